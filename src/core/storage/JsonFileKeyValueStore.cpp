@@ -1,0 +1,90 @@
+#include "JsonFileKeyValueStore.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace zel {
+
+JsonFileKeyValueStore::JsonFileKeyValueStore(QString path, QObject *parent)
+    : QObject(parent), m_path(std::move(path))
+{
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(0);
+    connect(&m_writeTimer, &QTimer::timeout, this, &JsonFileKeyValueStore::flush);
+    load();
+}
+
+JsonFileKeyValueStore::~JsonFileKeyValueStore() { flush(); }
+
+QString JsonFileKeyValueStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
+}
+
+void JsonFileKeyValueStore::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "preferences: cannot read" << m_path << file.errorString();
+        return;
+    }
+    QJsonParseError error{};
+    const auto document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        const QString aside = m_path + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        QFile::rename(m_path, aside);
+        qWarning() << "preferences: unreadable file moved to" << aside;
+        return;
+    }
+    values() = document.object();
+}
+
+void JsonFileKeyValueStore::setValue(const QString &key, const QJsonValue &value)
+{
+    MemoryKeyValueStore::setValue(key, value);
+    scheduleWrite();
+}
+
+void JsonFileKeyValueStore::remove(const QString &key)
+{
+    MemoryKeyValueStore::remove(key);
+    scheduleWrite();
+}
+
+void JsonFileKeyValueStore::scheduleWrite()
+{
+    m_dirty = true;
+    if (!m_writeTimer.isActive())
+        m_writeTimer.start();
+}
+
+bool JsonFileKeyValueStore::flush()
+{
+    m_writeTimer.stop();
+    if (!m_dirty)
+        return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "preferences: cannot write" << m_path << file.errorString();
+        return false;
+    }
+    file.write(QJsonDocument(values()).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        qWarning() << "preferences: cannot write" << m_path << file.errorString();
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+}

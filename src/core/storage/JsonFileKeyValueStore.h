@@ -1,0 +1,39 @@
+#pragma once
+
+#include "KeyValueStore.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace zel {
+
+// Preferences kept as one JSON object in a file. Changes made during one turn of the
+// event loop are written together, through a temporary file that replaces the old one,
+// so a crash leaves either the old or the new contents. An unreadable file is kept
+// aside (".corrupt") rather than overwritten, and the store starts empty.
+class JsonFileKeyValueStore final : public QObject, public MemoryKeyValueStore {
+    Q_OBJECT
+public:
+    explicit JsonFileKeyValueStore(QString path, QObject *parent = nullptr);
+    ~JsonFileKeyValueStore() override;
+
+    void setValue(const QString &key, const QJsonValue &value) override;
+    void remove(const QString &key) override;
+
+    // Writes pending changes now; answers false when the file could not be written.
+    bool flush();
+    const QString &path() const { return m_path; }
+
+    // The default location: "preferences.json" in the application's config folder.
+    static QString defaultPath();
+
+private:
+    void load();
+    void scheduleWrite();
+
+    QString m_path;
+    QTimer m_writeTimer;
+    bool m_dirty = false;
+};
+
+}

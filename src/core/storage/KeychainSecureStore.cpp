@@ -1,0 +1,72 @@
+#include "SecureStore.h"
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+namespace zel {
+namespace {
+
+template<typename Job>
+QCoro::Task<void> runJob(Job *job)
+{
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+}
+
+QString describe(const QKeychain::Job &job)
+{
+    return QStringLiteral("keychain error %1: %2").arg(int(job.error())).arg(job.errorString());
+}
+
+}
+
+KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
+{
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(key);
+    co_await runJob(&job);
+    if (job.error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (job.error() != QKeychain::NoError)
+        throw SecureStoreException(describe(job));
+    co_return job.textData();
+}
+
+QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
+{
+    QKeychain::WritePasswordJob job(m_service);
+    job.setKey(key);
+    job.setTextData(value);
+    co_await runJob(&job);
+    if (job.error() != QKeychain::NoError)
+        throw SecureStoreException(describe(job));
+}
+
+QCoro::Task<void> KeychainSecureStore::remove(QString key)
+{
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setKey(key);
+    co_await runJob(&job);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        throw SecureStoreException(describe(job));
+}
+
+namespace {
+SecureStore *g_override = nullptr;
+}
+
+SecureStore &appSecureStore()
+{
+    if (g_override)
+        return *g_override;
+    static KeychainSecureStore store(QStringLiteral("zelvanta"));
+    return store;
+}
+
+void setAppSecureStore(SecureStore *store) { g_override = store; }
+
+}

@@ -1,0 +1,49 @@
+#include "Clock.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+namespace zel {
+namespace {
+
+class QtClockTimer final : public ClockTimer {
+public:
+    QtClockTimer() { connect(&m_timer, &QTimer::timeout, this, &ClockTimer::timeout); }
+    void start(std::chrono::milliseconds interval, bool repeating) override
+    {
+        m_timer.setSingleShot(!repeating);
+        m_timer.start(interval);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+SystemClock &systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+Clock *g_clock = nullptr;
+
+}
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+std::unique_ptr<ClockTimer> SystemClock::createTimer() { return std::make_unique<QtClockTimer>(); }
+
+Clock &appClock() { return g_clock ? *g_clock : systemClock(); }
+
+void setAppClock(Clock *clock) { g_clock = clock; }
+
+QCoro::Task<void> delay(std::chrono::milliseconds duration, Clock &clock)
+{
+    auto timer = clock.createTimer();
+    timer->start(duration);
+    co_await qCoro(timer.get(), &ClockTimer::timeout);
+}
+
+}

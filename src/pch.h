@@ -1,0 +1,22 @@
+#pragma once
+// Precompiled for every target: the heavy, stable headers most files include.
+#include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/utils/Clock.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace zel::test {
+
+// A clock whose time moves only when the test advances it. Timers fire in deadline
+// order as time passes them. Installs itself as the app clock while alive.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC));
+    ~FakeClock() override;
+
+    QDateTime now() const override { return m_now; }
+    std::unique_ptr<ClockTimer> createTimer() override;
+
+    void advance(std::chrono::milliseconds by);
+    void setNow(QDateTime now) { m_now = std::move(now); }
+    int activeTimers() const;
+
+private:
+    class Timer;
+    friend class Timer;
+
+    QDateTime m_now;
+    QList<QPointer<Timer>> m_timers;
+};
+
+}

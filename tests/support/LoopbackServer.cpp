@@ -1,0 +1,215 @@
+#include "LoopbackServer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace zel::test {
+namespace {
+
+QByteArray reasonFor(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+}
+
+ScriptedResponse ScriptedResponse::json(const QByteArray &body, int status)
+{
+    ScriptedResponse r;
+    r.status = status;
+    r.body = body;
+    r.headers = {{"Content-Type", "application/json"}};
+    return r;
+}
+
+ScriptedResponse ScriptedResponse::withStatus(int status, const QByteArray &body)
+{
+    ScriptedResponse r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+    start();
+}
+
+LoopbackServer::~LoopbackServer() { stop(); }
+
+QUrl LoopbackServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+
+bool LoopbackServer::start()
+{
+    if (!m_server.listen(QHostAddress::LocalHost, m_port))
+        return false;
+    m_port = m_server.serverPort();
+    return true;
+}
+
+void LoopbackServer::stop()
+{
+    m_server.close();
+    const auto sockets = m_buffers.keys();
+    for (auto *socket : sockets) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_buffers.clear();
+}
+
+void LoopbackServer::enqueue(const QByteArray &path, ScriptedResponse response)
+{
+    m_queues[path].append(std::move(response));
+}
+
+void LoopbackServer::route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler)
+{
+    m_routes.insert(path, std::move(handler));
+}
+
+int LoopbackServer::count(const QByteArray &path) const
+{
+    int n = 0;
+    for (const auto &request : m_requests)
+        n += request.path() == path ? 1 : 0;
+    return n;
+}
+
+void LoopbackServer::onConnection()
+{
+    while (auto *socket = m_server.nextPendingConnection()) {
+        m_buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void LoopbackServer::onReadable(QTcpSocket *socket)
+{
+    auto it = m_buffers.find(socket);
+    if (it == m_buffers.end())
+        return;
+    it->append(socket->readAll());
+    for (;;) {
+        QByteArray &buffer = *it;
+        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        RecordedRequest request;
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
+        request.target = requestLine.value(1);
+        qsizetype contentLength = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                contentLength = value.toLongLong();
+        }
+        if (buffer.size() < headerEnd + 4 + contentLength)
+            return;
+        request.body = buffer.mid(headerEnd + 4, contentLength);
+        buffer.remove(0, headerEnd + 4 + contentLength);
+        m_requests.append(request);
+        emit requestReceived();
+        answer(socket, request);
+    }
+}
+
+ScriptedResponse LoopbackServer::responseFor(const RecordedRequest &request)
+{
+    const QByteArray path = request.path();
+    auto queue = m_queues.find(path);
+    if (queue != m_queues.end() && !queue->isEmpty())
+        return queue->takeFirst();
+    auto handler = m_routes.constFind(path);
+    if (handler != m_routes.constEnd())
+        return (*handler)(request);
+    return m_default;
+}
+
+void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
+{
+    const ScriptedResponse response = responseFor(request);
+    if (response.hang)
+        return;
+    QPointer<QTcpSocket> guard(socket);
+    auto send = [guard, response] {
+        if (!guard)
+            return;
+        if (response.drop) {
+            guard->abort();
+            return;
+        }
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
+        for (const auto &[name, value] : response.headers)
+            head += name + ": " + value + "\r\n";
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+        guard->write(head);
+        if (response.trickleMs <= 0) {
+            guard->write(response.body);
+            return;
+        }
+        auto *timer = new QTimer(guard);
+        auto offset = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, body = response.body] {
+            if (*offset >= body.size()) {
+                timer->deleteLater();
+                return;
+            }
+            guard->write(body.mid((*offset)++, 1));
+        });
+        timer->start(response.trickleMs);
+    };
+    if (response.delayMs > 0)
+        QTimer::singleShot(response.delayMs, socket, send);
+    else
+        send();
+}
+
+}

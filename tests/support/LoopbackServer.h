@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+
+class QTcpSocket;
+
+namespace zel::test {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// One scripted answer.
+struct ScriptedResponse {
+    int status = 200;
+    QByteArray body;
+    HeaderList headers;       // sent in this order, after the status line
+    int delayMs = 0;          // wait before answering
+    int trickleMs = 0;        // send the body one byte at a time, this far apart
+    bool drop = false;        // close the connection instead of answering
+    bool hang = false;        // never answer (the client must time out)
+
+    static ScriptedResponse json(const QByteArray &body, int status = 200);
+    static ScriptedResponse withStatus(int status, const QByteArray &body = {});
+};
+
+// One request as it arrived on the wire.
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target;  // path with query, as sent
+    HeaderList headers; // in wire order
+    QByteArray body;
+
+    QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+};
+
+// A scriptable HTTP/1.1 server on 127.0.0.1. Answers come, per path, from a queue of
+// scripted responses, then from a route handler, then from the default response.
+class LoopbackServer final : public QObject {
+    Q_OBJECT
+public:
+    explicit LoopbackServer(QObject *parent = nullptr);
+    ~LoopbackServer() override;
+
+    QUrl baseUrl() const;
+    quint16 port() const { return m_port; }
+
+    void enqueue(const QByteArray &path, ScriptedResponse response);
+    void route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler);
+    void setDefault(ScriptedResponse response) { m_default = std::move(response); }
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    int count(const QByteArray &path) const;
+
+    // Stops accepting and drops open connections; start() listens again on the same port.
+    void stop();
+    bool start();
+
+signals:
+    void requestReceived();
+
+private:
+    void onConnection();
+    void onReadable(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const RecordedRequest &request);
+    ScriptedResponse responseFor(const RecordedRequest &request);
+
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    QHash<QByteArray, QList<ScriptedResponse>> m_queues;
+    QHash<QByteArray, std::function<ScriptedResponse(const RecordedRequest &)>> m_routes;
+    ScriptedResponse m_default = ScriptedResponse::withStatus(404);
+    QList<RecordedRequest> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+}
