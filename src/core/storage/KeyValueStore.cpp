@@ -29,7 +29,9 @@ std::optional<qint64> KeyValueStore::getInt(const QString &key) const
     if (!v || !v->isDouble())
         return std::nullopt;
     const double d = v->toDouble();
-    if (d != static_cast<double>(static_cast<qint64>(d)))
+    // Outside this range the cast below would be undefined.
+    constexpr double kLimit = 9007199254740992.0; // 2^53: every integer up to here is exact
+    if (!(d >= -kLimit && d <= kLimit) || d != static_cast<double>(static_cast<qint64>(d)))
         return std::nullopt;
     return static_cast<qint64>(d);
 }
