@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -132,6 +133,9 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
     QNetworkRequest request(QUrl(state->baseUrl + call.path));
     // Following a redirect elsewhere would hand the bearer token to another origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // The service authenticates by token alone; cookies would add headers and state.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("X-Request-Id", call.requestId.toLatin1());
     QByteArray payload;
@@ -144,14 +148,15 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
     if (!call.profileId.isEmpty())
         request.setRawHeader("X-Viewing-Profile-Id", call.profileId.toUtf8());
 
-    // Custom requests are never resent by the HTTP stack on its own, so every attempt
-    // on the wire is one we counted.
+    // Custom verbs send only our headers: post() would label a POST without a body as a
+    // form, and deleteResource() cannot carry a body at all.
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         call.body ? state->network->sendCustomRequest(request, call.method, payload)
                   : state->network->sendCustomRequest(request, call.method, static_cast<QIODevice *>(nullptr)));
 
     bool timedOut = false;
-    const auto timer = appClock().createTimer();
+    // The time-out can end this coroutine from inside the timer's own signal.
+    const std::unique_ptr<ClockTimer, DeleteLater> timer(appClock().createTimer().release());
     QObject::connect(timer.get(), &ClockTimer::timeout, reply.get(), [&timedOut, raw = reply.get()] {
         timedOut = true;
         raw->abort();
@@ -266,8 +271,23 @@ QJsonObject decodeSuccessBody(const Call &call, const QByteArray &body)
     return QJsonObject{{QStringLiteral("data"), value}};
 }
 
+// The HTTP stack resolves "." and ".." segments, even percent-encoded ones, so an id
+// such as ".." would silently reach another route.
+bool hasDotSegment(const QString &path)
+{
+    const QStringList segments = path.left(path.indexOf(QLatin1Char('?'))).split(QLatin1Char('/'));
+    return std::any_of(segments.begin(), segments.end(), [](const QString &segment) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        return decoded == QLatin1String(".") || decoded == QLatin1String("..");
+    });
+}
+
 QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
 {
+    if (hasDotSegment(call.path)) {
+        throw FormatException(QStringLiteral("refused path with a dot segment: %1 %2")
+                                  .arg(QString::fromLatin1(call.method), call.path));
+    }
     const int budget = call.method == "GET" ? kGetRetryBudget : 0;
     Response response;
     for (int retry = 0;; ++retry) {

@@ -43,7 +43,6 @@ struct Harness {
             sleeps << duration;
             co_return;
         };
-        options.randomSeed = 7;
         options.profileIdProvider = [this] { return std::optional<QString>(profileId); };
         options.userKeyProvider = [this] { return std::optional<QString>(userKey); };
         options.authFailureCallback = [this] { ++authFailures; };
@@ -618,6 +617,46 @@ private slots:
             return;
         }
         QCOMPARE(test::runTask(h.client.get(QStringLiteral("/x"))), QJsonDocument::fromJson(expected).object());
+    }
+
+    void dotSegmentsNeverLeaveTheClient_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("parent") << "/media/../playback";
+        QTest::newRow("encoded parent") << "/media/%2E%2e/playback";
+        QTest::newRow("current") << "/media/./x";
+        QTest::newRow("trailing") << "/media/..";
+    }
+    void dotSegmentsNeverLeaveTheClient()
+    {
+        QFETCH(QString, path);
+        Harness h;
+        h.server.setDefault(test::ScriptedResponse::json("{}"));
+
+        QVERIFY(test::failureOf<FormatException>(h.client.get(path)));
+        QVERIFY(test::failureOf<FormatException>(h.client.post(path)));
+        QVERIFY(h.server.requests().isEmpty());
+        test::runTask(h.client.get(QStringLiteral("/media/a..b/x?next=../y")));
+        QCOMPARE(h.server.requests().size(), 1);
+    }
+
+    void redirectsNeverCarryTheTokenElsewhere()
+    {
+        Harness h;
+        test::LoopbackServer elsewhere;
+        elsewhere.setDefault(test::ScriptedResponse::json("{}"));
+        auto moved = test::ScriptedResponse::withStatus(302);
+        moved.headers = {{"Location", elsewhere.baseUrl().toEncoded() + "/me"}};
+        h.server.enqueue("/me", moved);
+        auto movedHere = test::ScriptedResponse::withStatus(302);
+        movedHere.headers = {{"Location", "/v2/me"}};
+        h.server.enqueue("/old", movedHere);
+        h.server.route("/v2/me", [](const test::RecordedRequest &) { return test::ScriptedResponse::json(R"({"id":"u1"})"); });
+
+        QVERIFY(test::failureOf<NetworkException>(h.client.post(QStringLiteral("/me"), std::nullopt, true)));
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(test::runTask(h.client.get(QStringLiteral("/old"))), (QJsonObject{{QStringLiteral("id"), QStringLiteral("u1")}}));
+        QCOMPARE(h.server.requests().last().header("Authorization"), QByteArray("Bearer token-1"));
     }
 
     void callsOutliveTheirClient()
