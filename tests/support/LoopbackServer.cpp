@@ -125,11 +125,11 @@ void LoopbackServer::onConnection()
 
 void LoopbackServer::onReadable(QTcpSocket *socket)
 {
-    auto it = m_buffers.find(socket);
-    if (it == m_buffers.end())
+    if (!m_buffers.contains(socket))
         return;
-    it->append(socket->readAll());
-    for (;;) {
+    m_buffers[socket].append(socket->readAll());
+    // Answering may drop the connection, which forgets its buffer: look it up afresh.
+    for (auto it = m_buffers.find(socket); it != m_buffers.end(); it = m_buffers.find(socket)) {
         QByteArray &buffer = *it;
         const int headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0)
@@ -141,15 +141,21 @@ void LoopbackServer::onReadable(QTcpSocket *socket)
         request.target = requestLine.value(1);
         qsizetype contentLength = 0;
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
+            QByteArray line = lines[i];
+            if (line.endsWith('\r'))
+                line.chop(1);
             const int colon = line.indexOf(':');
             if (colon <= 0)
                 continue;
             const QByteArray name = line.left(colon).trimmed();
-            const QByteArray value = line.mid(colon + 1).trimmed();
+            // Only the separating space goes: a trailing space is part of what was sent
+            // (an empty bearer token shows as "Bearer ").
+            QByteArray value = line.mid(colon + 1);
+            while (value.startsWith(' ') || value.startsWith('\t'))
+                value.remove(0, 1);
             request.headers.append({name, value});
             if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                contentLength = value.toLongLong();
+                contentLength = value.trimmed().toLongLong();
         }
         if (buffer.size() < headerEnd + 4 + contentLength)
             return;

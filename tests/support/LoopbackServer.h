@@ -34,7 +34,7 @@ struct ScriptedResponse {
 struct RecordedRequest {
     QByteArray method;
     QByteArray target;  // path with query, as sent
-    HeaderList headers; // in wire order
+    HeaderList headers; // in wire order, values as sent (trailing spaces kept)
     QByteArray body;
 
     QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
