@@ -246,6 +246,9 @@ private slots:
         QCOMPARE(back.duration(), std::chrono::milliseconds(durationMs));
         QCOMPARE(back.audioUrl(), source.audioUrl());
         QCOMPARE(back.videoUrl(), std::nullopt);
+
+        const QJsonObject emptyAddress{{"videoUrl", ""}, {"durationMs", 1}};
+        QCOMPARE(MediaSource::fromJson(emptyAddress).toJson(), emptyAddress);
     }
 
     void copyWithReplacesOnlyGivenFields()
