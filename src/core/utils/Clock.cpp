@@ -31,7 +31,8 @@ Clock *g_clock = nullptr;
 
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+// UTC: reading local time costs a time-zone lookup on every call; display code converts.
+QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
 
 std::unique_ptr<ClockTimer> SystemClock::createTimer() { return std::make_unique<QtClockTimer>(); }
 
