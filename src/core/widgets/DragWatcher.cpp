@@ -45,6 +45,20 @@ double DragWatcher::velocity() const
     return elapsed > 0 ? (m_recent.last().position - m_recent.first().position) * 1000.0 / elapsed : 0;
 }
 
+void DragWatcher::cancelPress()
+{
+    if (!m_pressReceiver)
+        return;
+    // A release outside the widget: it lets go of its pressed state without acting.
+    const QPointF outside(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, m_pressReceiver->mapToGlobal(outside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    m_phase = Phase::idle;
+    QCoreApplication::sendEvent(m_pressReceiver, &release);
+    m_phase = Phase::dragging;
+    m_pressReceiver = nullptr;
+}
+
 bool DragWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -60,6 +74,7 @@ bool DragWatcher::eventFilter(QObject *watched, QEvent *event)
             && (!m_accepts || m_accepts(m_area->mapFromGlobal(global)))) {
             m_phase = Phase::pressed;
             m_pressGlobal = global;
+            m_pressReceiver = static_cast<QWidget *>(watched);
         }
         return false;
     }
@@ -72,6 +87,7 @@ bool DragWatcher::eventFilter(QObject *watched, QEvent *event)
             if (std::abs(along) < QApplication::startDragDistance() || std::abs(along) < std::abs(across))
                 return false;
             m_phase = Phase::dragging;
+            cancelPress();
             m_lastPosition = this->along(m_pressGlobal);
             m_recent.clear();
             sample(m_lastPosition);
@@ -89,11 +105,11 @@ bool DragWatcher::eventFilter(QObject *watched, QEvent *event)
     // Release.
     const bool wasDragging = m_phase == Phase::dragging;
     m_phase = Phase::idle;
-    if (wasDragging) {
-        sample(along(global));
-        emit released(velocity());
-    }
-    return false;
+    if (!wasDragging)
+        return false;
+    sample(along(global));
+    emit released(velocity());
+    return true;
 }
 
 }

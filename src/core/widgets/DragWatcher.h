@@ -12,8 +12,10 @@ namespace zel {
 
 // Watches mouse drags that start inside a widget or any of its children, without
 // taking presses and clicks away from them: only once the pointer has moved past the
-// drag distance along the watched axis does the drag belong to the watcher, which then
-// consumes the moves. Speeds are measured on the app clock.
+// drag distance, mostly along the watched axis, does the drag belong to the watcher.
+// The widget that took the press then sees it end off target (so a button under the
+// pointer is not clicked) and the watcher consumes the rest of the drag. Speeds are
+// measured on the app clock.
 class DragWatcher : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ protected:
 
 private:
     bool inArea(QObject *receiver) const;
+    void cancelPress();
     double along(QPoint point) const;
     void sample(double position);
     double velocity() const;
@@ -45,6 +48,7 @@ private:
 
     enum class Phase { idle, pressed, dragging } m_phase = Phase::idle;
     QPoint m_pressGlobal;
+    QPointer<QWidget> m_pressReceiver;
     double m_lastPosition = 0;
     struct Sample {
         qint64 atMs;
