@@ -23,6 +23,8 @@ public:
         label->setObjectName(QStringLiteral("toast"));
         label->setTextFormat(Qt::PlainText);
         label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::ToolTipBase);
+        label->setForegroundRole(QPalette::ToolTipText);
         label->setMargin(PlainToastTokens::padding);
         label->adjustSize();
         label->move((window->width() - label->width()) / 2,

@@ -8,11 +8,45 @@
 
 namespace zel {
 
+// Presses land on whatever child is under the pointer, so drags are watched application
+// wide; one filter serves every watcher rather than each taxing every event of the app.
+class DragWatchHub : public QObject {
+public:
+    static void add(DragWatcher *watcher)
+    {
+        static QPointer<DragWatchHub> hub;
+        if (!hub) {
+            hub = new DragWatchHub(qApp);
+            qApp->installEventFilter(hub);
+        }
+        hub->m_watchers.append(watcher);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        m_watchers.removeAll(nullptr);
+        // Newest first, as with event filters: a view inside a page outranks the page.
+        const auto watchers = m_watchers;
+        for (auto it = watchers.crbegin(); it != watchers.crend(); ++it) {
+            if (*it && (*it)->offer(watched, event))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QList<QPointer<DragWatcher>> m_watchers;
+};
+
 DragWatcher::DragWatcher(QWidget *area, Qt::Orientation axis, QObject *parent)
     : QObject(parent ? parent : area), m_area(area), m_axis(axis)
 {
-    // Presses land on whatever child is under the pointer, so the watch is application wide.
-    qApp->installEventFilter(this);
+    DragWatchHub::add(this);
 }
 
 bool DragWatcher::inArea(QObject *receiver) const
@@ -59,18 +93,16 @@ void DragWatcher::cancelPress()
     m_pressReceiver = nullptr;
 }
 
-bool DragWatcher::eventFilter(QObject *watched, QEvent *event)
+bool DragWatcher::offer(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return false;
     if (!inArea(watched))
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint global = mouse->globalPosition().toPoint();
 
     if (type == QEvent::MouseButtonPress) {
-        if (m_phase == Phase::idle && m_enabled && mouse->button() == Qt::LeftButton
+        if (m_phase == Phase::idle && mouse->button() == Qt::LeftButton
             && (!m_accepts || m_accepts(m_area->mapFromGlobal(global)))) {
             m_phase = Phase::pressed;
             m_pressGlobal = global;

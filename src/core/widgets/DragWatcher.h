@@ -10,6 +10,8 @@ class QWidget;
 
 namespace zel {
 
+class DragWatchHub;
+
 // Watches mouse drags that start inside a widget or any of its children, without
 // taking presses and clicks away from them: only once the pointer has moved past the
 // drag distance, mostly along the watched axis, does the drag belong to the watcher.
@@ -24,17 +26,17 @@ public:
     // Decides, from the press position in the area's coordinates, whether a drag may
     // start there. By default anywhere.
     void setStartFilter(std::function<bool(QPoint)> accepts) { m_accepts = std::move(accepts); }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
 
 signals:
     void started(double extent);        // the area's size along the axis
     void moved(double delta);           // pixels along the axis (right or down positive)
     void released(double velocity);     // px/s along the axis at release
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    friend class DragWatchHub;
+    // Answers whether the watcher consumed the event.
+    bool offer(QObject *receiver, QEvent *event);
+
     bool inArea(QObject *receiver) const;
     void cancelPress();
     double along(QPoint point) const;
@@ -44,7 +46,6 @@ private:
     QPointer<QWidget> m_area;
     Qt::Orientation m_axis;
     std::function<bool(QPoint)> m_accepts;
-    bool m_enabled = true;
 
     enum class Phase { idle, pressed, dragging } m_phase = Phase::idle;
     QPoint m_pressGlobal;
