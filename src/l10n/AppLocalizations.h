@@ -18,8 +18,15 @@ namespace zel {
 struct AppLocalizations {
     // "en" or "fa".
     Text localeName;
+    // The window title when no page sets its own.
+    Text appDocumentTitle;
 
     Message<QString(const QString &isoCode)> artistCountryName;
+    Text deferredLoadFailed;
+    Text deferredLoadingSemantic;
+    Text deferredReloadButton;
+    Text deferredReloadMessage;
+    Text deferredRetryButton;
     Message<QString(qint64 count)> detailDownloadBatchPartialFailed;
     Message<QString(qint64 count)> detailDownloadSkippedPremiumCount;
     Message<QString(qint64 count)> detailDownloadingTrackCount;
@@ -28,6 +35,7 @@ struct AppLocalizations {
     Message<QString(qint64 count)> detailTrackCount;
     Text downloadsUnavailableItemLabel;
     Message<QString(qint64 count)> libraryPlaylistItemCount;
+    Text navBackToExitToast;
     Text playbackErrorBlockedByBrowser;
     Message<QString(const QString &codec)> playbackErrorFileCodec;
     Text playbackErrorLoadFailed;
@@ -38,8 +46,12 @@ struct AppLocalizations {
     Text profileContentBlockedToast;
     Message<QString(qint64 count)> settingsAutoDeleteWatchedDays;
     Message<QString(qint64 count)> settingsPrefetchCountEpisodes;
+    Text settingsUnavailableAnalyticsReason;
+    Text settingsUnavailablePushReason;
     // The playback speed as the speed menu shows it: 1.5 gives "1.5x", 1 gives "1.0x".
     Message<QString(double speed)> speedMenuValue;
+    Text stubBackButton;
+    Text stubNotFoundTitle;
 
     // Whether these are the Persian texts; widgets with their own English and Persian
     // pair pick the Persian one exactly then.

@@ -15,7 +15,13 @@ QString plural(qint64 count, const char16_t *one, const char16_t *other)
 
 constinit const AppLocalizations kEnglish{
     .localeName = u"en",
+    .appDocumentTitle = u"ZELVANTA",
     .artistCountryName = [](const QString &isoCode) { return countryName(isoCode, false); },
+    .deferredLoadFailed = u"Couldn't load content. Check your connection.",
+    .deferredLoadingSemantic = u"Loading",
+    .deferredReloadButton = u"Reload",
+    .deferredReloadMessage = u"This page could not load. The app may have been updated. Reload to get the latest version.",
+    .deferredRetryButton = u"Retry",
     .detailDownloadBatchPartialFailed =
         [](qint64 count) { return plural(count, u"Couldn't start %1 download", u"Couldn't start %1 downloads"); },
     .detailDownloadSkippedPremiumCount =
@@ -30,6 +36,7 @@ constinit const AppLocalizations kEnglish{
     .detailTrackCount = [](qint64 count) { return plural(count, u"%1 track", u"%1 tracks"); },
     .downloadsUnavailableItemLabel = u"Unavailable item",
     .libraryPlaylistItemCount = [](qint64 count) { return plural(count, u"%1 item", u"%1 items"); },
+    .navBackToExitToast = u"Press back again to exit",
     .playbackErrorBlockedByBrowser = u"Playback was blocked by the browser — tap play to start.",
     .playbackErrorFileCodec = [](const QString &codec) { return QStringLiteral("This file uses ") + codec + u'.'; },
     .playbackErrorLoadFailed = u"Couldn't play this item — try again.",
@@ -44,7 +51,11 @@ constinit const AppLocalizations kEnglish{
     .profileContentBlockedToast = u"Not available on this profile",
     .settingsAutoDeleteWatchedDays = [](qint64 count) { return plural(count, u"%1 day", u"%1 days"); },
     .settingsPrefetchCountEpisodes = [](qint64 count) { return plural(count, u"%1 episode", u"%1 episodes"); },
+    .settingsUnavailableAnalyticsReason = u"Not available on this platform — analytics reporting is not supported here.",
+    .settingsUnavailablePushReason = u"Not available on this platform — push notifications are not supported here.",
     .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+    .stubBackButton = u"Back",
+    .stubNotFoundTitle = u"Not Found",
 };
 
 }

@@ -14,7 +14,13 @@ QString counted(qint64 count, const char16_t *noun)
 
 constinit const AppLocalizations kPersian{
     .localeName = u"fa",
+    .appDocumentTitle = u"زلوانتا",
     .artistCountryName = [](const QString &isoCode) { return countryName(isoCode, true); },
+    .deferredLoadFailed = u"محتوا بارگذاری نشد. اتصال خود را بررسی کنید.",
+    .deferredLoadingSemantic = u"در حال بارگذاری",
+    .deferredReloadButton = u"بارگذاری مجدد",
+    .deferredReloadMessage = u"این صفحه بارگذاری نشد. ممکن است برنامه بهروز شده باشد. برای دریافت نسخهٔ جدید، دوباره بارگذاری کنید.",
+    .deferredRetryButton = u"تلاش مجدد",
     .detailDownloadBatchPartialFailed = [](qint64 count) { return counted(count, u" دانلود شروع نشد"); },
     .detailDownloadSkippedPremiumCount =
         [](qint64 count) { return counted(count, u" عنوان ویژه رد شد — نیازمند اشتراک زلوانتا پرمیوم"); },
@@ -24,6 +30,7 @@ constinit const AppLocalizations kPersian{
     .detailTrackCount = [](qint64 count) { return counted(count, u" آهنگ"); },
     .downloadsUnavailableItemLabel = u"مورد ناموجود",
     .libraryPlaylistItemCount = [](qint64 count) { return counted(count, u" مورد"); },
+    .navBackToExitToast = u"برای خروج، دوباره دکمه بازگشت را بزنید",
     .playbackErrorBlockedByBrowser = u"پخش توسط مرورگر مسدود شد — برای شروع روی پخش بزنید.",
     .playbackErrorFileCodec = [](const QString &codec) { return QStringLiteral("قالب این فایل ") + codec + QStringLiteral(" است."); },
     .playbackErrorLoadFailed = u"پخش این مورد ممکن نشد — دوباره امتحان کنید.",
@@ -38,7 +45,11 @@ constinit const AppLocalizations kPersian{
     .profileContentBlockedToast = u"در این پروفایل در دسترس نیست",
     .settingsAutoDeleteWatchedDays = [](qint64 count) { return counted(count, u" روز"); },
     .settingsPrefetchCountEpisodes = [](qint64 count) { return counted(count, u" قسمت"); },
+    .settingsUnavailableAnalyticsReason = u"در این پلتفرم در دسترس نیست — گزارش آمار استفاده اینجا پشتیبانی نمیشود.",
+    .settingsUnavailablePushReason = u"در این پلتفرم در دسترس نیست — اعلانهای فوری اینجا پشتیبانی نمیشوند.",
     .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+    .stubBackButton = u"بازگشت",
+    .stubNotFoundTitle = u"یافت نشد",
 };
 
 }

@@ -1,0 +1,152 @@
+#include "AppRouter.h"
+
+#include "AppShellFrame.h"
+#include "DeferredRoute.h"
+#include "ExploreRedirects.h"
+#include "PageKeys.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "features/stubs/StubScreen.h"
+#include "l10n/AppLocalizations.h"
+
+namespace zel {
+namespace {
+
+using ScreenFactory = std::function<QWidget *(const RouteState &)>;
+
+// Until a page's own screen exists, its route shows a placeholder naming the route.
+QWidget *placeholder(const RouteState &state) { return new StubScreen(state.name, state.path()); }
+
+// This build has no separately loaded parts: every part is there as soon as asked for.
+QCoro::Task<void> partInProgram() { co_return; }
+
+PageBuilder ownPage(ScreenFactory screen)
+{
+    return [screen](const RouteState &state) { return appPage([screen, state] { return screen(state); }, state); };
+}
+
+PageBuilder detailPage(ScreenFactory screen)
+{
+    return [screen](const RouteState &state) {
+        return appPage([screen, state] { return screen(state); }, state, uriPageKey(state));
+    };
+}
+
+PageBuilder deferredPage(const QString &label, ScreenFactory screen)
+{
+    return [label, screen](const RouteState &state) {
+        return appPage([label, screen, state] { return new DeferredRoute(label, partInProgram, screen, state); },
+                       state);
+    };
+}
+
+QList<Route> shellChildren(const AppRouteDependencies &deps)
+{
+    static const QStringList librarySections{QStringLiteral("continue-watching"), QStringLiteral("watch-later"),
+                                             QStringLiteral("likes"), QStringLiteral("playlists")};
+    return {
+        {.path = "/", .name = "home",
+         .redirect = [deps](const RouteState &) -> std::optional<QString> {
+             if (deps.onboardingCompleted())
+                 return std::nullopt;
+             return QStringLiteral("/onboarding");
+         },
+         .page = ownPage(placeholder)},
+        {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect, .page = ownPage(placeholder),
+         .children = {
+             {.path = "results", .redirect = [](const RouteState &s) -> std::optional<QString> {
+                  return exploreResultsRedirect(s);
+              }},
+             {.path = "rail",
+              .redirect = [](const RouteState &s) -> std::optional<QString> {
+                  if (s.path() != QLatin1String("/explore/rail"))
+                      return std::nullopt;
+                  return QStringLiteral("/explore");
+              },
+              .children = {{.path = ":key", .name = "exploreRail", .page = ownPage(placeholder)}}},
+             {.path = ":kind", .redirect = [](const RouteState &s) -> std::optional<QString> {
+                  return exploreKindRedirect(s);
+              }},
+         }},
+        {.path = "/library", .name = "library", .page = ownPage(placeholder),
+         .children = {
+             // Before ":section", so that a playlist is never taken for a section.
+             {.path = "playlist/:id", .name = "libraryPlaylist", .page = deferredPage("playlist_detail", placeholder)},
+             {.path = ":section", .name = "librarySection",
+              .redirect = [](const RouteState &s) -> std::optional<QString> {
+                  if (librarySections.contains(s.pathParameter(QStringLiteral("section"))))
+                      return std::nullopt;
+                  return QStringLiteral("/library");
+              },
+              .page = ownPage(placeholder)},
+         }},
+        {.path = "/track/:id", .name = "trackDetail", .page = detailPage(placeholder)},
+        {.path = "/album/:id", .name = "albumDetail", .page = detailPage(placeholder)},
+        {.path = "/movie/:id", .name = "movieDetail", .page = detailPage(placeholder)},
+        {.path = "/series/:id", .name = "seriesDetail", .page = detailPage(placeholder)},
+        {.path = "/artist/:id", .name = "artistDetail", .page = detailPage(placeholder)},
+        {.path = "/podcast/:id", .name = "podcastDetail", .page = detailPage(placeholder)},
+        {.path = "/premium", .name = "premium", .page = deferredPage("premium", placeholder)},
+        {.path = "/auth", .name = "auth", .page = ownPage(placeholder)},
+        {.path = "/profile", .redirect = [deps](const RouteState &) -> std::optional<QString> {
+             return QStringLiteral("/profile/") + deps.activeProfileId();
+         }},
+        // The one way into a profile: opening this page makes the profile active, so the
+        // PIN check for leaving a restricted profile belongs in front of this screen.
+        {.path = "/profile/:id", .name = "profile", .page = deferredPage("playback_profile", placeholder)},
+        {.path = "/auth/edit", .name = "accountEdit",
+         .redirect = [deps](const RouteState &) -> std::optional<QString> {
+             if (deps.hasSession())
+                 return std::nullopt;
+             return QStringLiteral("/auth");
+         },
+         .page = deferredPage("account_edit", placeholder)},
+        {.path = "/profiles", .name = "profilesManage", .page = deferredPage("profile_management", placeholder),
+         .children = {
+             {.path = "new", .name = "profileCreate", .page = deferredPage("profile_editor", placeholder)},
+             {.path = ":id/edit", .name = "profileEdit", .page = deferredPage("profile_editor", placeholder)},
+         }},
+        {.path = "/settings", .name = "settings", .page = deferredPage("settings", placeholder)},
+        {.path = "/downloads", .name = "downloads", .page = deferredPage("downloads", placeholder)},
+        {.path = "/devices", .name = "devices", .page = deferredPage("devices", placeholder)},
+        {.path = "/releases", .name = "releases", .page = deferredPage("releases", placeholder)},
+        {.path = "/login", .name = "login", .page = ownPage(placeholder)},
+        {.path = "/register", .name = "register", .page = deferredPage("register", placeholder)},
+        {.path = "/forgot-password", .name = "forgotPassword", .page = deferredPage("forgot_password", placeholder)},
+        {.path = "/reset-password", .name = "resetPassword", .page = deferredPage("reset_password", placeholder)},
+    };
+}
+
+Router *g_router = nullptr;
+
+}
+
+Page appPage(std::function<QWidget *()> create, const RouteState &state, const QString &pageKey)
+{
+    return Page{pageKey.isEmpty() ? state.pageKey() : pageKey, std::move(create)};
+}
+
+std::unique_ptr<Router> createAppRouter(AppRouteDependencies dependencies)
+{
+    RouterConfig config;
+    config.routes = {
+        {.shell = [] { return new AppShellFrame; }, .children = shellChildren(dependencies)},
+        {.path = "/onboarding", .name = "onboarding", .page = ownPage(placeholder)},
+    };
+    config.errorPage = [](const RouteState &state) {
+        return appPage([path = state.path()] { return new StubScreen(appLocalizations().stubNotFoundTitle, path); },
+                       state);
+    };
+    return std::make_unique<Router>(std::move(config));
+}
+
+Router &appRouter()
+{
+    if (g_router)
+        return *g_router;
+    static const std::unique_ptr<Router> router = createAppRouter();
+    return *router;
+}
+
+void setAppRouter(Router *router) { g_router = router; }
+
+}

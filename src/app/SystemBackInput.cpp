@@ -1,0 +1,57 @@
+#include "SystemBackInput.h"
+
+#include "BackRequest.h"
+#include "platform/router/RouterView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+
+namespace zel {
+namespace {
+
+bool isTextInput(const QWidget *widget) { return widget && widget->testAttribute(Qt::WA_InputMethodEnabled); }
+
+}
+
+SystemBackInput::SystemBackInput(QWidget *window, RouterView &view) : QObject(window), m_window(window), m_view(&view)
+{
+    // Escape reaches the window only when no widget in front used it.
+    window->installEventFilter(this);
+    // The mouse's back button means back wherever the pointer is.
+    qApp->installEventFilter(this);
+    auto *shortcut = new QShortcut(QKeySequence::Back, window);
+    connect(shortcut, &QShortcut::activated, this, &SystemBackInput::requestBack);
+}
+
+bool SystemBackInput::requestBack()
+{
+    if (m_view && dispatchBackRequest(m_view->currentPage()))
+        return true;
+    return m_fallback && m_fallback();
+}
+
+bool SystemBackInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_window) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()
+            && !isTextInput(QApplication::focusWidget())) {
+            requestBack();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (mouse->button() == Qt::BackButton && target && m_window && target->window() == m_window) {
+            requestBack();
+            return true;
+        }
+    }
+    return false;
+}
+
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ScrollStateRegistry.h"
+#include "core/utils/ChangeNotifier.h"
+#include "platform/router/Router.h"
+
+#include <QMap>
+#include <QPointer>
+#include <optional>
+
+namespace zel {
+
+// How the current history entry was reached.
+enum class HistoryMove { none, back, forward, push, replace };
+
+// The app's own linear history of visited locations. The router only replaces
+// locations, so every navigation it reports becomes a new entry here (a push), or
+// takes the place of the current one when announced with replaceNext(). Going back or
+// forward moves within the entries. A push after going back drops the forward entries.
+class HistoryService : public ChangeNotifier {
+    Q_OBJECT
+public:
+    explicit HistoryService(ScrollStateRegistry &scrollStates = scrollStateRegistry(), QObject *parent = nullptr);
+
+    void attach(Router &router);
+    void detach();
+    Router *router() const { return m_router; }
+    // The scroll buckets this history decides the freshness of.
+    ScrollStateRegistry &scrollStates() const { return m_scrollStates; }
+
+    QString currentLocation() const;
+    int index() const { return m_index; }
+    HistoryMove lastMove() const { return m_lastMove; }
+    std::optional<QString> entryAt(int index) const;
+
+    // The next location the router reports takes the place of the current entry.
+    void replaceNext() { m_replaceNext = true; }
+
+    // Go to the previous (next) entry through the router; nothing at either end.
+    void backWithRouter(Router &router);
+    void forwardWithRouter(Router &router);
+    // The same through the attached router.
+    void back();
+    void forward();
+
+private:
+    void onRouterChanged();
+    void moveWithRouter(Router &router, int step, HistoryMove move);
+
+    ScrollStateRegistry &m_scrollStates;
+    QPointer<Router> m_router;
+    QMap<int, QString> m_entries;
+    int m_index = -1;
+    std::optional<QString> m_currentLocation;
+    std::optional<HistoryMove> m_pendingMove;
+    bool m_replaceNext = false;
+    HistoryMove m_lastMove = HistoryMove::none;
+};
+
+// The process history. Tests install their own with setAppHistory and pass nullptr to
+// restore the default.
+HistoryService &appHistory();
+void setAppHistory(HistoryService *history);
+
+}

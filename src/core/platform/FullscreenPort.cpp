@@ -1,0 +1,11 @@
+#include "FullscreenPort.h"
+
+namespace zel {
+
+FullscreenPort *fullscreenPort()
+{
+    static NativeFullscreenPort port;
+    return &port;
+}
+
+}

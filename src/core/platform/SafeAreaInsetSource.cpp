@@ -1,0 +1,11 @@
+#include "SafeAreaInsetSource.h"
+
+namespace zel {
+
+SafeAreaInsetSource &safeAreaInsetSource()
+{
+    static ZeroSafeAreaInsetSource source;
+    return source;
+}
+
+}

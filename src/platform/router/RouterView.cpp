@@ -1,0 +1,76 @@
+#include "RouterView.h"
+
+#include <QVBoxLayout>
+
+namespace zel {
+namespace {
+
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    // Deferred: the navigation may have been started by this very page.
+    widget->hide();
+    widget->deleteLater();
+}
+
+}
+
+RouterView::RouterView(Router &router, QWidget *parent)
+    : QWidget(parent), m_router(router), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_router, &Router::changed, this, &RouterView::sync);
+    sync();
+}
+
+Router *RouterView::routerOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<const RouterView *>(w))
+            return &view->router();
+    }
+    if (!widget)
+        return nullptr;
+    const auto *view = widget->window()->findChild<RouterView *>();
+    return view ? &view->router() : nullptr;
+}
+
+void RouterView::sync()
+{
+    const Page page = m_router.page();
+    const Route *shellRoute = m_router.matches().isError() ? nullptr : m_router.matches().shell();
+
+    if (m_page && page.key == m_pageKey && shellRoute == m_shellRoute) {
+        if (auto *aware = dynamic_cast<RouteAware *>(m_page.data()))
+            aware->setRouteState(m_router.state());
+        return;
+    }
+
+    retire(m_page);
+    QWidget *next = page.create();
+    m_page = next;
+    m_pageKey = page.key;
+
+    if (shellRoute != m_shellRoute) {
+        retire(m_shell);
+        m_shellRoute = shellRoute;
+        m_shell = shellRoute ? shellRoute->shell() : nullptr;
+        if (m_shell)
+            showContent(m_shell);
+    }
+    if (m_shell)
+        m_shell->setPage(next);
+    else
+        showContent(next);
+    next->show();
+}
+
+void RouterView::showContent(QWidget *content)
+{
+    content->setParent(this);
+    m_layout->addWidget(content);
+    content->show();
+}
+
+}
