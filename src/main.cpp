@@ -10,15 +10,20 @@
 #include "core/theme/AppFonts.h"
 #include "platform/router/RouterView.h"
 
+#include "core/storage/KeyValueStore.h"
+
 #include <BrandConfig.h>
 #include <QApplication>
 #include <QMainWindow>
 
 namespace zel {
 
-int appMain(QMainWindow &window)
+namespace {
+
+// Settings come first: the language decides texts and layout direction of every page.
+QCoro::Task<void> start(QMainWindow &window)
 {
-    registerAppFonts();
+    co_await appSettings().hydrate(appPreferences());
     followLanguageSetting(appSettings());
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
     DocumentTitle::setSink([&window](const QString &title) { window.setWindowTitle(title); });
@@ -30,10 +35,18 @@ int appMain(QMainWindow &window)
     window.setCentralWidget(view);
 
     auto *backInput = new SystemBackInput(&window, *view);
-    SystemBackFallbackObserver fallback;
+    static SystemBackFallbackObserver fallback;
     fallback.attach(*backInput);
+}
 
+}
+
+int appMain(QMainWindow &window)
+{
+    registerAppFonts();
+    window.setWindowTitle(QString::fromUtf8(brand::kAppName));
     window.show();
+    start(window);
     return QApplication::exec();
 }
 
