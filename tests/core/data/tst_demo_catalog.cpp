@@ -1,4 +1,4 @@
-#include "core/data/DemoCatalog.h"
+#include "DemoLookup.h"
 
 #include <QSet>
 #include <QTest>
@@ -18,17 +18,9 @@ QStringList idsOf(const QList<MediaItem> &items)
 
 QStringList split(const char *ids) { return QString::fromLatin1(ids).split(QLatin1Char(' ')); }
 
-// The value under a key that must be there (the catalogue's values have no default).
-template<typename Value>
-const Value &at(const QHash<QString, Value> &hash, const QString &key)
-{
-    const auto it = hash.constFind(key);
-    if (it == hash.cend())
-        qFatal("missing %s", qPrintable(key));
-    return *it;
-}
+using test::valueAt;
 
-const MediaItem &item(const QString &id) { return at(demoCatalogById(), id); }
+const MediaItem &item(const QString &id) { return test::demoItem(id); }
 
 }
 
@@ -171,17 +163,17 @@ private slots:
             QCOMPARE(album.artistId(), std::optional(QStringLiteral("ar%1").arg(i + 1)));
             QCOMPARE(album.subtitle(), item(*album.artistId()).title());
         }
-        QVERIFY(at(demoAlbumDetails(), QStringLiteral("al6")).trackIds().isEmpty());
-        const QStringList al1 = at(demoAlbumDetails(), QStringLiteral("al1")).trackIds();
+        QVERIFY(valueAt(demoAlbumDetails(), QStringLiteral("al6")).trackIds().isEmpty());
+        const QStringList al1 = valueAt(demoAlbumDetails(), QStringLiteral("al1")).trackIds();
         QCOMPARE(al1.first(), QStringLiteral("sg2")); // catalogue order: the rail's song before the filler
         for (const QString &track : al1)
             QCOMPARE(item(track).albumId(), std::optional(QStringLiteral("al1")));
 
         QCOMPARE(demoArtistProfiles().size(), 18); // ar1–ar6 and twelve filler artists
-        const ArtistProfile &ar6 = at(demoArtistProfiles(), QStringLiteral("ar6"));
+        const ArtistProfile &ar6 = valueAt(demoArtistProfiles(), QStringLiteral("ar6"));
         QVERIFY(ar6.topSongIds().isEmpty());
         QCOMPARE(ar6.albumIds(), QStringList{QStringLiteral("al6")});
-        const ArtistProfile &ar1 = at(demoArtistProfiles(), QStringLiteral("ar1"));
+        const ArtistProfile &ar1 = valueAt(demoArtistProfiles(), QStringLiteral("ar1"));
         QCOMPARE(ar1.topSongIds().size(), 4); // sg2 and three filler songs
         for (qsizetype i = 1; i < ar1.topSongIds().size(); ++i)
             QVERIFY(*item(ar1.topSongIds()[i - 1]).rating() >= *item(ar1.topSongIds()[i]).rating());
@@ -189,7 +181,7 @@ private slots:
 
     void seriesSr1HasTwoSeasonsOfThreeEpisodes()
     {
-        const SeriesDetail &series = at(demoSeriesDetails(), QStringLiteral("sr1"));
+        const SeriesDetail &series = valueAt(demoSeriesDetails(), QStringLiteral("sr1"));
         QCOMPARE(demoSeriesDetails().size(), 1);
         QStringList ids;
         for (const Season &season : series.seasons()) {
