@@ -10,6 +10,29 @@
 using namespace zel;
 using namespace std::chrono_literals;
 
+namespace {
+
+// Coroutines take what they use as parameters: a lambda's captures would dangle once
+// the temporary lambda is gone and the coroutine resumes.
+QCoro::Task<void> collect(SharedResult<int> shared, QList<int> &into) { into << co_await shared; }
+
+QCoro::Task<void> countFailure(SharedResult<int> shared, int &failures)
+{
+    try {
+        co_await shared;
+    } catch (const AppException &e) {
+        failures += e.text() == QLatin1String("boom");
+    }
+}
+
+QCoro::Task<void> note(SharedResult<int> shared, QStringList &order)
+{
+    co_await shared;
+    order << QStringLiteral("awaiter");
+}
+
+}
+
 class AsyncPlumbingTest : public QObject {
     Q_OBJECT
 private slots:
@@ -23,15 +46,14 @@ private slots:
             co_return 42;
         });
         QList<int> got;
-        auto awaitOnce = [&]() -> QCoro::Task<void> { got << co_await shared; };
-        awaitOnce();
-        awaitOnce();
+        collect(shared, got);
+        collect(shared, got);
         QCOMPARE(runs, 1);
         QVERIFY(got.isEmpty());
         clock.advance(100ms);
         QCOMPARE(got, (QList<int>{42, 42}));
         got.clear();
-        awaitOnce(); // already finished: answers at once
+        collect(shared, got); // already finished: answers at once
         QCOMPARE(got, QList<int>{42});
     }
 
@@ -43,15 +65,8 @@ private slots:
         });
         QVERIFY(shared.isFinished());
         int failures = 0;
-        auto awaitOnce = [&]() -> QCoro::Task<void> {
-            try {
-                co_await shared;
-            } catch (const AppException &e) {
-                failures += e.text() == QLatin1String("boom");
-            }
-        };
-        awaitOnce();
-        awaitOnce();
+        countFailure(shared, failures);
+        countFailure(shared, failures);
         QCOMPARE(failures, 2);
     }
 
@@ -64,10 +79,7 @@ private slots:
             co_return 1;
         });
         shared.whenFinished([&] { order << QStringLiteral("cleanup"); });
-        [&]() -> QCoro::Task<void> {
-            co_await shared;
-            order << QStringLiteral("awaiter");
-        }();
+        note(shared, order);
         clock.advance(10ms);
         QCOMPARE(order, (QStringList{QStringLiteral("cleanup"), QStringLiteral("awaiter")}));
     }
