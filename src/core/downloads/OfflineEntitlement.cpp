@@ -28,9 +28,4 @@ void OfflineEntitlement::recordPremiumCheck(bool isPremium, const QDateTime &now
         m_checks.setLastPremiumTrueAt(now);
 }
 
-int storedOfflineGraceDays(const KeyValueStore &preferences)
-{
-    return int(preferences.getInt(QStringLiteral("downloads.offline_grace_days")).value_or(7));
-}
-
 }

@@ -16,6 +16,7 @@ class OfflineEntitlement {
 public:
     using PremiumCheck = std::function<QCoro::Task<bool>()>;
 
+    // graceDays: the user's setting (SettingsService::offlineGraceDays).
     OfflineEntitlement(PremiumCheck premiumCheck, OfflineEntitlementCheckStore &checks, int graceDays);
 
     // A failing premium check reaches the caller.
@@ -28,8 +29,5 @@ private:
     OfflineEntitlementCheckStore &m_checks;
     int m_graceDays;
 };
-
-// The grace period set by the user ("downloads.offline_grace_days", 7 days when unset).
-int storedOfflineGraceDays(const KeyValueStore &preferences = appPreferences());
 
 }

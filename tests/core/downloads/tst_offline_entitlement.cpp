@@ -56,7 +56,7 @@ private slots:
         PrefsOfflineEntitlementCheckStore checks(preferences);
         int premiumChecks = 0;
         OfflineEntitlement entitlement([&]() -> QCoro::Task<bool> { ++premiumChecks; co_return true; }, checks,
-                                       storedOfflineGraceDays(preferences));
+                                       7);
         QCOMPARE(canPlayNow(entitlement, premiumDownload(), false), playable);
         QVERIFY(canPlayNow(entitlement, premiumDownload(false), false));
         QCOMPARE(premiumChecks, 0); // offline, the server is never asked
@@ -77,13 +77,6 @@ private slots:
                  std::optional<QString>(QStringLiteral("2026-01-15T12:00:00.000Z")));
     }
 
-    void graceDaysComeFromTheUsersSetting()
-    {
-        MemoryKeyValueStore preferences;
-        QCOMPARE(storedOfflineGraceDays(preferences), 7);
-        preferences.setInt(QStringLiteral("downloads.offline_grace_days"), 30);
-        QCOMPARE(storedOfflineGraceDays(preferences), 30);
-    }
 };
 
 QTEST_GUILESS_MAIN(OfflineEntitlementTest)
