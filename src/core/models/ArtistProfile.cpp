@@ -16,9 +16,9 @@ constexpr QLatin1StringView kAlbumIds("albumIds");
 
 ArtistProfile ArtistProfile::fromJson(const QJsonObject &json)
 {
-    return ArtistProfile(json::requireString(json, kArtistItemId), json::requireString(json, kBio),
+    return ArtistProfile{json::requireString(json, kArtistItemId), json::requireString(json, kBio),
                          json::requireInteger(json, kListeners), json::requireStringList(json, kTopSongIds),
-                         json::requireStringList(json, kAlbumIds));
+                         json::requireStringList(json, kAlbumIds)};
 }
 
 QJsonObject ArtistProfile::toJson() const

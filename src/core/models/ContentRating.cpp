@@ -56,9 +56,9 @@ std::optional<QStringList> advisoryTexts(const QJsonValue &value)
 
 ContentRating ContentRating::fromJson(const QJsonObject &json)
 {
-    return ContentRating(json::boolOr(json, kIsForKids, false), json::boolOr(json, kIsAdultOnly, false),
+    return ContentRating{json::boolOr(json, kIsForKids, false), json::boolOr(json, kIsAdultOnly, false),
                          json::optionalInt(json, kAgeRating), json::optionalString(json, kRatingLabel),
-                         advisoryTexts(json.value(kContentAdvisory)));
+                         advisoryTexts(json.value(kContentAdvisory))};
 }
 
 QJsonObject ContentRating::toJson() const

@@ -12,7 +12,7 @@ constexpr QLatin1StringView kProgress("progress");
 
 HistoryEntry HistoryEntry::fromJson(const QJsonObject &json)
 {
-    return HistoryEntry(MediaItem::fromJson(json::requireObject(json, kItem)), json::requireNumber(json, kProgress));
+    return HistoryEntry{MediaItem::fromJson(json::requireObject(json, kItem)), json::requireNumber(json, kProgress)};
 }
 
 QJsonObject HistoryEntry::toJson() const

@@ -27,11 +27,11 @@ void appendSlides(QList<SliderItem> &slides, const QList<MediaItem> &items, cons
 
 HomeFeed HomeFeed::fromJson(const QJsonObject &json)
 {
-    return HomeFeed(readRecords(json, kSliders, SliderItem::fromJson),
+    return HomeFeed{readRecords(json, kSliders, SliderItem::fromJson),
                     readRecords(json, kSections, MediaSection::fromJson),
                     readRecords(json, kHistory, HistoryEntry::fromJson),
                     readRecords(json, kFeatured, MediaItem::fromJson),
-                    readRecords(json, kTrending, MediaItem::fromJson));
+                    readRecords(json, kTrending, MediaItem::fromJson)};
 }
 
 QJsonObject HomeFeed::toJson() const

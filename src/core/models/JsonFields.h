@@ -15,6 +15,8 @@
 // A required read throws FormatException naming the key when the key is missing, null
 // or of another type. An optional read answers nothing for a missing or null key and
 // throws for another type, so a stored record of the wrong shape is never half-read.
+// The fromJson functions build their values with braces, which read the fields in
+// order: the first bad key is the one reported, and nothing after it is decoded.
 namespace zel::json {
 
 QString requireString(const QJsonObject &object, QLatin1StringView key);

@@ -13,8 +13,8 @@ constexpr QLatin1StringView kItems("items");
 
 MediaSection MediaSection::fromJson(const QJsonObject &json)
 {
-    return MediaSection(json::optionalString(json, kId).value_or(QString()), json::requireString(json, kTitle),
-                        json::decodeRecords(json::requireArray(json, kItems), kItems, MediaItem::fromJson));
+    return MediaSection{json::optionalString(json, kId).value_or(QString()), json::requireString(json, kTitle),
+                        json::decodeRecords(json::requireArray(json, kItems), kItems, MediaItem::fromJson)};
 }
 
 QJsonObject MediaSection::toJson() const

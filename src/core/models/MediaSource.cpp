@@ -16,7 +16,8 @@ std::optional<QUrl> optionalUrl(const QJsonObject &json, QLatin1StringView key)
     if (!text)
         return std::nullopt;
     const QUrl url(*text);
-    if (!url.isValid())
+    // Empty text is an empty address, not a malformed one.
+    if (!url.isValid() && !text->isEmpty())
         throw FormatException(QStringLiteral("\"%1\" is not a valid URL").arg(key));
     return url;
 }
@@ -25,8 +26,8 @@ std::optional<QUrl> optionalUrl(const QJsonObject &json, QLatin1StringView key)
 
 MediaSource MediaSource::fromJson(const QJsonObject &json)
 {
-    return MediaSource(optionalUrl(json, kAudioUrl), optionalUrl(json, kVideoUrl),
-                       std::chrono::milliseconds(json::requireInteger(json, kDurationMs)));
+    return MediaSource{optionalUrl(json, kAudioUrl), optionalUrl(json, kVideoUrl),
+                       std::chrono::milliseconds(json::requireInteger(json, kDurationMs))};
 }
 
 QJsonObject MediaSource::toJson() const

@@ -12,8 +12,8 @@ constexpr QLatin1StringView kEpisodes("episodes");
 
 Season Season::fromJson(const QJsonObject &json)
 {
-    return Season(json::requireInt(json, kNumber),
-                  json::decodeRecords(json::requireArray(json, kEpisodes), kEpisodes, Episode::fromJson));
+    return Season{json::requireInt(json, kNumber),
+                  json::decodeRecords(json::requireArray(json, kEpisodes), kEpisodes, Episode::fromJson)};
 }
 
 QJsonObject Season::toJson() const

@@ -19,9 +19,9 @@ SliderItem SliderItem::fromJson(const QJsonObject &json)
     std::optional<MediaItem> item;
     if (const auto object = json::optionalObject(json, kItem))
         item = MediaItem::fromJson(*object);
-    return SliderItem(json::requireString(json, kEyebrow), json::requireString(json, kTitle),
+    return SliderItem{json::requireString(json, kEyebrow), json::requireString(json, kTitle),
                       json::requireString(json, kSubtitle), json::requireInteger(json, kArtSeed),
-                      json::optionalString(json, kItemId), std::move(item));
+                      json::optionalString(json, kItemId), std::move(item)};
 }
 
 QJsonObject SliderItem::toJson() const
