@@ -1,0 +1,25 @@
+#include "PodcastBundle.h"
+
+#include "BundleJson.h"
+
+namespace zel {
+namespace {
+const QLatin1StringView kPodcast("podcast");
+const QLatin1StringView kRelatedPodcasts("relatedPodcasts");
+const QLatin1StringView kEpisodes("episodes");
+}
+
+QJsonObject PodcastBundle::toJson() const
+{
+    return {{kPodcast, podcast.toJson()},
+            {kRelatedPodcasts, bundle_json::writeItems(relatedPodcasts)},
+            {kEpisodes, bundle_json::writeItems(episodes)}};
+}
+
+PodcastBundle PodcastBundle::fromJson(const QJsonObject &json)
+{
+    return {bundle_json::requireItem(json, kPodcast), bundle_json::itemList(json, kRelatedPodcasts),
+            bundle_json::itemList(json, kEpisodes)};
+}
+
+}

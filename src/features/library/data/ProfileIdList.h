@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/storage/KeyValueStore.h"
+
+#include <QStringList>
+
+namespace zel {
+
+// One list of media ids per viewer profile, kept in the preferences store under a
+// fixed prefix followed by the profile id, oldest first. A stored element that is not
+// text is skipped on reading; the next write stores the list without it.
+class ProfileIdList {
+public:
+    ProfileIdList(KeyValueStore &preferences, QString keyPrefix);
+
+    // The profile's ids in stored order; empty when nothing is stored.
+    QStringList ids(const QString &profileId) const;
+    // Appends the id and writes the list back; an id already present writes nothing.
+    void add(const QString &profileId, const QString &mediaId);
+
+private:
+    QString keyFor(const QString &profileId) const { return m_keyPrefix + profileId; }
+
+    KeyValueStore &m_preferences;
+    QString m_keyPrefix;
+};
+
+}

@@ -1,0 +1,224 @@
+#include "FakeClock.h"
+#include "LoopbackServer.h"
+#include "ManualConnectivity.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "core/sync/HttpProbe.h"
+#include "core/sync/ProbeConnectivityPort.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Starts one probe; its answer lands in result. (A coroutine must not be a lambda that
+// captures: the lambda object dies before the coroutine resumes.)
+QCoro::Task<void> startProbe(QUrl url, std::optional<bool> &result)
+{
+    result = co_await probeReachable(url);
+}
+
+// Runs one probe to completion on the real event loop.
+std::optional<bool> probeOnce(const QUrl &url)
+{
+    std::optional<bool> result;
+    startProbe(url, result);
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 20000))
+        return std::nullopt;
+    return result;
+}
+
+// A probe that answers from a script, one answer per call.
+struct ScriptedProbe {
+    QList<bool> answers;
+    int calls = 0;
+    ProbeConnectivityPort::Probe function()
+    {
+        return [this]() -> QCoro::Task<bool> { co_return answers.value(calls++, true); };
+    }
+};
+
+}
+
+class ConnectivityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anyHttpStatusCountsAsOnline_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("301 not followed") << 301;
+        QTest::newRow("404") << 404;
+        QTest::newRow("503") << 503;
+    }
+    void anyHttpStatusCountsAsOnline()
+    {
+        QFETCH(int, status);
+        test::LoopbackServer server;
+        auto response = test::ScriptedResponse::withStatus(status);
+        if (status == 301)
+            response.headers = {{"Location", "http://127.0.0.1:1/elsewhere"}};
+        server.enqueue("/api/v1", response);
+        QUrl url = server.baseUrl();
+        url.setPath(QStringLiteral("/api/v1"));
+        QCOMPARE(probeOnce(url), std::optional<bool>(true));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, QByteArray("HEAD"));
+        QCOMPARE(server.requests().first().path(), QByteArray("/api/v1"));
+    }
+
+    void refusedConnectionIsOffline()
+    {
+        test::LoopbackServer server;
+        const QUrl url = server.baseUrl();
+        server.stop();
+        QCOMPARE(probeOnce(url), std::optional<bool>(false));
+    }
+
+    void silentServerTimesOutAfterTheResponseLimit()
+    {
+        test::FakeClock clock;
+        test::LoopbackServer server;
+        test::ScriptedResponse silent;
+        silent.hang = true;
+        server.setDefault(silent);
+        std::optional<bool> result;
+        startProbe(server.baseUrl(), result);
+        QSignalSpy arrived(&server, &test::LoopbackServer::requestReceived);
+        QVERIFY(arrived.wait(10000));
+        clock.advance(7999ms);
+        QVERIFY(!result);
+        clock.advance(1ms);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, false);
+    }
+
+    void portFollowsARealServerThatGoesAwayAndComesBack()
+    {
+        test::FakeClock clock;
+        test::LoopbackServer server;
+        server.setDefault(test::ScriptedResponse::withStatus(204));
+        int finished = 0;
+        ProbeConnectivityPort port([&, url = server.baseUrl()]() -> QCoro::Task<bool> {
+            const bool reachable = co_await probeReachable(url);
+            ++finished;
+            co_return reachable;
+        });
+        QList<bool> heard;
+        auto unsubscribe = port.subscribe([&](bool online) { heard << online; });
+        QTRY_COMPARE(finished, 1);
+        QVERIFY(port.online());
+
+        server.stop();
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QTRY_COMPARE(finished, 2);
+        QVERIFY(port.online()); // one failure alone changes nothing
+        QVERIFY(heard.isEmpty());
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QTRY_COMPARE(finished, 3);
+        QVERIFY(!port.online());
+        QCOMPARE(heard, QList<bool>{false});
+
+        QVERIFY(server.start());
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QTRY_COMPARE(finished, 4);
+        QVERIFY(port.online());
+        QCOMPARE(heard, (QList<bool>{false, true}));
+        unsubscribe();
+    }
+
+    void consecutiveFailuresDecide_data()
+    {
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QList<bool>>("heard");
+        QTest::newRow("fail") << QList<bool>{false} << QList<bool>{};
+        QTest::newRow("fail fail") << QList<bool>{false, false} << QList<bool>{false};
+        QTest::newRow("fail fail fail") << QList<bool>{false, false, false} << QList<bool>{false};
+        QTest::newRow("fail ok fail") << QList<bool>{false, true, false} << QList<bool>{};
+        QTest::newRow("fail fail ok") << QList<bool>{false, false, true} << QList<bool>{false, true};
+    }
+    void consecutiveFailuresDecide()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(QList<bool>, heard);
+        test::FakeClock clock;
+        ScriptedProbe probe{answers};
+        ProbeConnectivityPort port(probe.function());
+        QList<bool> got;
+        auto unsubscribe = port.subscribe([&](bool online) { got << online; });
+        for (qsizetype i = 1; i < answers.size(); ++i)
+            clock.advance(ProbeConnectivityPort::kInterval);
+        QCOMPARE(probe.calls, answers.size());
+        QCOMPARE(got, heard);
+        unsubscribe();
+    }
+
+    void probingRunsOnlyWhileSomebodyListens()
+    {
+        test::FakeClock clock;
+        ScriptedProbe probe;
+        ProbeConnectivityPort port(probe.function());
+        auto first = port.subscribe([](bool) {});
+        auto second = port.subscribe([](bool) {});
+        QCOMPARE(probe.calls, 2); // every subscription probes at once
+        QCOMPARE(clock.activeTimers(), 1);
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QCOMPARE(probe.calls, 3);
+        first();
+        QVERIFY(port.isProbing());
+        second();
+        QVERIFY(!port.isProbing());
+        QCOMPARE(clock.activeTimers(), 0);
+        clock.advance(ProbeConnectivityPort::kInterval * 3);
+        QCOMPARE(probe.calls, 3);
+        auto third = port.subscribe([](bool) {});
+        QCOMPARE(clock.activeTimers(), 1);
+        QCOMPARE(probe.calls, 4);
+        third();
+    }
+
+    void overlappingTicksCollapseAndAThrowingProbeCountsAsAFailure()
+    {
+        test::FakeClock clock;
+        int calls = 0;
+        ProbeConnectivityPort port([&]() -> QCoro::Task<bool> {
+            ++calls;
+            co_await delay(1s);
+            throw std::runtime_error("probe broke");
+        });
+        auto first = port.subscribe([](bool) {});
+        auto second = port.subscribe([](bool) {}); // first probe still running
+        QCOMPARE(calls, 1);
+        clock.advance(1s);
+        clock.advance(ProbeConnectivityPort::kInterval);
+        clock.advance(1s);
+        QCOMPARE(calls, 2);
+        QVERIFY(!port.online());
+        first();
+        second();
+    }
+
+    void statusCopiesThePortAndNotifiesOncePerChange()
+    {
+        test::ManualConnectivityPort port;
+        port.setOnline(false);
+        ConnectivityStatus status(port);
+        QVERIFY(status.online()); // online until attached
+        QSignalSpy changed(&status, &ChangeNotifier::changed);
+        status.attach();
+        QVERIFY(!status.online());
+        QCOMPARE(changed.size(), 1);
+        port.setOnline(true);
+        QVERIFY(status.online());
+        QCOMPARE(changed.size(), 2);
+        status.attach(); // a repeated attach notifies but does not subscribe twice
+        QCOMPARE(changed.size(), 3);
+        port.setOnline(false);
+        QCOMPARE(changed.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectivityTest)
+#include "tst_connectivity.moc"
