@@ -1,6 +1,8 @@
 #include "LoopbackServer.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -13,11 +15,13 @@ QByteArray reasonFor(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 206: return "Partial Content";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 409: return "Conflict";
+    case 416: return "Range Not Satisfiable";
     case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
@@ -44,6 +48,41 @@ ScriptedResponse ScriptedResponse::withStatus(int status, const QByteArray &body
     r.status = status;
     r.body = body;
     return r;
+}
+
+ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content)
+{
+    static const QRegularExpression range(QStringLiteral(R"(^bytes=(\d*)-(\d*)$)"));
+    const qsizetype size = content.size();
+    const HeaderList common = {{"Accept-Ranges", "bytes"}, {"Content-Type", "application/octet-stream"}};
+    const QByteArray requested = request.header("Range").trimmed();
+    if (requested.isEmpty()) {
+        ScriptedResponse whole = ScriptedResponse::withStatus(200, content);
+        whole.headers = common;
+        return whole;
+    }
+    const auto match = range.match(QString::fromLatin1(requested));
+    qsizetype first = 0;
+    qsizetype last = size - 1;
+    if (match.hasMatch() && !match.capturedView(1).isEmpty()) {
+        first = match.capturedView(1).toLongLong();
+        if (!match.capturedView(2).isEmpty())
+            last = std::min(last, qsizetype(match.capturedView(2).toLongLong()));
+    } else if (match.hasMatch() && !match.capturedView(2).isEmpty()) {
+        first = std::max<qsizetype>(0, size - match.capturedView(2).toLongLong());
+    } else {
+        first = size; // malformed: not satisfiable
+    }
+    if (first >= size || first > last) {
+        ScriptedResponse refused = ScriptedResponse::withStatus(416);
+        refused.headers = {{"Content-Range", "bytes */" + QByteArray::number(size)}};
+        return refused;
+    }
+    ScriptedResponse partial = ScriptedResponse::withStatus(206, content.mid(first, last - first + 1));
+    partial.headers = common;
+    partial.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                                 + QByteArray::number(size)});
+    return partial;
 }
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
@@ -101,6 +140,17 @@ void LoopbackServer::enqueue(const QByteArray &path, ScriptedResponse response)
 void LoopbackServer::route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler)
 {
     m_routes.insert(path, std::move(handler));
+}
+
+void LoopbackServer::serveFile(const QByteArray &path, const QString &filePath, int delayMs)
+{
+    QFile file(filePath);
+    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    route(path, [content, delayMs](const RecordedRequest &request) {
+        ScriptedResponse response = staticFileResponse(request, content);
+        response.delayMs = delayMs;
+        return response;
+    });
 }
 
 int LoopbackServer::count(const QByteArray &path) const
@@ -179,7 +229,8 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     if (response.hang)
         return;
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, response] {
+    const bool headOnly = request.method == "HEAD";
+    auto send = [guard, response, headOnly] {
         if (!guard)
             return;
         if (response.drop) {
@@ -191,6 +242,8 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
             head += name + ": " + value + "\r\n";
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
         guard->write(head);
+        if (headOnly)
+            return;
         if (response.trickleMs <= 0) {
             guard->write(response.body);
             return;

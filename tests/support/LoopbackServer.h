@@ -42,6 +42,11 @@ struct RecordedRequest {
     bool hasHeader(const QByteArray &name) const;
 };
 
+// The answer to a GET of a static file: the whole content, or the one byte range the
+// request asks for ("bytes=a-b", "bytes=a-", "bytes=-n") with 206, as media players
+// and download managers expect; 416 for a range outside the content.
+ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content);
+
 // A scriptable HTTP/1.1 server on 127.0.0.1. Answers come, per path, from a queue of
 // scripted responses, then from a route handler, then from the default response.
 class LoopbackServer final : public QObject {
@@ -56,6 +61,9 @@ public:
     void enqueue(const QByteArray &path, ScriptedResponse response);
     void route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler);
     void setDefault(ScriptedResponse response) { m_default = std::move(response); }
+    // Serves the file's current content on the path, with range support; every answer
+    // waits delayMs first (a slow origin).
+    void serveFile(const QByteArray &path, const QString &filePath, int delayMs = 0);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     int count(const QByteArray &path) const;

@@ -1,0 +1,490 @@
+#include "MpvEngine.h"
+
+#include "core/playback/PlaybackErrorClassifier.h"
+#include "core/utils/UrlScrubber.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <mpv/client.h>
+
+#include <clocale>
+#include <cmath>
+#include <coroutine>
+#include <vector>
+
+namespace zel {
+namespace {
+
+// The properties we observe; the values are libmpv reply ids.
+enum Observed : quint64 { timePos = 1, mediaDuration, pausedForCache, playerVolume, eofReached };
+
+// Warnings kept for the text of a failure: the last few say what went wrong.
+constexpr qsizetype maxWarnings = 8;
+
+QByteArray seconds(PlaybackEngine::Duration at)
+{
+    return QByteArray::number(double(at.count()) / 1e6, 'f', 6);
+}
+
+PlaybackEngine::Duration fromSeconds(double value)
+{
+    return PlaybackEngine::Duration(std::llround(value * 1e6));
+}
+
+// What may be handed to libmpv for a URL: http(s) as sent, a local file as its path.
+std::optional<QByteArray> playableTarget(const QUrl &url)
+{
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
+        return url.toEncoded();
+    if (url.isLocalFile() && url.host().isEmpty() && url.path().startsWith(u'/'))
+        return QFile::encodeName(url.toLocalFile());
+    return std::nullopt;
+}
+
+QString errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
+
+}
+
+// The answer libmpv gives to one asynchronous request, and whoever waits for it.
+struct MpvEngine::Reply {
+    bool finished = false;
+    int error = 0;
+    qint64 entryId = 0; // loadfile: the playlist entry it created
+    std::coroutine_handle<> waiter;
+
+    void finish(int result, qint64 entry = 0)
+    {
+        finished = true;
+        error = result;
+        entryId = entry;
+        if (auto handle = std::exchange(waiter, {}))
+            handle.resume();
+    }
+
+    auto operator co_await() const
+    {
+        struct Awaiter {
+            Reply *reply;
+            bool await_ready() const noexcept { return reply->finished; }
+            void await_suspend(std::coroutine_handle<> handle) noexcept { reply->waiter = handle; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{const_cast<Reply *>(this)};
+    }
+};
+
+// A command held back until the opening source has loaded.
+struct MpvEngine::Deferred {
+    QList<QByteArray> args;
+    std::shared_ptr<Reply> reply;
+};
+
+MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : PlaybackEngine(parent)
+{
+    // libmpv parses numbers with the C library; a locale with a decimal comma breaks it.
+    std::setlocale(LC_NUMERIC, "C");
+    m_mpv = mpv_create();
+    if (!m_mpv)
+        throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
+
+    static const QList<Option> fixedOptions = {
+        {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
+        {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},
+    };
+    auto setOption = [this](const Option &option, bool mayBeMissing) {
+        const int result = mpv_set_option_string(m_mpv, option.first.constData(), option.second.constData());
+        // An option this libmpv build lacks (osc without Lua) has nothing to turn off.
+        if (result < 0 && !(mayBeMissing && result == MPV_ERROR_OPTION_NOT_FOUND)) {
+            const QString name = QString::fromUtf8(option.first);
+            mpv_terminate_destroy(m_mpv);
+            throw PlaybackEngineException(QStringLiteral("libmpv option %1: %2").arg(name, errorText(result)));
+        }
+    };
+    for (const auto &option : fixedOptions)
+        setOption(option, true);
+    for (const auto &option : extraOptions)
+        setOption(option, false);
+
+    if (const int result = mpv_initialize(m_mpv); result < 0) {
+        mpv_terminate_destroy(m_mpv);
+        throw PlaybackEngineException(QStringLiteral("libmpv could not be initialised: %1").arg(errorText(result)));
+    }
+    mpv_request_log_messages(m_mpv, "warn");
+    mpv_observe_property(m_mpv, timePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_mpv, mediaDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_mpv, pausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_mpv, playerVolume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_mpv, eofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(
+        m_mpv, [](void *engine) { static_cast<MpvEngine *>(engine)->requestDrain(); }, this);
+}
+
+MpvEngine::~MpvEngine()
+{
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
+}
+
+QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
+{
+    start = std::max(start, Duration::zero());
+    position().setValue(start);
+    duration().setValue(source.duration());
+
+    const quint64 generation = ++m_generation;
+    dropDeferred();
+    m_expectedEntry = 0;
+    m_state = SourceState::idle;
+    m_pausedForCache = false;
+    m_eofReached = false;
+    m_warnings.clear();
+
+    const std::optional<QUrl> &url = source.videoUrl() ? source.videoUrl() : source.audioUrl();
+    if (!url) {
+        setOpening(false);
+        auto reply = command({"stop"});
+        co_await awaitReply(std::move(reply), QStringLiteral("stop"));
+        co_return;
+    }
+    const std::optional<QByteArray> target = playableTarget(*url);
+    if (!target) {
+        setOpening(false);
+        command({"stop"});
+        const QString message = QStringLiteral("unsupported media address: %1").arg(scrubUrls(url->toString()));
+        // Reported like any failure of the source: after the load has returned, and not
+        // at all once a newer load replaced it.
+        QTimer::singleShot(0, this, [this, generation, message] {
+            if (generation == m_generation)
+                reportFailure(message);
+        });
+        co_return;
+    }
+
+    m_state = SourceState::opening;
+    setOpening(true);
+    QByteArray options = "pause=" + QByteArray(m_wantsPlaying ? "no" : "yes");
+    if (start > Duration::zero())
+        options = "start=" + seconds(start) + ',' + options;
+    QPointer<MpvEngine> self(this);
+    // Built before the co_await: g++ 12 rejects string literals in a braced list there.
+    auto reply = command({"loadfile", *target, "replace", options});
+    try {
+        const qint64 entry = co_await awaitReply(std::move(reply), QStringLiteral("loadfile"));
+        if (self && generation == m_generation)
+            m_expectedEntry = entry;
+    } catch (...) {
+        if (self && generation == m_generation) {
+            m_state = SourceState::idle;
+            setOpening(false);
+            dropDeferred();
+        }
+        throw;
+    }
+}
+
+QCoro::Task<void> MpvEngine::play()
+{
+    m_wantsPlaying = true;
+    co_await awaitReply(setPaused(false), QStringLiteral("play"));
+}
+
+QCoro::Task<void> MpvEngine::pause()
+{
+    m_wantsPlaying = false;
+    co_await awaitReply(setPaused(true), QStringLiteral("pause"));
+}
+
+QCoro::Task<void> MpvEngine::seek(Duration at)
+{
+    auto reply = commandWhenLoaded({"seek", seconds(std::max(at, Duration::zero())), "absolute"});
+    co_await awaitReply(std::move(reply), QStringLiteral("seek"));
+}
+
+void MpvEngine::setSpeed(double rate)
+{
+    const auto clamped = clampSpeed(rate);
+    if (!clamped)
+        return;
+    speed().setValue(*clamped);
+    double value = *clamped;
+    mpv_set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvEngine::setVolume(double level)
+{
+    const auto clamped = clampVolume(level);
+    if (!clamped)
+        return;
+    volume().setValue(*clamped);
+    double value = *clamped * 100.0;
+    mpv_set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+}
+
+QCoro::Task<void> MpvEngine::setSubtitle(std::optional<QString> text)
+{
+    if (!text) {
+        auto reply = commandWhenLoaded({"set", "sid", "no"});
+        co_await awaitReply(std::move(reply), QStringLiteral("subtitles off"));
+        co_return;
+    }
+    // The text goes to libmpv as a file of our own: only http(s) and local files are
+    // ever handed to it. libmpv recognises the format (SRT, WebVTT, ASS) by content.
+    if (!m_subtitleDir)
+        m_subtitleDir = std::make_unique<QTemporaryDir>();
+    QFile file(m_subtitleDir->filePath(QStringLiteral("inline-%1").arg(++m_inlineSubtitles)));
+    if (!m_subtitleDir->isValid() || !file.open(QIODevice::WriteOnly) || file.write(text->toUtf8()) < 0)
+        throw PlaybackEngineException(QStringLiteral("subtitle text could not be stored"));
+    file.close();
+    auto reply = commandWhenLoaded({"sub-add", QFile::encodeName(file.fileName()), "select"});
+    co_await awaitReply(std::move(reply), QStringLiteral("subtitle"));
+}
+
+QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> language)
+{
+    const std::optional<QByteArray> target = playableTarget(uri);
+    if (!target)
+        throw PlaybackEngineException(QStringLiteral("unsupported subtitle address: %1").arg(scrubUrls(uri.toString())));
+    QList<QByteArray> args{"sub-add", *target, "select"};
+    if (language)
+        args << language->toUtf8() << language->toUtf8();
+    co_await awaitReply(commandWhenLoaded(std::move(args)), QStringLiteral("subtitle"));
+}
+
+std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
+{
+    char *value = mpv_get_property_string(m_mpv, name.constData());
+    if (!value)
+        return std::nullopt;
+    QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
+}
+
+void MpvEngine::requestDrain()
+{
+    // Called on libmpv's threads: only hand the work to the UI thread, once per batch.
+    if (!m_drainQueued.exchange(true))
+        QMetaObject::invokeMethod(this, &MpvEngine::drainEvents, Qt::QueuedConnection);
+}
+
+void MpvEngine::drainEvents()
+{
+    m_drainQueued = false;
+    QPointer<MpvEngine> self(this);
+    for (;;) {
+        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*event);
+        // A resumed caller may have dropped the engine.
+        if (!self)
+            return;
+    }
+}
+
+void MpvEngine::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY: {
+        const auto reply = m_replies.take(event.reply_userdata);
+        if (!reply)
+            return;
+        qint64 entry = 0;
+        if (event.event_id == MPV_EVENT_COMMAND_REPLY) {
+            const mpv_node &result = static_cast<const mpv_event_command *>(event.data)->result;
+            if (result.format == MPV_FORMAT_NODE_MAP) {
+                for (int i = 0; i < result.u.list->num; ++i) {
+                    if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0
+                        && result.u.list->values[i].format == MPV_FORMAT_INT64)
+                        entry = result.u.list->values[i].u.int64;
+                }
+            }
+        }
+        reply->finish(event.error, entry);
+        return;
+    }
+    case MPV_EVENT_START_FILE:
+        m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        if (isCurrentSource()) {
+            m_warnings.clear();
+            m_eofReached = false;
+        }
+        return;
+    case MPV_EVENT_FILE_LOADED:
+        if (isCurrentSource() && m_state == SourceState::opening) {
+            m_state = SourceState::loaded;
+            sendDeferred();
+        }
+        return;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (isCurrentSource())
+            setOpening(false);
+        return;
+    case MPV_EVENT_END_FILE:
+        handleEndFile(event);
+        return;
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        const QString line = scrubUrls(QString::fromUtf8(message->text).trimmed());
+        if (line.isEmpty() || (!m_warnings.isEmpty() && m_warnings.constLast() == line))
+            return;
+        m_warnings.append(line);
+        if (m_warnings.size() > maxWarnings)
+            m_warnings.removeFirst();
+        return;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handlePropertyChange(event);
+        return;
+    default:
+        return;
+    }
+}
+
+void MpvEngine::handlePropertyChange(const mpv_event &event)
+{
+    const auto *property = static_cast<const mpv_event_property *>(event.data);
+    const bool hasDouble = property->format == MPV_FORMAT_DOUBLE;
+    const bool hasFlag = property->format == MPV_FORMAT_FLAG;
+    const double number = hasDouble ? *static_cast<const double *>(property->data) : 0.0;
+    const bool flag = hasFlag && *static_cast<const int *>(property->data) != 0;
+
+    // The volume belongs to the player; everything else to the current source only, so
+    // that the source being replaced cannot overwrite the new one's state.
+    if (event.reply_userdata == playerVolume) {
+        if (hasDouble)
+            volume().setValue(number / 100.0);
+        return;
+    }
+    if (!isCurrentSource())
+        return;
+    switch (event.reply_userdata) {
+    case timePos:
+        if (hasDouble)
+            position().setValue(std::max(fromSeconds(number), Duration::zero()));
+        return;
+    case mediaDuration:
+        if (hasDouble && number > 0)
+            duration().setValue(fromSeconds(number));
+        return;
+    case pausedForCache:
+        m_pausedForCache = flag;
+        updateBuffering();
+        return;
+    case eofReached: {
+        const bool reachedNow = flag && !m_eofReached;
+        m_eofReached = flag;
+        if (reachedNow)
+            emit completedStream();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void MpvEngine::handleEndFile(const mpv_event &event)
+{
+    const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+    if (end->playlist_entry_id != m_expectedEntry || m_expectedEntry == 0)
+        return;
+    m_expectedEntry = 0;
+    m_state = SourceState::idle;
+    m_pausedForCache = false;
+    setOpening(false);
+    dropDeferred();
+    if (end->reason == MPV_END_FILE_REASON_ERROR)
+        reportFailure(errorText(end->error));
+}
+
+std::shared_ptr<MpvEngine::Reply> MpvEngine::command(QList<QByteArray> args)
+{
+    auto reply = std::make_shared<Reply>();
+    dispatch(args, reply);
+    return reply;
+}
+
+std::shared_ptr<MpvEngine::Reply> MpvEngine::commandWhenLoaded(QList<QByteArray> args)
+{
+    if (m_state != SourceState::opening)
+        return command(std::move(args));
+    auto reply = std::make_shared<Reply>();
+    m_deferred.append({std::move(args), reply});
+    return reply;
+}
+
+void MpvEngine::dispatch(const QList<QByteArray> &args, std::shared_ptr<Reply> reply)
+{
+    std::vector<const char *> argv;
+    argv.reserve(args.size() + 1);
+    for (const auto &arg : args)
+        argv.push_back(arg.constData());
+    argv.push_back(nullptr);
+    const quint64 id = ++m_nextReplyId;
+    if (const int result = mpv_command_async(m_mpv, id, argv.data()); result < 0) {
+        reply->finish(result);
+        return;
+    }
+    m_replies.insert(id, std::move(reply));
+}
+
+void MpvEngine::sendDeferred()
+{
+    for (auto &deferred : std::exchange(m_deferred, {}))
+        dispatch(deferred.args, std::move(deferred.reply));
+}
+
+void MpvEngine::dropDeferred()
+{
+    // The source they were meant for is gone: they are done, with nothing to apply.
+    for (auto &deferred : std::exchange(m_deferred, {}))
+        deferred.reply->finish(0);
+}
+
+std::shared_ptr<MpvEngine::Reply> MpvEngine::setPaused(bool paused)
+{
+    auto reply = std::make_shared<Reply>();
+    int flag = paused ? 1 : 0;
+    const quint64 id = ++m_nextReplyId;
+    if (const int result = mpv_set_property_async(m_mpv, id, "pause", MPV_FORMAT_FLAG, &flag); result < 0)
+        reply->finish(result);
+    else
+        m_replies.insert(id, reply);
+    return reply;
+}
+
+bool MpvEngine::isCurrentSource() const { return m_expectedEntry != 0 && m_startedEntry == m_expectedEntry; }
+
+void MpvEngine::setOpening(bool opening)
+{
+    m_opening = opening;
+    updateBuffering();
+}
+
+void MpvEngine::updateBuffering() { buffering().setValue(m_opening || m_pausedForCache); }
+
+void MpvEngine::reportFailure(const QString &playerError)
+{
+    QString message = playerError;
+    if (!m_warnings.isEmpty())
+        message += QStringLiteral(": ") + m_warnings.join(QStringLiteral("; "));
+    message = scrubUrls(message);
+    m_warnings.clear();
+    emit errorStream(PlaybackError{message, PlaybackErrorKind::transient, classifyNativePlaybackError(message)});
+}
+
+QCoro::Task<qint64> MpvEngine::awaitReply(std::shared_ptr<Reply> reply, QString what)
+{
+    co_await *reply;
+    if (reply->error < 0)
+        throw PlaybackEngineException(QStringLiteral("%1 failed: %2").arg(what, errorText(reply->error)));
+    co_return reply->entryId;
+}
+
+}

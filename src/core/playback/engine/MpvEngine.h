@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/playback/engine/PlaybackEngine.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QTemporaryDir>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace zel {
+
+// The real engine: libmpv through its client API. The rest of the system calls it
+// MediaKitEngine, after the player binding it stands in for; this is that engine.
+// Everything libmpv-specific lives in this class.
+//
+// - The player is created with user configuration, scripts, youtube-dl, default key
+//   bindings and the on-screen controller off, and keep-open on, so the end of a file is
+//   seen (eof-reached) instead of the file being unloaded. Video goes to vo "null" until
+//   the video surface creates a render context on handle() and switches vo to "libmpv".
+// - libmpv wakes us from its own threads; the events are drained on the UI thread in a
+//   queued call. Nothing polls and nothing blocks.
+// - Every load opens the source with the wanted play state and the start position in
+//   one loadfile (see PlaybackEngine). Each load has a generation: events, completions
+//   and failures of a source that a newer load replaced are dropped.
+// - Seeks and subtitle changes issued while a source is still opening wait until it
+//   has loaded (libmpv refuses them before); they are dropped when the source is
+//   replaced or fails to open.
+// - Opening (from the load until playback restarts) counts as buffering, like a
+//   starved cache (paused-for-cache).
+// - An opening or playback failure goes out once on errorStream, its text made of the
+//   player's error and the warnings it logged for that source, URLs scrubbed.
+// - Only http(s) URLs and local files reach libmpv; any other source fails with an
+//   error event, any other subtitle address fails its future.
+class MpvEngine final : public PlaybackEngine {
+    Q_OBJECT
+public:
+    // A libmpv option, set before the player is initialised.
+    using Option = std::pair<QByteArray, QByteArray>;
+
+    // The extra options are applied after the fixed ones (tests use vo=null, ao=null).
+    // Throws PlaybackEngineException when libmpv cannot be created or initialised.
+    explicit MpvEngine(const QList<Option> &extraOptions = {}, QObject *parent = nullptr);
+    ~MpvEngine() override;
+
+    QCoro::Task<void> load(const MediaSource &source, Duration start) override;
+    QCoro::Task<void> play() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> seek(Duration position) override;
+    void setSpeed(double rate) override;
+    void setVolume(double level) override;
+    QCoro::Task<void> setSubtitle(std::optional<QString> text) override;
+    QCoro::Task<void> setSubtitleUri(QUrl uri, std::optional<QString> language) override;
+
+    // The libmpv handle, for the render API of the video surface.
+    mpv_handle *handle() const { return m_mpv; }
+    // A player property as text (decode health reads "estimated-vf-fps",
+    // "container-fps", "frame-drop-count", "decoder-frame-drop-count", "hwdec-current");
+    // none when the player has no value for it.
+    std::optional<QString> readProperty(const QByteArray &name) const;
+
+private:
+    struct Reply;
+    struct Deferred;
+    enum class SourceState { idle, opening, loaded };
+
+    void requestDrain();
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void handlePropertyChange(const mpv_event &event);
+    void handleEndFile(const mpv_event &event);
+
+    std::shared_ptr<Reply> command(QList<QByteArray> args);
+    std::shared_ptr<Reply> commandWhenLoaded(QList<QByteArray> args);
+    void dispatch(const QList<QByteArray> &args, std::shared_ptr<Reply> reply);
+    void sendDeferred();
+    void dropDeferred();
+    std::shared_ptr<Reply> setPaused(bool paused);
+    // Waits for the reply and turns a refusal into PlaybackEngineException. Touches
+    // nothing but the reply, so it is safe even when the engine is gone by then.
+    static QCoro::Task<qint64> awaitReply(std::shared_ptr<Reply> reply, QString what);
+
+    bool isCurrentSource() const;
+    void setOpening(bool opening);
+    void updateBuffering();
+    void reportFailure(const QString &playerError);
+
+    mpv_handle *m_mpv = nullptr;
+    std::atomic_bool m_drainQueued{false};
+    quint64 m_nextReplyId = 0;
+    QHash<quint64, std::shared_ptr<Reply>> m_replies;
+    QList<Deferred> m_deferred;
+
+    bool m_wantsPlaying = false;
+    quint64 m_generation = 0;
+    qint64 m_expectedEntry = 0; // libmpv's playlist entry of the current load; 0 = none yet
+    qint64 m_startedEntry = 0;  // the entry libmpv last started opening
+    SourceState m_state = SourceState::idle;
+    bool m_opening = false;
+    bool m_pausedForCache = false;
+    bool m_eofReached = false;
+    QStringList m_warnings;     // what libmpv logged while opening and playing the source
+
+    std::unique_ptr<QTemporaryDir> m_subtitleDir;
+    int m_inlineSubtitles = 0;
+};
+
+}

@@ -1,0 +1,69 @@
+#include "MediaFixtures.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QProcess>
+
+namespace zel::test {
+namespace {
+
+constexpr auto mediaSeconds = "3";
+const QString sine = QStringLiteral("sine=frequency=440:duration=%1").arg(QLatin1StringView(mediaSeconds));
+const QString pattern = QStringLiteral("testsrc=size=160x120:rate=10:duration=%1").arg(QLatin1StringView(mediaSeconds));
+
+}
+
+QString MediaFixtures::audioFile()
+{
+    if (m_audio.isEmpty() && ffmpeg({"-f", "lavfi", "-i", sine, "-c:a", "libvorbis", path("sine.ogg")}))
+        m_audio = path("sine.ogg");
+    return m_audio;
+}
+
+QString MediaFixtures::videoWithSubtitles()
+{
+    if (!m_video.isEmpty())
+        return m_video;
+    if (!writeFile("eng.srt", "1\n00:00:00,000 --> 00:00:02,000\nHello\n")
+        || !writeFile("per.srt", "1\n00:00:00,000 --> 00:00:02,000\nSalam\n"))
+        return {};
+    if (ffmpeg({"-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", sine, "-i", path("eng.srt"), "-i", path("per.srt"),
+                "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-c:v", "mpeg4", "-c:a", "libvorbis", "-c:s", "srt",
+                "-metadata:s:s:0", "language=eng", "-metadata:s:s:1", "language=per", path("subtitled.mkv")}))
+        m_video = path("subtitled.mkv");
+    return m_video;
+}
+
+QString MediaFixtures::truncatedFile()
+{
+    if (!m_truncated.isEmpty())
+        return m_truncated;
+    // Without faststart the index ("moov") is written last, so the first half has none.
+    if (!ffmpeg({"-f", "lavfi", "-i", pattern, "-c:v", "mpeg4", path("whole.mp4")}))
+        return {};
+    QFile whole(path("whole.mp4"));
+    if (!whole.open(QIODevice::ReadOnly) || !writeFile("truncated.mp4", whole.read(whole.size() / 2)))
+        return {};
+    m_truncated = path("truncated.mp4");
+    return m_truncated;
+}
+
+bool MediaFixtures::writeFile(const QString &name, const QByteArray &content) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool MediaFixtures::ffmpeg(const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << "ffmpeg failed:" << arguments;
+        return false;
+    }
+    return true;
+}
+
+}

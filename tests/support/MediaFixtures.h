@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace zel::test {
+
+// Short media files made with ffmpeg at test time (nothing binary is committed), in a
+// temporary directory that lives as long as the fixture. Each file is made on first
+// request; an empty path means ffmpeg failed (its messages went to the test log).
+class MediaFixtures {
+public:
+    MediaFixtures() = default;
+
+    // 3 s of a 440 Hz sine, Ogg Vorbis.
+    QString audioFile();
+    // 3 s of a 160x120 test pattern with sine audio, Matroska, and two SRT subtitle
+    // tracks: "eng" saying "Hello" and "per" saying "Salam" for the first 2 s.
+    QString videoWithSubtitles();
+    // An MP4 cut off before its index: no player can open it.
+    QString truncatedFile();
+
+    QString directory() const { return m_dir.path(); }
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    bool writeFile(const QString &name, const QByteArray &content) const;
+    bool ffmpeg(const QStringList &arguments) const;
+
+    QTemporaryDir m_dir;
+    QString m_audio;
+    QString m_video;
+    QString m_truncated;
+};
+
+}
