@@ -56,7 +56,8 @@ GeneratedFeed generateFeed()
     };
     QList<SliderItem> sliders;
     for (const MediaItem &item : items(kListItems))
-        sliders.append(SliderItem(QStringLiteral("NEW"), item.title(), item.subtitle(), item.artSeed(), item.id(), item));
+        sliders.append(
+            SliderItem(QStringLiteral("NEW"), item.title(), item.subtitle(), item.artSeed(), item.id(), item));
     QList<MediaSection> sections;
     for (int s = 0; s < kSections; ++s)
         sections.append(MediaSection(QStringLiteral("rail-%1").arg(s), QStringLiteral("Rail %1").arg(s),

@@ -16,7 +16,8 @@ std::optional<QUrl> optionalUrl(const QJsonObject &json, QLatin1StringView key)
     if (!text)
         return std::nullopt;
     const QUrl url(*text);
-    if (!url.isValid())
+    // Empty text is an empty address, not a malformed one.
+    if (!url.isValid() && !text->isEmpty())
         throw FormatException(QStringLiteral("\"%1\" is not a valid URL").arg(key));
     return url;
 }

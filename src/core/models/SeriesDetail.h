@@ -11,7 +11,8 @@ namespace zel {
 // owns the JSON form.
 class SeriesDetail {
 public:
-    SeriesDetail(QString seriesId, QList<Season> seasons) : m_seriesId(std::move(seriesId)), m_seasons(std::move(seasons))
+    SeriesDetail(QString seriesId, QList<Season> seasons)
+        : m_seriesId(std::move(seriesId)), m_seasons(std::move(seasons))
     {
     }
 

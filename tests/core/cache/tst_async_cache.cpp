@@ -13,7 +13,7 @@ namespace {
 
 using StringCache = AsyncCache<QString>;
 
-constexpr auto kLoadTime = 1s;
+constexpr std::chrono::milliseconds kLoadTime = 1s;
 
 // Loaders that take kLoadTime on the clock; runs counts how many were started.
 struct Loads {

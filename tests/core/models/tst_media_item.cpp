@@ -187,11 +187,13 @@ private slots:
         QTest::newRow("fractional artSeed") << "artSeed" << "1.5" << R"("artSeed" must be an integer)";
         QTest::newRow("text year") << "year" << R"("1999")" << R"("year" must be an integer)";
         QTest::newRow("text rating") << "rating" << R"("4")" << R"("rating" must be a number)";
-        QTest::newRow("advisory not text") << "advisories" << R"(["ok", 1])" << R"("advisories" must be a list of texts)";
+        QTest::newRow("advisory not text")
+            << "advisories" << R"(["ok", 1])" << R"("advisories" must be a list of texts)";
         QTest::newRow("premiumFlag text") << "premiumFlag" << R"("yes")" << R"("premiumFlag" must be true or false)";
         QTest::newRow("source without duration")
             << "source" << R"({"audioUrl":"https://a.example/x"})" << R"("durationMs" is missing)";
-        QTest::newRow("source not an object") << "source" << R"("https://a.example/x")" << R"("source" must be an object)";
+        QTest::newRow("source not an object")
+            << "source" << R"("https://a.example/x")" << R"("source" must be an object)";
         QTest::newRow("bad source URL")
             << "trailerSource" << R"({"videoUrl":"http://[::1","durationMs":1})" << R"("videoUrl" is not a valid URL)";
         QTest::newRow("age rating fraction")
@@ -246,6 +248,9 @@ private slots:
         QCOMPARE(back.duration(), std::chrono::milliseconds(durationMs));
         QCOMPARE(back.audioUrl(), source.audioUrl());
         QCOMPARE(back.videoUrl(), std::nullopt);
+
+        const QJsonObject emptyAddress{{"videoUrl", ""}, {"durationMs", 1}};
+        QCOMPARE(MediaSource::fromJson(emptyAddress).toJson(), emptyAddress);
     }
 
     void copyWithReplacesOnlyGivenFields()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AppCache.h"
+#include "core/storage/KeyValueStore.h"
+
+#include <QList>
+#include <QPair>
+
+namespace zel {
+
+// Keeps the entries of the process caches across restarts. Every put of a value the
+// codec knows is written at once to the preferences store under
+// "cache." + cache name + "." + key, as {"t": save time in ms, "ver": version, "v": value},
+// and listed in the manifest "cache.manifest.v1" (oldest first, at most 48 pairs across
+// all caches). At start, hydrate restores the listed entries, oldest first, with their
+// old save times; attach then starts saving. Saving never fails the caller, and an
+// entry that cannot be read back is deleted on its own.
+class PersistentCacheStore {
+public:
+    static constexpr qsizetype kMaxEntries = 48;
+    static constexpr QLatin1StringView kManifestKey{"cache.manifest.v1"};
+
+    PersistentCacheStore(KeyValueStore &preferences, AppCache &cache);
+
+    void hydrate();
+    // Installs the put listener of the home, details and explore caches. The listeners
+    // hold only the preferences store, which outlives the caches.
+    void attach();
+
+    static QString entryKey(const QString &cacheName, const QString &key);
+
+private:
+    KeyValueStore &m_preferences;
+    AppCache &m_cache;
+};
+
+}

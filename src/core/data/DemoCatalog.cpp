@@ -1,0 +1,606 @@
+#include "DemoCatalog.h"
+
+#include "DemoMedia.h"
+
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace zel {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+
+MediaSource songSource(int n, microseconds duration) { return MediaSource(demoSongUrl(n), std::nullopt, duration); }
+MediaSource videoSource(const QUrl &url, microseconds duration) { return MediaSource(std::nullopt, url, duration); }
+
+struct ArtistSpec {
+    const char *id;
+    const char *name;
+    qint64 artSeed;
+};
+
+constexpr std::array<ArtistSpec, 6> kArtists{{
+    {"ar1", "Darya Kamali", 61},
+    {"ar2", "The Alborz Collective", 63},
+    {"ar3", "Mina Rahbar", 67},
+    {"ar4", "Kian Sadeghi", 71},
+    {"ar5", "Shirin & The Tides", 73},
+    {"ar6", "Omid Farzan", 79},
+}};
+
+struct AlbumSpec {
+    const char *id;
+    const char *artistId;
+    const char *title;
+    qint64 artSeed;
+};
+
+constexpr std::array<AlbumSpec, 6> kAlbums{{
+    {"al1", "ar1", "Midnight in Tehran", 81},
+    {"al2", "ar2", "Mountain Echoes", 83},
+    {"al3", "ar3", "Lantern Songs", 87},
+    {"al4", "ar4", "Saffron", 89},
+    {"al5", "ar5", "Northern Shore", 91},
+    {"al6", "ar6", "Unreleased Sessions", 93},
+}};
+
+QString artistName(const QString &artistId)
+{
+    for (const ArtistSpec &artist : kArtists) {
+        if (artistId == QLatin1String(artist.id))
+            return QString::fromUtf8(artist.name);
+    }
+    return {};
+}
+
+QString albumTitle(const QString &albumId)
+{
+    for (const AlbumSpec &album : kAlbums) {
+        if (albumId == QLatin1String(album.id))
+            return QString::fromUtf8(album.title);
+    }
+    return {};
+}
+
+struct SongSpec {
+    const char *id;
+    const char *title;
+    const char *artistId;
+    const char *albumId;
+    int sampleNumber;
+    double rating;
+    int year;
+    qint64 artSeed;
+};
+
+MediaItem song(const SongSpec &spec)
+{
+    const QString artistId = QString::fromLatin1(spec.artistId);
+    const QString albumId = QString::fromLatin1(spec.albumId);
+    return MediaItem({
+        .id = QString::fromLatin1(spec.id),
+        .title = QString::fromUtf8(spec.title),
+        .subtitle = artistName(artistId),
+        .kind = MediaKind::song,
+        .artSeed = spec.artSeed,
+        .source = songSource(spec.sampleNumber, 3min + 40s + spec.sampleNumber * 11s),
+        .genre = QStringLiteral("Pop"),
+        .year = spec.year,
+        .rating = spec.rating,
+        .artistId = artistId,
+        .albumId = albumId,
+        .artistName = artistName(artistId),
+        .albumName = albumTitle(albumId),
+    });
+}
+
+struct VideoSpec {
+    const char *id;
+    MediaKind kind;
+    const char *title;
+    const char *subtitle;
+    const char *genre;
+    int year;
+    double rating;
+    const char *description;
+    QStringList advisories;
+    qint64 artSeed;
+    bool friday; // which of the two sample videos
+    microseconds duration;
+};
+
+MediaItem video(const VideoSpec &spec)
+{
+    return MediaItem({
+        .id = QString::fromLatin1(spec.id),
+        .title = QString::fromUtf8(spec.title),
+        .subtitle = QString::fromUtf8(spec.subtitle),
+        .kind = spec.kind,
+        .artSeed = spec.artSeed,
+        .source = videoSource(spec.friday ? demoFridayMp4() : demoFlowerMp4(), spec.duration),
+        .genre = QString::fromUtf8(spec.genre),
+        .year = spec.year,
+        .rating = spec.rating,
+        .description = QString::fromUtf8(spec.description),
+        .advisories = spec.advisories,
+    });
+}
+
+const QStringList kNoAdvisories;
+
+// ---- Songs sg1–sg5 ----
+
+const QList<MediaItem> &songs()
+{
+    static const QList<MediaItem> items{
+        song({"sg1", "Saffron Skies", "ar4", "al4", 1, 4.6, 2023, 11}),
+        song({"sg2", "Tehran Nights", "ar1", "al1", 2, 4.8, 2022, 13}),
+        song({"sg3", "Caspian Breeze", "ar5", "al5", 3, 4.2, 2024, 17}),
+        song({"sg4", "Golden Hour", "ar2", "al2", 4, 4.4, 2021, 19}),
+        song({"sg5", "Paper Lanterns", "ar3", "al3", 5, 4.1, 2023, 23}),
+    };
+    return items;
+}
+
+// ---- Movies mv1–mv5 and series sr1–sr4 ----
+
+const QList<MediaItem> &movies()
+{
+    static const QList<MediaItem> items{
+        video({"mv1", MediaKind::movie, "The Last Caravan", "Film · 2h 4m", "Action", 2021, 4.3,
+               "A caravan guard crosses the salt desert with a cargo nobody will name.",
+               {QStringLiteral("Violence"), QStringLiteral("Language")}, 31, true, 2h + 4min}),
+        video({"mv2", MediaKind::movie, "Silent Harbor", "Film · 1h 52m", "Thriller", 2019, 4.0,
+               "A lighthouse keeper finds a ship that left port forty years ago.", {QStringLiteral("Violence")}, 37,
+               false, 1h + 52min}),
+        video({"mv3", MediaKind::movie, "A Garden in Shiraz", "Film · 1h 38m", "Drama", 2018, 4.7,
+               "Three sisters return home to save their late mother's orchard.", kNoAdvisories, 41, true, 1h + 38min}),
+        video({"mv4", MediaKind::movie, "Orbit of Glass", "Film · 2h 11m", "Sci-fi", 2023, 3.9,
+               "The last crew of a failing station must choose who flies home.", kNoAdvisories, 43, false,
+               2h + 11min}),
+        video({"mv5", MediaKind::movie, "Letters from Yazd", "Film · 1h 45m", "Drama", 2016, 4.9,
+               "A postman delivers letters written decades too late.", kNoAdvisories, 47, true, 1h + 45min}),
+    };
+    return items;
+}
+
+const QList<MediaItem> &series()
+{
+    static const QList<MediaItem> items{
+        video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "Thriller", 2022, 4.5,
+               "A harbour city floods every night, and someone is using the tide to hide the truth.",
+               {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51, true, 45min}),
+        video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "Drama", 2020, 4.4,
+               "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53, false, 48min}),
+        video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "Mystery", 2021, 4.1,
+               "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57, true, 42min}),
+        video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "Sci-fi", 2024, 4.0,
+               "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59, false, 50min}),
+    };
+    return items;
+}
+
+const MediaItem &byId(const QList<MediaItem> &items, QLatin1StringView id)
+{
+    const auto it = std::find_if(items.cbegin(), items.cend(), [&](const MediaItem &item) { return item.id() == id; });
+    Q_ASSERT(it != items.cend());
+    return *it;
+}
+
+QList<MediaItem> pick(const QList<MediaItem> &items, std::initializer_list<const char *> ids)
+{
+    QList<MediaItem> picked;
+    for (const char *id : ids)
+        picked.append(byId(items, QLatin1StringView(id)));
+    return picked;
+}
+
+// ---- Home feed ----
+
+HomeFeed buildHomeFeed()
+{
+    const MediaItem f1 = video({"f1", MediaKind::series, "Shadows of Kerman", "New series · Season 1", "Thriller",
+                                2025, 4.6, "A detective returns to the desert town that made her leave.",
+                                kNoAdvisories, 101, true, 47min});
+    const MediaItem f2 = video({"f2", MediaKind::series, "The Glass Garden", "Only on ZELVANTA", "Drama", 2025, 4.5,
+                                "A family of glassmakers guards a recipe older than the city.", kNoAdvisories, 103,
+                                false, 52min});
+    const MediaItem t1 = video({"t1", MediaKind::movie, "Desert Runner", "Film · 1h 58m", "Action", 2024, 4.2,
+                                "A courier races a sandstorm to deliver a promise.", kNoAdvisories, 107, true,
+                                1h + 58min});
+    auto slide = [](const char *eyebrow, const MediaItem &item) {
+        return SliderItem(QString::fromLatin1(eyebrow), item.title(), item.subtitle(), item.artSeed(), item.id(), item);
+    };
+
+    const MediaItem h1 = video({"h1", MediaKind::series, "House of Mirrors", "S2 E4 · 23 min left", "Mystery", 2021,
+                                4.3, "Every room of the old house shows a different year.", kNoAdvisories, 109, false,
+                                46min});
+    const MediaItem h2(MediaItem::Fields{
+        .id = QStringLiteral("h2"),
+        .title = QStringLiteral("Velvet Road"),
+        .subtitle = QStringLiteral("Album · 4 tracks left"),
+        .kind = MediaKind::song,
+        .artSeed = 113,
+        .source = songSource(6, 4min + 12s),
+        .genre = QStringLiteral("Indie"),
+        .year = 2022,
+        .artistId = QStringLiteral("ar3"),
+        .artistName = artistName(QStringLiteral("ar3")),
+    });
+    const MediaItem h3 = video({"h3", MediaKind::movie, "The Long Winter", "Film · 12 min left", "Drama", 2020, 4.4,
+                                "A village waits out a winter that will not end.", kNoAdvisories, 127, true,
+                                1h + 49min});
+
+    auto section = [](const char *id, const char *title, QList<MediaItem> items) {
+        return MediaSection(QString::fromLatin1(id), QString::fromUtf8(title), std::move(items));
+    };
+    QList<MediaItem> albums = demoAlbumItems();
+    return HomeFeed(
+        {slide("NEW SERIES", f1), slide("ONLY HERE", f2), slide("IN THE SPOTLIGHT", t1)},
+        {
+            section("latest_tracks", "Latest Tracks", songs()),
+            section("latest_albums", "Latest Albums", albums.mid(0, 5)),
+            section("iranian_series", "Iranian TV Series", pick(series(), {"sr1", "sr2"})),
+            section("iranian_movies", "Iranian Movies", pick(movies(), {"mv3", "mv5"})),
+            section("foreign_series", "Foreign TV Series", pick(series(), {"sr3", "sr4"})),
+            section("foreign_movies", "Foreign Movies", pick(movies(), {"mv1", "mv2", "mv4"})),
+            section("weekly_most_viewed", "Most Viewed This Week",
+                    {byId(movies(), QLatin1StringView("mv1")), byId(series(), QLatin1StringView("sr1")),
+                     byId(movies(), QLatin1StringView("mv5"))}),
+            section("imdb_top250", "IMDb Top 250", pick(movies(), {"mv5", "mv3", "mv2"})),
+            section("trending_movies_series", "Trending Movies & TV Series",
+                    {byId(series(), QLatin1StringView("sr2")), byId(movies(), QLatin1StringView("mv4")),
+                     byId(series(), QLatin1StringView("sr3"))}),
+            section("trending_music", "Trending Music",
+                    {byId(songs(), QLatin1StringView("sg3")), albums.at(3), byId(songs(), QLatin1StringView("sg5"))}),
+        },
+        {HistoryEntry(h1, 0.62), HistoryEntry(h2, 0.18), HistoryEntry(h3, 0.91)},
+        {f1, f2},
+        {t1});
+}
+
+// ---- Catalogue-only items: podcasts and artists ----
+
+QList<MediaItem> buildCatalogOnlyItems()
+{
+    struct PodcastSpec {
+        const char *id;
+        const char *title;
+        const char *subtitle;
+        const char *genre;
+        int sampleNumber;
+        qint64 artSeed;
+    };
+    constexpr std::array<PodcastSpec, 4> podcasts{{
+        {"pc1", "Story Hour", "Weekly stories", "Fiction", 7, 131},
+        {"pc2", "Science Café", "Weekly science", "Science", 8, 137},
+        {"pc3", "Behind the Music", "Weekly interviews", "Music", 9, 139},
+        {"pc4", "Midnight Files", "Weekly true crime", "True crime", 10, 149},
+    }};
+    QList<MediaItem> items;
+    for (const PodcastSpec &podcast : podcasts) {
+        items.append(MediaItem({
+            .id = QString::fromLatin1(podcast.id),
+            .title = QString::fromUtf8(podcast.title),
+            .subtitle = QString::fromUtf8(podcast.subtitle),
+            .kind = MediaKind::podcast,
+            .artSeed = podcast.artSeed,
+            .source = songSource(podcast.sampleNumber, 28min),
+            .genre = QString::fromUtf8(podcast.genre),
+        }));
+    }
+    for (const ArtistSpec &artist : kArtists) {
+        items.append(MediaItem({
+            .id = QString::fromLatin1(artist.id),
+            .title = QString::fromUtf8(artist.name),
+            .subtitle = QStringLiteral("Artist"),
+            .kind = MediaKind::artist,
+            .artSeed = artist.artSeed,
+        }));
+    }
+    return items;
+}
+
+// ---- Filler ----
+
+constexpr std::array<const char *, 12> kAdjectives{"Silver",  "Crimson", "Hidden",  "Electric", "Quiet", "Golden",
+                                                   "Broken",  "Velvet",  "Distant", "Midnight", "Wild",  "Frozen"};
+constexpr std::array<const char *, 12> kNouns{"River",  "Echo",   "Garden", "Signal", "Mirror",  "Harbor",
+                                              "Lantern", "Horizon", "Storm", "Letter", "Compass", "Orchard"};
+
+QStringList fillerGenres(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::song:
+        return {QStringLiteral("Synthwave"), QStringLiteral("Indie"), QStringLiteral("Electronic"), QStringLiteral("Pop"),
+                QStringLiteral("Rock")};
+    case MediaKind::movie:
+        return {QStringLiteral("Action"), QStringLiteral("Drama"), QStringLiteral("Horror"),
+                QStringLiteral("Documentary"), QStringLiteral("Sci-fi")};
+    case MediaKind::series:
+        return {QStringLiteral("Thriller"), QStringLiteral("Drama"), QStringLiteral("Sci-fi"), QStringLiteral("Mystery")};
+    case MediaKind::podcast:
+        return {QStringLiteral("True crime"), QStringLiteral("Science"), QStringLiteral("Music"), QStringLiteral("Fiction")};
+    case MediaKind::artist:
+        return {QStringLiteral("Indie"), QStringLiteral("Electronic"), QStringLiteral("Pop"), QStringLiteral("Rock"),
+                QStringLiteral("Synthwave")};
+    case MediaKind::album: break;
+    }
+    return {};
+}
+
+QList<MediaItem> buildFillerItems()
+{
+    constexpr int perKind = 12;
+    constexpr int sampleSongs = 16;
+    const std::array kinds{MediaKind::song, MediaKind::movie, MediaKind::series, MediaKind::podcast, MediaKind::artist};
+    QList<MediaItem> items;
+    int running = 0;
+    for (int k = 0; k < int(kinds.size()); ++k) {
+        const MediaKind kind = kinds[k];
+        const QStringList genres = fillerGenres(kind);
+        for (int i = 0; i < perKind; ++i) {
+            ++running;
+            MediaItem::Fields fields{
+                .id = QStringLiteral("x%1").arg(running),
+                .title = QStringLiteral("%1 %2").arg(QLatin1String(kAdjectives[(i + 3 * k) % 12]),
+                                                     QLatin1String(kNouns[(5 * i + k) % 12])),
+                .kind = kind,
+                .artSeed = 200 + 7 * running,
+                .genre = genres.at(i % genres.size()),
+                .year = 2000 + (3 * i + 5 * k) % 25,
+                .rating = 3.0 + ((7 * i + 3 * k) % 20) / 10.0,
+            };
+            switch (kind) {
+            case MediaKind::song: {
+                const ArtistSpec &artist = kArtists[i % 5];
+                const AlbumSpec &album = kAlbums[i % 5];
+                fields.subtitle = QString::fromUtf8(artist.name);
+                fields.artistId = QString::fromLatin1(artist.id);
+                fields.albumId = QString::fromLatin1(album.id);
+                fields.artistName = fields.subtitle;
+                fields.albumName = QString::fromUtf8(album.title);
+                fields.source = songSource(1 + i % sampleSongs, 2min + 30s + i * 13s);
+                break;
+            }
+            case MediaKind::podcast:
+                fields.subtitle = fields.genre.value_or(QString()) + QStringLiteral(" · Weekly");
+                fields.source = songSource(1 + (i + 8) % sampleSongs, 20min + i * 1min);
+                break;
+            case MediaKind::movie:
+            case MediaKind::series:
+                fields.subtitle = fields.genre.value_or(QString()) + QStringLiteral(" · ") + QString::number(*fields.year);
+                fields.source = videoSource(i % 2 ? demoFlowerMp4() : demoFridayMp4(),
+                                            kind == MediaKind::movie ? 85min + i * 4min : 40min + i * 1min);
+                break;
+            case MediaKind::artist:
+                fields.subtitle = QStringLiteral("Artist");
+                break;
+            case MediaKind::album: break;
+            }
+            items.append(MediaItem(std::move(fields)));
+        }
+    }
+    return items;
+}
+
+// ---- Series sr1 ----
+
+SeriesDetail buildNeonTide()
+{
+    struct EpisodeSpec {
+        int season;
+        int number;
+        const char *title;
+        int minutes;
+        const char *synopsis;
+    };
+    constexpr std::array<EpisodeSpec, 6> specs{{
+        {1, 1, "High Water", 43, "The first flood of the season leaves a stranger on the pier."},
+        {1, 2, "Salt Lines", 45, "Mara follows the tide marks to a warehouse that should not exist."},
+        {1, 3, "Undertow", 47, "An old friend asks for a favour the harbour will remember."},
+        {2, 1, "Low Tide", 44, "A year later, the water returns with a name on it."},
+        {2, 2, "Breakwater", 46, "The city council votes to close the sea gates for good."},
+        {2, 3, "Neon Dawn", 49, "Everything the tide hid comes back to the surface."},
+    }};
+    QList<Season> seasons;
+    for (int seasonNumber : {1, 2}) {
+        QList<Episode> episodes;
+        for (const EpisodeSpec &spec : specs) {
+            if (spec.season != seasonNumber)
+                continue;
+            const microseconds duration = std::chrono::minutes(spec.minutes);
+            const bool first = spec.season == 1 && spec.number == 1;
+            episodes.append(Episode({
+                .id = QStringLiteral("sr1-s%1e%2").arg(spec.season).arg(spec.number),
+                .seasonNumber = spec.season,
+                .episodeNumber = spec.number,
+                .title = QString::fromUtf8(spec.title),
+                .duration = duration,
+                .source = videoSource(spec.number % 2 ? demoFridayMp4() : demoFlowerMp4(), duration),
+                .subtitleAsset = first ? std::optional(QStringLiteral("assets/subs/neon-tide-s1e1.vtt")) : std::nullopt,
+                .introStart = 0s,
+                .introEnd = 30s,
+                .recapEnd = first ? std::optional<microseconds>(20s) : std::nullopt,
+                .synopsis = QString::fromUtf8(spec.synopsis),
+            }));
+        }
+        seasons.append(Season(seasonNumber, std::move(episodes)));
+    }
+    return SeriesDetail(QStringLiteral("sr1"), std::move(seasons));
+}
+
+// ---- Derived lists ----
+
+QList<MediaItem> buildAllCatalogItems()
+{
+    const HomeFeed &feed = demoHomeFeed();
+    QList<MediaItem> ordered;
+    for (const MediaSection &section : feed.sections())
+        ordered += section.items();
+    ordered += feed.featured();
+    ordered += feed.trending();
+    ordered += exploreFillerItems();
+    ordered += demoCatalogOnlyItems();
+
+    QList<MediaItem> items;
+    QSet<QString> seen;
+    for (const MediaItem &item : ordered) {
+        if (item.kind() == MediaKind::album || seen.contains(item.id()))
+            continue;
+        seen.insert(item.id());
+        items.append(item);
+    }
+    return items;
+}
+
+QList<MediaItem> buildAlbumItems()
+{
+    QList<MediaItem> items;
+    for (const AlbumSpec &album : kAlbums) {
+        const QString artistId = QString::fromLatin1(album.artistId);
+        const QString name = artistName(artistId);
+        items.append(MediaItem({
+            .id = QString::fromLatin1(album.id),
+            .title = QString::fromUtf8(album.title),
+            .subtitle = name.isEmpty() ? QStringLiteral("Unknown artist") : name,
+            .kind = MediaKind::album,
+            .artSeed = album.artSeed,
+            .artistId = artistId,
+            .artistName = name.isEmpty() ? std::nullopt : std::optional(name),
+        }));
+    }
+    return items;
+}
+
+QList<MediaItem> songsOf(const std::function<bool(const MediaItem &)> &belongs)
+{
+    QList<MediaItem> found;
+    for (const MediaItem &item : allCatalogItems()) {
+        if (item.kind() == MediaKind::song && belongs(item))
+            found.append(item);
+    }
+    return found;
+}
+
+QStringList idsOf(const QList<MediaItem> &items)
+{
+    QStringList ids;
+    for (const MediaItem &item : items)
+        ids << item.id();
+    return ids;
+}
+
+QHash<QString, AlbumDetail> buildAlbumDetails()
+{
+    QHash<QString, AlbumDetail> details;
+    for (const MediaItem &album : demoAlbumItems()) {
+        const QList<MediaItem> tracks = songsOf([&](const MediaItem &song) { return song.albumId() == album.id(); });
+        details.insert(album.id(), AlbumDetail(album.id(), idsOf(tracks)));
+    }
+    return details;
+}
+
+QHash<QString, ArtistProfile> buildArtistProfiles()
+{
+    QHash<QString, ArtistProfile> profiles;
+    for (const MediaItem &artist : allCatalogItems()) {
+        if (artist.kind() != MediaKind::artist)
+            continue;
+        QList<MediaItem> topSongs = songsOf([&](const MediaItem &song) { return song.artistId() == artist.id(); });
+        std::stable_sort(topSongs.begin(), topSongs.end(), [](const MediaItem &a, const MediaItem &b) {
+            return a.rating().value_or(-1) > b.rating().value_or(-1);
+        });
+        QStringList albumIds;
+        for (const MediaItem &album : demoAlbumItems()) {
+            if (album.artistId() == artist.id())
+                albumIds << album.id();
+        }
+        const qint64 listeners = 12000 + artist.artSeed() * 1733;
+        profiles.insert(artist.id(),
+                        ArtistProfile(artist.id(),
+                                      artist.title() + QStringLiteral(" writes songs about cities at night, long "
+                                                                      "journeys and the people who wait at home."),
+                                      listeners, idsOf(topSongs.mid(0, 5)), albumIds));
+    }
+    return profiles;
+}
+
+}
+
+const HomeFeed &demoHomeFeed()
+{
+    static const HomeFeed feed = buildHomeFeed();
+    return feed;
+}
+
+const QList<MediaItem> &demoCatalogOnlyItems()
+{
+    static const QList<MediaItem> items = buildCatalogOnlyItems();
+    return items;
+}
+
+const QList<MediaItem> &exploreFillerItems()
+{
+    static const QList<MediaItem> items = buildFillerItems();
+    return items;
+}
+
+const QList<MediaItem> &allCatalogItems()
+{
+    static const QList<MediaItem> items = buildAllCatalogItems();
+    return items;
+}
+
+const QList<MediaItem> &demoAlbumItems()
+{
+    static const QList<MediaItem> items = buildAlbumItems();
+    return items;
+}
+
+const QHash<QString, AlbumDetail> &demoAlbumDetails()
+{
+    static const QHash<QString, AlbumDetail> details = buildAlbumDetails();
+    return details;
+}
+
+const QHash<QString, ArtistProfile> &demoArtistProfiles()
+{
+    static const QHash<QString, ArtistProfile> profiles = buildArtistProfiles();
+    return profiles;
+}
+
+const QHash<QString, MediaItem> &demoCatalogById()
+{
+    static const QHash<QString, MediaItem> byId = [] {
+        QHash<QString, MediaItem> map;
+        for (const MediaItem &item : allCatalogItems() + demoAlbumItems())
+            map.insert(item.id(), item);
+        return map;
+    }();
+    return byId;
+}
+
+const QHash<QString, SeriesDetail> &demoSeriesDetails()
+{
+    static const QHash<QString, SeriesDetail> details{{QStringLiteral("sr1"), buildNeonTide()}};
+    return details;
+}
+
+QList<MediaItem> exploreItems(const QString &query, std::optional<MediaKind> kind)
+{
+    const QString q = query.trimmed().toLower();
+    QList<MediaItem> found;
+    for (const MediaItem &item : allCatalogItems()) {
+        if (kind && item.kind() != *kind)
+            continue;
+        if (q.isEmpty() || item.title().toLower().contains(q) || item.subtitle().toLower().contains(q))
+            found.append(item);
+    }
+    return found;
+}
+
+}

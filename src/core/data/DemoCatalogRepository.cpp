@@ -1,0 +1,40 @@
+#include "DemoCatalogRepository.h"
+
+#include "DemoCatalog.h"
+#include "core/cache/AppCache.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "core/sync/MutableRemoteCatalog.h"
+#include "core/sync/OfflineMiss.h"
+#include "core/utils/Clock.h"
+
+namespace zel {
+
+QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeedRaw() const
+{
+    co_await delay(kLatency);
+    co_return demoHomeFeed();
+}
+
+std::optional<HomeFeed> DemoCatalogRepository::peekHomeFeed() const
+{
+    const auto entry = appCache().home().peek(kHomeKey);
+    if (!entry)
+        return std::nullopt;
+    if (const auto *feed = std::any_cast<HomeFeed>(&entry->value))
+        return *feed;
+    return std::nullopt;
+}
+
+QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeed(bool forceRefresh) const
+{
+    const bool online = demoConnectivity().online();
+    if (auto cached = peekHomeFeed(); cached && (!forceRefresh || !online))
+        co_return *cached;
+    if (!online)
+        throw OfflineMiss();
+    HomeFeed feed = co_await fetchHomeFeedRaw();
+    appCache().home().put(kHomeKey, feed, demoRemoteCatalog().version());
+    co_return feed;
+}
+
+}

@@ -1,0 +1,47 @@
+#include "CachedOfflineItems.h"
+
+#include "features/details/data/AlbumBundle.h"
+#include "features/details/data/ArtistBundle.h"
+#include "features/details/data/PodcastBundle.h"
+#include "features/details/data/SeriesBundle.h"
+#include "features/details/data/TrackBundle.h"
+
+#include <QSet>
+
+namespace zel {
+namespace {
+
+std::optional<MediaItem> mainItemOf(const std::any &value)
+{
+    if (const auto *track = std::any_cast<TrackBundle>(&value))
+        return track->song;
+    if (const auto *album = std::any_cast<AlbumBundle>(&value))
+        return album->album;
+    if (const auto *series = std::any_cast<SeriesBundle>(&value))
+        return series->series;
+    if (const auto *artist = std::any_cast<ArtistBundle>(&value))
+        return artist->artist;
+    if (const auto *podcast = std::any_cast<PodcastBundle>(&value))
+        return podcast->podcast;
+    if (const auto *movie = std::any_cast<MediaItem>(&value))
+        return *movie;
+    return std::nullopt;
+}
+
+}
+
+QList<MediaItem> cachedOfflineItems(AppCache &cache)
+{
+    QList<MediaItem> items;
+    QSet<QString> seen;
+    for (const auto &[key, entry] : cache.details().entries()) {
+        auto item = mainItemOf(entry.value);
+        if (!item || seen.contains(item->id()))
+            continue;
+        seen.insert(item->id());
+        items.append(std::move(*item));
+    }
+    return items;
+}
+
+}

@@ -1,0 +1,11 @@
+#include "MutableRemoteCatalog.h"
+
+namespace zel {
+
+MutableRemoteCatalog &demoRemoteCatalog()
+{
+    static MutableRemoteCatalog catalog;
+    return catalog;
+}
+
+}

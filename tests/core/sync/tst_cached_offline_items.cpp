@@ -1,0 +1,31 @@
+#include "CatalogueFixtures.h"
+#include "core/sync/CachedOfflineItems.h"
+#include "features/details/data/AlbumBundle.h"
+#include "features/details/data/TrackBundle.h"
+
+#include <QTest>
+
+using namespace zel;
+using test::minimalItem;
+
+class CachedOfflineItemsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void oneMainItemPerIdLeastRecentlyUsedFirst()
+    {
+        AppCache cache;
+        cache.details().put(QStringLiteral("album:al1"),
+                            AlbumBundle{minimalItem(QStringLiteral("al1"), MediaKind::album), {}, std::nullopt});
+        cache.details().put(QStringLiteral("track:x"), TrackBundle{minimalItem(QStringLiteral("x")), {}, {}, {}, std::nullopt});
+        cache.details().put(QStringLiteral("videoRelated:m"), QList<MediaItem>{minimalItem(QStringLiteral("r"))});
+        cache.details().put(QStringLiteral("movie:x"), minimalItem(QStringLiteral("x"), MediaKind::movie));
+        cache.details().put(QStringLiteral("movie:m"), minimalItem(QStringLiteral("m"), MediaKind::movie));
+        QStringList ids;
+        for (const MediaItem &item : cachedOfflineItems(cache))
+            ids << item.id() + QLatin1Char(':') + mediaKindName(item.kind());
+        QCOMPARE(ids, (QStringList{QStringLiteral("al1:album"), QStringLiteral("x:song"), QStringLiteral("m:movie")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(CachedOfflineItemsTest)
+#include "tst_cached_offline_items.moc"
