@@ -279,12 +279,17 @@ void MpvEngine::drainEvents()
     for (;;) {
         const mpv_event *event = mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
-            return;
+            break;
         handleEvent(*event);
         // A resumed caller may have dropped the engine.
         if (!self)
             return;
     }
+    // libmpv hands out queued log messages only after its other events, so a failure is
+    // described once the batch is drained, with everything logged before it.
+    if (m_pendingFailure && m_pendingFailure->first == m_generation)
+        reportFailure(m_pendingFailure->second);
+    m_pendingFailure.reset();
 }
 
 void MpvEngine::handleEvent(const mpv_event &event)
@@ -332,7 +337,7 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
         const QString line = scrubUrls(QString::fromUtf8(message->text).trimmed());
-        if (line.isEmpty() || (!m_warnings.isEmpty() && m_warnings.constLast() == line))
+        if (line.isEmpty() || m_warnings.contains(line))
             return;
         m_warnings.append(line);
         if (m_warnings.size() > maxWarnings)
@@ -400,7 +405,7 @@ void MpvEngine::handleEndFile(const mpv_event &event)
     setOpening(false);
     dropDeferred();
     if (end->reason == MPV_END_FILE_REASON_ERROR)
-        reportFailure(errorText(end->error));
+        m_pendingFailure = {m_generation, errorText(end->error)};
 }
 
 std::shared_ptr<MpvEngine::Reply> MpvEngine::command(QList<QByteArray> args)

@@ -106,6 +106,7 @@ private:
     bool m_pausedForCache = false;
     bool m_eofReached = false;
     QStringList m_warnings;     // what libmpv logged while opening and playing the source
+    std::optional<std::pair<quint64, QString>> m_pendingFailure; // generation, player error
 
     std::unique_ptr<QTemporaryDir> m_subtitleDir;
     int m_inlineSubtitles = 0;

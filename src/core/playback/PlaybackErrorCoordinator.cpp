@@ -1,0 +1,110 @@
+#include "PlaybackErrorCoordinator.h"
+
+#include "core/playback/engine/PlaybackEngine.h"
+#include "core/utils/Clock.h"
+#include "core/utils/UrlScrubber.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zel {
+
+PlaybackErrorCoordinator::PlaybackErrorCoordinator(PlaybackEngine &engine, Hooks hooks, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks))
+{
+    connect(&engine, &PlaybackEngine::errorStream, this, &PlaybackErrorCoordinator::onEngineError);
+    connect(&engine, &PlaybackEngine::noticeStream, this, &PlaybackErrorCoordinator::onNotice);
+    connect(&engine, &PlaybackEngine::playBlockedStream, this, &PlaybackErrorCoordinator::onPlayBlocked);
+}
+
+void PlaybackErrorCoordinator::setMessage(const QString &message, PlaybackErrorCode code)
+{
+    hold(message, code);
+    ++m_errorCount;
+}
+
+void PlaybackErrorCoordinator::clear()
+{
+    m_message.reset();
+    m_kind.reset();
+    m_code.reset();
+    ++m_reloadToken;
+}
+
+void PlaybackErrorCoordinator::reportDeadStream(const QString &message)
+{
+    if (m_hooks.isPlaying())
+        onEngineError(PlaybackError{message, PlaybackErrorKind::transient, PlaybackErrorCode::timeout});
+}
+
+void PlaybackErrorCoordinator::onEngineError(const PlaybackError &error)
+{
+    const std::optional<QString> itemId = m_hooks.currentItemId();
+    if (m_hooks.isManifestBacked() && m_manifestRetryItem != itemId) {
+        m_manifestRetryItem = itemId;
+        runLogged(m_hooks.retryManifestBackedPlayback, "manifest re-resolution after a playback error");
+        return;
+    }
+    if (m_retryItem != itemId) {
+        m_retryItem = itemId;
+        m_retryCount = 0;
+    }
+    if (m_retryCount < maxRetries) {
+        ++m_retryCount;
+        reloadAfterPause(++m_reloadToken, itemId);
+        return;
+    }
+    if (m_hooks.isPlaying())
+        m_hooks.setPlaying(false);
+    setMessage(error.message, error.code);
+    m_hooks.notifyListeners();
+}
+
+void PlaybackErrorCoordinator::onNotice(const QString &text)
+{
+    hold(text, std::nullopt);
+    m_hooks.notifyListeners();
+}
+
+void PlaybackErrorCoordinator::onPlayBlocked()
+{
+    if (!m_hooks.isPlaying())
+        return;
+    m_hooks.setPlaying(false);
+    hold(m_hooks.localizations().playbackErrorBlockedByBrowser, std::nullopt);
+    m_hooks.notifyListeners();
+}
+
+void PlaybackErrorCoordinator::hold(const QString &text, std::optional<PlaybackErrorCode> code)
+{
+    m_message = scrubUrls(text);
+    m_kind = PlaybackErrorKind::transient;
+    m_code = code;
+    ++m_occurrence;
+}
+
+QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(quint64 token, std::optional<QString> itemId)
+{
+    QPointer<PlaybackErrorCoordinator> self(this);
+    co_await delay(retryDelay);
+    // A load since (the user's, or a newer retry's) or another current item makes this
+    // reload stale: it would restart whatever plays now.
+    if (!self || token != m_reloadToken || m_hooks.currentItemId() != itemId)
+        co_return;
+    co_await runLogged(m_hooks.reloadCurrent, "automatic playback retry");
+    if (self)
+        m_hooks.notifyListeners();
+}
+
+QCoro::Task<void> PlaybackErrorCoordinator::runLogged(std::function<QCoro::Task<void>()> action, const char *what)
+{
+    // Nobody awaits these: a failure is logged here instead of vanishing with the task.
+    // A reload that fails in the engine comes back as a new engine error.
+    try {
+        co_await action();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << what << "failed:" << scrubUrls(QString::fromUtf8(e.what()));
+    }
+}
+
+}

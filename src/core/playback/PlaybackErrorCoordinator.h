@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/playback/PlaybackError.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QObject>
+#include <QString>
+#include <QCoroTask>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace zel {
+
+class PlaybackEngine;
+
+// Decides what an engine failure does before the user sees it: the manifest of a
+// manifest-backed item is re-resolved once per start of the item (its signed URL may
+// simply have expired), then the item is reloaded from its beginning up to 3 times,
+// 2 s after each failure, and only then the error is held for the player interface.
+// It also holds the engine's notices and the blocked-play message, and the failures
+// the controller detects itself. Owned by the playback controller.
+class PlaybackErrorCoordinator final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxRetries = 3;
+    static constexpr std::chrono::milliseconds retryDelay{2000};
+
+    // The controller's side, called on the UI thread.
+    struct Hooks {
+        // A manifest service is configured and a manifest is held for the current item.
+        std::function<bool()> isManifestBacked;
+        std::function<std::optional<QString>()> currentItemId;
+        // Re-resolves the manifest and reloads the current item.
+        std::function<QCoro::Task<void>()> retryManifestBackedPlayback;
+        // Reloads the current item from its own source, from the beginning.
+        std::function<QCoro::Task<void>()> reloadCurrent;
+        std::function<bool()> isPlaying;
+        std::function<void(bool)> setPlaying;
+        std::function<void()> notifyListeners;
+        std::function<const AppLocalizations &()> localizations;
+    };
+
+    // Subscribes to the engine's error, notice and blocked-play streams for the life of
+    // the coordinator; the engine itself is not kept.
+    PlaybackErrorCoordinator(PlaybackEngine &engine, Hooks hooks, QObject *parent = nullptr);
+
+    // Holds a failure the controller detected itself. Does not notify: the caller does.
+    void setMessage(const QString &message, PlaybackErrorCode code = PlaybackErrorCode::unknown);
+    // Drops the held text (at every load of the current item). The counters stay, and
+    // an automatic reload still waiting for its pause is cancelled: this load replaces it.
+    void clear();
+    // The controller's dead-stream timer fired: while playing, a transient time-out error.
+    void reportDeadStream(const QString &message);
+    // Grants the manifest re-resolution again (at every start of an item and every step
+    // of the queue to another item).
+    void forgetManifestRetry() { m_manifestRetryItem.reset(); }
+
+    // The held error or notice; none while nothing is shown.
+    const std::optional<QString> &message() const { return m_message; }
+    std::optional<PlaybackErrorKind> kind() const { return m_kind; }
+    // The held error's code; none for notices.
+    std::optional<PlaybackErrorCode> code() const { return m_code; }
+    // Errors held since the coordinator was created.
+    int errorCount() const { return m_errorCount; }
+    // Bumped on every held error or notice, so a repeated identical error shows again.
+    int occurrence() const { return m_occurrence; }
+
+private:
+    void onEngineError(const PlaybackError &error);
+    void onNotice(const QString &text);
+    void onPlayBlocked();
+    void hold(const QString &text, std::optional<PlaybackErrorCode> code);
+    QCoro::Task<void> reloadAfterPause(quint64 token, std::optional<QString> itemId);
+    static QCoro::Task<void> runLogged(std::function<QCoro::Task<void>()> action, const char *what);
+
+    Hooks m_hooks;
+    std::optional<QString> m_message;
+    std::optional<PlaybackErrorKind> m_kind;
+    std::optional<PlaybackErrorCode> m_code;
+    std::optional<QString> m_manifestRetryItem;
+    std::optional<QString> m_retryItem;
+    int m_retryCount = 0;
+    int m_errorCount = 0;
+    int m_occurrence = 0;
+    quint64 m_reloadToken = 0; // voids a pending automatic reload
+};
+
+}

@@ -1,0 +1,221 @@
+// libmpv-specific behaviour on real media: served over loopback HTTP with ranges,
+// failures and their classification, buffering, subtitles and property reads.
+#include "HeadlessMpv.h"
+#include "LoopbackServer.h"
+#include "MediaFixtures.h"
+#include "core/playback/engine/MpvEngine.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+using Duration = PlaybackEngine::Duration;
+
+class MpvEngineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!m_media.audioFile().isEmpty());
+        QVERIFY(!m_media.videoWithSubtitles().isEmpty());
+        QVERIFY(!m_media.truncatedFile().isEmpty());
+    }
+
+    void init()
+    {
+        m_server = std::make_unique<test::LoopbackServer>();
+        m_engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
+    }
+    void cleanup()
+    {
+        m_engine.reset();
+        m_server.reset();
+    }
+
+    // The whole path over HTTP: ranged requests, duration and position from the player.
+    void playsOverHttpWithRanges()
+    {
+        m_server->serveFile("/a.ogg", m_media.audioFile());
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(audioAt("/a.ogg", Duration::zero()), Duration::zero()));
+        QCOMPARE(m_engine->durationListenable().value(), Duration::zero()); // until the player reports it
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 3000);
+        QVERIFY(m_server->requests().constFirst().hasHeader("Range"));
+    }
+
+    void loadPausedTellsThePlayerToPause()
+    {
+        QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 3000);
+        QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("yes"));
+        QCoro::waitFor(m_engine->play());
+        QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
+        QCOMPARE(m_engine->readProperty("no-such-property"), std::nullopt);
+    }
+
+    void failuresAreClassified_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<PlaybackErrorCode>("code");
+        QTest::newRow("404") << "missing" << PlaybackErrorCode::http4xx;
+        QTest::newRow("refused port") << "refused" << PlaybackErrorCode::network;
+        QTest::newRow("corrupt file") << "corrupt" << PlaybackErrorCode::unsupportedContainer;
+        QTest::newRow("other scheme") << "scheme" << PlaybackErrorCode::unsupportedContainer;
+    }
+    void failuresAreClassified()
+    {
+        QFETCH(QString, how);
+        QFETCH(PlaybackErrorCode, code);
+        m_server->serveFile("/truncated.mp4", m_media.truncatedFile());
+        QUrl url = m_server->baseUrl().resolved(QUrl(how == u"corrupt" ? "/truncated.mp4" : "/missing.ogg"));
+        if (how == u"refused")
+            url.setPort(closedPort());
+        if (how == u"scheme")
+            url.setScheme(QStringLiteral("ftp"));
+        url.setQuery(QStringLiteral("sig=s3cret&exp=1"));
+
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
+        QVERIFY(errors.wait(3000));
+        const auto error = errors.constFirst().constFirst().value<PlaybackError>();
+        QVERIFY2(error.code == code, qPrintable(error.message));
+        QCOMPARE(error.kind, PlaybackErrorKind::transient);
+        QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
+        QVERIFY(!m_engine->bufferingListenable().value());
+        QTest::qWait(200);
+        QCOMPARE(errors.count(), 1);
+    }
+
+    // A failure of a source that a newer load replaced is not reported over the new one.
+    void failureOfAReplacedSourceIsDropped()
+    {
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QSignalSpy completed(m_engine.get(), &PlaybackEngine::completedStream);
+        QCoro::waitFor(m_engine->play());
+        m_engine->load(audioAt("/missing.ogg", Duration::zero()), Duration::zero());
+        QCoro::waitFor(m_engine->load(localAudio(), 2500ms));
+        QVERIFY(completed.wait(3000));
+        QCOMPARE(errors.count(), 0);
+    }
+
+    // Waiting for a slow origin is buffering, and ends without an error once data flows.
+    void slowOpeningIsBuffering()
+    {
+        m_server->serveFile("/slow.ogg", m_media.audioFile(), 1200);
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero()));
+        QVERIFY(m_engine->bufferingListenable().value());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count("/slow.ogg") > 0, 3000);
+        QVERIFY(m_engine->bufferingListenable().value());
+        QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QCOMPARE(errors.count(), 0);
+    }
+
+    // Seeks and subtitle changes made while the source opens wait until it has loaded.
+    void seekWhileOpeningLands()
+    {
+        m_server->serveFile("/slow.ogg", m_media.audioFile(), 400);
+        m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero());
+        QCoro::waitFor(m_engine->seek(2s));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, 3000);
+    }
+
+    void sourceWithoutAddressStops()
+    {
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, std::nullopt, 42s), 5s));
+        QCOMPARE(m_engine->positionListenable().value(), Duration(5s));
+        QCOMPARE(m_engine->durationListenable().value(), Duration(42s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), 3000);
+        QCOMPARE(m_engine->positionListenable().value(), Duration(5s));
+    }
+
+    void volumeAndSpeedReachThePlayer()
+    {
+        m_engine->setVolume(1.7);
+        QCOMPARE(m_engine->volumeListenable().value(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), 2000);
+        m_engine->setVolume(0.4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("40.000000"), 2000);
+        QCOMPARE(m_engine->volumeListenable().value(), 0.4);
+        m_engine->setSpeed(500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("100.000000"), 2000);
+        m_engine->setSpeed(0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("0.010000"), 2000);
+    }
+
+    void subtitlesTurnOffAndTakeText()
+    {
+        // Playing, so that frames keep coming and the shown subtitle text is updated.
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, QUrl::fromLocalFile(m_media.videoWithSubtitles()), 3s),
+                                      Duration::zero()));
+        QCoro::waitFor(m_engine->setSubtitle(std::nullopt));
+        QCOMPARE(m_engine->readProperty("sid"), QStringLiteral("no"));
+
+        QCoro::waitFor(m_engine->setSubtitle(QStringLiteral("1\n00:00:00,000 --> 00:00:03,000\nInline words\n")));
+        QCOMPARE(m_engine->readProperty("track-list/count"), QStringLiteral("5")); // video, audio, 2 embedded, 1 added
+        QCOMPARE(m_engine->readProperty("current-tracks/sub/external"), QStringLiteral("yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("sub-text"), QStringLiteral("Inline words"), 2000);
+    }
+
+    void subtitleFromAnAddressIsTaggedWithItsLanguage()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("fa.srt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,000 --> 00:00:02,000\nSalam\n");
+        file.close();
+        m_server->serveFile("/fa.srt", file.fileName());
+
+        QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, QUrl::fromLocalFile(m_media.videoWithSubtitles()), 3s),
+                                      Duration::zero()));
+        QCoro::waitFor(m_engine->setSubtitleUri(m_server->baseUrl().resolved(QUrl("/fa.srt?sig=1")), QStringLiteral("fa")));
+        QCOMPARE(m_engine->readProperty("current-tracks/sub/lang"), QStringLiteral("fa"));
+
+        // (QCoro::waitFor never returns from a task that throws: catch inside a coroutine.)
+        auto refusal = [&]() -> QCoro::Task<QString> {
+            try {
+                co_await m_engine->setSubtitleUri(QUrl(QStringLiteral("smb://host/fa.srt?sig=2")), std::nullopt);
+            } catch (const PlaybackEngineException &e) {
+                co_return e.text();
+            }
+            co_return QString();
+        };
+        const QString refused = QCoro::waitFor(refusal());
+        QVERIFY(refused.startsWith(u"unsupported subtitle address"));
+        QVERIFY(!refused.contains(u"sig=2"));
+    }
+
+private:
+    MediaSource localAudio() { return MediaSource(QUrl::fromLocalFile(m_media.audioFile()), std::nullopt, 3s); }
+    MediaSource audioAt(const char *path, Duration duration) const
+    {
+        return MediaSource(m_server->baseUrl().resolved(QUrl(QString::fromLatin1(path))), std::nullopt, duration);
+    }
+    // A port on which nothing listens.
+    static int closedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
+    }
+
+    test::MediaFixtures m_media;
+    std::unique_ptr<test::LoopbackServer> m_server;
+    std::unique_ptr<MpvEngine> m_engine;
+};
+
+QTEST_GUILESS_MAIN(MpvEngineTest)
+#include "tst_mpv_engine.moc"
