@@ -16,13 +16,13 @@ using std::chrono::microseconds;
 MediaSource songSource(int n, microseconds duration) { return MediaSource(demoSongUrl(n), std::nullopt, duration); }
 MediaSource videoSource(const QUrl &url, microseconds duration) { return MediaSource(std::nullopt, url, duration); }
 
-struct ArtistSpec {
+struct ArtistRow {
     const char *id;
     const char *name;
     qint64 artSeed;
 };
 
-constexpr std::array<ArtistSpec, 6> kArtists{{
+constexpr std::array<ArtistRow, 6> kArtists{{
     {"ar1", "Darya Kamali", 61},
     {"ar2", "The Alborz Collective", 63},
     {"ar3", "Mina Rahbar", 67},
@@ -31,14 +31,14 @@ constexpr std::array<ArtistSpec, 6> kArtists{{
     {"ar6", "Omid Farzan", 79},
 }};
 
-struct AlbumSpec {
+struct AlbumRow {
     const char *id;
     const char *artistId;
     const char *title;
     qint64 artSeed;
 };
 
-constexpr std::array<AlbumSpec, 6> kAlbums{{
+constexpr std::array<AlbumRow, 6> kAlbums{{
     {"al1", "ar1", "Midnight in Tehran", 81},
     {"al2", "ar2", "Mountain Echoes", 83},
     {"al3", "ar3", "Lantern Songs", 87},
@@ -49,7 +49,7 @@ constexpr std::array<AlbumSpec, 6> kAlbums{{
 
 QString artistName(const QString &artistId)
 {
-    for (const ArtistSpec &artist : kArtists) {
+    for (const ArtistRow &artist : kArtists) {
         if (artistId == QLatin1String(artist.id))
             return QString::fromUtf8(artist.name);
     }
@@ -58,14 +58,14 @@ QString artistName(const QString &artistId)
 
 QString albumTitle(const QString &albumId)
 {
-    for (const AlbumSpec &album : kAlbums) {
+    for (const AlbumRow &album : kAlbums) {
         if (albumId == QLatin1String(album.id))
             return QString::fromUtf8(album.title);
     }
     return {};
 }
 
-struct SongSpec {
+struct SongRow {
     const char *id;
     const char *title;
     const char *artistId;
@@ -76,20 +76,20 @@ struct SongSpec {
     qint64 artSeed;
 };
 
-MediaItem song(const SongSpec &spec)
+MediaItem song(const SongRow &row)
 {
-    const QString artistId = QString::fromLatin1(spec.artistId);
-    const QString albumId = QString::fromLatin1(spec.albumId);
+    const QString artistId = QString::fromLatin1(row.artistId);
+    const QString albumId = QString::fromLatin1(row.albumId);
     return MediaItem({
-        .id = QString::fromLatin1(spec.id),
-        .title = QString::fromUtf8(spec.title),
+        .id = QString::fromLatin1(row.id),
+        .title = QString::fromUtf8(row.title),
         .subtitle = artistName(artistId),
         .kind = MediaKind::song,
-        .artSeed = spec.artSeed,
-        .source = songSource(spec.sampleNumber, 3min + 40s + spec.sampleNumber * 11s),
+        .artSeed = row.artSeed,
+        .source = songSource(row.sampleNumber, 3min + 40s + row.sampleNumber * 11s),
         .genre = QStringLiteral("Pop"),
-        .year = spec.year,
-        .rating = spec.rating,
+        .year = row.year,
+        .rating = row.rating,
         .artistId = artistId,
         .albumId = albumId,
         .artistName = artistName(artistId),
@@ -97,7 +97,7 @@ MediaItem song(const SongSpec &spec)
     });
 }
 
-struct VideoSpec {
+struct VideoRow {
     const char *id;
     MediaKind kind;
     const char *title;
@@ -112,20 +112,20 @@ struct VideoSpec {
     microseconds duration;
 };
 
-MediaItem video(const VideoSpec &spec)
+MediaItem video(const VideoRow &row)
 {
     return MediaItem({
-        .id = QString::fromLatin1(spec.id),
-        .title = QString::fromUtf8(spec.title),
-        .subtitle = QString::fromUtf8(spec.subtitle),
-        .kind = spec.kind,
-        .artSeed = spec.artSeed,
-        .source = videoSource(spec.friday ? demoFridayMp4() : demoFlowerMp4(), spec.duration),
-        .genre = QString::fromUtf8(spec.genre),
-        .year = spec.year,
-        .rating = spec.rating,
-        .description = QString::fromUtf8(spec.description),
-        .advisories = spec.advisories,
+        .id = QString::fromLatin1(row.id),
+        .title = QString::fromUtf8(row.title),
+        .subtitle = QString::fromUtf8(row.subtitle),
+        .kind = row.kind,
+        .artSeed = row.artSeed,
+        .source = videoSource(row.friday ? demoFridayMp4() : demoFlowerMp4(), row.duration),
+        .genre = QString::fromUtf8(row.genre),
+        .year = row.year,
+        .rating = row.rating,
+        .description = QString::fromUtf8(row.description),
+        .advisories = row.advisories,
     });
 }
 
@@ -266,7 +266,7 @@ HomeFeed buildHomeFeed()
 
 QList<MediaItem> buildCatalogOnlyItems()
 {
-    struct PodcastSpec {
+    struct PodcastRow {
         const char *id;
         const char *title;
         const char *subtitle;
@@ -274,14 +274,14 @@ QList<MediaItem> buildCatalogOnlyItems()
         int sampleNumber;
         qint64 artSeed;
     };
-    constexpr std::array<PodcastSpec, 4> podcasts{{
+    constexpr std::array<PodcastRow, 4> podcasts{{
         {"pc1", "Story Hour", "Weekly stories", "Fiction", 7, 131},
         {"pc2", "Science Café", "Weekly science", "Science", 8, 137},
         {"pc3", "Behind the Music", "Weekly interviews", "Music", 9, 139},
         {"pc4", "Midnight Files", "Weekly true crime", "True crime", 10, 149},
     }};
     QList<MediaItem> items;
-    for (const PodcastSpec &podcast : podcasts) {
+    for (const PodcastRow &podcast : podcasts) {
         items.append(MediaItem({
             .id = QString::fromLatin1(podcast.id),
             .title = QString::fromUtf8(podcast.title),
@@ -292,7 +292,7 @@ QList<MediaItem> buildCatalogOnlyItems()
             .genre = QString::fromUtf8(podcast.genre),
         }));
     }
-    for (const ArtistSpec &artist : kArtists) {
+    for (const ArtistRow &artist : kArtists) {
         items.append(MediaItem({
             .id = QString::fromLatin1(artist.id),
             .title = QString::fromUtf8(artist.name),
@@ -356,8 +356,8 @@ QList<MediaItem> buildFillerItems()
             };
             switch (kind) {
             case MediaKind::song: {
-                const ArtistSpec &artist = kArtists[i % 5];
-                const AlbumSpec &album = kAlbums[i % 5];
+                const ArtistRow &artist = kArtists[i % 5];
+                const AlbumRow &album = kAlbums[i % 5];
                 fields.subtitle = QString::fromUtf8(artist.name);
                 fields.artistId = QString::fromLatin1(artist.id);
                 fields.albumId = QString::fromLatin1(album.id);
@@ -391,14 +391,14 @@ QList<MediaItem> buildFillerItems()
 
 SeriesDetail buildNeonTide()
 {
-    struct EpisodeSpec {
+    struct EpisodeRow {
         int season;
         int number;
         const char *title;
         int minutes;
         const char *synopsis;
     };
-    constexpr std::array<EpisodeSpec, 6> specs{{
+    constexpr std::array<EpisodeRow, 6> rows{{
         {1, 1, "High Water", 43, "The first flood of the season leaves a stranger on the pier."},
         {1, 2, "Salt Lines", 45, "Mara follows the tide marks to a warehouse that should not exist."},
         {1, 3, "Undertow", 47, "An old friend asks for a favour the harbour will remember."},
@@ -409,23 +409,23 @@ SeriesDetail buildNeonTide()
     QList<Season> seasons;
     for (int seasonNumber : {1, 2}) {
         QList<Episode> episodes;
-        for (const EpisodeSpec &spec : specs) {
-            if (spec.season != seasonNumber)
+        for (const EpisodeRow &row : rows) {
+            if (row.season != seasonNumber)
                 continue;
-            const microseconds duration = std::chrono::minutes(spec.minutes);
-            const bool first = spec.season == 1 && spec.number == 1;
+            const microseconds duration = std::chrono::minutes(row.minutes);
+            const bool first = row.season == 1 && row.number == 1;
             episodes.append(Episode({
-                .id = QStringLiteral("sr1-s%1e%2").arg(spec.season).arg(spec.number),
-                .seasonNumber = spec.season,
-                .episodeNumber = spec.number,
-                .title = QString::fromUtf8(spec.title),
+                .id = QStringLiteral("sr1-s%1e%2").arg(row.season).arg(row.number),
+                .seasonNumber = row.season,
+                .episodeNumber = row.number,
+                .title = QString::fromUtf8(row.title),
                 .duration = duration,
-                .source = videoSource(spec.number % 2 ? demoFridayMp4() : demoFlowerMp4(), duration),
+                .source = videoSource(row.number % 2 ? demoFridayMp4() : demoFlowerMp4(), duration),
                 .subtitleAsset = first ? std::optional(QStringLiteral("assets/subs/neon-tide-s1e1.vtt")) : std::nullopt,
                 .introStart = 0s,
                 .introEnd = 30s,
                 .recapEnd = first ? std::optional<microseconds>(20s) : std::nullopt,
-                .synopsis = QString::fromUtf8(spec.synopsis),
+                .synopsis = QString::fromUtf8(row.synopsis),
             }));
         }
         seasons.append(Season(seasonNumber, std::move(episodes)));
@@ -460,7 +460,7 @@ QList<MediaItem> buildAllCatalogItems()
 QList<MediaItem> buildAlbumItems()
 {
     QList<MediaItem> items;
-    for (const AlbumSpec &album : kAlbums) {
+    for (const AlbumRow &album : kAlbums) {
         const QString artistId = QString::fromLatin1(album.artistId);
         const QString name = artistName(artistId);
         items.append(MediaItem({

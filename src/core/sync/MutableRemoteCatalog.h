@@ -17,7 +17,9 @@ private:
     int m_version = 1;
 };
 
-// The process catalogue version, created on first use.
+// The process catalogue version, created on first use. Tests install their own with
+// setDemoRemoteCatalog and pass nullptr to restore the default.
 MutableRemoteCatalog &demoRemoteCatalog();
+void setDemoRemoteCatalog(MutableRemoteCatalog *catalog);
 
 }

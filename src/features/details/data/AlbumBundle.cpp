@@ -1,6 +1,7 @@
 #include "AlbumBundle.h"
 
 #include "BundleJson.h"
+#include "core/models/JsonFields.h"
 
 namespace zel {
 namespace {
@@ -11,9 +12,9 @@ const QLatin1StringView kArtist("artist");
 
 QJsonObject AlbumBundle::toJson() const
 {
-    QJsonObject json{{kAlbum, album.toJson()}, {kTracklist, bundle_json::writeItems(tracklist)}};
-    bundle_json::insertItemIfPresent(json, kArtist, artist);
-    return json;
+    QJsonObject object{{kAlbum, album.toJson()}, {kTracklist, json::encodeRecords(tracklist)}};
+    bundle_json::insertItemIfPresent(object, kArtist, artist);
+    return object;
 }
 
 AlbumBundle AlbumBundle::fromJson(const QJsonObject &json)

@@ -1,6 +1,7 @@
 #include "ArtistBundle.h"
 
 #include "BundleJson.h"
+#include "core/models/JsonFields.h"
 #include "core/utils/AppException.h"
 
 namespace zel {
@@ -14,14 +15,14 @@ const QLatin1StringView kFacts("facts");
 
 QJsonObject ArtistBundle::toJson() const
 {
-    QJsonObject json{{kArtist, artist.toJson()}};
+    QJsonObject object{{kArtist, artist.toJson()}};
     if (profile)
-        json.insert(kProfile, profile->toJson());
-    json.insert(kTopSongs, bundle_json::writeItems(topSongs));
-    json.insert(kAlbums, bundle_json::writeItems(albums));
+        object.insert(kProfile, profile->toJson());
+    object.insert(kTopSongs, json::encodeRecords(topSongs));
+    object.insert(kAlbums, json::encodeRecords(albums));
     if (!facts.isEmpty())
-        json.insert(kFacts, facts.toJson());
-    return json;
+        object.insert(kFacts, facts.toJson());
+    return object;
 }
 
 ArtistBundle ArtistBundle::fromJson(const QJsonObject &json)

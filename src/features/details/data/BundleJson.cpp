@@ -35,14 +35,6 @@ QList<MediaItem> itemList(const QJsonObject &json, QLatin1StringView key)
     return items;
 }
 
-QJsonArray writeItems(const QList<MediaItem> &items)
-{
-    QJsonArray array;
-    for (const MediaItem &item : items)
-        array.append(item.toJson());
-    return array;
-}
-
 void insertItemIfPresent(QJsonObject &json, QLatin1StringView key, const std::optional<MediaItem> &item)
 {
     if (item)

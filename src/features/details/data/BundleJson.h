@@ -18,7 +18,6 @@ std::optional<MediaItem> optionalItem(const QJsonObject &json, QLatin1StringView
 // a single object a one-item list, anything else an empty list.
 QList<MediaItem> itemList(const QJsonObject &json, QLatin1StringView key);
 
-QJsonArray writeItems(const QList<MediaItem> &items);
 void insertItemIfPresent(QJsonObject &json, QLatin1StringView key, const std::optional<MediaItem> &item);
 
 }

@@ -1,6 +1,7 @@
 #include "PodcastBundle.h"
 
 #include "BundleJson.h"
+#include "core/models/JsonFields.h"
 
 namespace zel {
 namespace {
@@ -12,8 +13,8 @@ const QLatin1StringView kEpisodes("episodes");
 QJsonObject PodcastBundle::toJson() const
 {
     return {{kPodcast, podcast.toJson()},
-            {kRelatedPodcasts, bundle_json::writeItems(relatedPodcasts)},
-            {kEpisodes, bundle_json::writeItems(episodes)}};
+            {kRelatedPodcasts, json::encodeRecords(relatedPodcasts)},
+            {kEpisodes, json::encodeRecords(episodes)}};
 }
 
 PodcastBundle PodcastBundle::fromJson(const QJsonObject &json)

@@ -1,6 +1,7 @@
 #include "TrackBundle.h"
 
 #include "BundleJson.h"
+#include "core/models/JsonFields.h"
 
 namespace zel {
 namespace {
@@ -13,14 +14,14 @@ const QLatin1StringView kArtist("artist");
 
 QJsonObject TrackBundle::toJson() const
 {
-    QJsonObject json{
+    QJsonObject object{
         {kSong, song.toJson()},
-        {kAlbumTracklist, bundle_json::writeItems(albumTracklist)},
-        {kMoreByArtist, bundle_json::writeItems(moreByArtist)},
-        {kArtistAlbums, bundle_json::writeItems(artistAlbums)},
+        {kAlbumTracklist, json::encodeRecords(albumTracklist)},
+        {kMoreByArtist, json::encodeRecords(moreByArtist)},
+        {kArtistAlbums, json::encodeRecords(artistAlbums)},
     };
-    bundle_json::insertItemIfPresent(json, kArtist, artist);
-    return json;
+    bundle_json::insertItemIfPresent(object, kArtist, artist);
+    return object;
 }
 
 TrackBundle TrackBundle::fromJson(const QJsonObject &json)
