@@ -22,7 +22,7 @@ QCoro::Task<void> observe(QCoro::Task<bool> submission, std::shared_ptr<Answer> 
 {
     try {
         answer->value = co_await std::move(submission);
-    } catch (const TimeoutException &e) {
+    } catch (const TransitionTimeoutException &e) {
         answer->timedOut = true;
         answer->error = e.text();
     } catch (const AppException &e) {
@@ -112,7 +112,8 @@ private slots:
         PlaybackCommandQueue queue;
         const auto failing = submitTo(queue, [](GenerationToken) -> QCoro::Task<void> {
             co_await delay(1s);
-            throw AppException(QStringLiteral("load refused"));
+            // The transition's own time-out is a failure like any other, not the queue's.
+            throw TimeoutException(QStringLiteral("load refused"));
         });
         Recorder next;
         const auto nextAnswer = submitTo(queue, next.taking(1s));

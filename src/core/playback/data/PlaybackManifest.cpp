@@ -6,6 +6,8 @@
 #include "core/utils/Clock.h"
 
 #include <QJsonArray>
+#include <QSet>
+#include <algorithm>
 #include <array>
 #include <functional>
 

@@ -15,8 +15,6 @@
 namespace zel {
 namespace {
 
-using namespace Qt::StringLiterals;
-
 DecodeStruggleStore *g_store = nullptr;
 
 // Far beyond any real time, and well inside what a double holds exactly.
