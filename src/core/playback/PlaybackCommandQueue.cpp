@@ -102,8 +102,9 @@ QCoro::Task<void> run(std::shared_ptr<State> state, std::shared_ptr<Submission> 
     auto timer = appClock().createTimer();
     QObject::connect(timer.get(), &ClockTimer::timeout, [&timedOut, ended]() mutable {
         timedOut = true;
-        ended.fail(std::make_exception_ptr(TransitionTimeoutException(
-            QStringLiteral("playback transition timed out after %1 s").arg(PlaybackCommandQueue::transitionTimeout.count()))));
+        const auto seconds = PlaybackCommandQueue::transitionTimeout.count();
+        ended.fail(std::make_exception_ptr(
+            TransitionTimeoutException(QStringLiteral("playback transition timed out after %1 s").arg(seconds))));
     });
     timer->start(PlaybackCommandQueue::transitionTimeout);
     runToEnd(submission->transition, token, ended);

@@ -221,24 +221,28 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("audio");
-        QTest::newRow("audio mime") << QByteArray("{'variants': [{'url': 'https://c.example/a', 'mime_type': 'Audio/AAC'}]}")
-                                    << true;
+        QTest::newRow("audio mime")
+            << QByteArray("{'variants': [{'url': 'https://c.example/a', 'mime_type': 'Audio/AAC'}]}") << true;
         QTest::newRow("one video among audio")
             << QByteArray("{'variants': [{'url': 'https://c.example/a', 'mime_type': 'audio/aac'},"
-                                           "{'url': 'https://c.example/v', 'mime_type': 'video/mp4'}]}")
+                          "{'url': 'https://c.example/v', 'mime_type': 'video/mp4'}]}")
             << false;
         QTest::newRow("HLS of an audio file")
-            << QByteArray("{'variants': [{'url': 'https://c.example/a.M4A?sig=1', 'mime_type': 'application/x-mpegURL'}]}")
+            << QByteArray("{'variants': [{'url': 'https://c.example/a.M4A?sig=1',"
+                          "'mime_type': 'application/x-mpegURL'}]}")
             << true;
         QTest::newRow("HLS playlist")
-            << QByteArray("{'variants': [{'url': 'https://c.example/a.m3u8', 'mime_type': 'application/vnd.apple.mpegurl'}]}")
+            << QByteArray("{'variants': [{'url': 'https://c.example/a.m3u8',"
+                          "'mime_type': 'application/vnd.apple.mpegurl'}]}")
             << false;
         QTest::newRow("no mime type") << QByteArray("{'variants': [{'url': 'https://c.example/a.mp3'}]}") << false;
         QTest::newRow("downloads only, audio")
-            << QByteArray("{'download': {'qualities': [{'url': 'https://c.example/a.flac'}, {'url': 'https://c.example/b.opus'}]}}")
+            << QByteArray("{'download': {'qualities': [{'url': 'https://c.example/a.flac'},"
+                          "{'url': 'https://c.example/b.opus'}]}}")
             << true;
         QTest::newRow("downloads only, mixed")
-            << QByteArray("{'download': {'qualities': [{'url': 'https://c.example/a.flac'}, {'url': 'https://c.example/b.mp4'}]}}")
+            << QByteArray("{'download': {'qualities': [{'url': 'https://c.example/a.flac'},"
+                          "{'url': 'https://c.example/b.mp4'}]}}")
             << false;
     }
     void audioDetection()
@@ -251,12 +255,14 @@ private slots:
     void lighterVariant()
     {
         const PlaybackManifest manifest =
-            manifestOf({"fhd /fhd.mp4", "fhd /fhd2.mp4", "hd /fhd.mp4", "hd /hd-avoided.mp4", "sd /sd.mp4", "sd /sd2.mp4"});
+            manifestOf({"fhd /fhd.mp4", "fhd /fhd2.mp4", "hd /fhd.mp4", "hd /hd-avoided.mp4", "sd /sd.mp4",
+                        "sd /sd2.mp4"});
         const ListedAvoidance capability({"/hd-avoided.mp4"});
         const PlaybackVariant &fhd = manifest.variants().at(0);
         // The hd entry sharing the current URL and the avoided one are passed over.
         QCOMPARE(pathOf(manifest.lighterThan(fhd, capability)), QStringLiteral("/sd.mp4"));
-        QCOMPARE(pathOf(manifest.lighterThan(manifest.variants().at(3), ListedAvoidance({}))), QStringLiteral("/sd.mp4"));
+        QCOMPARE(pathOf(manifest.lighterThan(manifest.variants().at(3), ListedAvoidance({}))),
+                 QStringLiteral("/sd.mp4"));
         QCOMPARE(manifest.lighterThan(manifest.variants().at(4), capability), std::nullopt);
         QCOMPARE(manifestOf({"4k /4k.mp4", "sd /sd.mp4"}).lighterThan(PlaybackVariant{.quality = "4k"}, capability),
                  std::nullopt);
@@ -284,7 +290,8 @@ private slots:
         for (const QString &quality : qualities)
             entries.append(QJsonObject{{"url", "https://c.example/" + quality + (audio ? ".mp3" : ".mp4")},
                                        {"quality", quality}});
-        const auto manifest = PlaybackManifest::fromJson(QJsonObject{{"download", QJsonObject{{"qualities", entries}}}});
+        const auto manifest =
+            PlaybackManifest::fromJson(QJsonObject{{"download", QJsonObject{{"qualities", entries}}}});
         const auto download = manifest.bestDownloadFor(wanted);
         QCOMPARE(download ? download->quality : QString(), chosen);
     }
@@ -302,7 +309,8 @@ private slots:
     {
         test::FakeClock clock;
         const auto at = [&](std::chrono::seconds fromNow) {
-            return manifestOf({}, QJsonObject{{"expires_at", clock.now().addSecs(fromNow.count()).toString(Qt::ISODate)}});
+            const QString expiry = clock.now().addSecs(fromNow.count()).toString(Qt::ISODate);
+            return manifestOf({}, QJsonObject{{"expires_at", expiry}});
         };
         QVERIFY(at(20s).isStale());
         QVERIFY(at(30s).isStale());
@@ -370,9 +378,11 @@ private slots:
                                       << Expiry(QDateTime(QDate(2025, 1, 1), QTime(1, 0), Qt::UTC));
         QTest::newRow("S3 date alone") << "https://s3.example/o.mp4?X-Amz-Date=20250101T000000Z" << epoch;
         QTest::newRow("S3 lifetime alone") << "https://s3.example/o.mp4?X-Amz-Expires=60" << epoch;
-        QTest::newRow("S3 long date form") << "https://s3.example/o.mp4?X-Amz-Date=2025-01-01T00:00:00Z&X-Amz-Expires=60"
+        QTest::newRow("S3 long date form")
+            << "https://s3.example/o.mp4?X-Amz-Date=2025-01-01T00:00:00Z&X-Amz-Expires=60"
                                            << epoch;
-        QTest::newRow("S3 lifetime not a number") << "https://s3.example/o.mp4?X-Amz-Date=20250101T000000Z&X-Amz-Expires=1h"
+        QTest::newRow("S3 lifetime not a number")
+            << "https://s3.example/o.mp4?X-Amz-Date=20250101T000000Z&X-Amz-Expires=1h"
                                                   << epoch;
         QTest::newRow("expires and signature") << "https://cdn.example/o.mp4?expires=1767000000&signature=abc"
                                                << Expiry(QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC));
@@ -389,7 +399,8 @@ private slots:
 
     void sameStreamObject()
     {
-        QVERIFY(isSameStreamObject(QUrl("https://CDN.example/v/1.m3u8?sig=a"), QUrl("http://cdn.example:8443/v/1.m3u8?sig=b")));
+        QVERIFY(isSameStreamObject(QUrl("https://CDN.example/v/1.m3u8?sig=a"),
+                                   QUrl("http://cdn.example:8443/v/1.m3u8?sig=b")));
         QVERIFY(!isSameStreamObject(QUrl("https://cdn.example/v/1.m3u8"), QUrl("https://cdn.example/v/2.m3u8")));
         QVERIFY(!isSameStreamObject(QUrl("https://a.example/v/1.m3u8"), QUrl("https://b.example/v/1.m3u8")));
     }
@@ -427,7 +438,8 @@ private slots:
         const QString plain = "https://c.example/a.mp3";
         const QDateTime now(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
         const auto signedFor = [&](int secondsLeft) {
-            return QStringLiteral("https://c.example/a.mp3?expires=%1&signature=s").arg(now.toSecsSinceEpoch() + secondsLeft);
+            return QStringLiteral("https://c.example/a.mp3?expires=%1&signature=s")
+                .arg(now.toSecsSinceEpoch() + secondsLeft);
         };
         QTest::newRow("song, unsigned") << withSource("s", MediaKind::song, plain) << false << false << true;
         QTest::newRow("album") << withSource("al", MediaKind::album, plain) << false << false << true;

@@ -52,7 +52,8 @@ public:
     std::optional<PlaybackVariant> bestFor(StreamQuality wanted, bool preferCellularAudio = false) const;
     // The next lighter variant (fhd, hd, sd) with another URL that the capability does
     // not avoid; nothing below sd or for a quality outside the three.
-    std::optional<PlaybackVariant> lighterThan(const PlaybackVariant &current, const DecodeCapability &capability) const;
+    std::optional<PlaybackVariant> lighterThan(const PlaybackVariant &current,
+                                               const DecodeCapability &capability) const;
     // The file to download: the wanted quality (fhd for audio), then fhd, hd, sd.
     std::optional<ManifestDownloadQuality> bestDownloadFor(StreamQuality wanted) const;
     // The quality menu: the first variant of each quality label, in manifest order.

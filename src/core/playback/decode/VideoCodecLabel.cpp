@@ -14,7 +14,8 @@ struct CodecLabel {
 };
 
 constexpr CodecLabel codecLabels[]{
-    {"h264"_L1, "H.264"_L1}, {"hevc"_L1, "HEVC"_L1}, {"vp9"_L1, "VP9"_L1}, {"av1"_L1, "AV1"_L1}, {"mpeg4"_L1, "MPEG-4"_L1},
+    {"h264"_L1, "H.264"_L1}, {"hevc"_L1, "HEVC"_L1},     {"vp9"_L1, "VP9"_L1},
+    {"av1"_L1, "AV1"_L1},    {"mpeg4"_L1, "MPEG-4"_L1},
 };
 
 constexpr int plainBitDepth = 8;
