@@ -13,11 +13,9 @@ const DecodeCapability *g_capability = nullptr;
 
 }
 
-NativeDecodeCapability::NativeDecodeCapability(DecodeStruggleStore &struggles) : m_struggles(struggles) {}
-
 Playability NativeDecodeCapability::decodeOf(const PlaybackVariant &variant) const
 {
-    if (const auto key = decodeClassKeyOf(variant); key && m_struggles.isAvoided(*key))
+    if (const auto key = decodeClassKeyOf(variant); key && decodeStruggleStore().isAvoided(*key))
         return Playability::avoided;
     if (variant.videoCodec != QStringLiteral("h264"))
         return Playability::unknown;
@@ -33,7 +31,7 @@ Playability NativeDecodeCapability::decodeOf(const PlaybackVariant &variant) con
 
 std::unique_ptr<DecodeCapability> createDeviceDecodeCapability()
 {
-    return std::make_unique<NativeDecodeCapability>(decodeStruggleStore());
+    return std::make_unique<NativeDecodeCapability>();
 }
 
 const DecodeCapability &deviceDecodeCapability()

@@ -6,8 +6,6 @@
 
 namespace zel {
 
-class DecodeStruggleStore;
-
 // How well this machine is expected to decode a variant; the order is part of the
 // format.
 enum class Playability { smooth, unknown, avoided };
@@ -20,14 +18,11 @@ public:
 };
 
 // The device's own rating: avoided when the variant's decode class recently struggled
-// here; smooth only for 8-bit H.264 up to 1080 lines; unknown otherwise.
+// here (the process struggle store, looked up at each rating); smooth only for 8-bit
+// H.264 up to 1080 lines; unknown otherwise.
 class NativeDecodeCapability final : public DecodeCapability {
 public:
-    explicit NativeDecodeCapability(DecodeStruggleStore &struggles);
     Playability decodeOf(const PlaybackVariant &variant) const override;
-
-private:
-    DecodeStruggleStore &m_struggles;
 };
 
 // The native capability over the process struggle store.
