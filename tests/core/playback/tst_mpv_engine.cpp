@@ -66,6 +66,7 @@ private slots:
         QTest::newRow("refused port") << "refused" << PlaybackErrorCode::network;
         QTest::newRow("corrupt file") << "corrupt" << PlaybackErrorCode::unsupportedContainer;
         QTest::newRow("other scheme") << "scheme" << PlaybackErrorCode::unsupportedContainer;
+        QTest::newRow("empty address") << "empty" << PlaybackErrorCode::unsupportedContainer;
     }
     void failuresAreClassified()
     {
@@ -78,6 +79,8 @@ private slots:
         if (how == u"scheme")
             url.setScheme(QStringLiteral("ftp"));
         url.setQuery(QStringLiteral("sig=s3cret&exp=1"));
+        if (how == u"empty")
+            url.clear();
 
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
@@ -90,6 +93,15 @@ private slots:
         QVERIFY(!m_engine->bufferingListenable().value());
         QTest::qWait(200);
         QCOMPARE(errors.count(), 1);
+    }
+
+    void emptyVideoAddressFallsBackToAudio()
+    {
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(MediaSource(QUrl::fromLocalFile(m_media.audioFile()), QUrl(), 3s), Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QCOMPARE(errors.count(), 0);
     }
 
     // A failure of a source that a newer load replaced is not reported over the new one.

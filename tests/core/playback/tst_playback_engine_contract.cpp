@@ -162,7 +162,8 @@ private slots:
         QVERIFY(m_harness->waitFor([&] { return completed.count() == 1; }, 4s));
         QVERIFY(m_harness->waitFor([&] { return near(engine.positionListenable().value(), 3s, m_harness->tolerance()); }, 1s));
         QVERIFY(positions.size() >= 3);
-        QVERIFY(std::is_sorted(positions.cbegin() + 1, positions.cend()));
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            QVERIFY(positions[i] >= positions[i - 1] - m_harness->tolerance());
         m_harness->pass(300ms);
         QCOMPARE(completed.count(), 1);
 

@@ -46,6 +46,17 @@ std::optional<QByteArray> playableTarget(const QUrl &url)
     return std::nullopt;
 }
 
+// The video URL, else the audio URL. An empty address is passed over for a usable
+// one, and refused like any unplayable address when there is no other.
+std::optional<QUrl> mediaLocation(const MediaSource &source)
+{
+    for (const auto *address : {&source.videoUrl(), &source.audioUrl()}) {
+        if (*address && !(*address)->isEmpty())
+            return *address;
+    }
+    return source.videoUrl() ? source.videoUrl() : source.audioUrl();
+}
+
 QString errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
 
 }
@@ -126,6 +137,8 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
 
 MpvEngine::~MpvEngine()
 {
+    // Callers still waiting for a reply are not resumed: engines live as long as the
+    // process, and only tests end them, after their commands have been answered.
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(m_mpv);
 }
@@ -144,7 +157,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_eofReached = false;
     m_warnings.clear();
 
-    const std::optional<QUrl> &url = source.videoUrl() ? source.videoUrl() : source.audioUrl();
+    const std::optional<QUrl> url = mediaLocation(source);
     if (!url) {
         setOpening(false);
         auto reply = command({"stop"});
@@ -160,7 +173,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
         // at all once a newer load replaced it.
         QTimer::singleShot(0, this, [this, generation, message] {
             if (generation == m_generation)
-                reportFailure(message);
+                emitFailure(message);
         });
         co_return;
     }
@@ -479,8 +492,13 @@ void MpvEngine::reportFailure(const QString &playerError)
     QString message = playerError;
     if (!m_warnings.isEmpty())
         message += QStringLiteral(": ") + m_warnings.join(QStringLiteral("; "));
-    message = scrubUrls(message);
     m_warnings.clear();
+    emitFailure(message);
+}
+
+void MpvEngine::emitFailure(const QString &text)
+{
+    const QString message = scrubUrls(text);
     emit errorStream(PlaybackError{message, PlaybackErrorKind::transient, classifyNativePlaybackError(message)});
 }
 

@@ -89,7 +89,9 @@ private:
     bool isCurrentSource() const;
     void setOpening(bool opening);
     void updateBuffering();
+    // Emits the player's error with the warnings it logged for the source.
     void reportFailure(const QString &playerError);
+    void emitFailure(const QString &text);
 
     mpv_handle *m_mpv = nullptr;
     std::atomic_bool m_drainQueued{false};

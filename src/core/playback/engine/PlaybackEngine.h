@@ -69,6 +69,7 @@ public:
     // Clamped to 0.0 ... 1.0; a value that is not a number is ignored.
     virtual void setVolume(double level) = 0;
     // No text: subtitles off. Text: the subtitle content itself (SRT, WebVTT, ASS).
+    // Engines without video ignore subtitles.
     virtual QCoro::Task<void> setSubtitle(std::optional<QString> text) = 0;
     // An external subtitle track from an http(s) URL or a local file, tagged with the
     // language. Any other address fails the returned future.
