@@ -1,0 +1,66 @@
+#include "PlaybackDefaults.h"
+
+#include "core/data/DemoCatalog.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/playback/engine/SimulatedEngine.h"
+#include "l10n/AppLocalizations.h"
+
+namespace zel {
+namespace {
+
+PlaybackDefaults *g_defaults = nullptr;
+
+}
+
+PlaybackDefaults::PlaybackDefaults()
+    : premiumCheck([] { return false; }), maturityCheck([](const MediaItem &) { return false; }),
+      catalogById([] { return demoCatalogById(); }), catalogItems([] { return allCatalogItems(); }),
+      localizations([]() -> const AppLocalizations & { return appLocalizationsEn(); })
+{
+}
+
+std::unique_ptr<PlaybackEngine> PlaybackDefaults::defaultEngine() const
+{
+    if (m_useRealEngine)
+        return std::make_unique<MpvEngine>();
+    return std::make_unique<SimulatedEngine>();
+}
+
+PlaybackDefaults &playbackDefaults()
+{
+    if (g_defaults)
+        return *g_defaults;
+    static PlaybackDefaults defaults;
+    return defaults;
+}
+
+void setPlaybackDefaults(PlaybackDefaults *defaults) { g_defaults = defaults; }
+
+void useRealPlaybackEngine() { playbackDefaults().useRealEngine(); }
+
+void wireCatalogResolver(PlaybackDefaults::CatalogItems items, PlaybackDefaults::CatalogById byId)
+{
+    playbackDefaults().catalogItems = std::move(items);
+    playbackDefaults().catalogById = std::move(byId);
+}
+
+void wirePremiumCheck(PlaybackDefaults::PremiumCheck check) { playbackDefaults().premiumCheck = std::move(check); }
+
+void wireMaturityCheck(PlaybackDefaults::MaturityCheck check) { playbackDefaults().maturityCheck = std::move(check); }
+
+void wirePlaybackStartLogger(PlaybackDefaults::PlayStartLogger logger)
+{
+    playbackDefaults().playStartLogger = std::move(logger);
+}
+
+void wirePlaybackStartedLogger(PlaybackDefaults::StartedLogger logger)
+{
+    playbackDefaults().startedLogger = std::move(logger);
+}
+
+void wirePlaybackLocalizations(PlaybackDefaults::Localizations localizations)
+{
+    playbackDefaults().localizations = std::move(localizations);
+}
+
+}

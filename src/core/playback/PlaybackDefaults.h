@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/models/MediaItem.h"
+#include "core/playback/PlaybackStartSample.h"
+
+#include <QHash>
+#include <QList>
+#include <functional>
+#include <memory>
+
+namespace zel {
+
+struct AppLocalizations;
+class PlaybackEngine;
+
+// What the playback layer needs from account, profile, analytics, crash reporting and
+// the catalogue, as replaceable functions with harmless defaults, so that it depends on
+// none of them. Start-up replaces them through the wire functions below before the
+// playback controller is first used, and chooses the real engine.
+//
+// With the defaults no premium item plays, nothing is blocked by maturity, the
+// catalogue is the built-in sample catalogue, the texts are English and the engine is
+// the simulated one.
+class PlaybackDefaults {
+public:
+    using PremiumCheck = std::function<bool()>;
+    // True: the item is blocked for the active profile.
+    using MaturityCheck = std::function<bool(const MediaItem &)>;
+    using PlayStartLogger = std::function<void(const MediaItem &)>;
+    using StartedLogger = std::function<void(const PlaybackStartSample &)>;
+    using CatalogById = std::function<QHash<QString, MediaItem>()>;
+    using CatalogItems = std::function<QList<MediaItem>()>;
+    using Localizations = std::function<const AppLocalizations &()>;
+
+    PlaybackDefaults();
+
+    // A new MpvEngine once the real engine was chosen, else a new SimulatedEngine.
+    // Throws PlaybackEngineException when libmpv cannot be started.
+    std::unique_ptr<PlaybackEngine> defaultEngine() const;
+    bool usesRealEngine() const { return m_useRealEngine; }
+    void useRealEngine() { m_useRealEngine = true; }
+
+    PremiumCheck premiumCheck;
+    MaturityCheck maturityCheck;
+    // Empty until wired: nothing is logged.
+    PlayStartLogger playStartLogger;
+    StartedLogger startedLogger;
+    CatalogById catalogById;
+    CatalogItems catalogItems;
+    Localizations localizations;
+
+private:
+    bool m_useRealEngine = false;
+};
+
+// The process defaults, created on first use. Tests install their own with
+// setPlaybackDefaults and pass nullptr to restore the default.
+PlaybackDefaults &playbackDefaults();
+void setPlaybackDefaults(PlaybackDefaults *defaults);
+
+// The start-up hooks; each replaces one entry of playbackDefaults(). Wire them before
+// the controller exists: it captures the checks and the catalogue when it is created.
+void useRealPlaybackEngine();
+void wireCatalogResolver(PlaybackDefaults::CatalogItems items, PlaybackDefaults::CatalogById byId);
+void wirePremiumCheck(PlaybackDefaults::PremiumCheck check);
+void wireMaturityCheck(PlaybackDefaults::MaturityCheck check);
+void wirePlaybackStartLogger(PlaybackDefaults::PlayStartLogger logger);
+void wirePlaybackStartedLogger(PlaybackDefaults::StartedLogger logger);
+void wirePlaybackLocalizations(PlaybackDefaults::Localizations localizations);
+
+}
