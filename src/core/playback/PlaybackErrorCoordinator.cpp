@@ -28,7 +28,7 @@ void PlaybackErrorCoordinator::clear()
     m_message.reset();
     m_kind.reset();
     m_code.reset();
-    ++m_reloadToken;
+    m_reloads.advance();
 }
 
 void PlaybackErrorCoordinator::reportDeadStream(const QString &message)
@@ -51,7 +51,7 @@ void PlaybackErrorCoordinator::onEngineError(const PlaybackError &error)
     }
     if (m_retryCount < maxRetries) {
         ++m_retryCount;
-        reloadAfterPause(++m_reloadToken, itemId);
+        reloadAfterPause(m_reloads.advance(), itemId);
         return;
     }
     if (m_hooks.isPlaying())
@@ -83,13 +83,13 @@ void PlaybackErrorCoordinator::hold(const QString &text, std::optional<PlaybackE
     ++m_occurrence;
 }
 
-QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(quint64 token, std::optional<QString> itemId)
+QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(GenerationToken token, std::optional<QString> itemId)
 {
     QPointer<PlaybackErrorCoordinator> self(this);
     co_await delay(retryDelay);
     // A load since (the user's, or a newer retry's) or another current item makes this
     // reload stale: it would restart whatever plays now.
-    if (!self || token != m_reloadToken || m_hooks.currentItemId() != itemId)
+    if (!self || !token.isCurrent() || m_hooks.currentItemId() != itemId)
         co_return;
     co_await runLogged(m_hooks.reloadCurrent, "automatic playback retry");
     if (self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/playback/Generation.h"
 #include "core/playback/PlaybackError.h"
 #include "l10n/AppLocalizations.h"
 
@@ -71,7 +72,7 @@ private:
     void onNotice(const QString &text);
     void onPlayBlocked();
     void hold(const QString &text, std::optional<PlaybackErrorCode> code);
-    QCoro::Task<void> reloadAfterPause(quint64 token, std::optional<QString> itemId);
+    QCoro::Task<void> reloadAfterPause(GenerationToken token, std::optional<QString> itemId);
     static QCoro::Task<void> runLogged(std::function<QCoro::Task<void>()> action, const char *what);
 
     Hooks m_hooks;
@@ -83,7 +84,7 @@ private:
     int m_retryCount = 0;
     int m_errorCount = 0;
     int m_occurrence = 0;
-    quint64 m_reloadToken = 0; // voids a pending automatic reload
+    GenerationCounter m_reloads; // a newer generation voids a pending automatic reload
 };
 
 }
