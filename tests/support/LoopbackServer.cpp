@@ -189,7 +189,8 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
         for (const auto &[name, value] : response.headers)
             head += name + ": " + value + "\r\n";
-        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+        const qsizetype length = response.declaredLength >= 0 ? response.declaredLength : response.body.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
         guard->write(head);
         if (response.trickleMs <= 0) {
             guard->write(response.body);
