@@ -158,6 +158,10 @@ void LoopbackServer::onReadable(QTcpSocket *socket)
         m_requests.append(request);
         emit requestReceived();
         answer(socket, request);
+        // Answering may drop the connection, which forgets its buffer.
+        it = m_buffers.find(socket);
+        if (it == m_buffers.end())
+            return;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "core/utils/Clock.h"
 
 #include <QNetworkAccessManager>
-#include <QScopedPointer>
 
 namespace zel {
 namespace {
@@ -140,9 +139,8 @@ ClientOwningResolver::ClientOwningResolver(BootstrapSettings settings, SignedCon
 QCoro::Task<BootstrapResolution> ClientOwningResolver::resolve(DomainFailedCallback onDomainFailed,
                                                                CancellationToken token)
 {
-    // Deleted later: its last reply may still be emitting when the resolution ends.
-    QScopedPointer<QNetworkAccessManager, QScopedPointerDeleteLater> network(new QNetworkAccessManager);
-    BootstrapConfigResolver resolver(*network, ConfigDomainSequence(m_settings.scheme, m_settings.hosts), m_events,
+    QNetworkAccessManager network;
+    BootstrapConfigResolver resolver(network, ConfigDomainSequence(m_settings.scheme, m_settings.hosts), m_events,
                                      BootstrapConfigStore(m_preferences, m_settings), m_verifier);
     co_return co_await resolver.resolve(std::move(onDomainFailed), std::move(token));
 }

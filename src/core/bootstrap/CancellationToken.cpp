@@ -8,11 +8,23 @@
 namespace zel {
 namespace {
 
-// Fires once for whichever comes first, the timer or the cancellation.
+// Fires once, for whichever comes first: the timer or the cancellation. Once only, as
+// the awaiting coroutine is resumed by a queued call per emission.
 class FirstOf final : public QObject {
     Q_OBJECT
+public:
+    void fire()
+    {
+        if (std::exchange(m_fired, true))
+            return;
+        emit happened();
+    }
+
 signals:
     void happened();
+
+private:
+    bool m_fired = false;
 };
 
 }
@@ -35,8 +47,8 @@ QCoro::Task<void> cancellableDelay(std::chrono::milliseconds duration, Cancellat
         throw BootstrapCancelled();
     FirstOf first;
     auto timer = appClock().createTimer();
-    QObject::connect(timer.get(), &ClockTimer::timeout, &first, &FirstOf::happened);
-    QObject::connect(token.notifier(), &CancellationNotifier::cancelled, &first, &FirstOf::happened);
+    QObject::connect(timer.get(), &ClockTimer::timeout, &first, &FirstOf::fire);
+    QObject::connect(token.notifier(), &CancellationNotifier::cancelled, &first, &FirstOf::fire);
     timer->start(duration);
     co_await qCoro(&first, &FirstOf::happened);
     if (token.isCancelled())

@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QScopedPointer>
 
 namespace zel {
 namespace {
@@ -39,7 +38,6 @@ public:
 
     ~ConfigFetch() override
     {
-        // The reply may still be emitting the signal that settled us.
         if (m_reply)
             m_reply->deleteLater();
     }
@@ -68,7 +66,7 @@ private:
     {
         const auto code = status();
         if (code && !isSuccess(*code)) {
-            fail(std::make_exception_ptr(ConfigHttpStatusException(*code)));
+            failWithStatus(*code);
             return;
         }
         m_body += m_reply->readAll();
@@ -80,7 +78,7 @@ private:
     {
         const auto code = status();
         if (code && !isSuccess(*code)) {
-            fail(std::make_exception_ptr(ConfigHttpStatusException(*code)));
+            failWithStatus(*code);
             return;
         }
         if (m_reply->error() != QNetworkReply::NoError) {
@@ -96,23 +94,34 @@ private:
             return;
         }
         m_text = *text;
-        settle();
+        settle(false);
+    }
+
+    // The body of an error answer is not wanted; it drains until the reply is deleted.
+    void failWithStatus(int status)
+    {
+        m_failure = std::make_exception_ptr(ConfigHttpStatusException(status));
+        settle(false);
     }
 
     void fail(std::exception_ptr failure)
     {
+        if (m_settled)
+            return;
         m_failure = std::move(failure);
-        settle();
+        settle(true);
     }
 
-    void settle()
+    void settle(bool abortRequest)
     {
-        m_settled = true;
+        if (std::exchange(m_settled, true))
+            return;
         m_timer->stop();
         disconnect(m_timer.get(), nullptr, this, nullptr);
         QObject::disconnect(m_reply, nullptr, this, nullptr);
         disconnect(m_tokenConnection);
-        m_reply->abort();
+        if (abortRequest)
+            m_reply->abort();
         emit settled();
     }
 
@@ -131,8 +140,7 @@ QCoro::Task<QString> fetchSignedConfig(QNetworkAccessManager &network, QUrl url,
 {
     if (token.isCancelled())
         throw BootstrapCancelled();
-    // Deleted later: the last signal it emits resumes this coroutine, which then ends.
-    QScopedPointer<ConfigFetch, QScopedPointerDeleteLater> fetch(new ConfigFetch(network, url, token));
+    const auto fetch = std::make_unique<ConfigFetch>(network, url, token);
     if (!fetch->isSettled())
         co_await qCoro(fetch.get(), &ConfigFetch::settled);
     co_return fetch->result();
