@@ -66,7 +66,10 @@ QCoro::Task<BootstrapResolution> BootstrapConfigResolver::resolve(DomainFailedCa
                 emitEvent(QStringLiteral("bootstrap_domain_attempt"), parameters);
                 std::exception_ptr failure;
                 try {
-                    const QString envelope = co_await fetchSignedConfig(m_network, m_domains.configUrlFor(index), token);
+                    // Calls are started in statements of their own: GCC 12 mishandles
+                    // argument temporaries inside a co_await expression.
+                    QCoro::Task<QString> fetch = fetchSignedConfig(m_network, m_domains.configUrlFor(index), token);
+                    const QString envelope = co_await std::move(fetch);
                     RemoteConfig config = decodeSignedConfig(envelope, m_verifier);
                     rejectReplayedSerial(config.configSerial);
                     if (token.isCancelled())
@@ -86,8 +89,10 @@ QCoro::Task<BootstrapResolution> BootstrapConfigResolver::resolve(DomainFailedCa
                     parameters.append({QStringLiteral("error_type"), bootstrapFailureTypeName(lastFailure)});
                     emitEvent(*event, parameters);
                 }
-                if (anotherAttemptFollows)
-                    co_await cancellableDelay(BootstrapResolverPolicy::pauseBetweenAttempts, token);
+                if (anotherAttemptFollows) {
+                    QCoro::Task<void> pause = cancellableDelay(BootstrapResolverPolicy::pauseBetweenAttempts, token);
+                    co_await std::move(pause);
+                }
             }
             emitEvent(QStringLiteral("bootstrap_domain_failed"),
                       {{QStringLiteral("domain"), host},
@@ -142,7 +147,8 @@ QCoro::Task<BootstrapResolution> ClientOwningResolver::resolve(DomainFailedCallb
     QNetworkAccessManager network;
     BootstrapConfigResolver resolver(network, ConfigDomainSequence(m_settings.scheme, m_settings.hosts), m_events,
                                      BootstrapConfigStore(m_preferences, m_settings), m_verifier);
-    co_return co_await resolver.resolve(std::move(onDomainFailed), std::move(token));
+    QCoro::Task<BootstrapResolution> resolution = resolver.resolve(std::move(onDomainFailed), std::move(token));
+    co_return co_await std::move(resolution);
 }
 
 }

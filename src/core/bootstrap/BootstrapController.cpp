@@ -56,12 +56,14 @@ QCoro::Task<void> BootstrapController::runResolveAttempt()
     const QPointer<BootstrapController> self(this);
     try {
         const std::unique_ptr<BootstrapResolver> resolver = m_dependencies.resolverFactory();
-        const BootstrapResolution outcome = co_await resolver->resolve(
-            [self, token](int) {
-                if (self)
-                    self->onDomainFailed(token);
-            },
-            token);
+        const DomainFailedCallback onDomainFailed = [self, token](int) {
+            if (self)
+                self->onDomainFailed(token);
+        };
+        // Started in a statement of its own: GCC 12 destroys argument temporaries of an
+        // awaited call twice.
+        QCoro::Task<BootstrapResolution> resolution = resolver->resolve(onDomainFailed, token);
+        const BootstrapResolution outcome = co_await std::move(resolution);
         if (!self || !self->isCurrentResolve(token))
             co_return;
         if (const auto *resolved = std::get_if<BootstrapResolved>(&outcome)) {
@@ -189,11 +191,15 @@ QCoro::Task<void> BootstrapController::startUpdate()
     const QPointer<BootstrapController> self(this);
     const std::shared_ptr<UpdateInstaller> installer = m_dependencies.installer;
     UpdateInstallOutcome outcome = UpdateInstallOutcome::downloadFailed;
+    const UpdateProgressCallback onProgress = [self, token](double value) {
+        if (self)
+            self->onUpdateProgress(token, value);
+    };
     try {
-        outcome = co_await installer->install(decision.update, token, [self, token](double value) {
-            if (self)
-                self->onUpdateProgress(token, value);
-        });
+        // Started in a statement of its own: GCC 12 destroys argument temporaries of an
+        // awaited call twice.
+        QCoro::Task<UpdateInstallOutcome> installation = installer->install(decision.update, token, onProgress);
+        outcome = co_await std::move(installation);
     } catch (...) {
         qInfo().noquote() << QStringLiteral("bootstrap: update install threw ") + currentExceptionTypeName();
     }

@@ -41,7 +41,9 @@ public:
         m_resolver = std::make_unique<ClientOwningResolver>(m_settings, SignedConfigVerifier(m_settings.verificationKeys),
                                                             events, stores.preferences);
         [](Resolution *self) -> QCoro::Task<void> {
-            self->outcome = co_await self->m_resolver->resolve([self](int index) { self->failedHosts << index; }, self->token);
+            const DomainFailedCallback onDomainFailed = [self](int index) { self->failedHosts << index; };
+            QCoro::Task<BootstrapResolution> resolution = self->m_resolver->resolve(onDomainFailed, self->token);
+            self->outcome = co_await std::move(resolution);
         }(this);
     }
 
