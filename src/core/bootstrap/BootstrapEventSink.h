@@ -33,9 +33,8 @@ public:
     void emitEvent(const QString &name, const BootstrapEventParameters &parameters) override;
     void attach(ForwardFunction forward);
 
-    static QString formatLine(const QString &name, const BootstrapEventParameters &parameters);
-
 private:
+    static QString formatLine(const QString &name, const BootstrapEventParameters &parameters);
     void forward(const QString &name, const BootstrapEventParameters &parameters) const;
 
     PrintFunction m_print;

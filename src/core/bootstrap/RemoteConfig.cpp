@@ -33,7 +33,7 @@ std::optional<qint64> jsonInteger(const QJsonValue &value)
 // by the path's last component.
 class Section {
 public:
-    Section(QJsonObject object) : m_object(std::move(object)) {}
+    explicit Section(QJsonObject object) : m_object(std::move(object)) {}
 
     QJsonValue member(const QString &path) const { return m_object.value(path.section(QLatin1Char('.'), -1)); }
 

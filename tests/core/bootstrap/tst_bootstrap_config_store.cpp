@@ -200,7 +200,8 @@ private slots:
         int completedRuns = 0;
         auto wait = [&](std::chrono::milliseconds duration) -> QCoro::Task<void> {
             try {
-                co_await cancellableDelay(duration, token);
+                QCoro::Task<void> pause = cancellableDelay(duration, token);
+                co_await std::move(pause);
                 ++completedRuns;
             } catch (const BootstrapCancelled &) {
                 ++cancelledRuns;

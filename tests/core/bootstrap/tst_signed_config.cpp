@@ -260,6 +260,8 @@ private slots:
     void theShippedDefaultVerifiesWithTheBuiltInKey()
     {
         const BootstrapSettings settings = BootstrapSettings::production();
+        QCOMPARE(settings.scheme, QStringLiteral("https"));
+        QCOMPARE(settings.hosts.size(), 12);
         QFile shipped(settings.shippedConfigPath);
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         const RemoteConfig config = decodeSignedConfig(QString::fromUtf8(shipped.readAll()), SignedConfigVerifier(settings.verificationKeys));
