@@ -214,6 +214,10 @@ void LoopbackServer::onReadable(QTcpSocket *socket)
         m_requests.append(request);
         emit requestReceived();
         answer(socket, request);
+        // Answering may drop the connection, which forgets its buffer.
+        it = m_buffers.find(socket);
+        if (it == m_buffers.end())
+            return;
     }
 }
 
@@ -246,7 +250,8 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
         for (const auto &[name, value] : response.headers)
             head += name + ": " + value + "\r\n";
-        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+        const qsizetype length = response.declaredLength >= 0 ? response.declaredLength : response.body.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
         guard->write(head);
         if (headOnly)
             return;

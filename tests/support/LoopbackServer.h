@@ -25,6 +25,7 @@ struct ScriptedResponse {
     int trickleMs = 0;        // send the body one byte at a time, this far apart
     bool drop = false;        // close the connection instead of answering
     bool hang = false;        // never answer (the client must time out)
+    qsizetype declaredLength = -1; // announce this Content-Length instead (a longer one never completes)
 
     static ScriptedResponse json(const QByteArray &body, int status = 200);
     static ScriptedResponse withStatus(int status, const QByteArray &body = {});
