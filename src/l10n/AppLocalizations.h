@@ -1,0 +1,67 @@
+#pragma once
+
+#include "TableEntry.h"
+#include "core/utils/AppException.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace zel {
+
+// The texts of the interface in one language. English and Persian each fill every
+// entry (AppLocalizationsEn.cpp, AppLocalizationsFa.cpp); an entry missing from either
+// table does not compile. Entries stay in alphabetical order after the locale name,
+// and a table initialises them in the same order.
+//
+// Counts are shown in the language's compact form (1.2K) and pick the singular or
+// plural wording by the language's plural rule.
+struct AppLocalizations {
+    // "en" or "fa".
+    Text localeName;
+
+    Message<QString(const QString &isoCode)> artistCountryName;
+    Message<QString(qint64 count)> detailDownloadBatchPartialFailed;
+    Message<QString(qint64 count)> detailDownloadSkippedPremiumCount;
+    Message<QString(qint64 count)> detailDownloadingTrackCount;
+    Message<QString(qint64 count)> detailEpisodeCount;
+    Message<QString(qint64 count)> detailSeasonCount;
+    Message<QString(qint64 count)> detailTrackCount;
+    Text downloadsUnavailableItemLabel;
+    Message<QString(qint64 count)> libraryPlaylistItemCount;
+    Text playbackErrorBlockedByBrowser;
+    Message<QString(const QString &codec)> playbackErrorFileCodec;
+    Text playbackErrorLoadFailed;
+    Text playbackErrorPremiumTitle;
+    Text playbackErrorStalled;
+    Text playbackGateStreamLimitToast;
+    Message<QString(const QString &series, int season, int episode)> playerEpisodeQueueTitle;
+    Text profileContentBlockedToast;
+    Message<QString(qint64 count)> settingsAutoDeleteWatchedDays;
+    Message<QString(qint64 count)> settingsPrefetchCountEpisodes;
+    // The playback speed as the speed menu shows it: 1.5 gives "1.5x", 1 gives "1.0x".
+    Message<QString(double speed)> speedMenuValue;
+
+    // Whether these are the Persian texts; widgets with their own English and Persian
+    // pair pick the Persian one exactly then.
+    bool isPersian() const { return localeName.toString() == u"fa"; }
+};
+
+const AppLocalizations &appLocalizationsEn();
+const AppLocalizations &appLocalizationsFa();
+
+// Raised when texts are asked for a language the application does not offer.
+class UnsupportedLocaleException : public AppException {
+public:
+    using AppException::AppException;
+};
+
+// The table of the locale's language: English or Persian. Any other language raises
+// UnsupportedLocaleException naming the locale.
+const AppLocalizations &lookupAppLocalizations(const QLocale &locale);
+
+// The table for a language setting. A code other than English (a hand-edited
+// preferences file, say) gets the Persian texts, as the application's default
+// language, rather than failing.
+const AppLocalizations &appLocalizationsFor(const QString &languageCode);
+
+}

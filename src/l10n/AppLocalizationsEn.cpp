@@ -1,0 +1,54 @@
+#include "AppLocalizations.h"
+
+#include "CountryNames.h"
+#include "core/l10n/CompactNumber.h"
+
+namespace zel {
+namespace {
+
+// English has two plural forms: one for exactly 1, other for every other count.
+QString plural(qint64 count, const char16_t *one, const char16_t *other)
+{
+    const QString number = compactNumber(count, u"en");
+    return QString::fromUtf16(count == 1 ? one : other).arg(number);
+}
+
+constinit const AppLocalizations kEnglish{
+    .localeName = u"en",
+    .artistCountryName = [](const QString &isoCode) { return countryName(isoCode, false); },
+    .detailDownloadBatchPartialFailed =
+        [](qint64 count) { return plural(count, u"Couldn't start %1 download", u"Couldn't start %1 downloads"); },
+    .detailDownloadSkippedPremiumCount =
+        [](qint64 count) {
+            return plural(count, u"Skipped %1 premium title — needs ZELVANTA Premium",
+                          u"Skipped %1 premium titles — they need ZELVANTA Premium");
+        },
+    .detailDownloadingTrackCount =
+        [](qint64 count) { return plural(count, u"Downloading %1 track", u"Downloading %1 tracks"); },
+    .detailEpisodeCount = [](qint64 count) { return plural(count, u"%1 episode", u"%1 episodes"); },
+    .detailSeasonCount = [](qint64 count) { return plural(count, u"%1 season", u"%1 seasons"); },
+    .detailTrackCount = [](qint64 count) { return plural(count, u"%1 track", u"%1 tracks"); },
+    .downloadsUnavailableItemLabel = u"Unavailable item",
+    .libraryPlaylistItemCount = [](qint64 count) { return plural(count, u"%1 item", u"%1 items"); },
+    .playbackErrorBlockedByBrowser = u"Playback was blocked by the browser — tap play to start.",
+    .playbackErrorFileCodec = [](const QString &codec) { return QStringLiteral("This file uses ") + codec + u'.'; },
+    .playbackErrorLoadFailed = u"Couldn't play this item — try again.",
+    .playbackErrorPremiumTitle = u"This is a premium title — subscribe to continue.",
+    .playbackErrorStalled = u"Playback stalled — nothing is playing.",
+    .playbackGateStreamLimitToast =
+        u"Too many devices are streaming on your account right now. Stop playback elsewhere and try again.",
+    .playerEpisodeQueueTitle =
+        [](const QString &series, int season, int episode) {
+            return series + QStringLiteral(" — S") + QString::number(season) + u'E' + QString::number(episode);
+        },
+    .profileContentBlockedToast = u"Not available on this profile",
+    .settingsAutoDeleteWatchedDays = [](qint64 count) { return plural(count, u"%1 day", u"%1 days"); },
+    .settingsPrefetchCountEpisodes = [](qint64 count) { return plural(count, u"%1 episode", u"%1 episodes"); },
+    .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+};
+
+}
+
+const AppLocalizations &appLocalizationsEn() { return kEnglish; }
+
+}

@@ -1,0 +1,48 @@
+#include "AppLocalizations.h"
+
+#include "CountryNames.h"
+#include "core/l10n/CompactNumber.h"
+
+namespace zel {
+namespace {
+
+// Persian uses one wording for every count.
+QString counted(qint64 count, const char16_t *noun)
+{
+    return compactNumber(count, u"fa") + QString::fromUtf16(noun);
+}
+
+constinit const AppLocalizations kPersian{
+    .localeName = u"fa",
+    .artistCountryName = [](const QString &isoCode) { return countryName(isoCode, true); },
+    .detailDownloadBatchPartialFailed = [](qint64 count) { return counted(count, u" دانلود شروع نشد"); },
+    .detailDownloadSkippedPremiumCount =
+        [](qint64 count) { return counted(count, u" عنوان ویژه رد شد — نیازمند اشتراک زلوانتا پرمیوم"); },
+    .detailDownloadingTrackCount = [](qint64 count) { return QStringLiteral("در حال دانلود ") + counted(count, u" آهنگ"); },
+    .detailEpisodeCount = [](qint64 count) { return counted(count, u" قسمت"); },
+    .detailSeasonCount = [](qint64 count) { return counted(count, u" فصل"); },
+    .detailTrackCount = [](qint64 count) { return counted(count, u" آهنگ"); },
+    .downloadsUnavailableItemLabel = u"مورد ناموجود",
+    .libraryPlaylistItemCount = [](qint64 count) { return counted(count, u" مورد"); },
+    .playbackErrorBlockedByBrowser = u"پخش توسط مرورگر مسدود شد — برای شروع روی پخش بزنید.",
+    .playbackErrorFileCodec = [](const QString &codec) { return QStringLiteral("قالب این فایل ") + codec + QStringLiteral(" است."); },
+    .playbackErrorLoadFailed = u"پخش این مورد ممکن نشد — دوباره امتحان کنید.",
+    .playbackErrorPremiumTitle = u"این یک عنوان ویژه است — برای ادامهٔ پخش اشتراک تهیه کنید.",
+    .playbackErrorStalled = u"پخش متوقف شد — چیزی در حال پخش نیست.",
+    .playbackGateStreamLimitToast =
+        u"در حال حاضر دستگاههای زیادی روی حساب شما در حال پخش هستند. پخش را در جای دیگر متوقف کنید و دوباره امتحان کنید.",
+    .playerEpisodeQueueTitle =
+        [](const QString &series, int season, int episode) {
+            return series + QStringLiteral(" — فصل ") + QString::number(season) + QStringLiteral(" قسمت ") + QString::number(episode);
+        },
+    .profileContentBlockedToast = u"در این پروفایل در دسترس نیست",
+    .settingsAutoDeleteWatchedDays = [](qint64 count) { return counted(count, u" روز"); },
+    .settingsPrefetchCountEpisodes = [](qint64 count) { return counted(count, u" قسمت"); },
+    .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+};
+
+}
+
+const AppLocalizations &appLocalizationsFa() { return kPersian; }
+
+}
