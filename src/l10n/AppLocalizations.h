@@ -20,6 +20,13 @@ struct AppLocalizations {
     Text localeName;
 
     Message<QString(const QString &isoCode)> artistCountryName;
+    Text buttonBack;
+    // A badge count read after an icon button's label: "3 items".
+    Message<QString(qint64 count)> buttonBadgeCountSemantic;
+    Text buttonClose;
+    Text buttonDelete;
+    Text buttonLoading;
+    Text buttonRetry;
     Message<QString(qint64 count)> detailDownloadBatchPartialFailed;
     Message<QString(qint64 count)> detailDownloadSkippedPremiumCount;
     Message<QString(qint64 count)> detailDownloadingTrackCount;
@@ -28,6 +35,10 @@ struct AppLocalizations {
     Message<QString(qint64 count)> detailTrackCount;
     Text downloadsUnavailableItemLabel;
     Message<QString(qint64 count)> libraryPlaylistItemCount;
+    Message<QString(const QString &title)> mediaCardPlaySemantic;
+    Message<QString(const QString &title)> mediaCardQuickDownloadSemantic;
+    Message<QString(const QString &date)> mediaCardReleased;
+    Message<QString(const QString &views)> mediaCardViews;
     Text playbackErrorBlockedByBrowser;
     Message<QString(const QString &codec)> playbackErrorFileCodec;
     Text playbackErrorLoadFailed;
@@ -40,6 +51,10 @@ struct AppLocalizations {
     Message<QString(qint64 count)> settingsPrefetchCountEpisodes;
     // The playback speed as the speed menu shows it: 1.5 gives "1.5x", 1 gives "1.0x".
     Message<QString(double speed)> speedMenuValue;
+    Text stateEmptyMessage;
+    Text stateEmptyTitle;
+    Text stateErrorMessage;
+    Text stateErrorTitle;
 
     // Whether these are the Persian texts; widgets with their own English and Persian
     // pair pick the Persian one exactly then.

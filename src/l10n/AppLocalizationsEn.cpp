@@ -16,6 +16,13 @@ QString plural(qint64 count, const char16_t *one, const char16_t *other)
 constinit const AppLocalizations kEnglish{
     .localeName = u"en",
     .artistCountryName = [](const QString &isoCode) { return countryName(isoCode, false); },
+    .buttonBack = u"Back",
+    .buttonBadgeCountSemantic =
+        [](qint64 count) { return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"); },
+    .buttonClose = u"Close",
+    .buttonDelete = u"Delete",
+    .buttonLoading = u"Loading",
+    .buttonRetry = u"Retry",
     .detailDownloadBatchPartialFailed =
         [](qint64 count) { return plural(count, u"Couldn't start %1 download", u"Couldn't start %1 downloads"); },
     .detailDownloadSkippedPremiumCount =
@@ -30,6 +37,10 @@ constinit const AppLocalizations kEnglish{
     .detailTrackCount = [](qint64 count) { return plural(count, u"%1 track", u"%1 tracks"); },
     .downloadsUnavailableItemLabel = u"Unavailable item",
     .libraryPlaylistItemCount = [](qint64 count) { return plural(count, u"%1 item", u"%1 items"); },
+    .mediaCardPlaySemantic = [](const QString &title) { return QStringLiteral("Play ") + title; },
+    .mediaCardQuickDownloadSemantic = [](const QString &title) { return QStringLiteral("Quick download ") + title; },
+    .mediaCardReleased = [](const QString &date) { return QStringLiteral("Released ") + date; },
+    .mediaCardViews = [](const QString &views) { return views + QStringLiteral(" views"); },
     .playbackErrorBlockedByBrowser = u"Playback was blocked by the browser — tap play to start.",
     .playbackErrorFileCodec = [](const QString &codec) { return QStringLiteral("This file uses ") + codec + u'.'; },
     .playbackErrorLoadFailed = u"Couldn't play this item — try again.",
@@ -45,6 +56,10 @@ constinit const AppLocalizations kEnglish{
     .settingsAutoDeleteWatchedDays = [](qint64 count) { return plural(count, u"%1 day", u"%1 days"); },
     .settingsPrefetchCountEpisodes = [](qint64 count) { return plural(count, u"%1 episode", u"%1 episodes"); },
     .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+    .stateEmptyMessage = u"Content will appear here once available.",
+    .stateEmptyTitle = u"Nothing here yet",
+    .stateErrorMessage = u"Couldn't load content. Check your connection.",
+    .stateErrorTitle = u"Something went wrong",
 };
 
 }

@@ -15,6 +15,12 @@ QString counted(qint64 count, const char16_t *noun)
 constinit const AppLocalizations kPersian{
     .localeName = u"fa",
     .artistCountryName = [](const QString &isoCode) { return countryName(isoCode, true); },
+    .buttonBack = u"بازگشت",
+    .buttonBadgeCountSemantic = [](qint64 count) { return QString::number(count) + QStringLiteral(" مورد"); },
+    .buttonClose = u"بستن",
+    .buttonDelete = u"حذف",
+    .buttonLoading = u"در حال بارگذاری",
+    .buttonRetry = u"تلاش مجدد",
     .detailDownloadBatchPartialFailed = [](qint64 count) { return counted(count, u" دانلود شروع نشد"); },
     .detailDownloadSkippedPremiumCount =
         [](qint64 count) { return counted(count, u" عنوان ویژه رد شد — نیازمند اشتراک زلوانتا پرمیوم"); },
@@ -24,6 +30,10 @@ constinit const AppLocalizations kPersian{
     .detailTrackCount = [](qint64 count) { return counted(count, u" آهنگ"); },
     .downloadsUnavailableItemLabel = u"مورد ناموجود",
     .libraryPlaylistItemCount = [](qint64 count) { return counted(count, u" مورد"); },
+    .mediaCardPlaySemantic = [](const QString &title) { return QStringLiteral("پخش ") + title; },
+    .mediaCardQuickDownloadSemantic = [](const QString &title) { return QStringLiteral("دانلود سریع ") + title; },
+    .mediaCardReleased = [](const QString &date) { return QStringLiteral("انتشار ") + date; },
+    .mediaCardViews = [](const QString &views) { return views + QStringLiteral(" بازدید"); },
     .playbackErrorBlockedByBrowser = u"پخش توسط مرورگر مسدود شد — برای شروع روی پخش بزنید.",
     .playbackErrorFileCodec = [](const QString &codec) { return QStringLiteral("قالب این فایل ") + codec + QStringLiteral(" است."); },
     .playbackErrorLoadFailed = u"پخش این مورد ممکن نشد — دوباره امتحان کنید.",
@@ -39,6 +49,10 @@ constinit const AppLocalizations kPersian{
     .settingsAutoDeleteWatchedDays = [](qint64 count) { return counted(count, u" روز"); },
     .settingsPrefetchCountEpisodes = [](qint64 count) { return counted(count, u" قسمت"); },
     .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+    .stateEmptyMessage = u"محتوا پس از در دسترس قرار گرفتن، اینجا نمایش داده میشود.",
+    .stateEmptyTitle = u"هنوز چیزی اینجا نیست",
+    .stateErrorMessage = u"محتوا بارگذاری نشد. اتصال خود را بررسی کنید.",
+    .stateErrorTitle = u"مشکلی پیش آمد",
 };
 
 }

@@ -37,6 +37,15 @@ FocusFrameOverlay *FocusFrameOverlay::track(QWidget *target, qreal radius)
     return new FocusFrameOverlay(target, radius);
 }
 
+void FocusFrameOverlay::untrack(QWidget *target)
+{
+    if (FocusFrameOverlay *overlay = of(target)) {
+        target->removeEventFilter(overlay);
+        target->setProperty(overlayProperty, QVariant());
+        overlay->deleteLater();
+    }
+}
+
 FocusFrameOverlay *FocusFrameOverlay::of(const QWidget *target)
 {
     return qobject_cast<FocusFrameOverlay *>(target->property(overlayProperty).value<QObject *>());

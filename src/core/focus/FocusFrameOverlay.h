@@ -22,6 +22,8 @@ class FocusFrameOverlay : public QWidget {
     Q_OBJECT
 public:
     static FocusFrameOverlay *track(QWidget *target, qreal radius);
+    // Removes the ring of a target that draws its own focus frame from now on.
+    static void untrack(QWidget *target);
     static FocusFrameOverlay *of(const QWidget *target);
     // A control shows a focus highlight while it has focus in key-driven modality.
     static bool showsHighlight(const QWidget *target);

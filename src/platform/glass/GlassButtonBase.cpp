@@ -68,7 +68,9 @@ void GlassButtonBase::keyReleaseEvent(QKeyEvent *event)
 
 bool GlassButtonBase::event(QEvent *event)
 {
-    if (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange) {
+    const QEvent::Type type = event->type();
+    if (type == WidgetScope::changeEventType() || type == QEvent::ParentChange || type == QEvent::LayoutDirectionChange
+        || type == QEvent::FontChange || type == QEvent::LanguageChange) {
         scopeChanged();
         updateGeometry();
         update();

@@ -25,7 +25,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
-    // Called when a scoped value (theme, text scale, ...) may have changed.
+    // Called when a scoped value (theme, text scale, ...), the direction, the font or the
+    // language may have changed.
     virtual void scopeChanged() {}
 };
 
