@@ -29,6 +29,12 @@ void AppIconButton::setGlyph(GlassGlyph glyph)
     update();
 }
 
+void AppIconButton::setMirroredInRightToLeft(bool mirrored)
+{
+    m_mirrored = mirrored;
+    update();
+}
+
 void AppIconButton::setLabel(const QString &label)
 {
     setText(label);
@@ -138,7 +144,7 @@ void AppIconButton::paintEvent(QPaintEvent *)
     } else {
         const QRectF icon(button.center().x() - size.iconSize / 2, button.center().y() - size.iconSize / 2, size.iconSize,
                           size.iconSize);
-        GlassGlyphs::paint(painter, m_glyph, icon, iconColour());
+        GlassGlyphs::paint(painter, m_glyph, icon, iconColour(), m_mirrored && layoutDirection() == Qt::RightToLeft);
     }
     if (showsBadge()) {
         painter.setOpacity(1);

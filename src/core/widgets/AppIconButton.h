@@ -35,6 +35,8 @@ public:
     AppIconButton(GlassGlyph glyph, const QString &label, QWidget *parent = nullptr);
 
     void setGlyph(GlassGlyph glyph);
+    // Directional icons (back, forward) point the other way in right-to-left layouts.
+    void setMirroredInRightToLeft(bool mirrored);
     void setLabel(const QString &label);
     void setStyle(AppIconButtonStyle style);
     void setSize(AppButtonSize size);
@@ -62,6 +64,7 @@ private:
     bool showsBadge() const { return m_badgeCount >= 1; }
 
     GlassGlyph m_glyph;
+    bool m_mirrored = false;
     AppIconButtonStyle m_style = AppIconButtonStyle::glass;
     AppButtonSize m_size = AppButtonSize::regular;
     QColor m_tint;
