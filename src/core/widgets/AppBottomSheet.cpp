@@ -1,6 +1,6 @@
 #include "AppBottomSheet.h"
 
-#include "KitLabel.h"
+#include "platform/glass/GlassLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,8 +29,8 @@ AppBottomSheet::AppBottomSheet(QWidget *content, const QString &title, QWidget *
         m_titleRow = new QWidget(this);
         auto *row = new QHBoxLayout(m_titleRow);
         row->setContentsMargins(0, 0, 0, 0);
-        auto *label = new KitLabel(title, Tokens::titleSize, QFont::DemiBold, m_titleRow);
-        label->setLogicalAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        auto *label = new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, m_titleRow);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         row->addWidget(label, 1);
         if (trailing)
             row->addWidget(trailing);

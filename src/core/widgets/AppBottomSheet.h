@@ -9,7 +9,7 @@
 
 namespace zel {
 
-class KitLabel;
+class GlassLabel;
 
 struct AppBottomSheetTokens {
     static constexpr int floatingFromWidth = 600;

@@ -30,9 +30,8 @@ QSize PassiveBadge::sizeHint() const
 {
     const QFont font = textFont();
     const QMarginsF pad = padding();
-    return QSizeF(GlassText::width(font, m_text) + leadingSpace() + pad.left() + pad.right(),
-                  GlassText::lineHeight(font) + pad.top() + pad.bottom())
-        .toSize();
+    return {qCeil(GlassText::width(font, m_text) + leadingSpace() + pad.left() + pad.right()) + 1,
+            qCeil(GlassText::lineHeight(font) + pad.top() + pad.bottom())};
 }
 
 bool PassiveBadge::event(QEvent *event)

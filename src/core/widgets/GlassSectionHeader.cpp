@@ -1,7 +1,7 @@
 #include "GlassSectionHeader.h"
 
 #include "AppChip.h"
-#include "KitLabel.h"
+#include "platform/glass/GlassLabel.h"
 
 #include <QHBoxLayout>
 
@@ -17,8 +17,8 @@ GlassSectionHeader::GlassSectionHeader(const QString &title, const QString &acti
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Tokens::gap);
-    m_title = new KitLabel(title, Tokens::titleSize, QFont::Bold, this);
-    m_title->setLogicalAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_title = new GlassLabel(title, Tokens::titleSize, QFont::Bold, this);
+    m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->addWidget(m_title, 1);
     if (!actionLabel.isEmpty() && onAction) {

@@ -6,7 +6,7 @@
 namespace zel {
 
 class AppChip;
-class KitLabel;
+class GlassLabel;
 
 enum class SectionHeaderActionRole { link, action, destructive };
 
@@ -27,7 +27,7 @@ public:
                        std::function<void()> onAction = nullptr,
                        SectionHeaderActionRole role = SectionHeaderActionRole::link, QWidget *parent = nullptr);
 
-    KitLabel *titleLabel() const { return m_title; }
+    GlassLabel *titleLabel() const { return m_title; }
     AppChip *actionChip() const { return m_action; }
 
 protected:
@@ -36,7 +36,7 @@ protected:
 private:
     void limitAction();
 
-    KitLabel *m_title;
+    GlassLabel *m_title;
     AppChip *m_action = nullptr;
 };
 

@@ -2,7 +2,7 @@
 
 #include "AppBottomSheet.h"
 #include "GlassSectionHeader.h"
-#include "KitLabel.h"
+#include "platform/glass/GlassLabel.h"
 #include "PickerCheckTile.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassSwitch.h"
@@ -63,8 +63,8 @@ QCoro::Task<std::optional<MethodChoiceSheet::Choice>> MethodChoiceSheet::showInd
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(Tokens::rememberPaddingHorizontal, Tokens::rememberPaddingVertical,
                                           Tokens::rememberPaddingHorizontal, Tokens::rememberPaddingVertical);
-            auto *label = new KitLabel(rememberLabel, Tokens::rememberLabelSize);
-            label->setLogicalAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+            auto *label = new GlassLabel(rememberLabel, Tokens::rememberLabelSize);
+            label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             rowLayout->addWidget(label, 1);
             rowLayout->addWidget(remember);
             column->addWidget(row);

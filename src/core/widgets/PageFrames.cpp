@@ -2,7 +2,7 @@
 
 #include "AppIconButton.h"
 #include "ButtonStrings.h"
-#include "KitLabel.h"
+#include "platform/glass/GlassLabel.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
@@ -56,8 +56,8 @@ GlassPageHeader::GlassPageHeader(const QString &title, std::function<void()> onB
         m_back->setMirroredInRightToLeft(true);
         layout->addWidget(m_back);
     }
-    m_title = new KitLabel(title, T::titleSize, QFont::DemiBold, this);
-    m_title->setLogicalAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_title = new GlassLabel(title, T::titleSize, QFont::DemiBold, this);
+    m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     layout->addWidget(m_title, 1);
 }
 

@@ -6,7 +6,7 @@
 namespace zel {
 
 class AppIconButton;
-class KitLabel;
+class GlassLabel;
 
 struct GlassPageHeaderTokens {
     static constexpr int paddingStart = 8;
@@ -48,14 +48,14 @@ public:
     GlassPageHeader(const QString &title, std::function<void()> onBack, QWidget *parent = nullptr);
 
     AppIconButton *backButton() const { return m_back; }
-    KitLabel *titleLabel() const { return m_title; }
+    GlassLabel *titleLabel() const { return m_title; }
 
 protected:
     bool event(QEvent *event) override;
 
 private:
     AppIconButton *m_back = nullptr;
-    KitLabel *m_title;
+    GlassLabel *m_title;
 };
 
 // The frame of standalone pages (settings, sign-in): a header and the body below it in

@@ -2,7 +2,7 @@
 
 #include "AppButton.h"
 #include "ButtonStrings.h"
-#include "KitLabel.h"
+#include "platform/glass/GlassLabel.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassSurface.h"
@@ -45,13 +45,13 @@ StateColumn::StateColumn(const StateColumnSpec &spec, GlassGlyph glyph, const QS
     layout->setSpacing(0);
     layout->addWidget(new StateIcon(glyph, spec.iconSize, this), 0, Qt::AlignHCenter);
     layout->addSpacing(spec.gapAfterIcon);
-    auto *titleLabel = new KitLabel(title, Tokens::titleSize, QFont::DemiBold, this);
-    titleLabel->setLines(KitLabel::Lines::wrap);
+    auto *titleLabel = new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, this);
+    titleLabel->setLines(GlassLabel::Lines::wrap);
     titleLabel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(titleLabel);
     layout->addSpacing(spec.gapAfterTitle);
-    auto *messageLabel = new KitLabel(message, Tokens::messageSize, QFont::Normal, this);
-    messageLabel->setLines(KitLabel::Lines::wrap);
+    auto *messageLabel = new GlassLabel(message, Tokens::messageSize, QFont::Normal, this);
+    messageLabel->setLines(GlassLabel::Lines::wrap);
     messageLabel->setAlignment(Qt::AlignHCenter);
     messageLabel->setAlpha(spec.messageAlpha);
     layout->addWidget(messageLabel);
@@ -82,6 +82,7 @@ StatePanel::StatePanel(GlassGlyph glyph, const QString &title, const QString &me
     const int padding = card ? Tokens::cardPadding : Tokens::compactPadding;
     m_surface->setPadding(QMargins(padding, padding, padding, padding));
     auto *inner = new QVBoxLayout(m_surface);
+    inner->setContentsMargins(0, 0, 0, 0);
     m_column = new StateColumn(card ? Tokens::card : Tokens::compact, glyph, title, message, std::move(onRetry),
                                retryLabel, m_surface);
     inner->addWidget(m_column);
@@ -96,8 +97,8 @@ DemoNote::DemoNote(const QString &text, QWidget *parent) : QWidget(parent)
         setVisible(false);
         return;
     }
-    auto *label = new KitLabel(text, Tokens::demoNoteSize, QFont::Normal, this);
-    label->setLines(KitLabel::Lines::wrap);
+    auto *label = new GlassLabel(text, Tokens::demoNoteSize, QFont::Normal, this);
+    label->setLines(GlassLabel::Lines::wrap);
     label->setAlignment(Qt::AlignHCenter);
     label->setAlpha(Tokens::demoNoteAlpha);
     layout->addWidget(label);

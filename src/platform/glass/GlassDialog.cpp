@@ -1,10 +1,10 @@
 #include "GlassDialog.h"
 
 #include "GlassButtonBase.h"
+#include "GlassLabel.h"
 #include "GlassPainter.h"
 #include "GlassScopes.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -78,10 +78,11 @@ GlassDialog::GlassDialog(const QString &title, const QString &message, QList<Gla
     m_bodyLayout = new QVBoxLayout(body);
     m_bodyLayout->setContentsMargins(Tokens::padding, Tokens::padding, Tokens::padding, Tokens::padding);
     m_bodyLayout->setSpacing(Tokens::titleGap);
-    m_title = new QLabel(title, body);
-    m_message = new QLabel(message, body);
-    for (QLabel *label : {m_title, m_message}) {
-        label->setWordWrap(true);
+    m_title = new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, body);
+    m_message = new GlassLabel(message, Tokens::messageSize, QFont::Normal, body);
+    m_message->setAlpha(Tokens::messageAlpha);
+    for (GlassLabel *label : {m_title, m_message}) {
+        label->setLines(GlassLabel::Lines::wrap);
         label->setAlignment(Qt::AlignHCenter);
         m_bodyLayout->addWidget(label);
     }
@@ -107,7 +108,6 @@ GlassDialog::GlassDialog(const QString &title, const QString &message, QList<Gla
         outer->addWidget(row);
     }
     setFixedWidth(m_width);
-    applyFonts();
 }
 
 void GlassDialog::setBody(QWidget *body)
@@ -119,26 +119,6 @@ void GlassDialog::setBody(QWidget *body)
 QSize GlassDialog::sizeHint() const
 {
     return {m_width, heightForWidth(m_width)};
-}
-
-void GlassDialog::applyFonts()
-{
-    const GlassTheme theme = GlassTheme::of(this);
-    m_title->setFont(GlassText::font(this, TextScale::scaled(this, Tokens::titleSize), QFont::DemiBold));
-    m_message->setFont(GlassText::font(this, TextScale::scaled(this, Tokens::messageSize), QFont::Normal));
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, theme.onSurface);
-    m_title->setPalette(palette);
-    palette.setColor(QPalette::WindowText, GlassTheme::withAlpha(theme.onSurface, Tokens::messageAlpha));
-    m_message->setPalette(palette);
-}
-
-bool GlassDialog::event(QEvent *event)
-{
-    if (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange
-        || event->type() == QEvent::FontChange)
-        applyFonts();
-    return QWidget::event(event);
 }
 
 void GlassDialog::paintEvent(QPaintEvent *)

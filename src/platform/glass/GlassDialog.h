@@ -6,10 +6,11 @@
 #include <QAbstractButton>
 #include <functional>
 
-class QLabel;
 class QBoxLayout;
 
 namespace zel {
+
+class GlassLabel;
 
 struct GlassDialogTokens {
     static constexpr qreal radius = 14;
@@ -49,13 +50,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
-    void applyFonts();
-
-    QLabel *m_title;
-    QLabel *m_message;
+    GlassLabel *m_title;
+    GlassLabel *m_message;
     QBoxLayout *m_bodyLayout;
     QList<QAbstractButton *> m_buttons;
     int m_width;

@@ -1,6 +1,7 @@
 #include "GlassOverlay.h"
 
 #include "GlassTheme.h"
+#include "GlassToast.h"
 
 #include <QApplication>
 #include <QCoroFuture>
@@ -173,6 +174,9 @@ void GlassOverlayHost::push(GlassOverlayEntry *entry)
     entry->raise();
     entry->relayout();
     entry->takeFocus();
+    // A toast stays readable above whatever overlay opens after it.
+    if (GlassToast *toast = GlassToast::current(this))
+        toast->raise();
 }
 
 QList<GlassOverlayEntry *> GlassOverlayHost::entries() const

@@ -138,6 +138,7 @@ void drawLine(QPainter &painter, const QRectF &rect, const QString &text, const 
     option.setWrapMode(QTextOption::NoWrap);
     painter.setFont(drawn);
     painter.setPen(colour);
+    painter.setLayoutDirection(direction);
     painter.drawText(rect, shown, option);
     painter.restore();
 }

@@ -2,13 +2,13 @@
 
 #include "GlassButtonBase.h"
 #include "GlassGlyph.h"
+#include "GlassLabel.h"
 #include "GlassPainter.h"
 #include "GlassScopes.h"
 #include "WidgetScope.h"
 #include "core/utils/Clock.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace zel {
@@ -64,11 +64,9 @@ GlassToast::GlassToast(QWidget *window, const QString &message, GlassToastOption
     setObjectName(QLatin1String(toastObjectName));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QHBoxLayout(this);
-    const int leading = Tokens::paddingHorizontal + int(Tokens::glyphSize) + Tokens::gap;
-    layout->setContentsMargins(leading, Tokens::paddingVertical, Tokens::paddingHorizontal, Tokens::paddingVertical);
     layout->setSpacing(Tokens::gap);
-    m_label = new QLabel(message, this);
-    m_label->setWordWrap(true);
+    m_label = new GlassLabel(message, Tokens::textSize, QFont::Medium, this);
+    m_label->setLines(GlassLabel::Lines::wrap);
     layout->addWidget(m_label, 1);
     if (!m_options.actionLabel.isEmpty()) {
         auto *action = new GlassTextButton(m_options.actionLabel, this);
@@ -101,12 +99,11 @@ void GlassToast::dismiss()
 
 void GlassToast::applyStyle()
 {
-    const GlassTheme theme = GlassTheme::of(this);
-    const QFont font = GlassText::font(this, TextScale::scaled(this, Tokens::textSize), QFont::Medium);
-    m_label->setFont(font);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, theme.onSurface);
-    m_label->setPalette(palette);
+    // Layout margins are not mirrored: the glyph's room goes on the leading side.
+    const int leading = Tokens::paddingHorizontal + int(Tokens::glyphSize) + Tokens::gap;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    layout()->setContentsMargins(rtl ? Tokens::paddingHorizontal : leading, Tokens::paddingVertical,
+                                 rtl ? leading : Tokens::paddingHorizontal, Tokens::paddingVertical);
 }
 
 void GlassToast::place()

@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
 
 namespace zel {
 
 class ClockTimer;
+class GlassLabel;
 
 struct GlassToastTokens {
     static constexpr int edgeMargin = 16;
@@ -70,7 +70,7 @@ private:
 
     QString m_message;
     GlassToastOptions m_options;
-    QLabel *m_label;
+    GlassLabel *m_label;
     std::unique_ptr<ClockTimer> m_timer;
 };
 

@@ -6,7 +6,7 @@
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppDialog.h"
 #include "core/widgets/AppIconButton.h"
-#include "core/widgets/KitLabel.h"
+#include "platform/glass/GlassLabel.h"
 #include "core/widgets/OptionSheets.h"
 #include "core/widgets/PageFrames.h"
 #include "core/widgets/PickerCheckTile.h"
@@ -39,7 +39,7 @@ struct Window {
 QStringList texts(const QWidget *root)
 {
     QStringList out;
-    for (const KitLabel *label : root->findChildren<KitLabel *>())
+    for (const GlassLabel *label : root->findChildren<GlassLabel *>())
         out << label->text();
     return out;
 }
@@ -172,8 +172,8 @@ private slots:
         };
         int retries = 0;
         AsyncView::Builders<QList<int>> builders{
-            .data = [](const QList<int> &items) { return new KitLabel(QString::number(items.size()), 14); },
-            .loading = [] { return new KitLabel(QStringLiteral("…"), 14); },
+            .data = [](const QList<int> &items) { return new GlassLabel(QString::number(items.size()), 14); },
+            .loading = [] { return new GlassLabel(QStringLiteral("…"), 14); },
             .isEmpty = [](const QList<int> &items) { return items.isEmpty(); },
             .error = [](std::exception_ptr) -> QWidget * { return nullptr; },
             .retry = [&] { ++retries; },
@@ -205,7 +205,7 @@ private slots:
             co_await delay(after);
             co_return value;
         };
-        AsyncView::Builders<int> builders{.data = [](const int &v) { return new KitLabel(QString::number(v), 14); }};
+        AsyncView::Builders<int> builders{.data = [](const int &v) { return new GlassLabel(QString::number(v), 14); }};
         AsyncView view;
         view.watch(load(1, 200ms), builders);
         view.watch(load(2, 100ms), builders);
