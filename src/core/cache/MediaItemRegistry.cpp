@@ -1,0 +1,38 @@
+#include "MediaItemRegistry.h"
+
+namespace zel {
+namespace {
+
+MediaItemRegistry *g_installed = nullptr;
+
+}
+
+void MediaItemRegistry::registerItem(const MediaItem &item)
+{
+    m_items.insertNewest(item.id(), item);
+    while (m_items.size() > capacity)
+        m_items.removeOldest();
+}
+
+void MediaItemRegistry::registerAll(const QList<MediaItem> &items)
+{
+    for (const MediaItem &item : items)
+        registerItem(item);
+}
+
+std::optional<MediaItem> MediaItemRegistry::lookup(const QString &id) const
+{
+    if (const MediaItem *item = m_items.find(id))
+        return *item;
+    return std::nullopt;
+}
+
+MediaItemRegistry &mediaItemRegistry()
+{
+    static MediaItemRegistry processRegistry;
+    return g_installed ? *g_installed : processRegistry;
+}
+
+void setMediaItemRegistry(MediaItemRegistry *registry) { g_installed = registry; }
+
+}
