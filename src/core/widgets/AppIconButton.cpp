@@ -56,6 +56,17 @@ void AppIconButton::setSize(AppButtonSize size)
     updateGeometry();
 }
 
+void AppIconButton::setIconSize(qreal iconSize)
+{
+    m_iconSize = iconSize;
+    update();
+}
+
+qreal AppIconButton::iconSize() const
+{
+    return m_iconSize.value_or(Tokens::of(m_size).iconSize);
+}
+
 void AppIconButton::setTint(const QColor &tint)
 {
     m_tint = tint;
@@ -129,7 +140,7 @@ void AppIconButton::paintEvent(QPaintEvent *)
         painter.setOpacity(plain ? Tokens::plainDisabledOpacity : Tokens::glassDisabledOpacity);
     const GlassTheme theme = GlassTheme::of(this);
     const QRectF button = buttonRect();
-    const Tokens::Size &size = Tokens::of(m_size);
+    const qreal icon = iconSize();
     if (plain) {
         if (PlainTappable::showsFocusFrame(this))
             PlainTappable::paintFocusFrame(painter, rect(), this);
@@ -140,11 +151,10 @@ void AppIconButton::paintEvent(QPaintEvent *)
                                    m_style == AppIconButtonStyle::prominent ? GlassStyle::prominent : GlassStyle::filled, theme);
     }
     if (isLoading()) {
-        GlassActivityIndicator::paint(painter, button.center(), size.iconSize * Tokens::indicatorRadiusRatio, iconColour());
+        GlassActivityIndicator::paint(painter, button.center(), icon * Tokens::indicatorRadiusRatio, iconColour());
     } else {
-        const QRectF icon(button.center().x() - size.iconSize / 2, button.center().y() - size.iconSize / 2, size.iconSize,
-                          size.iconSize);
-        GlassGlyphs::paint(painter, m_glyph, icon, iconColour(), m_mirrored && layoutDirection() == Qt::RightToLeft);
+        const QRectF box(button.center().x() - icon / 2, button.center().y() - icon / 2, icon, icon);
+        GlassGlyphs::paint(painter, m_glyph, box, iconColour(), m_mirrored && layoutDirection() == Qt::RightToLeft);
     }
     if (showsBadge()) {
         painter.setOpacity(1);

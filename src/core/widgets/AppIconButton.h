@@ -40,6 +40,8 @@ public:
     void setLabel(const QString &label);
     void setStyle(AppIconButtonStyle style);
     void setSize(AppButtonSize size);
+    // A smaller or larger icon than the size's own.
+    void setIconSize(qreal iconSize);
     // The icon colour (e.g. the destructive red); the style decides without one.
     void setTint(const QColor &tint);
     // A count of 1 or more shows a badge; 0 hides it.
@@ -62,11 +64,13 @@ protected:
 
 private:
     bool showsBadge() const { return m_badgeCount >= 1; }
+    qreal iconSize() const;
 
     GlassGlyph m_glyph;
     bool m_mirrored = false;
     AppIconButtonStyle m_style = AppIconButtonStyle::glass;
     AppButtonSize m_size = AppButtonSize::regular;
+    std::optional<qreal> m_iconSize;
     QColor m_tint;
     int m_badgeCount = 0;
 };
