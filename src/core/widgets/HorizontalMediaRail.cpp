@@ -31,6 +31,8 @@ HorizontalMediaRail::HorizontalMediaRail(Options options, QWidget *parent)
     const qreal stride = m_options.itemWidth + Tokens::spacing;
     m_content->setFixedSize(count > 0 ? qCeil(count * stride - Tokens::spacing) : 0, m_options.height);
     setWidget(m_content);
+    // The rail is see-through: the page's background shows between the cards.
+    m_content->setAutoFillBackground(false);
     m_cells = new VirtualCells(
         m_content, count,
         [this, stride](int index) {

@@ -9,13 +9,18 @@
 #include "core/widgets/AppDialog.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/AppTextButton.h"
+#include "core/widgets/ArtworkImageCache.h"
+#include "core/widgets/ArtworkUrl.h"
 #include "core/widgets/Badges.h"
 #include "core/widgets/ButtonStrings.h"
+#include "core/widgets/GlassMediaCard.h"
 #include "core/widgets/GlassSectionHeader.h"
+#include "core/widgets/HorizontalMediaRail.h"
 #include "platform/glass/GlassLabel.h"
 #include "core/widgets/OptionSheets.h"
 #include "core/widgets/PageFrames.h"
 #include "core/widgets/PickerCheckTile.h"
+#include "core/widgets/ShimmerPlaceholder.h"
 #include "core/widgets/StateViews.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassListTile.h"
@@ -28,6 +33,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -75,6 +82,51 @@ AppButton *button(const QString &label, std::optional<AppButtonStyle> style, App
     b->setSize(size);
     b->setOnPressed([] {});
     return b;
+}
+
+constexpr qreal cardWidth = 150;
+
+MediaItem galleryItem(int n)
+{
+    static const MediaKind kinds[] = {MediaKind::movie, MediaKind::series, MediaKind::album, MediaKind::song,
+                                      MediaKind::artist, MediaKind::podcast, MediaKind::movie};
+    const MediaKind kind = kinds[n % 7];
+    MediaItem::Fields fields;
+    fields.id = QStringLiteral("gallery-%1").arg(n);
+    fields.title = pick("The Long Road Home", "راه طولانی خانه") + QStringLiteral(" %1").arg(n + 1);
+    fields.subtitle = kind == MediaKind::series ? pick("Season 2", "فصل 2") : pick("Nima Rahbar", "نیما رهبر");
+    fields.kind = kind;
+    fields.artSeed = n;
+    // Every other card has artwork; the rest show the seeded placeholder.
+    if (n % 2 == 0)
+        fields.artworkUrl = QStringLiteral("https://img.example/media-file/%1?w=1280").arg(n);
+    if (n % 3 != 2)
+        fields.views = 1530 * (n + 1);
+    fields.releasedAt = QDateTime(QDate(2024, 3, 20), QTime(12, 0));
+    return MediaItem(fields);
+}
+
+// Artwork as if downloaded: a diagonal two-tone picture per card.
+void primeArtwork(ArtworkImageCache &cache)
+{
+    for (int n = 0; n < 12; ++n) {
+        const MediaItem item = galleryItem(n);
+        if (!item.artworkUrl())
+            continue;
+        const QSizeF logical(cardWidth, GlassMediaCard::artworkHeightFor(item.shape(), cardWidth));
+        for (qreal ratio : {1.0, 2.0}) {
+            const QSize pixels = *artworkDecodeSize(logical, ratio);
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor::fromHsv(n * 47 % 360, 120, 150));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor::fromHsv((n * 47 + 40) % 360, 160, 220));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(pixels.width() * 0.3, pixels.height() * 0.35), pixels.width() * 0.45, pixels.width() * 0.45);
+            painter.end();
+            cache.remember(artworkUrlForSize(*item.artworkUrl(), cardWidth, ratio), pixels, image);
+        }
+    }
 }
 
 void buildPage(QWidget *page)
@@ -162,6 +214,31 @@ void buildPage(QWidget *page)
     row->addStretch(1);
 
     g.add(new GlassSectionHeader(pick("Trending now", "پرطرفدارها"), pick("See All", "مشاهده همه"), [] {}));
+    g.add(new HorizontalMediaRail(
+        {.railId = QStringLiteral("gallery"),
+         .height = qCeil(GlassMediaCard::heightFor(MediaShape::poster, cardWidth, 1.0)),
+         .itemCount = 12,
+         .itemWidth = cardWidth,
+         .itemBuilder =
+             [](int n) {
+                 GlassMediaCard::Actions actions{.onTap = [] {}};
+                 if (n == 0) {
+                     actions.onPlay = [] {};
+                     actions.onQuickDownload = [] {};
+                 }
+                 return new GlassMediaCard(galleryItem(n), cardWidth, actions);
+             },
+         .snapStride = cardWidth + 20}));
+    row = g.row(pick("Loading placeholders", "جای‌نگهدارهای بارگذاری"));
+    row->addWidget(new ShimmerPlaceholder(cardWidth, cardWidth, ShimmerShape::block, 14));
+    row->addWidget(new ShimmerPlaceholder(96, 96, ShimmerShape::circle));
+    auto *lines = new QWidget;
+    auto *lineColumn = new QVBoxLayout(lines);
+    lineColumn->addWidget(new ShimmerPlaceholder(200, 14, ShimmerShape::line));
+    lineColumn->addWidget(new ShimmerPlaceholder(140, 12, ShimmerShape::line));
+    lineColumn->addStretch(1);
+    row->addWidget(lines, 0, Qt::AlignTop);
+    row->addStretch(1);
 
     row = g.row(pick("Lists, switches, sliders, tabs", "فهرست‌ها، کلیدها، لغزنده‌ها، زبانه‌ها"));
     auto *section = new GlassGroupedSection;
@@ -192,18 +269,17 @@ void buildPage(QWidget *page)
     row->addWidget(controls, 0, Qt::AlignTop);
     row->addStretch(1);
 
-    row = g.row(pick("State panels", "پنل‌های وضعیت"));
+    g.row(pick("State panels", "پنل‌های وضعیت"))->addStretch(1);
     auto *card = new StatePanel(GlassGlyph::wifiOff, pick("You're offline", "آفلاین هستید"),
                                 pick("Connect to see new titles.", "برای دیدن عنوان‌های تازه وصل شوید."), [] {},
                                 ButtonStrings::of(nullptr).retry, StatePanelVariant::card);
-    card->setFixedWidth(380);
-    row->addWidget(card);
+    card->setMaximumWidth(460);
+    g.add(card);
     auto *compact = new StatePanel(GlassGlyph::inbox, appLocalizations().stateEmptyTitle,
                                    appLocalizations().stateEmptyMessage, [] {}, ButtonStrings::of(nullptr).retry,
                                    StatePanelVariant::compact);
-    compact->setFixedWidth(380);
-    row->addWidget(compact);
-    row->addStretch(1);
+    compact->setMaximumWidth(460);
+    g.add(compact);
     g.add(new DemoNote(pick("Demo app — credentials are not sent anywhere.", "نسخه نمایشی — اطلاعات ورود به جایی ارسال نمی‌شود.")));
     g.finish();
 }
@@ -219,7 +295,11 @@ private slots:
     {
         QVERIFY(registerAppFonts());
         InputModality::instance().setKeyDriven(true);
+        setAppArtworkCache(&m_artwork);
+        primeArtwork(m_artwork);
     }
+
+    void cleanupTestCase() { setAppArtworkCache(nullptr); }
 
     void gallery_data()
     {
@@ -241,7 +321,7 @@ private slots:
         GlassScaffold page;
         GlassTheme::provide(&page, GlassTheme::simple(brightness));
         buildPage(&page);
-        page.resize(1240, 1000);
+        page.resize(1240, 1900);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         save(page, QStringLiteral("kit-%1").arg(name));
@@ -281,6 +361,9 @@ private slots:
     }
 
 private:
+    QTemporaryDir m_artworkDir;
+    ArtworkImageCache m_artwork{m_artworkDir.path()};
+
     void save(QWidget &widget, const QString &name)
     {
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

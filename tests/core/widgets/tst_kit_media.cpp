@@ -300,7 +300,7 @@ private slots:
         GlassMediaCard card(item(QStringLiteral("m1"), MediaKind::movie, 1500, QDateTime(QDate(2024, 3, 20), QTime(12, 0))),
                             150, {.onTap = [&] { ++taps; }, .onSecondaryTap = [&] { ++secondary; }, .onPlay = [&] { ++plays; }});
         card.show();
-        QCOMPARE(card.metaText(), meta);
+        QCOMPARE(card.metaText().remove(QChar(0x2068)).remove(QChar(0x2069)), meta);
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(&card);
         QCOMPARE(node->role(), QAccessible::Button);
         QCOMPARE(node->text(QAccessible::Name), label);
