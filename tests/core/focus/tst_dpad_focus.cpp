@@ -6,6 +6,7 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/FocusRoute.h"
+#include "core/focus/FocusTree.h"
 #include "core/focus/FormFactor.h"
 #include "core/focus/FrameScheduler.h"
 #include "core/focus/InputModality.h"
@@ -15,6 +16,7 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/focus/TvDensity.h"
 #include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassSheet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -431,6 +433,47 @@ private slots:
         QCOMPARE(content->size(), QSize(1280 - 96, 720 - 54));
         QCOMPARE(TextScale::of(content), 1.3);
         QCOMPARE(TvTextScaler{2.0}.scale(10), 26.0);
+    }
+
+    void arrowsStayInsideAnOpenOverlay()
+    {
+        Window w;
+        Tile *page = w.tile(QStringLiteral("page"), QRect(300, 20, 100, 40));
+        w.show();
+        page->setFocus();
+        auto *content = new QWidget;
+        content->setFixedHeight(200);
+        new Tile(content, QStringLiteral("first"), QRect(20, 20, 200, 40));
+        new Tile(content, QStringLiteral("second"), QRect(20, 100, 200, 40));
+        auto result = GlassOverlayEntry::present(&w.root, new GlassSheet(content, [](int) { return GlassSheet::Frame{}; }));
+        QVERIFY(FocusTree::isScope(QApplication::focusWidget()));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("second"));
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        // The page control above the sheet is out of reach.
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+        GlassOverlayHost::dismissTopIn(&w.root);
+        QCoro::waitFor(result);
+        QCOMPARE(focusedName(), QStringLiteral("page"));
+    }
+
+    void theBleedWrapperReachesIntoTheOverscanOnATelevision()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        auto *inner = new QWidget(&host);
+        inner->setGeometry(48, 27, 304, 246);
+        auto *bleed = new TvOverscanBleed(new QWidget, inner);
+        bleed->setGeometry(0, 0, 304, 246);
+        host.show();
+        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
+        FormFactorScope::provide(&host, true);
+        QCOMPARE(bleed->geometry(), QRect(-48, -27, 400, 300));
+        TvOverscanBleedGate::provide(&host, false);
+        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
     }
 
     void formFactorOnThisPlatformIsNotATelevision()
