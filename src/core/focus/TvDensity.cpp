@@ -42,7 +42,7 @@ void TvDensity::apply()
         TextScale::provide(this, TvTextScaler{m_baseScale}.textScaleFactor());
     } else if (!tv && m_tv) {
         m_tv = false;
-        WidgetScope::withdraw(this, "zel_text_scale");
+        TextScale::withdraw(this);
     }
     update();
 }

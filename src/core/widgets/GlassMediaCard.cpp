@@ -61,7 +61,6 @@ GlassMediaCard::GlassMediaCard(const MediaItem &item, qreal width, Actions actio
     m_artwork = new ArtworkImage(this);
     m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), glyphFor(item.kind()), Tokens::radius);
     buildQuickActions();
-    setSemanticLabel(semanticsLabel());
     setFixedSize(sizeHint());
     placeChildren();
 }
@@ -174,7 +173,7 @@ bool GlassMediaCard::event(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == WidgetScope::changeEventType() || type == QEvent::LayoutDirectionChange || type == QEvent::FontChange) {
         setFixedSize(sizeHint());
-        setSemanticLabel(semanticsLabel());
+        GlassSemantics::notifyChanged(this);
         placeChildren();
     }
     return MediaFocusable::event(event);

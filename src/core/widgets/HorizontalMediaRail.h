@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QInputDevice>
 #include <QScrollArea>
 #include <functional>

@@ -34,7 +34,7 @@ private:
     void apply()
     {
         const qreal minimum = minTapTargetOf(m_root);
-        if (GlassHitTargets::minimumOf(m_root) != minimum || !WidgetScope::providerOf(m_root, "zel_min_hit_target"))
+        if (GlassHitTargets::minimumOf(m_root) != minimum || !GlassHitTargets::isProvidedBy(m_root))
             GlassHitTargets::provide(m_root, minimum);
     }
 

@@ -18,9 +18,10 @@ void ShimmerPlaceholder::paint(QPainter &painter, const QRectF &box, ShimmerShap
     const GlassShape outline = shape == ShimmerShape::circle ? GlassShape::oval()
                                : shape == ShimmerShape::line ? GlassShape::capsule()
                                                              : GlassShape::rounded(radius);
-    const GlassTheme theme = GlassTheme::simple(GlassBrightness::dark);
-    GlassPainter::paintSurface(painter, box, outline, GlassStyle::flat, theme,
-                               GlassTheme::withAlpha(Qt::white, ShimmerTokens::fillAlpha));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline.path(box), GlassTheme::withAlpha(Qt::white, ShimmerTokens::fillAlpha));
+    painter.restore();
 }
 
 QSize ShimmerPlaceholder::sizeHint() const

@@ -14,8 +14,12 @@ qreal TextScale::of(const QWidget *widget) { return textScaleKey.valueOr(widget,
 
 void TextScale::provide(QWidget *provider, qreal factor) { textScaleKey.provide(provider, factor); }
 
+void TextScale::withdraw(QWidget *provider) { textScaleKey.withdraw(provider); }
+
 qreal GlassHitTargets::minimumOf(const QWidget *widget) { return hitTargetKey.valueOr(widget, defaultMinimum); }
 
 void GlassHitTargets::provide(QWidget *provider, qreal minimum) { hitTargetKey.provide(provider, minimum); }
+
+bool GlassHitTargets::isProvidedBy(const QWidget *widget) { return hitTargetKey.providerOf(widget) == widget; }
 
 }

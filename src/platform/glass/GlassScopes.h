@@ -9,6 +9,7 @@ namespace zel {
 struct TextScale {
     static qreal of(const QWidget *widget);
     static void provide(QWidget *provider, qreal factor);
+    static void withdraw(QWidget *provider);
     // A size in logical pixels scaled by the factor of the widget's subtree.
     static qreal scaled(const QWidget *widget, qreal size) { return size * of(widget); }
 };
@@ -18,6 +19,8 @@ struct GlassHitTargets {
     static constexpr qreal defaultMinimum = 44;
     static qreal minimumOf(const QWidget *widget);
     static void provide(QWidget *provider, qreal minimum);
+    // Whether the widget itself provides the minimum (rather than inheriting one).
+    static bool isProvidedBy(const QWidget *widget);
 };
 
 }

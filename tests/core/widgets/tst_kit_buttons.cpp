@@ -7,6 +7,8 @@
 #include "core/widgets/Badges.h"
 #include "core/widgets/CountBadge.h"
 #include "core/widgets/KitSupport.h"
+#include "core/widgets/LoadingSwap.h"
+#include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassTheme.h"
 
@@ -222,6 +224,21 @@ private slots:
         QCOMPARE(accessibleName(&badge), QStringLiteral("Premium"));
         AdvisoryChip advisory(QStringLiteral("Drug Use"));
         QCOMPARE(accessibleName(&advisory), QStringLiteral("Drug use"));
+    }
+
+    void aLoadingSwapKeepsItsChildsSize()
+    {
+        auto *child = new QWidget;
+        child->setFixedSize(120, 40);
+        LoadingSwap swap(child);
+        swap.show();
+        const QSize before = swap.sizeHint();
+        swap.setLoading(true);
+        QCOMPARE(swap.sizeHint(), before);
+        QVERIFY(child->isHidden());
+        auto *indicator = swap.findChild<GlassActivityIndicator *>();
+        QVERIFY(indicator && indicator->isVisible());
+        QCOMPARE(indicator->geometry().center(), swap.rect().center());
     }
 
     void onColourIsWhiteOnDarkAndBlackOnLight_data()
