@@ -2,6 +2,7 @@
 
 #include "ButtonStrings.h"
 #include "KitSupport.h"
+#include "core/focus/FocusFrameOverlay.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
@@ -16,7 +17,7 @@ AppButton::AppButton(const QString &label, QWidget *parent) : KitButton(parent)
 {
     setText(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusRingRadius(visualHeight() / 2 + 4);
+    setFocusRingRadius(visualHeight() / 2 + FocusFrameTokens::outset);
 }
 
 void AppButton::setLabel(const QString &label)
@@ -148,7 +149,7 @@ QSize AppButton::minimumSizeHint() const
 
 void AppButton::scopeChanged()
 {
-    setFocusRingRadius(visualHeight() / 2 + 4);
+    setFocusRingRadius(visualHeight() / 2 + FocusFrameTokens::outset);
     placeCustomContent();
 }
 

@@ -16,7 +16,7 @@ AppChip::AppChip(const QString &label, QWidget *parent) : KitButton(parent)
 {
     setText(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusRingRadius(24);
+    setFocusRingRadius(Tokens::focusRingRadius);
 }
 
 void AppChip::setLabel(const QString &label)
@@ -144,7 +144,7 @@ void AppChip::performSemanticsAction(const QString &name)
 
 void AppChip::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onRemove && event->button() == Qt::LeftButton && removeRect().adjusted(-6, -6, 6, 6).contains(event->position())) {
+    if (m_onRemove && event->button() == Qt::LeftButton && removeRect().adjusted(-Tokens::removeSlop, -Tokens::removeSlop, Tokens::removeSlop, Tokens::removeSlop).contains(event->position())) {
         setDown(false);
         m_onRemove();
         return;

@@ -15,6 +15,8 @@ struct AppChipTokens {
     static constexpr qreal labelSize = 14;
     static constexpr qreal removeSize = 16;
     static constexpr qreal disabledOpacity = 0.8;
+    static constexpr qreal focusRingRadius = 24;
+    static constexpr qreal removeSlop = 6; // the remove control takes taps this far around it
 };
 
 // A selectable glass chip: a label with an optional leading icon, selected on an

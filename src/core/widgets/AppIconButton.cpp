@@ -3,6 +3,7 @@
 #include "ButtonStrings.h"
 #include "CountBadge.h"
 #include "KitSupport.h"
+#include "core/focus/FocusFrameOverlay.h"
 #include "PlainTappable.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassPainter.h"
@@ -129,7 +130,7 @@ void AppIconButton::scopeChanged()
     if (m_style == AppIconButtonStyle::plain)
         setFocusRingRadius(std::nullopt);
     else
-        setFocusRingRadius(Tokens::of(m_size).diameter / 2 + 4);
+        setFocusRingRadius(Tokens::of(m_size).diameter / 2 + FocusFrameTokens::outset);
 }
 
 void AppIconButton::paintEvent(QPaintEvent *)

@@ -16,7 +16,7 @@ AppTextButton::AppTextButton(const QString &label, QWidget *parent) : KitButton(
 {
     setText(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusRingRadius(12);
+    setFocusRingRadius(Tokens::focusRingRadius);
 }
 
 void AppTextButton::setLabel(const QString &label)
@@ -60,7 +60,7 @@ QSize AppTextButton::minimumSizeHint() const
 void AppTextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setOpacity(isInteractive() ? (isDown() ? 0.6 : 1.0) : Tokens::disabledOpacity);
+    painter.setOpacity(isInteractive() ? (isDown() ? Tokens::pressedOpacity : 1.0) : Tokens::disabledOpacity);
     const QColor colour = accentColorOf(this);
     if (isLoading()) {
         GlassActivityIndicator::paint(painter, QRectF(rect()).center(), fontSize() * Tokens::indicatorRadiusRatio, colour);

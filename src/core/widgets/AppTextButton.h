@@ -9,6 +9,8 @@ struct AppTextButtonTokens {
     static constexpr qreal paddingVertical = 10;
     static constexpr qreal indicatorRadiusRatio = 0.6; // of the font size
     static constexpr qreal disabledOpacity = 0.8;
+    static constexpr qreal pressedOpacity = 0.6;
+    static constexpr qreal focusRingRadius = 12;
 };
 
 // A text-only link button in the accent colour: one line with an ellipsis, at least

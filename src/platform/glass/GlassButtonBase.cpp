@@ -109,15 +109,18 @@ QColor GlassTextButton::labelColour() const
 QSize GlassTextButton::sizeHint() const
 {
     const QFont font = labelFont();
-    return {qCeil(GlassText::width(font, text())) + 24, qCeil(GlassText::lineHeight(font)) + 20};
+    using T = GlassTextButtonTokens;
+    return {qCeil(GlassText::width(font, text())) + 2 * T::paddingHorizontal,
+            qCeil(GlassText::lineHeight(font)) + 2 * T::paddingVertical};
 }
 
 void GlassTextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    using T = GlassTextButtonTokens;
     if (isDown())
-        painter.setOpacity(0.6);
-    GlassText::drawLine(painter, rect().adjusted(12, 0, -12, 0), text(), labelFont(), labelColour(), Qt::AlignCenter,
+        painter.setOpacity(T::pressedOpacity);
+    GlassText::drawLine(painter, rect().adjusted(T::paddingHorizontal, 0, -T::paddingHorizontal, 0), text(), labelFont(), labelColour(), Qt::AlignCenter,
                         layoutDirection());
 }
 

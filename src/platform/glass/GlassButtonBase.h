@@ -30,6 +30,12 @@ protected:
     virtual void scopeChanged() {}
 };
 
+struct GlassTextButtonTokens {
+    static constexpr int paddingHorizontal = 12;
+    static constexpr int paddingVertical = 10;
+    static constexpr qreal pressedOpacity = 0.6;
+};
+
 // A text-only link button in the accent colour.
 class GlassTextButton : public GlassButtonBase {
     Q_OBJECT

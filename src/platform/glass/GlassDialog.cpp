@@ -33,7 +33,7 @@ protected:
         QPainter painter(this);
         const GlassTheme theme = GlassTheme::of(this);
         if (hasFocus() || isDown())
-            painter.fillRect(rect(), GlassTheme::withAlpha(theme.onSurface, 0.1));
+            painter.fillRect(rect(), GlassTheme::withAlpha(theme.onSurface, Tokens::actionFocusAlpha));
         const QColor colour = m_action.destructive ? theme.destructive : theme.accent;
         const QFont font = GlassText::font(this, TextScale::scaled(this, Tokens::actionSize),
                                            m_action.isDefault ? QFont::DemiBold : QFont::Normal);

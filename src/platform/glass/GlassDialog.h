@@ -22,6 +22,7 @@ struct GlassDialogTokens {
     static constexpr int actionHeight = 44;
     static constexpr qreal dividerAlpha = 0.18;
     static constexpr qreal messageAlpha = 0.8;
+    static constexpr qreal actionFocusAlpha = 0.1;
 };
 
 struct GlassDialogAction {

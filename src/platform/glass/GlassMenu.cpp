@@ -41,7 +41,7 @@ protected:
         if (!isEnabled())
             painter.setOpacity(Tokens::disabledAlpha);
         if (hasFocus() || isDown()) {
-            GlassPainter::paintSurface(painter, rect(), GlassShape::superellipse(10), GlassStyle::flat, theme,
+            GlassPainter::paintSurface(painter, rect(), GlassShape::superellipse(Tokens::rowRadius), GlassStyle::flat, theme,
                                        GlassTheme::withAlpha(theme.accent, Tokens::focusFillAlpha));
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;

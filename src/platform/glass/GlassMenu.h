@@ -20,6 +20,7 @@ struct GlassMenuTokens {
     static constexpr int anchorGap = 6;
     static constexpr int windowMargin = 8;
     static constexpr qreal focusFillAlpha = 0.12;
+    static constexpr qreal rowRadius = 10;
     static constexpr qreal disabledAlpha = 0.4;
 };
 

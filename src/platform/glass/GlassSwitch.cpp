@@ -35,7 +35,8 @@ void GlassSwitch::paintEvent(QPaintEvent *)
     GlassPainter::paintSurface(painter, QRectF(x, Tokens::thumbInset, side, side), GlassShape::oval(),
                                GlassStyle::flat, theme, Qt::white);
     if (hasFocus())
-        GlassPainter::paintInsideBorder(painter, track, GlassShape::capsule(), GlassTheme::withAlpha(theme.onSurface, 0.85), 2);
+        GlassPainter::paintInsideBorder(painter, track, GlassShape::capsule(), GlassTheme::withAlpha(theme.onSurface, Tokens::focusAlpha),
+                                        Tokens::focusWidth);
 }
 
 }

@@ -9,6 +9,8 @@ struct GlassSwitchTokens {
     static constexpr int height = 26;
     static constexpr qreal thumbInset = 2;
     static constexpr qreal offTrackAlpha = 0.2;
+    static constexpr qreal focusAlpha = 0.85;
+    static constexpr qreal focusWidth = 2;
 };
 
 // An on/off switch: a capsule track, green when on, with a white thumb.

@@ -30,7 +30,7 @@ void GlassTabBar::setCursor(std::optional<int> cursor)
 
 QSize GlassTabBar::sizeHint() const
 {
-    return {count() * 72 + 2 * Tokens::padding, Tokens::height};
+    return {count() * Tokens::preferredSlotWidth + 2 * Tokens::padding, Tokens::height};
 }
 
 QRectF GlassTabBar::slotRect(int index) const

@@ -10,6 +10,7 @@ namespace zel {
 
 struct GlassTabBarTokens {
     static constexpr int height = 64;
+    static constexpr int preferredSlotWidth = 72;
     static constexpr int padding = 6;
     static constexpr qreal glyphSize = 24;
     static constexpr qreal labelSize = 11;
