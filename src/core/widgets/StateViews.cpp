@@ -36,30 +36,30 @@ private:
 
 }
 
-StateColumn::StateColumn(const StateColumnSpec &spec, GlassGlyph glyph, const QString &title, const QString &message,
+StateColumn::StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, const QString &title, const QString &message,
                          std::function<void()> onRetry, const QString &retryLabel, QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new StateIcon(glyph, spec.iconSize, this), 0, Qt::AlignHCenter);
-    layout->addSpacing(spec.gapAfterIcon);
+    layout->addWidget(new StateIcon(glyph, measures.iconSize, this), 0, Qt::AlignHCenter);
+    layout->addSpacing(measures.gapAfterIcon);
     auto *titleLabel = new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, this);
     titleLabel->setLines(GlassLabel::Lines::wrap);
     titleLabel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(titleLabel);
-    layout->addSpacing(spec.gapAfterTitle);
+    layout->addSpacing(measures.gapAfterTitle);
     auto *messageLabel = new GlassLabel(message, Tokens::messageSize, QFont::Normal, this);
     messageLabel->setLines(GlassLabel::Lines::wrap);
     messageLabel->setAlignment(Qt::AlignHCenter);
-    messageLabel->setAlpha(spec.messageAlpha);
+    messageLabel->setAlpha(measures.messageAlpha);
     layout->addWidget(messageLabel);
     if (onRetry && !retryLabel.isEmpty()) {
-        layout->addSpacing(spec.retryGap);
+        layout->addSpacing(measures.retryGap);
         auto *retry = new AppRetryButton(std::move(onRetry), this);
         retry->setLabel(retryLabel);
-        retry->setFixedWidth(spec.retryWidth);
+        retry->setFixedWidth(measures.retryWidth);
         layout->addWidget(retry, 0, Qt::AlignHCenter);
         m_retry = retry;
     }

@@ -15,7 +15,7 @@ namespace zel {
 class GlassSurface;
 
 // The measures of a state message: an icon, a title, a message and a retry button.
-struct StateColumnSpec {
+struct StateColumnMeasures {
     qreal iconSize;
     int gapAfterIcon;
     int gapAfterTitle;
@@ -29,10 +29,10 @@ struct StateViewTokens {
     static constexpr qreal titleSize = 17;
     static constexpr qreal messageSize = 14;
     // The plain state message of AsyncView, centred with padding 32.
-    static constexpr StateColumnSpec message{48, 16, 8, 0.6, 20, 120};
+    static constexpr StateColumnMeasures message{48, 16, 8, 0.6, 20, 120};
     static constexpr int messagePadding = 32;
-    static constexpr StateColumnSpec card{48, 16, 8, 0.54, 16, 160};
-    static constexpr StateColumnSpec compact{40, 12, 6, 0.6, 16, 96};
+    static constexpr StateColumnMeasures card{48, 16, 8, 0.54, 16, 160};
+    static constexpr StateColumnMeasures compact{40, 12, 6, 0.6, 16, 96};
     static constexpr int cardPadding = 28;
     static constexpr qreal cardRadius = 12;
     static constexpr int compactPadding = 24;
@@ -48,7 +48,7 @@ struct StateViewTokens {
 class StateColumn : public QWidget {
     Q_OBJECT
 public:
-    StateColumn(const StateColumnSpec &spec, GlassGlyph glyph, const QString &title, const QString &message,
+    StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, const QString &title, const QString &message,
                 std::function<void()> onRetry = nullptr, const QString &retryLabel = QString(), QWidget *parent = nullptr);
 
     QWidget *retryButton() const { return m_retry; }
