@@ -22,6 +22,13 @@ struct AppLocalizations {
     Text appDocumentTitle;
 
     Message<QString(const QString &isoCode)> artistCountryName;
+    Text buttonBack;
+    // A badge count read after an icon button's label: "3 items".
+    Message<QString(qint64 count)> buttonBadgeCountSemantic;
+    Text buttonClose;
+    Text buttonDelete;
+    Text buttonLoading;
+    Text buttonRetry;
     Text deferredLoadFailed;
     Text deferredLoadingSemantic;
     Text deferredReloadButton;
@@ -35,6 +42,10 @@ struct AppLocalizations {
     Message<QString(qint64 count)> detailTrackCount;
     Text downloadsUnavailableItemLabel;
     Message<QString(qint64 count)> libraryPlaylistItemCount;
+    Message<QString(const QString &title)> mediaCardPlaySemantic;
+    Message<QString(const QString &title)> mediaCardQuickDownloadSemantic;
+    Message<QString(const QString &date)> mediaCardReleased;
+    Message<QString(const QString &views)> mediaCardViews;
     Text navBackToExitToast;
     Text playbackErrorBlockedByBrowser;
     Message<QString(const QString &codec)> playbackErrorFileCodec;
@@ -50,6 +61,10 @@ struct AppLocalizations {
     Text settingsUnavailablePushReason;
     // The playback speed as the speed menu shows it: 1.5 gives "1.5x", 1 gives "1.0x".
     Message<QString(double speed)> speedMenuValue;
+    Text stateEmptyMessage;
+    Text stateEmptyTitle;
+    Text stateErrorMessage;
+    Text stateErrorTitle;
     Text stubBackButton;
     Text stubNotFoundTitle;
 

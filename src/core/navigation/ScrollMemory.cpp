@@ -45,7 +45,9 @@ void ScrollMemory::attachBucket()
         location = router->location();
     else
         location = m_history.currentLocation();
-    m_bucket = location.isEmpty() ? appPageStorageBucket() : m_history.scrollStates().bucketFor(location);
+    // The global bucket lives for the whole process, so it is shared without an owner.
+    m_bucket = location.isEmpty() ? std::shared_ptr<PageStorageBucket>(std::shared_ptr<void>(), &appPageStorageBucket())
+                                  : m_history.scrollStates().bucketFor(location);
 
     const QVariant saved = m_bucket->read(m_storageKey);
     if (saved.isValid())

@@ -32,10 +32,4 @@ ScrollStateRegistry &scrollStateRegistry()
 
 void setScrollStateRegistry(ScrollStateRegistry *registry) { g_registry = registry; }
 
-std::shared_ptr<PageStorageBucket> appPageStorageBucket()
-{
-    static const auto bucket = std::make_shared<PageStorageBucket>();
-    return bucket;
-}
-
 }

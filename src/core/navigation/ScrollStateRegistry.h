@@ -1,23 +1,14 @@
 #pragma once
 
+#include "core/widgets/PageStorage.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QVariant>
 #include <memory>
 
 namespace zel {
-
-// Saved view state of one page, by storage key (scroll offsets and the like).
-class PageStorageBucket {
-public:
-    QVariant read(const QString &key) const { return m_values.value(key); }
-    void write(const QString &key, const QVariant &value) { m_values.insert(key, value); }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
 
 // One bucket per visited location, for the 32 most recently used locations. A location
 // reached by a new visit starts with an empty bucket (at the top); one reached by going
@@ -41,8 +32,5 @@ private:
 // nullptr to restore the default.
 ScrollStateRegistry &scrollStateRegistry();
 void setScrollStateRegistry(ScrollStateRegistry *registry);
-
-// The bucket used where no location is known.
-std::shared_ptr<PageStorageBucket> appPageStorageBucket();
 
 }

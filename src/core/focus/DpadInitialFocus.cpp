@@ -1,0 +1,174 @@
+#include "DpadInitialFocus.h"
+
+#include "FocusRoute.h"
+#include "FocusTree.h"
+#include "FormFactor.h"
+#include "FrameScheduler.h"
+#include "SectionFocusRegistry.h"
+#include "SectionFocusScope.h"
+#include "platform/glass/WidgetScope.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace zel {
+namespace {
+
+// Clears the provisional focus on the next key press anywhere.
+class ProvisionalFocus : public QObject {
+public:
+    QPointer<QWidget> node;
+    bool listening = false;
+
+    void listen()
+    {
+        if (listening)
+            return;
+        listening = true;
+        qApp->installEventFilter(this);
+    }
+    void clear()
+    {
+        node = nullptr;
+        if (listening) {
+            listening = false;
+            qApp->removeEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            clear();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+ProvisionalFocus &provisionalFocus()
+{
+    static ProvisionalFocus *instance = new ProvisionalFocus();
+    return *instance;
+}
+
+// The child of `top` whose subtree holds `widget`.
+const QWidget *childBelow(const QWidget *top, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->parentWidget() == top)
+            return w;
+    }
+    return nullptr;
+}
+
+}
+
+void DpadInitialFocus::markProvisional(QWidget *widget)
+{
+    ProvisionalFocus &provisional = provisionalFocus();
+    const bool hadNone = !provisional.node;
+    provisional.node = widget;
+    if (hadNone)
+        provisional.listen();
+}
+
+void DpadInitialFocus::clearProvisional()
+{
+    provisionalFocus().clear();
+}
+
+QWidget *DpadInitialFocus::provisional()
+{
+    return provisionalFocus().node;
+}
+
+DpadInitialFocus::DpadInitialFocus(QWidget *page, bool ensureVisible)
+    : QObject(page), m_page(page), m_ensureVisible(ensureVisible)
+{
+    page->installEventFilter(this);
+}
+
+DpadInitialFocus *DpadInitialFocus::attach(QWidget *page, bool ensureVisible)
+{
+    auto *initial = new DpadInitialFocus(page, ensureVisible);
+    initial->dependenciesChanged();
+    return initial;
+}
+
+void DpadInitialFocus::dependenciesChanged()
+{
+    const auto route = FocusRoutes::of(m_page);
+    const bool current = route ? route->current : true;
+    const bool start = !m_started || (current && !m_wasCurrent);
+    m_started = true;
+    m_wasCurrent = current;
+    if (!start)
+        return;
+    const int generation = ++m_generation;
+    FrameScheduler::afterNextFrame(this, [this, generation] { place(generation, 0); });
+}
+
+void DpadInitialFocus::retry(int generation, int attempt)
+{
+    FrameScheduler::afterNextFrame(this, [this, generation, attempt] { place(generation, attempt + 1); });
+}
+
+void DpadInitialFocus::place(int generation, int attempt)
+{
+    if (generation != m_generation || focusHeld())
+        return;
+    const bool allowed = dpadPlacementAllowed(m_page);
+    bool sectionFailed = false;
+    if (allowed) {
+        if (auto routeKey = focusRouteKeyOf(m_page)) {
+            if (auto section = SectionFocusRegistry::instance().rememberedSection(*routeKey)) {
+                if (SectionFocusScope::restore(*section, m_page)) {
+                    clearProvisional();
+                    return;
+                }
+                sectionFailed = true;
+            }
+        }
+    }
+    if (sectionFailed && attempt < maxRetries) {
+        retry(generation, attempt);
+        return;
+    }
+    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
+    if (candidates.isEmpty()) {
+        if (allowed && attempt < maxRetries)
+            retry(generation, attempt);
+        return;
+    }
+    clearProvisional();
+    QWidget *first = candidates.first();
+    first->setFocus(Qt::OtherFocusReason);
+    if (allowed || m_ensureVisible)
+        scrollIntoView(first);
+}
+
+bool DpadInitialFocus::focusHeld() const
+{
+    QWidget *primary = QApplication::focusWidget();
+    if (!primary || FocusTree::isScope(primary) || primary == provisional())
+        return false;
+    const QWidget *routeScope = FocusRoutes::routeScopeOf(m_page);
+    if (!routeScope)
+        return true;
+    const QWidget *below = childBelow(routeScope, m_page);
+    if (!below)
+        return true;
+    if (!FocusTree::isInside(primary, routeScope))
+        return true;
+    return FocusTree::isInside(primary, below);
+}
+
+bool DpadInitialFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange))
+        dependenciesChanged();
+    return QObject::eventFilter(watched, event);
+}
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class QWidget;
+
+namespace zel {
+
+// Places first focus inside a page when its route becomes current: into the page's
+// remembered section when there is one, else onto its first control. Lists that
+// appear late are waited for, frame by frame, up to 30 retries. A page never takes
+// focus that the user already holds elsewhere on the same route.
+class DpadInitialFocus : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxRetries = 30;
+
+    static DpadInitialFocus *attach(QWidget *page, bool ensureVisible = false);
+
+    // The one process-wide provisional focus: focus placed on the navigation bar before
+    // the user did anything. A page may take it over; the next key press makes it real.
+    static void markProvisional(QWidget *widget);
+    static void clearProvisional();
+    static QWidget *provisional();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DpadInitialFocus(QWidget *page, bool ensureVisible);
+    void dependenciesChanged();
+    void place(int generation, int attempt);
+    void retry(int generation, int attempt);
+    bool focusHeld() const;
+
+    QWidget *m_page;
+    bool m_ensureVisible;
+    int m_generation = 0;
+    bool m_started = false;
+    bool m_wasCurrent = true;
+};
+
+}

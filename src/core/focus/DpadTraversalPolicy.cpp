@@ -1,0 +1,180 @@
+#include "DpadTraversalPolicy.h"
+
+#include "DpadKeys.h"
+#include "FocusTree.h"
+#include "SectionFocusScope.h"
+#include "platform/glass/GlassOverlay.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <cmath>
+
+namespace zel {
+namespace {
+
+constexpr char groupProperty[] = "zel_dpad_group";
+
+using Direction = DpadTraversalPolicy::Direction;
+
+std::optional<Direction> directionOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return Direction::up;
+    case Qt::Key_Right:
+        return Direction::right;
+    case Qt::Key_Down:
+        return Direction::down;
+    case Qt::Key_Left:
+        return Direction::left;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool keepsOwnArrows(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->isEditable();
+}
+
+bool claimsKey(QWidget *widget, const QKeyEvent *key)
+{
+    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    probe.ignore();
+    QCoreApplication::sendEvent(widget, &probe);
+    return probe.isAccepted();
+}
+
+QWidget *winnerIn(const QWidget *scope, const QWidget *current, const QPointF &c, Direction direction,
+                  const QWidget *confinedTo)
+{
+    QWidget *best = nullptr;
+    qreal bestScore = 0;
+    for (QWidget *candidate : FocusTree::traversalDescendants(scope)) {
+        if (candidate == current)
+            continue;
+        if (confinedTo) {
+            const QWidget *nearest = FocusTree::enclosingScope(candidate);
+            if (nearest != confinedTo && SectionFocusScope::isSection(nearest))
+                continue;
+        }
+        const QPointF p = QRectF(FocusTree::windowRect(candidate)).center();
+        const qreal dx = p.x() - c.x();
+        const qreal dy = p.y() - c.y();
+        qreal forward = 0;
+        qreal lateral = 0;
+        switch (direction) {
+        case Direction::up:
+            forward = -dy;
+            lateral = std::abs(dx);
+            break;
+        case Direction::right:
+            forward = dx;
+            lateral = std::abs(dy);
+            break;
+        case Direction::down:
+            forward = dy;
+            lateral = std::abs(dx);
+            break;
+        case Direction::left:
+            forward = -dx;
+            lateral = std::abs(dy);
+            break;
+        }
+        if (forward < DpadTraversalPolicy::minForward)
+            continue;
+        const qreal score = forward + DpadTraversalPolicy::lateralWeight * lateral;
+        if (!best || score < bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+}
+
+DpadTraversalPolicy &DpadTraversalPolicy::router()
+{
+    static DpadTraversalPolicy *instance = [] {
+        auto *policy = new DpadTraversalPolicy();
+        qApp->installEventFilter(policy);
+        return policy;
+    }();
+    return *instance;
+}
+
+void DpadTraversalPolicy::install(QWidget *group)
+{
+    router();
+    group->setProperty(groupProperty, true);
+}
+
+bool DpadTraversalPolicy::governs(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(groupProperty).toBool() || qobject_cast<const GlassOverlayEntry *>(w))
+            return true;
+    }
+    return false;
+}
+
+QWidget *DpadTraversalPolicy::targetInDirection(const QWidget *current, Direction direction)
+{
+    const QPointF c = QRectF(FocusTree::windowRect(current)).center();
+    const bool horizontal = direction == Direction::left || direction == Direction::right;
+    const QWidget *currentScope = FocusTree::scopeOf(current);
+    const QWidget *confinedTo = horizontal && SectionFocusScope::isSection(currentScope) ? currentScope : nullptr;
+
+    QWidget *winner = nullptr;
+    for (const QWidget *scope = currentScope; scope && !winner; scope = FocusTree::parentScope(scope))
+        winner = winnerIn(scope, current, c, direction, confinedTo);
+    if (!winner)
+        return nullptr;
+    const QWidget *winnerScope = FocusTree::scopeOf(winner);
+    if (winnerScope != currentScope) {
+        if (QWidget *entry = SectionFocusScope::resolveEntry(winnerScope))
+            return entry;
+    }
+    return winner;
+}
+
+bool DpadTraversalPolicy::inDirection(QWidget *current, Direction direction)
+{
+    QWidget *target = targetInDirection(current, direction);
+    if (!target)
+        return false;
+    target->setFocus(Qt::OtherFocusReason);
+    scrollIntoView(target);
+    return true;
+}
+
+bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!isPlainArrowKey(key))
+        return false;
+    auto *receiver = static_cast<QWidget *>(watched);
+    QWidget *current = QApplication::focusWidget();
+    if (!current)
+        current = receiver->window();
+    // The filter sees the event once per widget it bubbles through; act on the first.
+    if (receiver != current)
+        return false;
+    if (!governs(current) || keepsOwnArrows(current) || claimsKey(current, key))
+        return false;
+    return inDirection(current, *directionOf(key->key()));
+}
+
+}

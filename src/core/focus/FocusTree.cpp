@@ -1,0 +1,106 @@
+#include "FocusTree.h"
+
+#include "platform/glass/GlassOverlay.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace zel {
+namespace {
+
+constexpr char scopeProperty[] = "zel_focus_scope";
+
+void collect(const QWidget *parent, QList<QWidget *> &out)
+{
+    for (QObject *child : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || !widget->isVisible())
+            continue;
+        if (FocusTree::isCandidate(widget))
+            out.append(widget);
+        collect(widget, out);
+    }
+}
+
+}
+
+namespace FocusTree {
+
+void markScope(QWidget *widget) { widget->setProperty(scopeProperty, true); }
+
+bool isModalScope(const QWidget *widget) { return qobject_cast<const GlassOverlayEntry *>(widget) != nullptr; }
+
+bool isScope(const QWidget *widget)
+{
+    return widget && (widget->isWindow() || isModalScope(widget) || widget->property(scopeProperty).toBool());
+}
+
+QWidget *enclosingScope(const QWidget *widget)
+{
+    if (!widget || widget->isWindow())
+        return nullptr;
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (isScope(w))
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget *scopeOf(const QWidget *widget)
+{
+    return isScope(widget) ? const_cast<QWidget *>(widget) : enclosingScope(widget);
+}
+
+QWidget *parentScope(const QWidget *scope)
+{
+    if (!scope || isModalScope(scope))
+        return nullptr;
+    return enclosingScope(scope);
+}
+
+bool isCandidate(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible();
+}
+
+bool canScopeTakeFocus(const QWidget *scope) { return scope->isVisible() && scope->isEnabled(); }
+
+QList<QWidget *> traversalDescendants(const QWidget *scope)
+{
+    QList<QWidget *> out;
+    if (scope && canScopeTakeFocus(scope))
+        collect(scope, out);
+    return out;
+}
+
+QRect windowRect(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+bool isInside(const QWidget *widget, const QWidget *ancestor)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+}
+
+void scrollIntoView(QWidget *target)
+{
+    for (QWidget *w = target->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !FocusTree::isInside(target, area->widget()))
+            continue;
+        const QPoint centre = target->mapTo(area->widget(), target->rect().center());
+        // Margins of half the viewport leave exactly one position that shows the point:
+        // the one that centres it.
+        area->ensureVisible(centre.x(), centre.y(), area->viewport()->width() / 2, area->viewport()->height() / 2);
+    }
+}
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <optional>
+
+class QWidget;
+
+namespace zel {
+
+// The focus structure over real widgets. A focus scope is a widget marked as one
+// (sections, page routes), an in-window overlay (modal: focus never leaves it), or a
+// window (the root). Traversal candidates are the visible, enabled widgets that Tab
+// can reach.
+namespace FocusTree {
+
+void markScope(QWidget *widget);
+bool isScope(const QWidget *widget);
+// A modal scope has no parent scope: traversal never widens past it.
+bool isModalScope(const QWidget *widget);
+
+// The nearest scope strictly above the widget.
+QWidget *enclosingScope(const QWidget *widget);
+// The widget itself when it is a scope, else its enclosing scope.
+QWidget *scopeOf(const QWidget *widget);
+// The scope above a scope, or nullptr at a window or a modal overlay.
+QWidget *parentScope(const QWidget *scope);
+
+bool isCandidate(const QWidget *widget);
+bool canScopeTakeFocus(const QWidget *scope);
+// The candidates below the scope (through nested scopes), in tree order.
+QList<QWidget *> traversalDescendants(const QWidget *scope);
+
+// The widget's rectangle in its window's coordinates.
+QRect windowRect(const QWidget *widget);
+bool isInside(const QWidget *widget, const QWidget *ancestor);
+
+}
+
+// Scrolls every scroll area around the target so that the target sits in the middle
+// of the viewport (as far as the scroll range allows).
+void scrollIntoView(QWidget *target);
+
+}

@@ -1,0 +1,98 @@
+#include "AppBottomSheet.h"
+
+#include "platform/glass/GlassLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStyle>
+
+namespace zel {
+
+using Tokens = AppBottomSheetTokens;
+
+namespace {
+
+int naturalHeight(const QWidget *widget, int width)
+{
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
+}
+
+AppBottomSheet::AppBottomSheet(QWidget *content, const QString &title, QWidget *trailing, QWidget *parent)
+    : QWidget(parent), m_content(content)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (!title.isEmpty() || trailing) {
+        m_titleRow = new QWidget(this);
+        auto *row = new QHBoxLayout(m_titleRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *label = new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, m_titleRow);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        row->addWidget(label, 1);
+        if (trailing)
+            row->addWidget(trailing);
+    }
+    content->setParent(this);
+}
+
+GlassSheet::Frame AppBottomSheet::frameFor(int windowWidth)
+{
+    if (windowWidth >= Tokens::floatingFromWidth)
+        return {Tokens::floatingMargin, Tokens::floatingRadius};
+    return {0, 0};
+}
+
+QCoro::Task<QVariant> AppBottomSheet::show(QWidget *context, std::function<QWidget *()> buildContent, const QString &title)
+{
+    auto *sheet = new AppBottomSheet(buildContent(), title);
+    co_return co_await GlassOverlayEntry::present(context, new GlassSheet(sheet, &AppBottomSheet::frameFor));
+}
+
+int AppBottomSheet::titleRowHeight() const
+{
+    return m_titleRow ? m_titleRow->sizeHint().height() + Tokens::titleGap : 0;
+}
+
+QRect AppBottomSheet::contentRect(int width) const
+{
+    const int inner = std::max(0, width - Tokens::paddingStart - Tokens::paddingEnd);
+    // Only a floating sheet (the window is at least 600 wide) caps its content.
+    const bool capped = window() && window()->width() >= Tokens::floatingFromWidth;
+    const int contentWidth = capped ? std::min(inner, Tokens::maxContentWidth) : inner;
+    const int top = Tokens::paddingTop + titleRowHeight();
+    const QRect logical(Tokens::paddingStart + (inner - contentWidth) / 2, top, contentWidth,
+                        naturalHeight(m_content, contentWidth));
+    return QStyle::visualRect(layoutDirection(), QRect(0, 0, width, top + logical.height()), logical);
+}
+
+int AppBottomSheet::heightForWidth(int width) const
+{
+    return contentRect(width).bottom() + 1 + Tokens::paddingBottom;
+}
+
+bool AppBottomSheet::event(QEvent *event)
+{
+    // The content changed its size hints: the sheet's height follows.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        resizeEvent(nullptr);
+    }
+    return QWidget::event(event);
+}
+
+void AppBottomSheet::resizeEvent(QResizeEvent *)
+{
+    if (m_titleRow) {
+        const QRect row(Tokens::paddingStart, Tokens::paddingTop, std::max(0, width() - Tokens::paddingStart - Tokens::paddingEnd),
+                        m_titleRow->sizeHint().height());
+        m_titleRow->setGeometry(QStyle::visualRect(layoutDirection(), rect(), row));
+    }
+    const QRect content = contentRect(width());
+    m_content->setGeometry(content.x(), content.y(), content.width(),
+                           std::max(content.height(), height() - content.y() - Tokens::paddingBottom));
+}
+
+}

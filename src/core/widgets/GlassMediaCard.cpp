@@ -1,0 +1,227 @@
+#include "GlassMediaCard.h"
+
+#include "AppIconButton.h"
+#include "ArtworkImage.h"
+#include "KitSupport.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/DateFormatting.h"
+#include "core/l10n/NumberFormatting.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassPainter.h"
+#include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/glass/WidgetScope.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyle>
+
+namespace zel {
+
+using Tokens = GlassMediaCardTokens;
+
+namespace {
+
+GlassGlyph glyphFor(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::movie:
+    case MediaKind::series:
+        return GlassGlyph::movie;
+    case MediaKind::artist:
+        return GlassGlyph::person;
+    case MediaKind::song:
+    case MediaKind::album:
+    case MediaKind::podcast:
+        break;
+    }
+    return GlassGlyph::musicNote;
+}
+
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedSize(Tokens::quickDivider); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), GlassTheme::withAlpha(Qt::white, Tokens::quickDividerAlpha));
+    }
+};
+
+}
+
+GlassMediaCard::GlassMediaCard(const MediaItem &item, qreal width, Actions actions, QWidget *parent)
+    : MediaFocusable(parent), m_item(item), m_width(width), m_actions(std::move(actions))
+{
+    setRadius(item.shape() == MediaShape::circle ? width / 2 : Tokens::radius);
+    setOnActivate(m_actions.onTap);
+    m_artwork = new ArtworkImage(this);
+    m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), glyphFor(item.kind()), Tokens::radius);
+    buildQuickActions();
+    setFixedSize(sizeHint());
+    placeChildren();
+}
+
+qreal GlassMediaCard::artworkHeightFor(MediaShape shape, qreal width)
+{
+    return shape == MediaShape::poster ? width * Tokens::posterAspect : width;
+}
+
+qreal GlassMediaCard::heightFor(MediaShape shape, qreal width, qreal textScale)
+{
+    const qreal meta = shape == MediaShape::circle ? 0 : Tokens::metaBlock * textScale;
+    return artworkHeightFor(shape, width) + Tokens::gapAfterArtwork + (Tokens::labelBlock * textScale + Tokens::gapBeforeMeta)
+           + meta + Tokens::bottom;
+}
+
+qreal GlassMediaCard::textScale() const
+{
+    return TextScale::of(this);
+}
+
+QSize GlassMediaCard::sizeHint() const
+{
+    return {qCeil(m_width), qCeil(heightFor(m_item.shape(), m_width, textScale()))};
+}
+
+void GlassMediaCard::buildQuickActions()
+{
+    if (!m_actions.onPlay && !m_actions.onQuickDownload)
+        return;
+    const AppLocalizations &l10n = appLocalizations();
+    auto *group = new GlassSurface(GlassShape::superellipse(Tokens::quickRadius), GlassStyle::flat, this);
+    group->setTint(GlassTheme::withAlpha(Qt::black, Tokens::quickFillAlpha));
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto addAction = [&](GlassGlyph glyph, const QString &label, std::function<void()> action, const char *name) {
+        auto *button = new AppIconButton(glyph, label, group);
+        button->setObjectName(QLatin1String(name));
+        button->setStyle(AppIconButtonStyle::plain);
+        button->setSize(AppButtonSize::small);
+        button->setIconSize(Tokens::quickIconSize);
+        button->setTint(Qt::white);
+        button->setOnPressed(std::move(action));
+        button->setFixedSize(Tokens::quickCell, Tokens::quickCell);
+        row->addWidget(button);
+    };
+    if (m_actions.onPlay)
+        addAction(GlassGlyph::play, l10n.mediaCardPlaySemantic(m_item.title()), m_actions.onPlay, "card-play");
+    if (m_actions.onPlay && m_actions.onQuickDownload)
+        row->addWidget(new Divider(group), 0, Qt::AlignVCenter);
+    if (m_actions.onQuickDownload)
+        addAction(GlassGlyph::download, l10n.mediaCardQuickDownloadSemantic(m_item.title()), m_actions.onQuickDownload,
+                  "card-quick-download");
+    m_quickActions = group;
+}
+
+void GlassMediaCard::placeChildren()
+{
+    const qreal artHeight = artworkHeightFor(m_item.shape(), m_width);
+    m_artwork->setGeometry(0, 0, width(), qRound(artHeight));
+    if (m_quickActions) {
+        const QSize size = m_quickActions->sizeHint();
+        const QRect box(width() - Tokens::quickInset - size.width(), Tokens::quickInset, size.width(), size.height());
+        m_quickActions->setGeometry(QStyle::visualRect(layoutDirection(), rect(), box));
+        m_quickActions->raise();
+    }
+}
+
+QString GlassMediaCard::metaText() const
+{
+    // Each part is isolated for the bidirectional algorithm: otherwise the Latin "K" of
+    // the views pulls the digits of a Persian date into its left-to-right run.
+    const auto isolated = [](const QString &part) { return QChar(0x2068) + part + QChar(0x2069); };
+    const AppLocalizations &l10n = appLocalizations();
+    QStringList parts;
+    if (m_item.views())
+        parts << isolated(formatCompactCount(*m_item.views(), l10n));
+    if (m_item.releasedAt())
+        parts << isolated(formatReleaseDate(m_item.releasedAt()->date(), l10n));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString GlassMediaCard::metaSemantics() const
+{
+    const AppLocalizations &l10n = appLocalizations();
+    QStringList parts;
+    if (m_item.views())
+        parts << l10n.mediaCardViews(formatCompactCount(*m_item.views(), l10n));
+    if (m_item.releasedAt())
+        parts << l10n.mediaCardReleased(formatReleaseDate(m_item.releasedAt()->date(), l10n));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString GlassMediaCard::semanticsLabel() const
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const bool circle = m_item.shape() == MediaShape::circle;
+    return semanticsJoin({m_item.title(), localizeSubtitleDigits(m_item.subtitle(), m_item.kind(), l10n),
+                          circle ? QString() : metaSemantics()});
+}
+
+void GlassMediaCard::resizeEvent(QResizeEvent *)
+{
+    placeChildren();
+}
+
+bool GlassMediaCard::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == WidgetScope::changeEventType() || type == QEvent::LayoutDirectionChange || type == QEvent::FontChange) {
+        setFixedSize(sizeHint());
+        GlassSemantics::notifyChanged(this);
+        placeChildren();
+    }
+    return MediaFocusable::event(event);
+}
+
+void GlassMediaCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_actions.onSecondaryTap) {
+        event->accept();
+        m_actions.onSecondaryTap();
+        return;
+    }
+    MediaFocusable::contextMenuEvent(event);
+}
+
+void GlassMediaCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setOpacity(contentOpacity());
+    const GlassTheme theme = GlassTheme::of(this);
+    const AppLocalizations &l10n = appLocalizations();
+    const qreal scale = textScale();
+    const bool circle = m_item.shape() == MediaShape::circle;
+    const Qt::Alignment align = (circle ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignVCenter;
+    const Qt::LayoutDirection direction = layoutDirection();
+    const qreal lineBox = (Tokens::labelBlock * scale - Tokens::labelGap) / 2;
+    qreal y = artworkHeightFor(m_item.shape(), m_width) + Tokens::gapAfterArtwork;
+    GlassText::drawLine(painter, QRectF(0, y, width(), lineBox), m_item.title(),
+                        GlassText::font(this, Tokens::titleSize * scale, QFont::DemiBold), theme.onSurface, align, direction);
+    y += lineBox + Tokens::labelGap;
+    GlassText::drawLine(painter, QRectF(0, y, width(), lineBox),
+                        localizeSubtitleDigits(m_item.subtitle(), m_item.kind(), l10n),
+                        GlassText::font(this, Tokens::subtitleSize * scale, QFont::Normal),
+                        GlassTheme::withAlpha(theme.onSurface, Tokens::subtitleAlpha), align, direction);
+    if (circle || !m_actions.showMeta)
+        return;
+    const QString meta = metaText();
+    if (meta.isEmpty())
+        return;
+    y += lineBox + Tokens::gapBeforeMeta;
+    const QColor ink = GlassTheme::withAlpha(theme.onSurface, Tokens::metaAlpha);
+    const qreal box = Tokens::metaBlock * scale;
+    const QRectF icon(0, y + (box - Tokens::metaIconSize) / 2, Tokens::metaIconSize, Tokens::metaIconSize);
+    GlassGlyphs::paint(painter, GlassGlyph::views, QStyle::visualRect(direction, rect(), icon.toAlignedRect()), ink);
+    const QRectF text(Tokens::metaIconSize + Tokens::metaIconGap, y, width() - Tokens::metaIconSize - Tokens::metaIconGap, box);
+    GlassText::drawLine(painter, QStyle::visualRect(direction, rect(), text.toAlignedRect()), meta,
+                        GlassText::font(this, Tokens::metaSize * scale, QFont::Normal), ink,
+                        Qt::AlignLeading | Qt::AlignVCenter, direction);
+}
+
+}

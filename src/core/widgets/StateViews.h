@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/glass/GlassGlyph.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zel {
+
+class GlassSurface;
+
+// The measures of a state message: an icon, a title, a message and a retry button.
+struct StateColumnMeasures {
+    qreal iconSize;
+    int gapAfterIcon;
+    int gapAfterTitle;
+    qreal messageAlpha;
+    int retryGap;
+    int retryWidth;
+};
+
+struct StateViewTokens {
+    static constexpr qreal iconAlpha = 0.38;
+    static constexpr qreal titleSize = 17;
+    static constexpr qreal messageSize = 14;
+    // The plain state message of AsyncView, centred with padding 32.
+    static constexpr StateColumnMeasures message{48, 16, 8, 0.6, 20, 120};
+    static constexpr int messagePadding = 32;
+    static constexpr StateColumnMeasures card{48, 16, 8, 0.54, 16, 160};
+    static constexpr StateColumnMeasures compact{40, 12, 6, 0.6, 16, 96};
+    static constexpr int cardPadding = 28;
+    static constexpr qreal cardRadius = 12;
+    static constexpr int compactPadding = 24;
+    static constexpr qreal compactRadius = 16;
+    static constexpr int cardOuterPadding = 32;
+    static constexpr int compactOuterHorizontal = 32;
+    static constexpr int compactOuterVertical = 48;
+    static constexpr qreal demoNoteSize = 12;
+    static constexpr qreal demoNoteAlpha = 0.38;
+};
+
+// A centred column of icon, title, message and an optional retry button.
+class StateColumn : public QWidget {
+    Q_OBJECT
+public:
+    StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, const QString &title, const QString &message,
+                std::function<void()> onRetry = nullptr, const QString &retryLabel = QString(), QWidget *parent = nullptr);
+
+    QWidget *retryButton() const { return m_retry; }
+
+private:
+    QWidget *m_retry = nullptr;
+};
+
+enum class StatePanelVariant { card, compact };
+
+// An empty or error state on a glass card (or a lighter compact container).
+class StatePanel : public QWidget {
+    Q_OBJECT
+public:
+    StatePanel(GlassGlyph glyph, const QString &title, const QString &message, std::function<void()> onRetry = nullptr,
+               const QString &retryLabel = QString(), StatePanelVariant variant = StatePanelVariant::card,
+               QWidget *parent = nullptr);
+
+    GlassSurface *surface() const { return m_surface; }
+    StateColumn *column() const { return m_column; }
+
+private:
+    GlassSurface *m_surface;
+    StateColumn *m_column;
+};
+
+// A small centred note in a faint body colour; nothing at all without text.
+class DemoNote : public QWidget {
+    Q_OBJECT
+public:
+    explicit DemoNote(const QString &text, QWidget *parent = nullptr);
+};
+
+// Shows the state of an asynchronous value: a loading view while it runs, an error
+// view when it fails ("Something went wrong" unless the error builder gives one), an
+// empty view when the emptiness test holds ("Nothing here yet" unless given), and the
+// data otherwise.
+class AsyncView : public QWidget {
+    Q_OBJECT
+public:
+    template<typename T>
+    struct Builders {
+        std::function<QWidget *(const T &)> data;
+        std::function<QWidget *()> loading;
+        std::function<bool(const T &)> isEmpty;
+        std::function<QWidget *()> empty;
+        // May answer nullptr to get the default error message.
+        std::function<QWidget *(std::exception_ptr)> error;
+        std::function<void()> retry;
+    };
+
+    explicit AsyncView(QWidget *parent = nullptr);
+
+    template<typename T>
+    void watch(QCoro::Task<T> task, Builders<T> builders)
+    {
+        const int generation = ++m_generation;
+        setContent(builders.loading ? builders.loading() : nullptr);
+        run(std::move(task), std::move(builders), generation);
+    }
+
+    QWidget *content() const { return m_content; }
+
+    QWidget *defaultError(std::function<void()> retry) const;
+    QWidget *defaultEmpty() const;
+
+private:
+    template<typename T>
+    QCoro::Task<void> run(QCoro::Task<T> task, Builders<T> builders, int generation)
+    {
+        QPointer<AsyncView> self(this);
+        std::exception_ptr failure;
+        std::optional<T> value;
+        try {
+            value = co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A newer watch, or the view's end, voids this result.
+        if (!self || generation != self->m_generation)
+            co_return;
+        if (failure) {
+            QWidget *custom = builders.error ? builders.error(failure) : nullptr;
+            self->setContent(custom ? custom : self->defaultError(builders.retry));
+        } else if (builders.isEmpty && builders.isEmpty(*value)) {
+            self->setContent(builders.empty ? builders.empty() : self->defaultEmpty());
+        } else {
+            self->setContent(builders.data(*value));
+        }
+    }
+
+    void setContent(QWidget *content);
+
+    QVBoxLayout *m_layout;
+    QWidget *m_content = nullptr;
+    int m_generation = 0;
+};
+
+}

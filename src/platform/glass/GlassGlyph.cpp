@@ -1,0 +1,191 @@
+#include "GlassGlyph.h"
+
+#include <QPainterPath>
+
+namespace zel {
+namespace {
+
+constexpr qreal grid = 24;
+constexpr qreal stroke = 2;
+
+QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
+{
+    QPainterPath p;
+    filled = false;
+    switch (glyph) {
+    case GlassGlyph::none:
+        break;
+    case GlassGlyph::close:
+        p.moveTo(6, 6);
+        p.lineTo(18, 18);
+        p.moveTo(18, 6);
+        p.lineTo(6, 18);
+        break;
+    case GlassGlyph::refresh:
+        p.arcMoveTo(5, 5, 14, 14, 60);
+        p.arcTo(5, 5, 14, 14, 60, 290);
+        p.moveTo(15.5, 4);
+        p.lineTo(15.5, 7.9);
+        p.lineTo(19.4, 7.9);
+        break;
+    case GlassGlyph::chevronBack:
+        p.moveTo(15, 5);
+        p.lineTo(8, 12);
+        p.lineTo(15, 19);
+        break;
+    case GlassGlyph::chevronForward:
+        p.moveTo(9, 5);
+        p.lineTo(16, 12);
+        p.lineTo(9, 19);
+        break;
+    case GlassGlyph::chevronDown:
+        p.moveTo(5, 9);
+        p.lineTo(12, 16);
+        p.lineTo(19, 9);
+        break;
+    case GlassGlyph::check:
+        p.moveTo(5, 12.5);
+        p.lineTo(10, 17.5);
+        p.lineTo(19, 7);
+        break;
+    case GlassGlyph::add:
+        p.moveTo(12, 5);
+        p.lineTo(12, 19);
+        p.moveTo(5, 12);
+        p.lineTo(19, 12);
+        break;
+    case GlassGlyph::play:
+        filled = true;
+        p.moveTo(8, 5);
+        p.lineTo(19, 12);
+        p.lineTo(8, 19);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::download:
+        p.moveTo(12, 4);
+        p.lineTo(12, 15);
+        p.moveTo(7, 10.5);
+        p.lineTo(12, 15.5);
+        p.lineTo(17, 10.5);
+        p.moveTo(5, 19.5);
+        p.lineTo(19, 19.5);
+        break;
+    case GlassGlyph::error:
+        p.addEllipse(QPointF(12, 12), 9, 9);
+        p.moveTo(12, 7);
+        p.lineTo(12, 13);
+        p.moveTo(12, 16.5);
+        p.lineTo(12, 16.6);
+        break;
+    case GlassGlyph::info:
+        p.addEllipse(QPointF(12, 12), 9, 9);
+        p.moveTo(12, 11);
+        p.lineTo(12, 17);
+        p.moveTo(12, 7.5);
+        p.lineTo(12, 7.6);
+        break;
+    case GlassGlyph::inbox:
+        p.moveTo(4, 13);
+        p.lineTo(6.5, 5);
+        p.lineTo(17.5, 5);
+        p.lineTo(20, 13);
+        p.lineTo(20, 19);
+        p.lineTo(4, 19);
+        p.closeSubpath();
+        p.moveTo(4, 13);
+        p.lineTo(9, 13);
+        p.lineTo(10, 15);
+        p.lineTo(14, 15);
+        p.lineTo(15, 13);
+        p.lineTo(20, 13);
+        break;
+    case GlassGlyph::playlist:
+        p.moveTo(4, 6);
+        p.lineTo(16, 6);
+        p.moveTo(4, 11);
+        p.lineTo(16, 11);
+        p.moveTo(4, 16);
+        p.lineTo(11, 16);
+        p.moveTo(15, 14);
+        p.lineTo(15, 20);
+        p.lineTo(20, 17);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::views:
+        p.moveTo(2.5, 12);
+        p.cubicTo(5, 7, 8.5, 5, 12, 5);
+        p.cubicTo(15.5, 5, 19, 7, 21.5, 12);
+        p.cubicTo(19, 17, 15.5, 19, 12, 19);
+        p.cubicTo(8.5, 19, 5, 17, 2.5, 12);
+        p.closeSubpath();
+        p.addEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case GlassGlyph::person:
+        p.addEllipse(QPointF(12, 8), 4, 4);
+        p.moveTo(4.5, 20);
+        p.cubicTo(5, 15.5, 8, 13.5, 12, 13.5);
+        p.cubicTo(16, 13.5, 19, 15.5, 19.5, 20);
+        break;
+    case GlassGlyph::musicNote:
+        p.addEllipse(QPointF(8, 17), 3, 2.5);
+        p.moveTo(11, 17);
+        p.lineTo(11, 4);
+        p.lineTo(18, 6);
+        p.lineTo(18, 9);
+        p.lineTo(11, 7.2);
+        break;
+    case GlassGlyph::movie:
+        p.addRoundedRect(QRectF(3.5, 5, 17, 14), 2, 2);
+        p.moveTo(3.5, 9);
+        p.lineTo(20.5, 9);
+        p.moveTo(8, 5);
+        p.lineTo(10, 9);
+        p.moveTo(14, 5);
+        p.lineTo(16, 9);
+        break;
+    case GlassGlyph::wifiOff:
+        p.arcMoveTo(2, 5, 20, 16, 135);
+        p.arcTo(2, 5, 20, 16, 135, -90);
+        p.arcMoveTo(6, 9, 12, 10, 135);
+        p.arcTo(6, 9, 12, 10, 135, -90);
+        p.moveTo(12, 18);
+        p.lineTo(12, 18.1);
+        p.moveTo(4, 4);
+        p.lineTo(20, 20);
+        break;
+    case GlassGlyph::search:
+        p.addEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.moveTo(15, 15);
+        p.lineTo(20, 20);
+        break;
+    }
+    return p;
+}
+
+}
+
+namespace GlassGlyphs {
+
+void paint(QPainter &painter, GlassGlyph glyph, const QRectF &box, const QColor &colour, bool mirrored)
+{
+    if (glyph == GlassGlyph::none || box.isEmpty())
+        return;
+    bool filled = false;
+    const QPainterPath path = glyphPath(glyph, filled);
+    const qreal side = std::min(box.width(), box.height());
+    const qreal scale = side / grid;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center());
+    painter.scale(mirrored ? -scale : scale, scale);
+    painter.translate(-grid / 2, -grid / 2);
+    QPen pen(colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+    painter.drawPath(path);
+    painter.restore();
+}
+
+}
+
+}

@@ -1,0 +1,129 @@
+#include "GlassLabel.h"
+
+#include "GlassPainter.h"
+#include "GlassScopes.h"
+#include "WidgetScope.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+
+namespace zel {
+
+namespace {
+
+// Wrapped labels suggest this width before a layout gives them one.
+constexpr qreal preferredWrapWidth = 320;
+
+}
+
+GlassLabel::GlassLabel(const QString &text, qreal size, QFont::Weight weight, QWidget *parent)
+    : QWidget(parent), m_text(text), m_size(size), m_weight(weight)
+{
+    GlassSemantics::install();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void GlassLabel::setText(const QString &text)
+{
+    m_text = text;
+    GlassSemantics::notifyChanged(this);
+    updateGeometry();
+    update();
+}
+
+void GlassLabel::setLines(Lines lines)
+{
+    m_lines = lines;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(lines == Lines::wrap);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+void GlassLabel::setAlpha(qreal alpha)
+{
+    m_alpha = alpha;
+    update();
+}
+
+void GlassLabel::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void GlassLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void GlassLabel::setLetterSpacing(qreal spacing)
+{
+    m_letterSpacing = spacing;
+    updateGeometry();
+}
+
+QFont GlassLabel::textFont() const
+{
+    QFont f = GlassText::font(this, TextScale::scaled(this, m_size), m_weight);
+    if (m_letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
+    return f;
+}
+
+QColor GlassLabel::ink() const
+{
+    return GlassTheme::withAlpha(m_colour.isValid() ? m_colour : GlassTheme::of(this).onSurface, m_alpha);
+}
+
+int GlassLabel::wrapFlags() const
+{
+    return int(QStyle::visualAlignment(layoutDirection(), m_alignment)) | Qt::TextWordWrap;
+}
+
+QSize GlassLabel::sizeHint() const
+{
+    const QFont font = textFont();
+    if (m_lines == Lines::one)
+        return {qCeil(GlassText::width(font, m_text)) + 1, qCeil(GlassText::lineHeight(font))};
+    const qreal natural = GlassText::width(font, m_text);
+    const int width = qCeil(std::min(natural, preferredWrapWidth)) + 1;
+    return {width, heightForWidth(width)};
+}
+
+QSize GlassLabel::minimumSizeHint() const
+{
+    return {0, qCeil(GlassText::lineHeight(textFont()))};
+}
+
+int GlassLabel::heightForWidth(int width) const
+{
+    if (m_lines == Lines::one)
+        return sizeHint().height();
+    const QRectF bounds = QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, width, 1e6), wrapFlags(), m_text);
+    return qCeil(bounds.height());
+}
+
+bool GlassLabel::event(QEvent *event)
+{
+    if (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::FontChange)
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+void GlassLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_lines == Lines::one) {
+        GlassText::drawLine(painter, rect(), m_text, textFont(), ink(), m_alignment, layoutDirection());
+        return;
+    }
+    painter.setFont(textFont());
+    painter.setPen(ink());
+    painter.drawText(rect(), wrapFlags(), m_text);
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "GlassButtonBase.h"
+#include "GlassGlyph.h"
+#include "GlassSurface.h"
+
+class QVBoxLayout;
+
+namespace zel {
+
+struct GlassListTileTokens {
+    static constexpr int paddingHorizontal = 16;
+    static constexpr int paddingVertical = 12;
+    static constexpr qreal glyphSize = 22;
+    static constexpr int gap = 12;
+    static constexpr qreal titleSize = 16;
+    static constexpr qreal subtitleSize = 13;
+    static constexpr int subtitleGap = 2;
+    static constexpr qreal subtitleAlpha = 0.6;
+    static constexpr int minHeight = 44;
+    static constexpr qreal focusFillAlpha = 0.1;
+};
+
+// A row of a glass list: a leading glyph, a title with an optional subtitle (one line
+// each, elided) and an optional trailing widget at the end edge. Pressable when enabled.
+class GlassListTile : public GlassButtonBase {
+    Q_OBJECT
+public:
+    explicit GlassListTile(const QString &title, QWidget *parent = nullptr);
+
+    void setSubtitle(const QString &subtitle);
+    void setLeadingGlyph(GlassGlyph glyph, const QColor &colour = QColor());
+    void setTitleColour(const QColor &colour);
+    // Takes ownership; placed centred at the end edge.
+    void setTrailing(QWidget *trailing);
+    QWidget *trailing() const { return m_trailing; }
+
+    QString title() const { return text(); }
+    QString subtitle() const { return m_subtitle; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void placeTrailing();
+    QFont titleFont() const;
+    QFont subtitleFont() const;
+
+private:
+    QString m_subtitle;
+    GlassGlyph m_glyph = GlassGlyph::none;
+    QColor m_glyphColour;
+    QColor m_titleColour;
+    QWidget *m_trailing = nullptr;
+};
+
+// Rows stacked on one rounded glass surface, with hairlines between them.
+class GlassGroupedSection : public GlassSurface {
+    Q_OBJECT
+public:
+    explicit GlassGroupedSection(QWidget *parent = nullptr);
+
+    void addRow(QWidget *row);
+    QList<QWidget *> rows() const { return m_rows; }
+
+private:
+    QVBoxLayout *m_layout;
+    QList<QWidget *> m_rows;
+};
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace zel {
+
+// What assistive technologies read for a kit control. A control inherits this next to
+// its QWidget base and calls GlassSemantics::install() once; the accessibility factory
+// then builds the control's accessible interface from these answers, so every control
+// carries its own role, name, state and actions.
+class GlassSemantics {
+public:
+    virtual ~GlassSemantics() = default;
+
+    virtual QAccessible::Role semanticsRole() const = 0;
+    virtual QString semanticsLabel() const = 0;
+    virtual QAccessible::State semanticsState() const { return {}; }
+    // Names of the actions offered (QAccessibleActionInterface names or custom labels).
+    virtual QStringList semanticsActions() const { return {}; }
+    virtual void performSemanticsAction(const QString &name) { Q_UNUSED(name); }
+
+    // Registers the factory (once per process).
+    static void install();
+    // Tells assistive technologies that the label or state of a control changed.
+    static void notifyChanged(QWidget *control);
+};
+
+}

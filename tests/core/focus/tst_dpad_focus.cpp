@@ -1,0 +1,489 @@
+#include "FakeClock.h"
+#include "core/focus/DpadInitialFocus.h"
+#include "core/focus/DpadKeys.h"
+#include "core/focus/DpadNavInitialFocus.h"
+#include "core/focus/DpadTabBar.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/FocusFrameOverlay.h"
+#include "core/focus/FocusRoute.h"
+#include "core/focus/FocusTree.h"
+#include "core/focus/FormFactor.h"
+#include "core/focus/FrameScheduler.h"
+#include "core/focus/InputModality.h"
+#include "core/focus/MediaFocusable.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusRegistry.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/focus/TvDensity.h"
+#include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassSheet.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A focusable box at a fixed place, standing in for a card or a button.
+class Tile : public QWidget {
+public:
+    Tile(QWidget *parent, const QString &name, QRect geometry) : QWidget(parent)
+    {
+        setObjectName(name);
+        setFocusPolicy(Qt::TabFocus);
+        setGeometry(geometry);
+    }
+};
+
+// A top-level window of real geometry under the D-pad policy.
+struct Window {
+    QWidget root;
+
+    Window(Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        root.setLayoutDirection(direction);
+        root.resize(800, 600);
+        DpadTraversalPolicy::install(&root);
+    }
+    void show()
+    {
+        // The window itself holds focus until something places it, as the application's
+        // window does; otherwise activation would focus the first control on its own.
+        root.setFocus();
+        root.show();
+        QApplication::setActiveWindow(&root);
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+    }
+    Tile *tile(const QString &name, QRect geometry, QWidget *parent = nullptr)
+    {
+        return new Tile(parent ? parent : &root, name, geometry);
+    }
+    // A rail: a section whose items are tiles in a row.
+    QWidget *rail(const QString &id, int y, int count, int x0 = 20)
+    {
+        auto *section = new QWidget(&root);
+        section->setObjectName(id);
+        section->setGeometry(0, y, 800, 100);
+        SectionFocusScope::attach(section, id);
+        for (int i = 0; i < count; ++i) {
+            Tile *t = tile(QStringLiteral("%1-%2").arg(id).arg(i), QRect(x0 + i * 120, 10, 100, 80), section);
+            SectionFocusItem::tag(t, QString::number(i));
+        }
+        return section;
+    }
+};
+
+QString focusedName()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+void press(int key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key));
+}
+
+void frames(test::FakeClock &clock, int count)
+{
+    for (int i = 0; i < count; ++i)
+        clock.advance(FrameScheduler::frameInterval);
+}
+
+}
+
+class DpadFocusTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        SectionFocusRegistry::instance().clear();
+        InputModality::instance().setKeyDriven(std::nullopt);
+        DpadInitialFocus::clearProvisional();
+    }
+
+    void downWeighsLateralOffsetFiveTimes_data()
+    {
+        QTest::addColumn<QPoint>("nearOffset");
+        QTest::addColumn<QString>("expected");
+        // Straight below at 100 scores 100. A card 40 down and 30 aside scores
+        // 40 + 150 = 190 and loses; 40 down and 10 aside scores 90 and wins.
+        QTest::newRow("sideways loses") << QPoint(30, 40) << QStringLiteral("below");
+        QTest::newRow("slightly aside wins") << QPoint(10, 40) << QStringLiteral("near");
+    }
+    void downWeighsLateralOffsetFiveTimes()
+    {
+        QFETCH(QPoint, nearOffset);
+        QFETCH(QString, expected);
+        Window w;
+        Tile *start = w.tile(QStringLiteral("start"), QRect(100, 100, 20, 20));
+        w.tile(QStringLiteral("below"), QRect(100, 200, 20, 20));
+        w.tile(QStringLiteral("near"), QRect(QPoint(100, 100) + nearOffset, QSize(20, 20)));
+        w.show();
+        start->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), expected);
+    }
+
+    void aCandidateLevelWithTheCurrentOneIsNeverChosen()
+    {
+        Window w;
+        Tile *start = w.tile(QStringLiteral("start"), QRect(100, 100, 20, 20));
+        w.tile(QStringLiteral("level"), QRect(130, 100, 20, 20));
+        w.show();
+        start->setFocus();
+        QVERIFY(!DpadTraversalPolicy::inDirection(start, DpadTraversalPolicy::Direction::down));
+        QCOMPARE(focusedName(), QStringLiteral("start"));
+
+        w.tile(QStringLiteral("oneDown"), QRect(400, 101, 20, 20))->show();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("oneDown"));
+    }
+
+    void horizontalMovesStayInTheirRail()
+    {
+        Window w;
+        w.rail(QStringLiteral("top"), 0, 3);
+        w.rail(QStringLiteral("bottom"), 100, 5, 200);
+        w.show();
+        w.root.findChild<QWidget *>(QStringLiteral("top-2"))->setFocus();
+        // The bottom rail's cards lie further right, but right never leaves the rail.
+        press(Qt::Key_Right);
+        QCOMPARE(focusedName(), QStringLiteral("top-2"));
+        // Down enters the other rail at its first card in reading order, not the nearest.
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("bottom-0"));
+    }
+
+    void aSectionHandsFocusBackToItsRememberedItem()
+    {
+        Window w;
+        w.rail(QStringLiteral("top"), 0, 5);
+        w.rail(QStringLiteral("bottom"), 100, 5);
+        w.show();
+        w.root.findChild<QWidget *>(QStringLiteral("bottom-0"))->setFocus();
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(focusedName(), QStringLiteral("bottom-3"));
+        press(Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("top-0"));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("bottom-3"));
+        QCOMPARE(SectionFocusRegistry::instance().rememberedItem(QStringLiteral("bottom")), QStringLiteral("3"));
+    }
+
+    void rightToLeftReadsFromTheRight()
+    {
+        Window w(Qt::RightToLeft);
+        QWidget *top = w.rail(QStringLiteral("top"), 0, 3);
+        w.rail(QStringLiteral("bottom"), 100, 3);
+        w.show();
+        QCOMPARE(readingStepForArrowIn(&w.root, Qt::Key_Right), std::optional<int>(-1));
+        QCOMPARE(readingStepForArrowIn(&w.root, Qt::Key_Left), std::optional<int>(1));
+        QCOMPARE(readingStepForArrow(Qt::Key_Up, Qt::RightToLeft), std::nullopt);
+        // The rails are laid out by absolute geometry, so the rightmost card is number 2.
+        QCOMPARE(SectionFocusScope::resolveEntry(top)->objectName(), QStringLiteral("top-2"));
+        w.root.findChild<QWidget *>(QStringLiteral("bottom-1"))->setFocus();
+        press(Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("top-2"));
+    }
+
+    void textFieldsKeepTheirArrows()
+    {
+        Window w;
+        auto *field = new QLineEdit(QStringLiteral("abc"), &w.root);
+        field->setObjectName(QStringLiteral("field"));
+        field->setGeometry(100, 100, 200, 30);
+        w.tile(QStringLiteral("right"), QRect(400, 100, 20, 30));
+        w.tile(QStringLiteral("below"), QRect(100, 200, 20, 30));
+        w.show();
+        field->setFocus();
+        field->setCursorPosition(0);
+        press(Qt::Key_Right);
+        QCOMPARE(focusedName(), QStringLiteral("field"));
+        QCOMPARE(field->cursorPosition(), 1);
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("field"));
+    }
+
+    void aListThatAppearsLateStillGetsInitialFocus()
+    {
+        test::FakeClock clock;
+        Window w;
+        auto *page = new QWidget(&w.root);
+        page->setGeometry(0, 0, 800, 600);
+        FocusRoutes::provide(&w.root, FocusRoute{QStringLiteral("/"), true});
+        DpadInitialFocus::attach(page);
+        w.show();
+        frames(clock, 3);
+        QCOMPARE(QApplication::focusWidget(), &w.root);
+        w.tile(QStringLiteral("first"), QRect(10, 10, 50, 50), page)->show();
+        w.tile(QStringLiteral("second"), QRect(70, 10, 50, 50), page)->show();
+        frames(clock, 1);
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+    }
+
+    void initialFocusGivesUpAfterThirtyRetries()
+    {
+        test::FakeClock clock;
+        Window w;
+        auto *page = new QWidget(&w.root);
+        page->setGeometry(0, 0, 800, 600);
+        DpadInitialFocus::attach(page);
+        w.show();
+        frames(clock, DpadInitialFocus::maxRetries + 1);
+        w.tile(QStringLiteral("tooLate"), QRect(10, 10, 50, 50), page)->show();
+        frames(clock, 3);
+        QCOMPARE(QApplication::focusWidget(), &w.root);
+    }
+
+    void aPageReturnsToItsRememberedSection()
+    {
+        test::FakeClock clock;
+        Window w;
+        auto *page = new QWidget(&w.root);
+        page->setGeometry(0, 0, 800, 600);
+        FocusRoutes::provide(&w.root, FocusRoute{QStringLiteral("/home"), true});
+        SectionFocusRegistry::instance().rememberSection(QStringLiteral("/home"), QStringLiteral("bottom"));
+        SectionFocusRegistry::instance().remember(QStringLiteral("bottom"), QStringLiteral("2"));
+        w.rail(QStringLiteral("top"), 0, 3)->setParent(page);
+        w.rail(QStringLiteral("bottom"), 100, 3)->setParent(page);
+        DpadInitialFocus::attach(page);
+        w.show();
+        frames(clock, 2);
+        QCOMPARE(focusedName(), QStringLiteral("bottom-2"));
+    }
+
+    void pointerModalityStopsSelfRestoreUntilTheNextKey()
+    {
+        test::FakeClock clock;
+        Window w;
+        FocusRoutes::provide(&w.root, FocusRoute{QStringLiteral("/"), true});
+        Tile *other = w.tile(QStringLiteral("other"), QRect(600, 500, 50, 50));
+        w.show();
+        QTest::mouseClick(other, Qt::LeftButton);
+        QCOMPARE(InputModality::instance().keyDriven(), std::optional<bool>(false));
+        w.rail(QStringLiteral("late"), 0, 3)->show();
+        frames(clock, 3);
+        QCOMPARE(QApplication::focusWidget(), &w.root);
+
+        QTest::keyClick(&w.root, Qt::Key_Shift);
+        QVERIFY(InputModality::instance().isKeyDriven());
+        w.rail(QStringLiteral("later"), 200, 3)->show();
+        frames(clock, 2);
+        QCOMPARE(focusedName(), QStringLiteral("later-0"));
+    }
+
+    void theFocusRingShowsOnlyWhenDrivenByKeys()
+    {
+        Window w;
+        Tile *card = w.tile(QStringLiteral("card"), QRect(100, 100, 100, 100));
+        FocusFrameOverlay *ring = FocusFrameOverlay::track(card, 16);
+        w.show();
+        card->setFocus();
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->geometry(), QRect(96, 96, 108, 108));
+        InputModality::instance().setKeyDriven(false);
+        QVERIFY(!ring->isVisible());
+        InputModality::instance().setKeyDriven(true);
+        QVERIFY(ring->isVisible());
+        card->clearFocus();
+        QVERIFY(!ring->isVisible());
+    }
+
+    void aPageTakesOverProvisionalNavFocusUntilAKeyIsPressed()
+    {
+        test::FakeClock clock;
+        Window w;
+        auto *sidebar = new QWidget(&w.root);
+        sidebar->setGeometry(0, 0, 100, 600);
+        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
+        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
+        DpadNavInitialFocus nav(sidebar, 1, 0);
+        // The page's route is its own focus scope beside the sidebar, as in the shell.
+        auto *route = new QWidget(&w.root);
+        route->setGeometry(100, 0, 700, 600);
+        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+        w.show();
+        frames(clock, 2);
+        QCOMPARE(focusedName(), QStringLiteral("nav-1"));
+        QCOMPARE(DpadInitialFocus::provisional(), w.root.findChild<QWidget *>(QStringLiteral("nav-1")));
+
+        auto *page = new QWidget(route);
+        page->setGeometry(route->rect());
+        w.tile(QStringLiteral("content"), QRect(10, 10, 80, 40), page);
+        page->show();
+        DpadInitialFocus::attach(page);
+        frames(clock, 1);
+        QCOMPARE(focusedName(), QStringLiteral("content"));
+        QCOMPARE(DpadInitialFocus::provisional(), nullptr);
+
+        // Once the user pressed a key on the sidebar, its focus is real: a new page
+        // leaves it there.
+        w.root.findChild<QWidget *>(QStringLiteral("nav-1"))->setFocus();
+        DpadInitialFocus::markProvisional(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        QCOMPARE(DpadInitialFocus::provisional(), nullptr);
+        delete page;
+        auto *next = new QWidget(route);
+        next->setGeometry(route->rect());
+        w.tile(QStringLiteral("content2"), QRect(10, 10, 80, 40), next);
+        next->show();
+        DpadInitialFocus::attach(next);
+        frames(clock, 2);
+        QCOMPARE(focusedName(), QStringLiteral("nav-1"));
+    }
+
+    void tabBarCursorRingSitsOnItsSlot_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("left");
+        QTest::newRow("ltr slot 2") << Qt::LeftToRight << 2 << 164;
+        QTest::newRow("rtl slot 2 is still the middle") << Qt::RightToLeft << 2 << 164;
+        QTest::newRow("rtl slot 0 is at the right") << Qt::RightToLeft << 0 << 324;
+        QTest::newRow("ltr slot 0") << Qt::LeftToRight << 0 << 4;
+    }
+    void tabBarCursorRingSitsOnItsSlot()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, cursor);
+        QFETCH(int, left);
+        Window w(direction);
+        auto *content = new QWidget;
+        QList<int> selected;
+        auto *bar = new DpadTabBar(cursor, 5, [&](int i) { selected << i; }, content, nullptr, &w.root);
+        bar->setGeometry(0, 0, 400, 60);
+        w.show();
+        bar->setFocus();
+        auto *ring = bar->findChild<QWidget *>(QStringLiteral("dpad-tab-bar-cursor"));
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(ring->geometry(), QRect(left, 4, 72, 52));
+        QTest::keyClick(bar, Qt::Key_Return);
+        QVERIFY(selected.isEmpty());
+    }
+
+    void tabBarArrowsStopAtTheEndsAndStillConsumeTheKey()
+    {
+        Window w;
+        QList<int> selected;
+        auto *bar = new DpadTabBar(3, 5, [&](int i) { selected << i; }, new QWidget, nullptr, &w.root);
+        bar->setGeometry(0, 0, 400, 60);
+        Tile *right = w.tile(QStringLiteral("right"), QRect(500, 0, 50, 60));
+        Q_UNUSED(right);
+        w.show();
+        bar->setFocus();
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(bar->cursor(), 4);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        press(Qt::Key_Left);
+        press(Qt::Key_Left);
+        press(Qt::Key_Return);
+        QCOMPARE(selected, QList<int>{2});
+        bar->clearFocus();
+        QCOMPARE(bar->cursor(), 3);
+    }
+
+    void aPressedCardDimsUntilReleased()
+    {
+        Window w;
+        int taps = 0;
+        auto *card = new MediaFocusable(&w.root);
+        card->setGeometry(10, 10, 100, 100);
+        card->setOnActivate([&] { ++taps; });
+        w.show();
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(card->contentOpacity(), 0.75);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(card->contentOpacity(), 1.0);
+        QCOMPARE(taps, 1);
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseMove(card, QPoint(300, 300));
+        QCOMPARE(card->contentOpacity(), 1.0);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(taps, 1);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Space);
+        QTest::keyClick(card, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(taps, 3);
+    }
+
+    void aTelevisionGetsOverscanAndLargerText()
+    {
+        QWidget host;
+        host.resize(1280, 720);
+        auto *content = new QWidget;
+        auto *density = new TvDensity(content, &host);
+        density->setGeometry(host.rect());
+        FormFactorHost::attach(&host);
+        QVERIFY(!FormFactorScope::isTv(content));
+        host.show();
+        QCOMPARE(content->geometry(), host.rect());
+        QCOMPARE(TextScale::of(content), 1.0);
+
+        FormFactorScope::provide(&host, true);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(content->size(), QSize(1280 - 96, 720 - 54));
+        QCOMPARE(TextScale::of(content), 1.3);
+        QCOMPARE(TvTextScaler{2.0}.scale(10), 26.0);
+    }
+
+    void arrowsStayInsideAnOpenOverlay()
+    {
+        Window w;
+        Tile *page = w.tile(QStringLiteral("page"), QRect(300, 20, 100, 40));
+        w.show();
+        page->setFocus();
+        auto *content = new QWidget;
+        content->setFixedHeight(200);
+        new Tile(content, QStringLiteral("first"), QRect(20, 20, 200, 40));
+        new Tile(content, QStringLiteral("second"), QRect(20, 100, 200, 40));
+        auto result = GlassOverlayEntry::present(&w.root, new GlassSheet(content, [](int) { return GlassSheet::Frame{}; }));
+        QVERIFY(FocusTree::isScope(QApplication::focusWidget()));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("second"));
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        // The page control above the sheet is out of reach.
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+        GlassOverlayHost::dismissTopIn(&w.root);
+        QCoro::waitFor(result);
+        QCOMPARE(focusedName(), QStringLiteral("page"));
+    }
+
+    void theBleedWrapperReachesIntoTheOverscanOnATelevision()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        auto *inner = new QWidget(&host);
+        inner->setGeometry(48, 27, 304, 246);
+        auto *bleed = new TvOverscanBleed(new QWidget, inner);
+        bleed->setGeometry(0, 0, 304, 246);
+        host.show();
+        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
+        FormFactorScope::provide(&host, true);
+        QCOMPARE(bleed->geometry(), QRect(-48, -27, 400, 300));
+        TvOverscanBleedGate::provide(&host, false);
+        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
+    }
+
+    void formFactorOnThisPlatformIsNotATelevision()
+    {
+        QWidget host;
+        FormFactorHost::attach(&host);
+        QVERIFY(!QCoro::waitFor(TvPlatformDetector().isTelevision()));
+        QVERIFY(!FormFactorScope::isTv(&host));
+    }
+};
+
+QTEST_MAIN(DpadFocusTest)
+#include "tst_dpad_focus.moc"
