@@ -1,6 +1,7 @@
 #include "SystemBackInput.h"
 
 #include "BackRequest.h"
+#include "platform/glass/GlassOverlay.h"
 #include "platform/router/RouterView.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ SystemBackInput::SystemBackInput(QWidget *window, RouterView &view) : QObject(wi
 
 bool SystemBackInput::requestBack()
 {
+    // A sheet, dialog or menu in front is what back closes first.
+    if (m_window && GlassOverlayHost::dismissTopIn(m_window))
+        return true;
     if (m_view && dispatchBackRequest(m_view->currentPage()))
         return true;
     return m_fallback && m_fallback();

@@ -20,11 +20,11 @@ public:
 using ToastPresenter =
     std::function<std::unique_ptr<ToastHandle>(QWidget *anchor, const QString &text, std::chrono::milliseconds duration)>;
 
-// A plain label at the bottom of the window, standing in for the glass toast.
-std::unique_ptr<ToastHandle> showPlainToast(QWidget *anchor, const QString &text, std::chrono::milliseconds duration);
+// The glass kit's toast in the anchor's window.
+std::unique_ptr<ToastHandle> showGlassToast(QWidget *anchor, const QString &text, std::chrono::milliseconds duration);
 
-// The presenter the app shows its toasts with. The plain one until another is set;
-// an empty function restores it.
+// The presenter the app shows its toasts with: the glass toast unless another is set
+// (tests record them); an empty function restores it.
 const ToastPresenter &appToastPresenter();
 void setAppToastPresenter(ToastPresenter presenter);
 

@@ -9,6 +9,7 @@
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassSheet.h"
 #include "platform/router/RouterView.h"
 
 #include <QLineEdit>
@@ -201,6 +202,27 @@ private slots:
         QCOMPARE(w.router->location(), QStringLiteral("/explore"));
         QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(w.router->location(), QStringLiteral("/"));
+    }
+
+    void backClosesTheOverlayInFrontFirst()
+    {
+        test::FakeClock clock;
+        RoutedWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.router->go("/explore");
+        w.router->go("/album/1");
+
+        for (const auto &press : std::initializer_list<std::function<void()>>{
+                 [&] { QTest::keyClick(w.page(), Qt::Key_Left, Qt::AltModifier); },
+                 [&] { QTest::mouseClick(w.page(), Qt::BackButton); },
+                 [&] { QTest::keyClick(w.page(), Qt::Key_Escape); }}) {
+            auto *sheet = new GlassSheet(new QWidget, [](int) { return GlassSheet::Frame{}; });
+            GlassOverlayEntry::present(w.page(), sheet);
+            QTRY_VERIFY(sheet->isVisible());
+            press();
+            QVERIFY(sheet->isClosed());
+            QCOMPARE(w.router->location(), QStringLiteral("/album/1"));
+        }
     }
 
     void backOutsideTheShellGoesUp()

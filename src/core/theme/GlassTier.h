@@ -1,31 +1,33 @@
 #pragma once
 
+#include "platform/glass/GlassTheme.h"
+
 namespace zel {
 
 // How much glass the interface draws, from none to the richest.
 enum class GlassTier { off, low, balanced, high };
-
-// The rendering quality the glass kit is asked for.
-enum class GlassRenderQuality { minimal, standard, premium };
 
 // The glass settings of one tier. The application runs at the fixed tier low, whatever
 // the glass-quality setting says.
 struct GlassTierSpec {
     GlassTier tier;
 
-    constexpr GlassRenderQuality quality() const
+    constexpr GlassQuality quality() const
     {
         switch (tier) {
         case GlassTier::off:
         case GlassTier::low:
-            return GlassRenderQuality::minimal;
+            return GlassQuality::minimal;
         case GlassTier::balanced:
-            return GlassRenderQuality::standard;
+            return GlassQuality::standard;
         case GlassTier::high:
             break;
         }
-        return GlassRenderQuality::premium;
+        return GlassQuality::premium;
     }
+
+    // The glass kit's simple theme for a brightness, at this tier's quality.
+    GlassTheme theme(GlassBrightness brightness) const { return GlassTheme::simple(brightness, quality()); }
 
     // Only the off tier draws surfaces flat, without glass.
     constexpr bool isFlat() const { return tier == GlassTier::off; }

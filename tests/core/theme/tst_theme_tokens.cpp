@@ -87,13 +87,17 @@ private slots:
 
     void glassTierLadder()
     {
-        QCOMPARE(GlassTierSpec{GlassTier::off}.quality(), GlassRenderQuality::minimal);
-        QCOMPARE(GlassTierSpec{GlassTier::low}.quality(), GlassRenderQuality::minimal);
-        QCOMPARE(GlassTierSpec{GlassTier::balanced}.quality(), GlassRenderQuality::standard);
-        QCOMPARE(GlassTierSpec{GlassTier::high}.quality(), GlassRenderQuality::premium);
+        QCOMPARE(GlassTierSpec{GlassTier::off}.quality(), GlassQuality::minimal);
+        QCOMPARE(GlassTierSpec{GlassTier::low}.quality(), GlassQuality::minimal);
+        QCOMPARE(GlassTierSpec{GlassTier::balanced}.quality(), GlassQuality::standard);
+        QCOMPARE(GlassTierSpec{GlassTier::high}.quality(), GlassQuality::premium);
         QVERIFY(GlassTierSpec{GlassTier::off}.isFlat());
         QCOMPARE(kAppGlassTier.tier, GlassTier::low);
         QVERIFY(!kAppGlassTier.isFlat());
+        const GlassTheme dark = kAppGlassTier.theme(GlassBrightness::dark);
+        QCOMPARE(dark.brightness, GlassBrightness::dark);
+        QCOMPARE(dark.quality, GlassQuality::minimal);
+        QCOMPARE(GlassTierSpec{GlassTier::high}.theme(GlassBrightness::light).quality, GlassQuality::premium);
     }
 
     void fontFamilyByLanguage()
