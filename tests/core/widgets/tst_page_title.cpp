@@ -1,0 +1,29 @@
+#include "core/widgets/PageTitle.h"
+
+#include <QTest>
+#include <QWidget>
+
+using namespace zel;
+
+class PageTitleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void brandsTheTitleWhileThePageLives()
+    {
+        QStringList shown;
+        DocumentTitle::setSink([&shown](const QString &title) { shown.append(title); });
+        QWidget shell;
+        DocumentTitle base(&shell, QStringLiteral("base"));
+        auto *page = new QWidget;
+        auto *title = new PageTitle(page, QStringLiteral("پروفایل"));
+        QCOMPARE(shown.last(), QStringLiteral("پروفایل — ZELVANTA"));
+        title->setPageTitle(QStringLiteral("Profile"));
+        QCOMPARE(shown.last(), QStringLiteral("Profile — ZELVANTA"));
+        delete page; // the page is gone: its title goes with it
+        QCOMPARE(shown.last(), QStringLiteral("base"));
+        DocumentTitle::setSink({});
+    }
+};
+
+QTEST_MAIN(PageTitleTest)
+#include "tst_page_title.moc"
