@@ -4,6 +4,7 @@
 #include "app/SystemBackFallbackObserver.h"
 #include "app/SystemBackInput.h"
 #include "core/navigation/DocumentTitle.h"
+#include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/settings/SettingsService.h"
@@ -33,6 +34,8 @@ QCoro::Task<void> start(QMainWindow &window)
     appHistory().attach(router);
     auto *view = new RouterView(router);
     window.setCentralWidget(view);
+    // Arrow keys move focus between the controls of the routed pages.
+    DpadTraversalPolicy::install(view);
 
     auto *backInput = new SystemBackInput(&window, *view);
     static SystemBackFallbackObserver fallback;
@@ -45,6 +48,10 @@ int appMain(QMainWindow &window)
 {
     registerAppFonts();
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
+    // The window holds focus itself until a page places it, so Qt does not give it to
+    // whichever control comes first and pages can choose their initial focus.
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.setFocus();
     window.show();
     start(window);
     return QApplication::exec();
