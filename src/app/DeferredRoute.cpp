@@ -5,10 +5,12 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include "core/widgets/AppButton.h"
+#include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/GlassLabel.h"
 
 namespace zel {
 namespace {
@@ -19,6 +21,7 @@ struct DeferredRouteTokens {
     static constexpr int gap = 16;
     static constexpr int retryWidth = 120;
     static constexpr int reloadWidth = 160;
+    static constexpr qreal messageSize = 15;
     // From this many failures on, the page offers a reload rather than a retry.
     static constexpr int failuresBeforeReload = 2;
 };
@@ -95,17 +98,15 @@ void DeferredRoute::showState()
     else
         m_content = m_failed ? buildFailure() : buildLoading();
     m_layout->addWidget(m_content);
+    m_content->show();
 }
 
 QWidget *DeferredRoute::buildLoading()
 {
     auto *box = new QWidget(this);
     auto *layout = new QVBoxLayout(box);
-    auto *indicator = new QProgressBar(box);
+    auto *indicator = new GlassActivityIndicator(DeferredRouteTokens::indicatorSize / 2.0, box);
     indicator->setObjectName(QStringLiteral("deferred-loading"));
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    indicator->setFixedSize(DeferredRouteTokens::indicatorSize, DeferredRouteTokens::indicatorSize);
     indicator->setAccessibleName(appLocalizations().deferredLoadingSemantic);
     layout->addWidget(indicator, 0, Qt::AlignCenter);
     return box;
@@ -126,25 +127,21 @@ QWidget *DeferredRoute::buildFailure()
     outer->addLayout(column);
     outer->addStretch();
 
-    auto *message = new QLabel(offerReload ? l10n.deferredReloadMessage : l10n.deferredLoadFailed, box);
+    auto *message = new GlassLabel(offerReload ? l10n.deferredReloadMessage : l10n.deferredLoadFailed,
+                                   DeferredRouteTokens::messageSize, QFont::Normal, box);
     message->setObjectName(QStringLiteral("deferred-message"));
     message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
+    message->setLines(GlassLabel::Lines::wrap);
     column->addWidget(message);
 
-    QPushButton *action = nullptr;
-    if (offerReload) {
-        // There is no page to reload on the desktop: reloading loads the part again.
-        action = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), l10n.deferredReloadButton, box);
-        action->setObjectName(QStringLiteral("deferred-reload"));
-        action->setFixedWidth(DeferredRouteTokens::reloadWidth);
-        action->setDefault(true);
-    } else {
-        action = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), l10n.deferredRetryButton, box);
-        action->setObjectName(QStringLiteral("deferred-retry"));
-        action->setFixedWidth(DeferredRouteTokens::retryWidth);
-    }
-    connect(action, &QPushButton::clicked, this, &DeferredRoute::retry);
+    // There is no page to reload on the desktop: reloading loads the part again.
+    auto *action = new AppButton(offerReload ? l10n.deferredReloadButton : l10n.deferredRetryButton, box);
+    action->setObjectName(offerReload ? QStringLiteral("deferred-reload") : QStringLiteral("deferred-retry"));
+    action->setLeadingGlyph(GlassGlyph::refresh);
+    action->setMinWidth(offerReload ? DeferredRouteTokens::reloadWidth : DeferredRouteTokens::retryWidth);
+    if (offerReload)
+        action->setStyle(AppButtonStyle::primary);
+    action->setOnPressed([this] { retry(); });
     column->addWidget(action, 0, Qt::AlignHCenter);
     return box;
 }

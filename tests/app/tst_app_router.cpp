@@ -5,11 +5,12 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/utils/AppException.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/router/Location.h"
 #include "platform/router/RouterView.h"
 
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 
 using namespace zel;
@@ -177,14 +178,16 @@ private slots:
     {
         auto router = createAppRouter();
         RouterView view(*router);
+        view.resize(800, 600);
+        view.show();
         router->go("/nowhere/at/all?token=secret");
-        const auto *title = view.currentPage()->findChild<QLabel *>("stub-title");
-        const auto *path = view.currentPage()->findChild<QLabel *>("stub-path");
+        const auto *title = view.currentPage()->findChild<GlassLabel *>("stub-title");
+        const auto *path = view.currentPage()->findChild<GlassLabel *>("stub-path");
         QVERIFY(title && path);
         QCOMPARE(title->text(), QString(appLocalizations().stubNotFoundTitle));
         QCOMPARE(path->text(), QStringLiteral("/nowhere/at/all"));
 
-        QTest::mouseClick(view.currentPage()->findChild<QPushButton *>("stub-back"), Qt::LeftButton);
+        QTest::mouseClick(view.currentPage()->findChild<QAbstractButton *>("stub-back"), Qt::LeftButton);
         QCOMPARE(router->location(), QStringLiteral("/"));
     }
 
@@ -194,7 +197,7 @@ private slots:
         RouterView view(*router);
         router->go("/settings");
         // Deferred pages are there at once: this build loads no parts separately.
-        const auto *title = view.currentPage()->findChild<QLabel *>("stub-title");
+        const auto *title = view.currentPage()->findChild<GlassLabel *>("stub-title");
         QVERIFY(title);
         QCOMPARE(title->text(), QStringLiteral("settings"));
         QVERIFY(!shown(*view.currentPage(), "deferred-loading"));
@@ -214,22 +217,24 @@ private slots:
         const AppLocalizations &l10n = appLocalizations();
 
         DeferredRoute page(QStringLiteral("retry-part"), loader, builder, {});
+        page.resize(800, 600);
+        page.show();
         QVERIFY(shown(page, "deferred-loading"));
         clock.advance(std::chrono::milliseconds(10));
         QCOMPARE(page.failures(), 1);
         QVERIFY(!shown(page, "deferred-loading"));
-        auto *message = shown<QLabel>(page, "deferred-message");
+        auto *message = shown<GlassLabel>(page, "deferred-message");
         QVERIFY(message);
         QCOMPARE(message->text(), QString(l10n.deferredLoadFailed));
         QVERIFY(!shown(page, "deferred-reload"));
-        QTest::mouseClick(shown<QPushButton>(page, "deferred-retry"), Qt::LeftButton);
+        QTest::mouseClick(shown<QAbstractButton>(page, "deferred-retry"), Qt::LeftButton);
         QVERIFY(shown(page, "deferred-loading"));
 
         clock.advance(std::chrono::milliseconds(10));
         QCOMPARE(page.failures(), 2);
         QVERIFY(!shown(page, "deferred-retry"));
-        QCOMPARE(shown<QLabel>(page, "deferred-message")->text(), QString(l10n.deferredReloadMessage));
-        auto *reload = shown<QPushButton>(page, "deferred-reload");
+        QCOMPARE(shown<GlassLabel>(page, "deferred-message")->text(), QString(l10n.deferredReloadMessage));
+        auto *reload = shown<QAbstractButton>(page, "deferred-reload");
         QVERIFY(reload);
         QCOMPARE(reload->text(), QString(l10n.deferredReloadButton));
         QTest::mouseClick(reload, Qt::LeftButton);

@@ -2,10 +2,10 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
+#include "core/widgets/AppButton.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/router/RouterView.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -13,7 +13,8 @@ namespace {
 
 struct StubScreenTokens {
     static constexpr int spacing = 12;
-    static constexpr double titleScale = 1.5;
+    static constexpr qreal titleSize = 22;
+    static constexpr qreal pathSize = 14;
     static constexpr double pathOpacity = 0.6;
     static constexpr int buttonMinWidth = 120;
 };
@@ -27,29 +28,20 @@ StubScreen::StubScreen(const QString &title, const QString &path, QWidget *paren
     layout->setSpacing(StubScreenTokens::spacing);
     layout->addStretch();
 
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = new GlassLabel(title, StubScreenTokens::titleSize, QFont::DemiBold, this);
     titleLabel->setObjectName(QStringLiteral("stub-title"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    QFont titleFont = titleLabel->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * StubScreenTokens::titleScale);
-    titleLabel->setFont(titleFont);
     layout->addWidget(titleLabel, 0, Qt::AlignHCenter);
 
-    auto *pathLabel = new QLabel(path, this);
+    auto *pathLabel = new GlassLabel(path, StubScreenTokens::pathSize, QFont::Normal, this);
     pathLabel->setObjectName(QStringLiteral("stub-path"));
-    pathLabel->setTextFormat(Qt::PlainText);
-    QPalette dimmed = pathLabel->palette();
-    QColor text = dimmed.color(QPalette::WindowText);
-    text.setAlphaF(StubScreenTokens::pathOpacity);
-    dimmed.setColor(QPalette::WindowText, text);
-    pathLabel->setPalette(dimmed);
+    pathLabel->setAlpha(StubScreenTokens::pathOpacity);
     layout->addWidget(pathLabel, 0, Qt::AlignHCenter);
 
-    auto *back = new QPushButton(l10n.stubBackButton, this);
+    auto *back = new AppButton(l10n.stubBackButton, this);
     back->setObjectName(QStringLiteral("stub-back"));
-    back->setMinimumWidth(StubScreenTokens::buttonMinWidth);
+    back->setMinWidth(StubScreenTokens::buttonMinWidth);
     // Routed pages do not stack, so there is no route to pop: back leads home.
-    connect(back, &QPushButton::clicked, this, [this] {
+    back->setOnPressed([this] {
         if (Router *router = RouterView::routerOf(this))
             router->go(QStringLiteral("/"));
     });
