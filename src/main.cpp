@@ -1,21 +1,23 @@
 #include "main.h"
 
 #include "app/AppRouter.h"
+#include "app/AppTheme.h"
 #include "app/SystemBackFallbackObserver.h"
 #include "app/SystemBackInput.h"
-#include "core/navigation/DocumentTitle.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/navigation/DocumentTitle.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/AppFonts.h"
-#include "platform/router/RouterView.h"
-
 #include "core/storage/KeyValueStore.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/router/RouterView.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 namespace zel {
 
@@ -26,14 +28,19 @@ QCoro::Task<void> start(QMainWindow &window)
 {
     co_await appSettings().hydrate(appPreferences());
     followLanguageSetting(appSettings());
+    followThemeSetting(window, appSettings());
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
     DocumentTitle::setSink([&window](const QString &title) { window.setWindowTitle(title); });
 
     // The history listens before the routed view, so a page finds its visit recorded.
     Router &router = appRouter();
     appHistory().attach(router);
+    auto *scaffold = new GlassScaffold;
+    auto *layout = new QVBoxLayout(scaffold);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *view = new RouterView(router);
-    window.setCentralWidget(view);
+    layout->addWidget(view);
+    window.setCentralWidget(scaffold);
     // Arrow keys move focus between the controls of the routed pages.
     DpadTraversalPolicy::install(view);
 
