@@ -4,6 +4,8 @@
 #include "app/AppTheme.h"
 #include "app/SystemBackFallbackObserver.h"
 #include "app/SystemBackInput.h"
+#include "core/cache/PersistentCacheStore.h"
+#include "core/data/ActiveProfile.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -27,6 +29,12 @@ namespace {
 QCoro::Task<void> start(QMainWindow &window)
 {
     co_await appSettings().hydrate(appPreferences());
+    // Cached pages survive a restart: restore what was saved, then save what comes.
+    static PersistentCacheStore persistentCache(appPreferences(), appCache());
+    persistentCache.hydrate();
+    persistentCache.attach();
+    // Another viewer sees another home feed.
+    QObject::connect(&activeProfileId(), &ChangeNotifier::changed, [] { appCache().onProfileSwitch(); });
     followLanguageSetting(appSettings());
     followThemeSetting(window, appSettings());
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
