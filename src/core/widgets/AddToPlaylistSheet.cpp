@@ -81,12 +81,10 @@ void addAndAnnounce(QWidget *window, QWidget *inSheet, const Playlist &chosen, c
     const Playlist playlist = service.byId(chosen.id()).value_or(chosen);
     const bool alreadyThere = playlist.itemIds().contains(itemId);
     service.addItem(playlist.id(), itemId);
-    if (RemotePlaylistService *remote = appPlaylistRepository()) {
-        // Runs on by itself; the task cleans up after it ends.
-        [[maybe_unused]] auto copy = mirrorAddedItem(*remote, playlist, itemId);
-    }
-    if (inSheet)
-        GlassOverlayEntry::closeEnclosing(inSheet);
+    // Started and left running; the user is not kept waiting for the server.
+    if (RemotePlaylistService *remote = appPlaylistRepository())
+        mirrorAddedItem(*remote, playlist, itemId);
+    GlassOverlayEntry::closeEnclosing(inSheet);
     if (!window)
         return;
     const AppLocalizations &l10n = appLocalizations();
@@ -145,7 +143,7 @@ QWidget *buildContent(QWidget *window, const QString &itemId)
     newPlaylist->setLeadingGlyph(GlassGlyph::add);
     QObject::connect(newPlaylist, &QAbstractButton::clicked, newPlaylist,
                      [window = QPointer<QWidget>(window), sheet = QPointer<QWidget>(newPlaylist), itemId] {
-                         [[maybe_unused]] auto flow = createAndAdd(window, sheet, itemId);
+                         createAndAdd(window, sheet, itemId);
                      });
     column->addWidget(newPlaylist);
 
