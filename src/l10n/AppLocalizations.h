@@ -41,7 +41,14 @@ struct AppLocalizations {
     Message<QString(qint64 count)> detailSeasonCount;
     Message<QString(qint64 count)> detailTrackCount;
     Text downloadsUnavailableItemLabel;
+    Message<QString(const QString &playlist)> libraryAddToPlaylistAddedToast;
+    Message<QString(const QString &playlist)> libraryAddToPlaylistAlreadyToast;
+    Text libraryAddToPlaylistEmptyHint;
+    Text libraryAddToPlaylistTitle;
+    Text libraryNewPlaylist;
     Message<QString(qint64 count)> libraryPlaylistItemCount;
+    Text libraryPlaylistNamePlaceholder;
+    Text libraryPlaylistNameSave;
     Message<QString(const QString &title)> mediaCardPlaySemantic;
     Message<QString(const QString &title)> mediaCardQuickDownloadSemantic;
     Message<QString(const QString &date)> mediaCardReleased;

@@ -35,7 +35,16 @@ constinit const AppLocalizations kPersian{
     .detailSeasonCount = [](qint64 count) { return counted(count, u" فصل"); },
     .detailTrackCount = [](qint64 count) { return counted(count, u" آهنگ"); },
     .downloadsUnavailableItemLabel = u"مورد ناموجود",
+    .libraryAddToPlaylistAddedToast =
+        [](const QString &playlist) { return QStringLiteral("به ") + playlist + QStringLiteral(" افزوده شد"); },
+    .libraryAddToPlaylistAlreadyToast =
+        [](const QString &playlist) { return QStringLiteral("قبلاً در ") + playlist + QStringLiteral(" وجود دارد"); },
+    .libraryAddToPlaylistEmptyHint = u"برای شروع جمعآوری موارد موردعلاقه، یک پلیلیست بسازید.",
+    .libraryAddToPlaylistTitle = u"افزودن به پلیلیست",
+    .libraryNewPlaylist = u"پلیلیست جدید",
     .libraryPlaylistItemCount = [](qint64 count) { return counted(count, u" مورد"); },
+    .libraryPlaylistNamePlaceholder = u"نام پلیلیست",
+    .libraryPlaylistNameSave = u"ذخیره",
     .mediaCardPlaySemantic = [](const QString &title) { return QStringLiteral("پخش ") + title; },
     .mediaCardQuickDownloadSemantic = [](const QString &title) { return QStringLiteral("دانلود سریع ") + title; },
     .mediaCardReleased = [](const QString &date) { return QStringLiteral("انتشار ") + date; },

@@ -1,0 +1,66 @@
+#include "PlaylistMirror.h"
+
+#include "RemotePlaylistIdMap.h"
+#include "RemotePlaylistService.h"
+#include "core/data/ActiveProfile.h"
+#include "core/utils/AppException.h"
+#include "core/utils/SharedResult.h"
+
+#include <QHash>
+
+namespace zel {
+namespace {
+
+// The lookup in flight per profile and local playlist. Entries leave when their lookup
+// ends, so nothing outlives a request.
+QHash<QString, SharedResult<QString>> &pendingRemoteCreates()
+{
+    static QHash<QString, SharedResult<QString>> pending;
+    return pending;
+}
+
+QCoro::Task<QString> lookUpOrCreate(RemotePlaylistService *remote, QString profileId, Playlist playlist)
+{
+    if (auto known = remotePlaylistIdMap().get(profileId, playlist.id()))
+        co_return *known;
+    auto creation = remote->create(playlist.name());
+    const Playlist created = co_await std::move(creation);
+    // Recording an empty id would send later calls to "/playlists//items".
+    if (created.id().isEmpty())
+        throw FormatException(QStringLiteral("The created playlist came back without an id"));
+    remotePlaylistIdMap().set(profileId, playlist.id(), created.id());
+    co_return created.id();
+}
+
+}
+
+QCoro::Task<QString> ensureRemotePlaylistId(RemotePlaylistService &remote, Playlist playlist)
+{
+    const QString profileId = activeProfileId().value();
+    const QString key = profileId + QStringLiteral("::") + playlist.id();
+    auto &pending = pendingRemoteCreates();
+    if (const auto running = pending.constFind(key); running != pending.cend()) {
+        const SharedResult<QString> shared = *running;
+        co_return co_await shared;
+    }
+    RemotePlaylistService *service = &remote;
+    const auto shared = SharedResult<QString>::launch(
+        [service, profileId, playlist] { return lookUpOrCreate(service, profileId, playlist); });
+    if (!shared.isFinished()) {
+        pending.insert(key, shared);
+        shared.whenFinished([key] { pendingRemoteCreates().remove(key); });
+    }
+    co_return co_await shared;
+}
+
+QCoro::Task<void> mirrorAddedItem(RemotePlaylistService &remote, Playlist playlist, QString mediaId)
+{
+    try {
+        const QString serverId = co_await ensureRemotePlaylistId(remote, std::move(playlist));
+        co_await remote.addItem(serverId, mediaId);
+    } catch (const AppException &) {
+        // The local playlist holds the item either way; the server copy is not retried.
+    }
+}
+
+}

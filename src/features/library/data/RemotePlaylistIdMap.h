@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace zel {
+
+class KeyValueStore;
+
+// Which server playlist mirrors which local one, per viewer profile, kept under
+// "playlist_remote_ids." + the profile id as a JSON object of local id to server id.
+// A profile's map is read once and then served from memory; every change writes the
+// whole map back.
+class RemotePlaylistIdMap {
+public:
+    static QString keyFor(const QString &profileId) { return QStringLiteral("playlist_remote_ids.") + profileId; }
+
+    // The store must outlive the map.
+    explicit RemotePlaylistIdMap(KeyValueStore &preferences);
+
+    std::optional<QString> get(const QString &profileId, const QString &localId);
+    void set(const QString &profileId, const QString &localId, const QString &serverId);
+
+private:
+    QHash<QString, QString> &entriesOf(const QString &profileId);
+
+    KeyValueStore &m_preferences;
+    QHash<QString, QHash<QString, QString>> m_profiles;
+};
+
+// The process's map, over appPreferences() as it is at first use. Tests install their
+// own; nullptr restores the process one.
+RemotePlaylistIdMap &remotePlaylistIdMap();
+void setRemotePlaylistIdMap(RemotePlaylistIdMap *map);
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace zel {
+
+struct GlassTextFieldTokens {
+    static constexpr int paddingHorizontal = 16;
+    static constexpr int paddingVertical = 12;
+    static constexpr qreal radius = 10;
+    static constexpr qreal textSize = 16;
+    static constexpr qreal placeholderAlpha = 0.5;
+    static constexpr qreal focusBorderWidth = 1.5;
+};
+
+// A one-line text field on filled glass with a placeholder. Font and colours follow the
+// theme and text scale of wherever it sits; focus draws an accent edge.
+class GlassTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit GlassTextField(const QString &placeholder = QString(), QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void applyScope();
+};
+
+}
