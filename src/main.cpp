@@ -12,6 +12,7 @@
 #include "core/navigation/HistoryService.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/AppFonts.h"
+#include "features/library/data/PlaylistService.h"
 #include "core/storage/KeyValueStore.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/router/RouterView.h"
@@ -25,9 +26,11 @@ namespace zel {
 
 namespace {
 
-// Settings come first: the language decides texts and layout direction of every page.
+// Local data and settings come first: the language decides texts and layout direction
+// of every page.
 QCoro::Task<void> start(QMainWindow &window)
 {
+    demoPlaylistService().hydrate(appPreferences(), activeProfileId().value());
     co_await appSettings().hydrate(appPreferences());
     // Cached pages survive a restart: restore what was saved, then save what comes.
     static PersistentCacheStore persistentCache(appPreferences(), appCache());

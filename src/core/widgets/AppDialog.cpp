@@ -11,9 +11,12 @@ QCoro::Task<QVariant> AppDialog::show(QWidget *context, std::function<QWidget *(
 QCoro::Task<QVariant> AppDialog::show(QWidget *context, const QString &title, const QString &message,
                                       QList<GlassDialogAction> actions, bool barrierDismissible)
 {
-    co_return co_await show(
+    // Started in its own statement: GCC 12 destroys a lambda converted to std::function
+    // twice when the conversion happens inside a co_await expression.
+    auto dialog = show(
         context, [&] { return new GlassDialog(title, message, std::move(actions), AppDialogTokens::width); },
         barrierDismissible);
+    co_return co_await dialog;
 }
 
 }

@@ -17,7 +17,9 @@ using Tokens = OptionSheetTokens;
 QCoro::Task<std::optional<int>> SettingsOptionPickerSheet::showIndex(QWidget *context, const QString &title,
                                                                      const QStringList &labels, int currentIndex)
 {
-    const QVariant chosen = co_await AppBottomSheet::show(context, [&] {
+    // Started in its own statement: GCC 12 destroys a lambda converted to std::function
+    // twice when the conversion happens inside a co_await expression.
+    auto sheet = AppBottomSheet::show(context, [&] {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
@@ -32,6 +34,7 @@ QCoro::Task<std::optional<int>> SettingsOptionPickerSheet::showIndex(QWidget *co
         column->addWidget(section);
         return content;
     });
+    const QVariant chosen = co_await sheet;
     if (!chosen.isValid())
         co_return std::nullopt;
     co_return chosen.toInt();
@@ -40,7 +43,7 @@ QCoro::Task<std::optional<int>> SettingsOptionPickerSheet::showIndex(QWidget *co
 QCoro::Task<std::optional<MethodChoiceSheet::Choice>> MethodChoiceSheet::showIndex(
     QWidget *context, const QString &title, const QList<QPair<QString, GlassGlyph>> &options, const QString &rememberLabel)
 {
-    const QVariant chosen = co_await AppBottomSheet::show(
+    auto sheet = AppBottomSheet::show(
         context,
         [&] {
             auto *content = new QWidget;
@@ -71,6 +74,7 @@ QCoro::Task<std::optional<MethodChoiceSheet::Choice>> MethodChoiceSheet::showInd
             return content;
         },
         title);
+    const QVariant chosen = co_await sheet;
     if (!chosen.isValid())
         co_return std::nullopt;
     co_return chosen.value<Choice>();
