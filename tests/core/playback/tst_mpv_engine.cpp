@@ -160,7 +160,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), 2000);
         m_engine->setVolume(0.4);
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("40.000000"), 2000);
-        QCOMPARE(m_engine->volumeListenable().value(), 0.4);
+        // libmpv's reports of the earlier volume may still be queued: the last one wins.
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->volumeListenable().value(), 0.4, 2000);
         m_engine->setSpeed(500);
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("100.000000"), 2000);
         m_engine->setSpeed(0);
