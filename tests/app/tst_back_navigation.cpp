@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TaskProbe.h"
 #include "app/AppRouter.h"
 #include "app/AppShellFrame.h"
 #include "app/EdgeSwipeBack.h"
@@ -7,6 +8,8 @@
 #include "app/SystemBackInput.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
+#include "core/widgets/AppBottomSheet.h"
+#include "core/widgets/AppDialog.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassSheet.h"
@@ -223,6 +226,26 @@ private slots:
             QVERIFY(sheet->isClosed());
             QCOMPARE(w.router->location(), QStringLiteral("/album/1"));
         }
+    }
+
+    void leavingThePageClosesItsSheetsAndDialogs()
+    {
+        test::FakeClock clock;
+        RoutedWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.router->go("/album/1");
+        test::TaskProbe<QVariant> sheet(AppBottomSheet::show(w.page(), [] { return new QWidget; }, QStringLiteral("Sheet")));
+        test::TaskProbe<QVariant> dialog(AppDialog::show(w.page(), [] { return new QWidget; }));
+        QVERIFY(!sheet.finished() && !dialog.finished());
+
+        w.router->go("/album/1?t=30"); // the query alone keeps them open
+        QCoreApplication::processEvents();
+        QVERIFY(!sheet.finished() && !dialog.finished());
+
+        w.router->go("/explore");
+        QTRY_VERIFY(sheet.finished() && dialog.finished());
+        QVERIFY(!sheet.value()->isValid()); // dismissed
+        QVERIFY(!dialog.value()->isValid());
     }
 
     void backOutsideTheShellGoesUp()

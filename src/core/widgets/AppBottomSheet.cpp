@@ -1,5 +1,8 @@
 #include "AppBottomSheet.h"
 
+#include "core/navigation/DismissOnRouteChange.h"
+#include "platform/router/RouterView.h"
+
 #include "platform/glass/GlassLabel.h"
 
 #include <QEvent>
@@ -48,7 +51,10 @@ GlassSheet::Frame AppBottomSheet::frameFor(int windowWidth)
 QCoro::Task<QVariant> AppBottomSheet::show(QWidget *context, std::function<QWidget *()> buildContent, const QString &title)
 {
     auto *sheet = new AppBottomSheet(buildContent(), title);
-    co_return co_await GlassOverlayEntry::present(context, new GlassSheet(sheet, &AppBottomSheet::frameFor));
+    auto *entry = new GlassSheet(sheet, &AppBottomSheet::frameFor);
+    // A sheet belongs to its page: leaving the page closes it.
+    new DismissOnRouteChange(entry, RouterView::routerOf(context), [entry] { entry->close(); });
+    co_return co_await GlassOverlayEntry::present(context, entry);
 }
 
 int AppBottomSheet::titleRowHeight() const

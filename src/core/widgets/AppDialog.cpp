@@ -1,10 +1,15 @@
 #include "AppDialog.h"
 
+#include "core/navigation/DismissOnRouteChange.h"
+#include "platform/router/RouterView.h"
+
 namespace zel {
 
 QCoro::Task<QVariant> AppDialog::show(QWidget *context, std::function<QWidget *()> buildContent, bool barrierDismissible)
 {
     auto *entry = new GlassDialogEntry(buildContent(), {.barrierDismissible = barrierDismissible});
+    // A dialog belongs to its page: leaving the page closes it.
+    new DismissOnRouteChange(entry, RouterView::routerOf(context), [entry] { entry->close(); });
     co_return co_await GlassOverlayEntry::present(context, entry);
 }
 
