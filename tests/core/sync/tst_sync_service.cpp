@@ -1,6 +1,7 @@
 #include "CatalogueFixtures.h"
 #include "FakeClock.h"
 #include "ManualConnectivity.h"
+#include "TaskProbe.h"
 #include "core/sync/SyncService.h"
 #include "core/utils/AppException.h"
 
@@ -12,26 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// How a revalidation ended. (The shared TaskProbe records a value, which void lacks.)
-struct Run {
-    explicit Run(QCoro::Task<void> task) { watch(std::move(task)); }
-    Run(const Run &) = delete;
-
-    QCoro::Task<void> watch(QCoro::Task<void> task)
-    {
-        try {
-            co_await std::move(task);
-        } catch (const AppException &e) {
-            m_error = e.text();
-        }
-        m_finished = true;
-    }
-    bool finished() const { return m_finished; }
-    const QString &error() const { return m_error; }
-
-    bool m_finished = false;
-    QString m_error;
-};
+using Run = test::TaskProbe<void>;
 
 HomeFeed feedWith(const QString &sectionId)
 {
