@@ -112,7 +112,13 @@ AsyncView::AsyncView(QWidget *parent) : QWidget(parent)
 
 void AsyncView::setContent(QWidget *content)
 {
-    delete m_content;
+    // The old content may be running the handler that got here (its retry button
+    // watching again): take it out now and let Qt delete it once that has returned.
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
     m_content = content;
     if (content)
         m_layout->addWidget(content);

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QTest>
 
 using namespace zel;
@@ -211,6 +212,41 @@ private slots:
         view.watch(load(2, 100ms), builders);
         clock.advance(300ms);
         QCOMPARE(texts(&view), QStringList{QStringLiteral("2")});
+    }
+
+    void aRetryThatWatchesAgainOutlivesItsOwnClick()
+    {
+        test::FakeClock clock;
+        auto load = [](bool fail) -> QCoro::Task<int> {
+            co_await delay(100ms);
+            if (fail)
+                throw AppException(QStringLiteral("offline"));
+            co_return 7;
+        };
+        AsyncView view;
+        QPointer<AppRetryButton> clicked;
+        bool aliveAfterRewatch = false;
+        AsyncView::Builders<int> builders{
+            .data = [](const int &v) { return new GlassLabel(QString::number(v), 14); },
+            .loading = [] { return new GlassLabel(QStringLiteral("…"), 14); },
+        };
+        // The usual retry: watch the load again from the button's own handler, which
+        // replaces the error view the button sits in.
+        builders.retry = [&] {
+            view.watch(load(false), builders);
+            aliveAfterRewatch = !clicked.isNull();
+        };
+        view.watch(load(true), builders);
+        clock.advance(100ms);
+        clicked = view.findChild<AppRetryButton *>();
+        QVERIFY(clicked);
+        QTest::keyClick(clicked, Qt::Key_Return);
+        QVERIFY(aliveAfterRewatch);
+        QCOMPARE(texts(&view), QStringList{QStringLiteral("…")});
+        clock.advance(100ms);
+        QCOMPARE(texts(&view), QStringList{QStringLiteral("7")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(clicked.isNull());
     }
 
     void statePanelVariantsSizeTheirRetryButton_data()
