@@ -60,6 +60,16 @@ QCoro::Task<void> start(QMainWindow &window)
     fallback.attach(*backInput);
 }
 
+// Nobody awaits the start: a failure is reported here rather than lost.
+QCoro::Task<void> startReportingFailure(QMainWindow &window)
+{
+    try {
+        co_await start(window);
+    } catch (const std::exception &error) {
+        qCritical("start-up failed: %s", error.what());
+    }
+}
+
 }
 
 int appMain(QMainWindow &window)
@@ -71,7 +81,7 @@ int appMain(QMainWindow &window)
     window.setFocusPolicy(Qt::StrongFocus);
     window.setFocus();
     window.show();
-    start(window);
+    startReportingFailure(window);
     return QApplication::exec();
 }
 

@@ -89,6 +89,11 @@ QCoro::Task<QImage> ArtworkImageCache::fetchAndDecode(QString url, QSize decodeS
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QPointer<ArtworkImageCache> self(this);
     QPointer<QNetworkReply> reply = m_network->get(request);
+    // Stop an oversized download as soon as it passes the cap, not after it arrived.
+    connect(reply.data(), &QNetworkReply::downloadProgress, reply.data(), [reply](qint64 received, qint64 total) {
+        if (received > Tokens::maxDownloadBytes || total > Tokens::maxDownloadBytes)
+            reply->abort();
+    });
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply)
         co_return QImage();
@@ -112,8 +117,12 @@ QImage ArtworkImageCache::decode(const QByteArray &bytes, const QSize &decodeSiz
     const QSize own = reader.size();
     if (decodeSize.isValid() && !decodeSize.isEmpty() && own.isValid() && !own.isEmpty()) {
         const double scale = std::max(double(decodeSize.width()) / own.width(), double(decodeSize.height()) / own.height());
-        const QSize covering(std::max(decodeSize.width(), int(std::ceil(own.width() * scale))),
-                             std::max(decodeSize.height(), int(std::ceil(own.height() * scale))));
+        const double coverWidth = std::ceil(own.width() * scale);
+        const double coverHeight = std::ceil(own.height() * scale);
+        // A header with an absurd aspect ratio would need a giant intermediate image.
+        if (coverWidth > Tokens::maxDecodeSide || coverHeight > Tokens::maxDecodeSide)
+            return QImage();
+        const QSize covering(std::max(decodeSize.width(), int(coverWidth)), std::max(decodeSize.height(), int(coverHeight)));
         reader.setScaledSize(covering);
         reader.setScaledClipRect(QRect(QPoint((covering.width() - decodeSize.width()) / 2,
                                               (covering.height() - decodeSize.height()) / 2),
