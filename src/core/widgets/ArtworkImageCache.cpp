@@ -117,12 +117,8 @@ QImage ArtworkImageCache::decode(const QByteArray &bytes, const QSize &decodeSiz
     const QSize own = reader.size();
     if (decodeSize.isValid() && !decodeSize.isEmpty() && own.isValid() && !own.isEmpty()) {
         const double scale = std::max(double(decodeSize.width()) / own.width(), double(decodeSize.height()) / own.height());
-        const double coverWidth = std::ceil(own.width() * scale);
-        const double coverHeight = std::ceil(own.height() * scale);
-        // A header with an absurd aspect ratio would need a giant intermediate image.
-        if (coverWidth > Tokens::maxDecodeSide || coverHeight > Tokens::maxDecodeSide)
-            return QImage();
-        const QSize covering(std::max(decodeSize.width(), int(coverWidth)), std::max(decodeSize.height(), int(coverHeight)));
+        const QSize covering(std::max(decodeSize.width(), int(std::ceil(own.width() * scale))),
+                             std::max(decodeSize.height(), int(std::ceil(own.height() * scale))));
         reader.setScaledSize(covering);
         reader.setScaledClipRect(QRect(QPoint((covering.width() - decodeSize.width()) / 2,
                                               (covering.height() - decodeSize.height()) / 2),

@@ -17,7 +17,6 @@ struct ArtworkImageCacheTokens {
     static constexpr qint64 memoryBytes = 96LL * 1024 * 1024;
     static constexpr qint64 diskBytes = 200LL * 1024 * 1024;
     static constexpr qint64 maxDownloadBytes = 20LL * 1024 * 1024;
-    static constexpr double maxDecodeSide = 16384;
     static constexpr int requestTimeoutMs = 15000;
 };
 

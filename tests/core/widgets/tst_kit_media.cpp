@@ -29,24 +29,6 @@ using namespace zel::test;
 
 namespace {
 
-// The signature and IHDR chunk of a PNG image of the given size, nothing more.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    auto be32 = [](quint32 v) {
-        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        return QByteArray(bytes, 4);
-    };
-    const QByteArray chunk = QByteArray("IHDR") + be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : chunk) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(~crc);
-}
-
-
 QByteArray pngOf(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -233,16 +215,6 @@ private slots:
         ArtworkImageCache restarted(m_cacheDir->path());
         QCOMPARE(QCoro::waitFor(restarted.load(url, QSize(50, 75))).size(), QSize(50, 75));
         QCOMPARE(server.count("/media-file/1"), 1);
-    }
-
-    void anAbsurdImageHeaderDecodesToNothing()
-    {
-        // A PNG header claiming 1 x 1,000,000,000 pixels: covering a square box would need
-        // a 300 x 300,000,000,000 intermediate image.
-        QByteArray header = pngHeader(1, 1'000'000'000);
-        QBuffer buffer(&header);
-        QCOMPARE(QImageReader(&buffer).size(), QSize(1, 1'000'000'000)); // the header itself reads
-        QCOMPARE(ArtworkImageCache::decode(header, QSize(300, 300)), QImage());
     }
 
     void onlyWebAddressesAreFetched_data()
