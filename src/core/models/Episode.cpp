@@ -18,13 +18,6 @@ constexpr QLatin1StringView kRecapEndMs("recapEndMs");
 constexpr QLatin1StringView kArtworkUrl("artworkUrl");
 constexpr QLatin1StringView kSynopsis("synopsis");
 
-std::optional<std::chrono::microseconds> optionalMs(const QJsonObject &json, QLatin1StringView key)
-{
-    if (const auto ms = json::optionalInteger(json, key))
-        return std::chrono::milliseconds(*ms);
-    return std::nullopt;
-}
-
 qint64 wholeMs(std::chrono::microseconds duration)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
@@ -45,12 +38,12 @@ Episode Episode::fromJson(const QJsonObject &json)
         .seasonNumber = json::requireInt(json, kSeasonNumber),
         .episodeNumber = json::requireInt(json, kEpisodeNumber),
         .title = json::requireString(json, kTitle),
-        .duration = std::chrono::milliseconds(json::requireInteger(json, kDurationMs)),
+        .duration = json::requireMilliseconds(json, kDurationMs),
         .source = MediaSource::fromJson(json::requireObject(json, kSource)),
         .subtitleAsset = json::optionalString(json, kSubtitleAsset),
-        .introStart = optionalMs(json, kIntroStartMs),
-        .introEnd = optionalMs(json, kIntroEndMs),
-        .recapEnd = optionalMs(json, kRecapEndMs),
+        .introStart = json::optionalMilliseconds(json, kIntroStartMs),
+        .introEnd = json::optionalMilliseconds(json, kIntroEndMs),
+        .recapEnd = json::optionalMilliseconds(json, kRecapEndMs),
         .artworkUrl = json::optionalString(json, kArtworkUrl),
         .synopsis = json::optionalString(json, kSynopsis),
     });

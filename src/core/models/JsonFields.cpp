@@ -69,6 +69,15 @@ std::optional<int> asInt(const QJsonValue &value)
     return int(*whole);
 }
 
+std::optional<std::chrono::microseconds> asMilliseconds(const QJsonValue &value)
+{
+    constexpr qint64 limit = std::numeric_limits<std::chrono::microseconds::rep>::max() / 1000;
+    const auto whole = asInteger(value);
+    if (!whole || *whole > limit || *whole < -limit)
+        return std::nullopt;
+    return std::chrono::milliseconds(*whole);
+}
+
 std::optional<double> asNumber(const QJsonValue &value)
 {
     if (!value.isDouble())
@@ -126,6 +135,7 @@ std::optional<QStringList> asStringList(const QJsonValue &value)
 
 constexpr QLatin1StringView kText("text");
 constexpr QLatin1StringView kInteger("an integer");
+constexpr QLatin1StringView kMilliseconds("a whole number of milliseconds");
 constexpr QLatin1StringView kNumber("a number");
 constexpr QLatin1StringView kBool("true or false");
 constexpr QLatin1StringView kObject("an object");
@@ -162,6 +172,16 @@ int requireInt(const QJsonObject &object, QLatin1StringView key)
 std::optional<int> optionalInt(const QJsonObject &object, QLatin1StringView key)
 {
     return readOptional(object, key, kInteger, asInt);
+}
+
+std::chrono::microseconds requireMilliseconds(const QJsonObject &object, QLatin1StringView key)
+{
+    return readRequired(object, key, kMilliseconds, asMilliseconds);
+}
+
+std::optional<std::chrono::microseconds> optionalMilliseconds(const QJsonObject &object, QLatin1StringView key)
+{
+    return readOptional(object, key, kMilliseconds, asMilliseconds);
 }
 
 double requireNumber(const QJsonObject &object, QLatin1StringView key)

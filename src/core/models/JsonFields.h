@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 // Typed reads and writes of JSON object fields, shared by every value's fromJson/toJson.
@@ -27,6 +28,11 @@ qint64 requireInteger(const QJsonObject &object, QLatin1StringView key);
 std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1StringView key);
 int requireInt(const QJsonObject &object, QLatin1StringView key);
 std::optional<int> optionalInt(const QJsonObject &object, QLatin1StringView key);
+
+// Whole milliseconds, held as microseconds; a count whose microseconds would not fit
+// fails like a value of another type.
+std::chrono::microseconds requireMilliseconds(const QJsonObject &object, QLatin1StringView key);
+std::optional<std::chrono::microseconds> optionalMilliseconds(const QJsonObject &object, QLatin1StringView key);
 
 double requireNumber(const QJsonObject &object, QLatin1StringView key);
 std::optional<double> optionalNumber(const QJsonObject &object, QLatin1StringView key);

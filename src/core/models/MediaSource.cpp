@@ -27,7 +27,7 @@ std::optional<QUrl> optionalUrl(const QJsonObject &json, QLatin1StringView key)
 MediaSource MediaSource::fromJson(const QJsonObject &json)
 {
     return MediaSource{optionalUrl(json, kAudioUrl), optionalUrl(json, kVideoUrl),
-                       std::chrono::milliseconds(json::requireInteger(json, kDurationMs))};
+                       json::requireMilliseconds(json, kDurationMs)};
 }
 
 QJsonObject MediaSource::toJson() const

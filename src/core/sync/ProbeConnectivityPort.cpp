@@ -4,6 +4,7 @@
 #include "core/network/ApiConfig.h"
 
 #include <QPointer>
+#include <vector>
 
 namespace zel {
 
@@ -63,10 +64,23 @@ void ProbeConnectivityPort::emitState(bool online)
     if (online == m_online)
         return;
     m_online = online;
-    // A listener may unsubscribe or subscribe while being told.
-    const auto listeners = m_listeners;
-    for (const auto &[id, listener] : listeners)
+    // A listener may unsubscribe others (or itself), subscribe, or end the port while
+    // being told: only those subscribed before the change and still subscribed when
+    // their turn comes are told, each through a copy it cannot destroy mid-call.
+    std::vector<quint64> ids;
+    ids.reserve(m_listeners.size());
+    for (const auto &entry : m_listeners)
+        ids.push_back(entry.first);
+    const QPointer<ProbeConnectivityPort> self(this);
+    for (const quint64 id : ids) {
+        if (!self)
+            return;
+        const auto subscribed = m_listeners.find(id);
+        if (subscribed == m_listeners.end())
+            continue;
+        const Listener listener = subscribed->second;
         listener(online);
+    }
 }
 
 }

@@ -199,6 +199,24 @@ private slots:
         QCOMPARE(json.value("introEndMs"), QJsonValue(61000));
     }
 
+    // Times are held as microseconds: a millisecond count beyond that range is malformed.
+    void episodeRejectsTimesBeyondRange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::newRow("duration") << "durationMs" << qint64(100'000'000'000'000'000);
+        QTest::newRow("negative intro start") << "introStartMs" << qint64(-100'000'000'000'000'000);
+        QTest::newRow("recap end") << "recapEndMs" << qint64(9'000'000'000'000'000'000);
+    }
+    void episodeRejectsTimesBeyondRange()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint64, milliseconds);
+        QJsonObject json = parsedObject(kEpisode);
+        json.insert(key, milliseconds);
+        QVERIFY_THROWS_EXCEPTION(FormatException, Episode::fromJson(json));
+    }
+
     void seasonsKeepGoodEpisodes()
     {
         const Season season(1, {sampleEpisode("e1", 1), sampleEpisode("e2", 2)});

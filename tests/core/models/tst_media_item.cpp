@@ -196,6 +196,10 @@ private slots:
             << "source" << R"("https://a.example/x")" << R"("source" must be an object)";
         QTest::newRow("bad source URL")
             << "trailerSource" << R"({"videoUrl":"http://[::1","durationMs":1})" << R"("videoUrl" is not a valid URL)";
+        // Held as microseconds, a count this large would overflow.
+        QTest::newRow("source duration out of range")
+            << "source" << R"({"durationMs":100000000000000000})"
+            << R"("durationMs" must be a whole number of milliseconds)";
         QTest::newRow("age rating fraction")
             << "contentRating" << R"({"age_rating":12.5})" << R"("age_rating" must be an integer)";
     }

@@ -173,6 +173,27 @@ private slots:
         third();
     }
 
+    // The owner of a removed listener may be gone already, so it must not be called.
+    void aListenerRemovedWhileOthersAreToldIsNotTold()
+    {
+        test::FakeClock clock;
+        ScriptedProbe probe{{true, false, false}};
+        ProbeConnectivityPort port(probe.function());
+        ConnectivityPort::Unsubscribe second;
+        QList<bool> firstHeard;
+        QList<bool> secondHeard;
+        auto first = port.subscribe([&](bool online) {
+            firstHeard << online;
+            if (second)
+                std::exchange(second, {})();
+        });
+        second = port.subscribe([&](bool online) { secondHeard << online; });
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QCOMPARE(firstHeard, QList<bool>{false});
+        QCOMPARE(secondHeard, QList<bool>{});
+        first();
+    }
+
     void overlappingTicksCollapseAndAThrowingProbeCountsAsAFailure()
     {
         test::FakeClock clock;

@@ -14,6 +14,8 @@ namespace {
 constexpr QLatin1StringView kPlaylists("playlists");
 constexpr QLatin1StringView kNextId("nextId");
 constexpr QLatin1StringView kLocalIdPrefix("pl");
+// Local ids carry at most 18 digits (see localNumberOf).
+constexpr qint64 kLargestLocalNumber = 999'999'999'999'999'999;
 
 PlaylistService *g_override = nullptr;
 
@@ -62,6 +64,9 @@ void PlaylistService::load(const QString &profileId)
     } catch (const FormatException &) {
         // Not an integer: counting starts again at 1, kept clear of the ids below.
     }
+    // Counting on from beyond the local ids would overflow; start again like above.
+    if (m_nextId > kLargestLocalNumber)
+        m_nextId = 1;
     // A counter that was lost or went backwards must never hand out an id in use:
     // two playlists with one id could not be told apart, and deleting one would
     // delete both.

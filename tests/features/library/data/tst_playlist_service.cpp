@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using namespace zel;
 
@@ -187,6 +188,8 @@ private slots:
         QTest::newRow("counter missing") << withMiddle(QJsonValue::Null, QJsonValue::Undefined) << both << "pl4";
         QTest::newRow("counter behind") << withMiddle(QJsonValue::Null, 2) << both << "pl4";
         QTest::newRow("counter not an integer") << withMiddle(QJsonValue::Null, 2.5) << both << "pl4";
+        QTest::newRow("counter at the end of the range")
+            << withMiddle(QJsonValue::Null, std::numeric_limits<qint64>::max()) << both << "pl4";
     }
     void unreadableStoredDataLoadsWhatItCan()
     {
