@@ -38,6 +38,22 @@ Router *RouterView::routerOf(const QWidget *widget)
 
 void RouterView::sync()
 {
+    // A page that navigates while it is being built must not have its newer location
+    // overwritten by the older page still being installed: finish, then catch up.
+    if (m_syncing) {
+        m_resyncRequested = true;
+        return;
+    }
+    m_syncing = true;
+    do {
+        m_resyncRequested = false;
+        syncOnce();
+    } while (m_resyncRequested);
+    m_syncing = false;
+}
+
+void RouterView::syncOnce()
+{
     const Page page = m_router.page();
     const Route *shellRoute = m_router.matches().isError() ? nullptr : m_router.matches().shell();
 

@@ -27,6 +27,7 @@ public:
 
 private:
     void sync();
+    void syncOnce();
     void showContent(QWidget *content);
 
     Router &m_router;
@@ -35,6 +36,8 @@ private:
     const Route *m_shellRoute = nullptr;
     QPointer<QWidget> m_page;
     QString m_pageKey;
+    bool m_syncing = false;
+    bool m_resyncRequested = false;
 };
 
 }

@@ -197,6 +197,28 @@ private slots:
         QCOMPARE(qobject_cast<QLabel *>(view.currentPage())->text(), QStringLiteral("error: no routes for location"));
     }
 
+    void aPageThatNavigatesWhileBuiltLeavesTheNewerPageShown()
+    {
+        RouterConfig config;
+        Router *routerRef = nullptr;
+        config.routes = {
+            {.path = "/", .name = "home", .page = probe()},
+            {.path = "/moved", .name = "moved",
+             .page = [&routerRef](const RouteState &state) {
+                 return Page{state.pageKey(), [&routerRef, state] {
+                                 routerRef->go("/");
+                                 return new ProbePage(state);
+                             }};
+             }},
+        };
+        Router router(config);
+        routerRef = &router;
+        RouterView view(router);
+        router.go("/moved");
+        QCOMPARE(router.location(), QStringLiteral("/"));
+        QCOMPARE(qobject_cast<QLabel *>(view.currentPage())->text(), QStringLiteral("/"));
+    }
+
     void routerIsFoundFromInsideAndBesideTheView()
     {
         Router router(sampleConfig());
