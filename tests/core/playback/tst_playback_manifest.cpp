@@ -50,9 +50,9 @@ private:
 };
 
 // A variant entry: "<quality> <path> [<kbps>]"; paths ending in .mp3 are audio.
-QJsonObject variantJson(const QString &spec)
+QJsonObject variantJson(const QString &description)
 {
-    const QStringList parts = spec.split(u' ');
+    const QStringList parts = description.split(u' ');
     QJsonObject json{{"quality", parts[0]},
                      {"url", "https://cdn.example" + parts[1]},
                      {"mime_type", parts[1].endsWith(".mp3") ? "audio/mpeg" : "video/mp4"}};
@@ -64,8 +64,8 @@ QJsonObject variantJson(const QString &spec)
 PlaybackManifest manifestOf(const QStringList &variants, const QJsonObject &extra = {})
 {
     QJsonArray array;
-    for (const QString &spec : variants)
-        array.append(variantJson(spec));
+    for (const QString &description : variants)
+        array.append(variantJson(description));
     QJsonObject data = extra;
     data.insert("variants", array);
     return PlaybackManifest::fromJson(data);
