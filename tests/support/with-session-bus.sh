@@ -13,6 +13,5 @@ eval "$(printf 'test-password' | gnome-keyring-daemon --unlock --components=secr
 eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
 status=0
 "$@" || status=$?
-pkill -u "$(id -u)" -f "gnome-keyring-daemon.*--components=secrets" 2>/dev/null || true
 rm -rf "$keyring_dir"
 exit $status
