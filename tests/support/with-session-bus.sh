@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command inside a private D-Bus session with an unlocked GNOME keyring, and
-# stops both afterwards.
+# stops both afterwards (the keyring daemon leaves with its bus).
 set -euo pipefail
 if [ -z "${ZEL_INSIDE_SESSION_BUS:-}" ]; then
   export ZEL_INSIDE_SESSION_BUS=1
