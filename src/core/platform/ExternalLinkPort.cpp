@@ -1,5 +1,7 @@
 #include "ExternalLinkPort.h"
 
+#include "core/utils/WebUrl.h"
+
 #include <QDesktopServices>
 #include <QLoggingCategory>
 
@@ -19,12 +21,9 @@ LauncherExternalLinkPort::LauncherExternalLinkPort(Launcher launch)
 
 bool LauncherExternalLinkPort::isOpenable(const QUrl &url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("mailto") && !url.path().isEmpty();
+    if (isWebUrl(url))
+        return true;
+    return url.isValid() && url.scheme().toLower() == QLatin1String("mailto") && !url.path().isEmpty();
 }
 
 QCoro::Task<bool> LauncherExternalLinkPort::openExternal(const QString &url)

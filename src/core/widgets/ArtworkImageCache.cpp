@@ -1,5 +1,7 @@
 #include "ArtworkImageCache.h"
 
+#include "core/utils/WebUrl.h"
+
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -18,11 +20,6 @@ using Tokens = ArtworkImageCacheTokens;
 namespace {
 
 ArtworkImageCache *g_override = nullptr;
-
-bool isFetchable(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
-}
 
 }
 
@@ -83,7 +80,7 @@ QCoro::Task<QImage> ArtworkImageCache::load(const QString &url, const QSize &dec
 QCoro::Task<QImage> ArtworkImageCache::fetchAndDecode(QString url, QSize decodeSize)
 {
     const QUrl address(url);
-    if (!isFetchable(address))
+    if (!isWebUrl(address))
         co_return QImage();
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);

@@ -2,6 +2,7 @@
 
 #include "core/playback/PlaybackErrorClassifier.h"
 #include "core/utils/UrlScrubber.h"
+#include "core/utils/WebUrl.h"
 
 #include <QFile>
 #include <QPointer>
@@ -36,12 +37,9 @@ PlaybackEngine::Duration fromSeconds(double value)
 // What may be handed to libmpv for a URL: http(s) as sent, a local file as its path.
 std::optional<QByteArray> playableTarget(const QUrl &url)
 {
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if ((scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
+    if (isWebUrl(url))
         return url.toEncoded();
-    if (url.isLocalFile() && url.host().isEmpty() && url.path().startsWith(u'/'))
+    if (url.isValid() && url.isLocalFile() && url.host().isEmpty() && url.path().startsWith(u'/'))
         return QFile::encodeName(url.toLocalFile());
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "ArtistLink.h"
 
+#include "core/utils/WebUrl.h"
+
 #include <QUrl>
 
 namespace zel {
@@ -19,10 +21,7 @@ std::optional<ArtistLink> ArtistLink::tryParse(const QJsonValue &type, const QJs
 
 bool ArtistLink::isSafeUrl(const QString &text)
 {
-    const QUrl uri(text, QUrl::StrictMode);
-    const QString scheme = uri.scheme().toLower();
-    return uri.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !uri.host().isEmpty();
+    return isWebUrl(QUrl(text, QUrl::StrictMode));
 }
 
 QJsonObject ArtistLink::toJson() const

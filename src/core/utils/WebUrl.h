@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QUrl>
+
+namespace zel {
+
+// Whether a URL may be fetched, played or opened as a web address: valid, http or https
+// (in any letter case), with a host. Addresses from the server or the user that leave
+// the app pass this check first.
+inline bool isWebUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+}
