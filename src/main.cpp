@@ -6,16 +6,23 @@
 #include "app/SystemBackInput.h"
 #include "core/cache/PersistentCacheStore.h"
 #include "core/data/ActiveProfile.h"
+#include "core/downloads/DownloadFailureReporter.h"
+#include "core/downloads/DownloadStore.h"
+#include "core/downloads/StorageEviction.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/AppFonts.h"
+#include "core/utils/Clock.h"
+#include "l10n/AppLocalizations.h"
 #include "features/library/data/PlaylistService.h"
 #include "core/storage/KeyValueStore.h"
 #include "platform/glass/GlassSurface.h"
+#include "platform/notifications/DesktopNotifications.h"
 #include "platform/router/RouterView.h"
+#include "platform/transfer/FileDownloader.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
@@ -25,6 +32,23 @@
 namespace zel {
 
 namespace {
+
+// Downloads come back before anything can enqueue: the failure reporter listens first,
+// then the store restores and boots the transfers, then old watched files are swept.
+QCoro::Task<void> startDownloads()
+{
+    static DesktopNotifications notices;
+    appFileDownloader().setNoticeSink([](const QString &title, const QString &body) { notices.notify(title, body); });
+    startAppDownloadFailureReporter();
+    const AppLocalizations &texts = appLocalizations();
+    co_await downloadStore().boot(texts.downloadNoticeCompletedTitle, texts.downloadNoticeFailedTitle,
+                                  appSettings().maxConcurrentDownloads());
+    try {
+        co_await runAutoDeleteSweep(downloadStore(), appSettings(), appClock().now());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "boot auto-delete sweep failed:" << error.what();
+    }
+}
 
 // Local data and settings come first: the language decides texts and layout direction
 // of every page.
@@ -58,6 +82,9 @@ QCoro::Task<void> start(QMainWindow &window)
     auto *backInput = new SystemBackInput(&window, *view);
     static SystemBackFallbackObserver fallback;
     fallback.attach(*backInput);
+
+    // Not awaited: the pages need not wait for the downloads to restore.
+    startDownloads();
 }
 
 // Nobody awaits the start: a failure is reported here rather than lost.

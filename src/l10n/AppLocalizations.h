@@ -40,6 +40,9 @@ struct AppLocalizations {
     Message<QString(qint64 count)> detailEpisodeCount;
     Message<QString(qint64 count)> detailSeasonCount;
     Message<QString(qint64 count)> detailTrackCount;
+    // Titles of the desktop notices of finished downloads; the body is the file name.
+    Text downloadNoticeCompletedTitle;
+    Text downloadNoticeFailedTitle;
     Text downloadsUnavailableItemLabel;
     Message<QString(const QString &playlist)> libraryAddToPlaylistAddedToast;
     Message<QString(const QString &playlist)> libraryAddToPlaylistAlreadyToast;

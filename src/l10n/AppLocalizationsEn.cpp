@@ -41,6 +41,8 @@ constinit const AppLocalizations kEnglish{
     .detailEpisodeCount = [](qint64 count) { return plural(count, u"%1 episode", u"%1 episodes"); },
     .detailSeasonCount = [](qint64 count) { return plural(count, u"%1 season", u"%1 seasons"); },
     .detailTrackCount = [](qint64 count) { return plural(count, u"%1 track", u"%1 tracks"); },
+    .downloadNoticeCompletedTitle = u"Download complete",
+    .downloadNoticeFailedTitle = u"Download failed",
     .downloadsUnavailableItemLabel = u"Unavailable item",
     .libraryAddToPlaylistAddedToast = [](const QString &playlist) { return QStringLiteral("Added to ") + playlist; },
     .libraryAddToPlaylistAlreadyToast = [](const QString &playlist) { return QStringLiteral("Already in ") + playlist; },

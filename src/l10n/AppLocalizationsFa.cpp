@@ -34,6 +34,8 @@ constinit const AppLocalizations kPersian{
     .detailEpisodeCount = [](qint64 count) { return counted(count, u" قسمت"); },
     .detailSeasonCount = [](qint64 count) { return counted(count, u" فصل"); },
     .detailTrackCount = [](qint64 count) { return counted(count, u" آهنگ"); },
+    .downloadNoticeCompletedTitle = u"دانلود کامل شد",
+    .downloadNoticeFailedTitle = u"دانلود ناموفق بود",
     .downloadsUnavailableItemLabel = u"مورد ناموجود",
     .libraryAddToPlaylistAddedToast =
         [](const QString &playlist) { return QStringLiteral("به ") + playlist + QStringLiteral(" افزوده شد"); },

@@ -257,13 +257,18 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
             return;
         if (response.trickleMs <= 0) {
             guard->write(response.body);
+            if (response.closeAfterBody)
+                guard->disconnectFromHost();
             return;
         }
         auto *timer = new QTimer(guard);
         auto offset = std::make_shared<qsizetype>(0);
-        QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, body = response.body] {
+        QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, body = response.body,
+                                                          close = response.closeAfterBody] {
             if (*offset >= body.size()) {
                 timer->deleteLater();
+                if (close)
+                    guard->disconnectFromHost();
                 return;
             }
             guard->write(body.mid((*offset)++, 1));

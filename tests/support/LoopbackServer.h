@@ -26,6 +26,7 @@ struct ScriptedResponse {
     bool drop = false;        // close the connection instead of answering
     bool hang = false;        // never answer (the client must time out)
     qsizetype declaredLength = -1; // announce this Content-Length instead (a longer one never completes)
+    bool closeAfterBody = false;   // close the connection once the body is sent (with a longer length: a body cut short)
 
     static ScriptedResponse json(const QByteArray &body, int status = 200);
     static ScriptedResponse withStatus(int status, const QByteArray &body = {});

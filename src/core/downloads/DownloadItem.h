@@ -3,6 +3,7 @@
 #include "core/models/MediaKind.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <optional>
@@ -46,7 +47,26 @@ struct DownloadItem {
     std::optional<int> lastHttpStatus;
     std::optional<QString> sourceHost; // lower case
 
+    // All fields under their names, absent ones as null, kind and status by name,
+    // times as ISO-8601.
+    QJsonObject toJson() const;
+    // {"app": JSON text of the fields a task record cannot hold itself}; the id, media
+    // id, status, sizes and path come from the record, device id, last HTTP status and
+    // source host are not kept.
+    QMap<QString, QString> toMetaData() const;
+    // The JSON text of toMetaData, as a task record stores it.
+    QString metaDataText() const;
+    // Throws FormatException for a kind name that is not a kind.
+    static DownloadItem fromMetaData(const QString &id, const QString &mediaId, const QMap<QString, QString> &metaData,
+                                     DownloadItemStatus status, qint64 receivedBytes, qint64 totalBytes,
+                                     std::optional<QString> filePath);
+
     bool operator==(const DownloadItem &) const = default;
 };
+
+// Failure statuses as displays and the failure reporter read them.
+bool isDownloadFailure(DownloadItemStatus status);
+// Downloads still on their way (resolving, queued, downloading, paused): the shell's badge.
+int countActiveDownloads(const QList<DownloadItem> &items);
 
 }

@@ -1,0 +1,248 @@
+#include "BackgroundTransferEngine.h"
+
+#include "core/utils/AppException.h"
+#include "platform/transfer/FileDownloader.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+const QString kTransferGroup = QString::fromLatin1(BackgroundTransferEngine::kGroup);
+
+DownloadItemStatus restoredDownloadStatus(TransferStatus status)
+{
+    switch (status) {
+    case TransferStatus::enqueued:
+    case TransferStatus::waitingToRetry: return DownloadItemStatus::queued;
+    case TransferStatus::running: return DownloadItemStatus::downloading;
+    case TransferStatus::complete: return DownloadItemStatus::done;
+    case TransferStatus::canceled: return DownloadItemStatus::canceled;
+    case TransferStatus::paused: return DownloadItemStatus::paused;
+    case TransferStatus::failed:
+    case TransferStatus::notFound: return DownloadItemStatus::failed;
+    }
+    Q_UNREACHABLE();
+}
+
+// Metadata text as a map of strings; anything else reads as an empty map.
+QMap<QString, QString> restoredMetaDataMap(const QString &text)
+{
+    QMap<QString, QString> map;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return map;
+    const QJsonObject object = doc.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isString())
+            return {};
+        map.insert(it.key(), it.value().toString());
+    }
+    return map;
+}
+
+// "<parent>.<language>.<vtt|srt>" with a non-empty parent and language.
+std::optional<RestoredSubtitleChild> restoredSubtitleChild(const QString &taskId)
+{
+    const QStringList parts = taskId.split(QLatin1Char('.'));
+    if (parts.size() < 3)
+        return std::nullopt;
+    const QString format = parts.last();
+    const QString language = parts.at(parts.size() - 2);
+    const QString parent = parts.mid(0, parts.size() - 2).join(QLatin1Char('.'));
+    if ((format != QLatin1String("vtt") && format != QLatin1String("srt")) || language.isEmpty() || parent.isEmpty())
+        return std::nullopt;
+    return RestoredSubtitleChild{parent, language, taskId};
+}
+
+void removeDownloadFile(const QString &path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::remove(path);
+}
+
+}
+
+BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, QObject *parent)
+    : DownloadEngine(parent), m_downloader(downloader)
+{
+    connect(&downloader, &FileDownloader::statusUpdated, this, &BackgroundTransferEngine::mapStatus);
+    connect(&downloader, &FileDownloader::progressUpdated, this, &BackgroundTransferEngine::mapProgress);
+}
+
+bool BackgroundTransferEngine::enqueue(const EngineDownloadRequest &request)
+{
+    TransferTask task;
+    task.taskId = request.id;
+    task.url = request.url;
+    task.filename = request.filename;
+    task.directory = kTransferGroup;
+    task.group = kTransferGroup;
+    task.metaData = request.metaData.value_or(QString());
+    task.requiresWiFi = request.requiresWiFi;
+    task.priority = request.priority;
+    task.retries = 3;
+    task.allowPause = true;
+    return m_downloader.enqueue(task);
+}
+
+bool BackgroundTransferEngine::pause(const QString &id)
+{
+    return m_downloader.activeTask(id) && m_downloader.pause(id);
+}
+
+bool BackgroundTransferEngine::resume(const QString &id)
+{
+    return m_downloader.activeTask(id) && m_downloader.resume(id);
+}
+
+bool BackgroundTransferEngine::cancel(const QString &id)
+{
+    return m_downloader.cancel(id);
+}
+
+std::optional<QString> BackgroundTransferEngine::taskFilePath(const QString &id) const
+{
+    if (const auto task = m_downloader.activeTask(id))
+        return m_downloader.filePath(*task);
+    if (const auto record = m_downloader.taskRecord(id))
+        return m_downloader.filePath(record->task);
+    return std::nullopt;
+}
+
+void BackgroundTransferEngine::deleteFile(const QString &id, const std::optional<QString> &filePath)
+{
+    if (filePath)
+        removeDownloadFile(*filePath);
+    if (const auto path = taskFilePath(id)) {
+        removeDownloadFile(*path);
+        removeDownloadFile(*path + QStringLiteral(".part"));
+    }
+    m_downloader.deleteRecord(id);
+}
+
+std::optional<qint64> BackgroundTransferEngine::statFile(const QString &id)
+{
+    const auto path = taskFilePath(id);
+    if (!path || !QFileInfo(*path).isFile())
+        return std::nullopt;
+    return QFileInfo(*path).size();
+}
+
+QCoro::Task<std::optional<QString>> BackgroundTransferEngine::moveToSharedStorage(QString id, QString subdirectory)
+{
+    co_return co_await m_downloader.moveToSharedStorage(id, subdirectory);
+}
+
+void BackgroundTransferEngine::updateMetaData(const QString &id, const QString &metaData)
+{
+    auto record = m_downloader.taskRecord(id);
+    if (!record)
+        return;
+    record->task.metaData = metaData;
+    m_downloader.updateTaskRecord(*record);
+}
+
+RestoredDownloads BackgroundTransferEngine::restoredItems()
+{
+    RestoredDownloads restored;
+    QHash<QString, qsizetype> parents;
+    QList<std::pair<RestoredSubtitleChild, TaskRecord>> children;
+    for (const TaskRecord &record : m_downloader.allTaskRecords(kTransferGroup)) {
+        const QMap<QString, QString> metaData = restoredMetaDataMap(record.task.metaData);
+        if (metaData.isEmpty()) {
+            if (const auto child = restoredSubtitleChild(record.task.taskId))
+                children.append({*child, record});
+            continue;
+        }
+        const qint64 total = std::max<qint64>(record.expectedFileSize, 0);
+        const qint64 received = total > 0 ? qint64(std::llround(record.progress * double(total))) : 0;
+        const bool complete = record.status == TransferStatus::complete;
+        try {
+            restored.items.append(DownloadItem::fromMetaData(
+                record.task.taskId, record.task.taskId, metaData, restoredDownloadStatus(record.status), received,
+                total, complete ? std::optional(m_downloader.filePath(record.task)) : std::nullopt));
+            parents.insert(record.task.taskId, restored.items.size() - 1);
+        } catch (const AppException &error) {
+            qDebug().noquote() << "download restore: skipping one task record:" << error.text();
+        }
+    }
+    for (const auto &[child, record] : children) {
+        const auto parent = parents.constFind(child.parentId);
+        if (parent == parents.constEnd())
+            continue;
+        if (record.status == TransferStatus::complete)
+            restored.items[*parent].subtitlePaths.insert(child.language, m_downloader.filePath(record.task));
+        restored.children.append(child);
+    }
+    return restored;
+}
+
+void BackgroundTransferEngine::boot(int maxConcurrent)
+{
+    m_downloader.configureHoldingQueue(maxConcurrent);
+    m_downloader.trackTasks();
+    m_downloader.resumeFromBackground();
+    m_downloader.rescheduleKilledTasks();
+    m_downloader.cleanUp();
+    // The path backfill: every complete task is announced again with its file's place.
+    for (const TaskRecord &record : m_downloader.allTaskRecords(kTransferGroup)) {
+        if (record.status == TransferStatus::complete && !record.task.metaData.isEmpty())
+            emit statusEvent({record.task.taskId, EngineTaskStatus::complete, std::nullopt, false,
+                              m_downloader.filePath(record.task)});
+    }
+}
+
+void BackgroundTransferEngine::rehydrate()
+{
+    m_downloader.trackTasks();
+    m_downloader.resumeFromBackground();
+}
+
+void BackgroundTransferEngine::configureNotices(const QString &completedTitle, const QString &failedTitle)
+{
+    m_downloader.configureNotices(completedTitle, failedTitle, QStringLiteral("{filename}"));
+}
+
+void BackgroundTransferEngine::mapStatus(const TransferStatusUpdate &update)
+{
+    EngineStatusEvent event;
+    event.id = update.taskId;
+    switch (update.status) {
+    case TransferStatus::enqueued: event.status = EngineTaskStatus::enqueued; break;
+    case TransferStatus::running: event.status = EngineTaskStatus::running; break;
+    case TransferStatus::complete: event.status = EngineTaskStatus::complete; break;
+    case TransferStatus::notFound: event.status = EngineTaskStatus::notFound; break;
+    case TransferStatus::failed: event.status = EngineTaskStatus::failed; break;
+    case TransferStatus::canceled: event.status = EngineTaskStatus::canceled; break;
+    case TransferStatus::paused: event.status = EngineTaskStatus::paused; break;
+    case TransferStatus::waitingToRetry: return; // the item keeps its last status
+    }
+    if (event.status == EngineTaskStatus::failed && update.exception)
+        event.error = update.exception->description;
+    if (event.status == EngineTaskStatus::failed && update.exception && update.exception->httpResponseCode > 0) {
+        const int code = update.exception->httpResponseCode;
+        event.httpStatus = code;
+        event.isAuthError = code == 400 || code == 401 || code == 403 || code == 410;
+    }
+    if (event.status == EngineTaskStatus::complete)
+        event.filePath = taskFilePath(update.taskId);
+    emit statusEvent(event);
+}
+
+void BackgroundTransferEngine::mapProgress(const TransferProgressUpdate &update)
+{
+    if (update.progress < 0 || update.progress > 1)
+        return;
+    const qint64 total = update.expectedFileSize > 0 ? update.expectedFileSize : 0;
+    const qint64 received = total > 0 ? qint64(std::llround(update.progress * double(total))) : 0;
+    emit progressEvent({update.taskId, received, total});
+}
+
+}

@@ -1,0 +1,40 @@
+#include "DownloadCategoryMover.h"
+
+#include "DownloadEngine.h"
+#include "DownloadFiles.h"
+#include "core/utils/AppException.h"
+
+namespace zel {
+
+DownloadCategoryMover::DownloadCategoryMover(DownloadStoreAccess access, DownloadEngine &engine)
+    : m_access(std::move(access)), m_engine(engine)
+{
+}
+
+QCoro::Task<void> DownloadCategoryMover::moveIfNeeded(DownloadItem item)
+{
+    QString folder;
+    try {
+        folder = sharedStorageSubdirectoryFor(item);
+    } catch (const AppException &) {
+        co_return; // an artist never downloads; nothing to sort
+    }
+    const auto moved = co_await m_engine.moveToSharedStorage(item.id, folder);
+    if (!moved)
+        co_return;
+    if (auto current = m_access.lookup(item.id)) {
+        current->filePath = *moved;
+        m_access.put(*current);
+        m_access.publish();
+    }
+}
+
+QCoro::Task<void> FlatDirectoryMigration::run(DownloadCategoryMover &mover, QList<DownloadItem> items)
+{
+    for (const DownloadItem &item : items) {
+        if (item.filePath && item.filePath->contains(QLatin1String("/zel_downloads/")))
+            co_await mover.moveIfNeeded(item);
+    }
+}
+
+}

@@ -1,0 +1,21 @@
+#include "DownloadNotifier.h"
+
+#include "DownloadEngine.h"
+
+namespace zel {
+
+void DownloadNotifier::configureLocalNotifications(DownloadEngine &engine, const QString &completedTitle,
+                                                   const QString &failedTitle)
+{
+    engine.configureNotices(completedTitle, failedTitle);
+}
+
+std::optional<DownloadDeepLink> DownloadNotifier::parseFcmPayload(const QVariantMap &data)
+{
+    const QString type = data.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("download_complete") || type == QLatin1String("download_expiring"))
+        return DownloadDeepLink{};
+    return std::nullopt;
+}
+
+}

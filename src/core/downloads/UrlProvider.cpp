@@ -1,0 +1,87 @@
+#include "UrlProvider.h"
+
+#include "PlaybackManifestSource.h"
+#include "core/network/ApiClient.h"
+#include "core/playback/data/PlaybackManifest.h"
+#include "core/settings/SettingsService.h"
+#include "core/utils/AppException.h"
+#include "core/utils/WebUrl.h"
+
+namespace zel {
+
+namespace {
+
+PlaybackManifestSource *g_manifestSource = nullptr;
+UrlProvider *g_urlProvider = nullptr;
+
+}
+
+PlaybackManifestSource *appPlaybackManifestSource()
+{
+    return g_manifestSource;
+}
+
+void setAppPlaybackManifestSource(PlaybackManifestSource *source)
+{
+    g_manifestSource = source;
+}
+
+ManifestUrlProvider::ManifestUrlProvider(ManifestSourceProvider manifests, ApiClient &api, SettingsService &settings)
+    : m_manifests(std::move(manifests)), m_api(api), m_settings(settings)
+{
+}
+
+QCoro::Task<QString> ManifestUrlProvider::forEnqueue(QString mediaId, QString quality)
+{
+    Q_UNUSED(quality); // the current download-quality setting decides
+    PlaybackManifestSource *source = m_manifests();
+    if (!source)
+        throw AppException(QStringLiteral("no remote playback service wired"));
+    const PlaybackManifest manifest = co_await source->manifest(mediaId, true);
+    const auto best = manifest.bestDownloadFor(m_settings.downloadQuality());
+    if (!best || !isWebUrl(best->url))
+        throw AppException(QStringLiteral("no downloadable rendition for ") + mediaId);
+    co_return best->url.toString();
+}
+
+QCoro::Task<QString> ManifestUrlProvider::refresh(QString mediaId, QString quality)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("media_id"), mediaId);
+    body.insert(QStringLiteral("quality"), quality);
+    const QJsonObject answer = co_await m_api.post(QStringLiteral("/downloads/refresh-url"), body, true);
+    const QJsonValue url = answer.value(QStringLiteral("url"));
+    if (!url.isString() || url.toString().isEmpty())
+        throw AppException(QStringLiteral("refresh-url returned no url"));
+    if (!isWebUrl(QUrl(url.toString())))
+        throw AppException(QStringLiteral("refresh-url returned an address that is not a web address"));
+    co_return url.toString();
+}
+
+QCoro::Task<QString> ManifestUrlProvider::onAuthError(QString mediaId, QString quality)
+{
+    std::optional<QString> refreshed;
+    try {
+        refreshed = co_await refresh(mediaId, quality);
+    } catch (const std::exception &) {
+        // Any refusal of the refresh falls back to a fresh manifest.
+    }
+    if (refreshed)
+        co_return *refreshed;
+    co_return co_await forEnqueue(mediaId, quality);
+}
+
+UrlProvider &appDownloadUrlProvider()
+{
+    if (g_urlProvider)
+        return *g_urlProvider;
+    static ManifestUrlProvider provider([] { return appPlaybackManifestSource(); }, appApiClient(), appSettings());
+    return provider;
+}
+
+void setAppDownloadUrlProvider(UrlProvider *provider)
+{
+    g_urlProvider = provider;
+}
+
+}

@@ -1,0 +1,429 @@
+#include "FileDownloader.h"
+
+#include "TaskRecordDatabase.h"
+#include "TransferWorker.h"
+#include "core/sync/NetworkTypeSignal.h"
+#include "core/utils/Clock.h"
+#include "core/utils/WebUrl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace zel {
+
+namespace {
+
+constexpr int kProgressRecordSteps = 20; // the record keeps progress in 5 % steps
+
+bool isRetryableTransferStatus(int status)
+{
+    return status == 408 || status == 429 || (status >= 500 && status <= 599);
+}
+
+// A file name that stays inside its directory: no separators, no "." or "..", no
+// leading dot, no control characters.
+bool isPlainTransferFileName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.size() > 255)
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// Moves a file, copying across file systems; the copy is complete before the source goes.
+bool moveTransferFile(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    const QString staging = to + QStringLiteral(".part");
+    QFile::remove(staging);
+    if (!QFile::copy(from, staging))
+        return false;
+    if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(staging);
+        return false;
+    }
+    QFile::remove(from);
+    return true;
+}
+
+}
+
+FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
+{
+    qRegisterMetaType<TransferJob>();
+    qRegisterMetaType<TransferOutcome>();
+    if (m_options.baseDirectory.isEmpty())
+        m_options.baseDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (m_options.sharedDirectory.isEmpty())
+        m_options.sharedDirectory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (m_options.databasePath.isEmpty())
+        m_options.databasePath = QDir(m_options.baseDirectory).filePath(QStringLiteral("zel_downloads.db"));
+    QDir().mkpath(QFileInfo(m_options.databasePath).absolutePath());
+    m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath);
+
+    m_worker = new TransferWorker;
+    m_worker->moveToThread(&m_thread);
+    connect(m_worker, &TransferWorker::responseStarted, this, &FileDownloader::onResponseStarted);
+    connect(m_worker, &TransferWorker::progressed, this, &FileDownloader::onProgressed);
+    connect(m_worker, &TransferWorker::finished, this, &FileDownloader::onFinished);
+    m_thread.setObjectName(QStringLiteral("zel-transfers"));
+    m_thread.start();
+    connect(&networkTypeSignal(), &ChangeNotifier::changed, this, &FileDownloader::schedule);
+}
+
+FileDownloader::~FileDownloader()
+{
+    // The worker ends its fetches on its own thread, where its sockets live.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString FileDownloader::directoryOf(const TransferTask &task) const
+{
+    return QDir(m_options.baseDirectory).filePath(task.directory);
+}
+
+QString FileDownloader::filePath(const TransferTask &task) const
+{
+    if (const auto record = taskRecord(task.taskId); record && !record->filePath.isEmpty())
+        return record->filePath;
+    return QDir(directoryOf(task)).filePath(task.filename);
+}
+
+bool FileDownloader::enqueue(const TransferTask &task)
+{
+    if (m_active.contains(task.taskId) || !isWebUrl(QUrl(task.url)) || !isPlainTransferFileName(task.filename)
+        || task.taskId.isEmpty() || task.directory.contains(QLatin1String(".."))) {
+        return false;
+    }
+    auto active = std::make_shared<Active>();
+    active->record.task = task;
+    active->record.status = TransferStatus::enqueued;
+    active->record.retriesLeft = task.retries;
+    active->record.enqueueOrder = m_db->nextEnqueueOrder();
+    if (!m_db->store(active->record))
+        return false;
+    m_active.insert(task.taskId, active);
+    emit statusUpdated({task.taskId, TransferStatus::enqueued, std::nullopt});
+    schedule();
+    return true;
+}
+
+bool FileDownloader::canRunNow(const TaskRecord &record) const
+{
+    return !record.task.requiresWiFi || !networkTypeSignal().onCellular().value_or(false);
+}
+
+void FileDownloader::schedule()
+{
+    int running = 0;
+    for (const auto &active : std::as_const(m_active))
+        running += active->record.status == TransferStatus::running ? 1 : 0;
+    while (running < m_maxConcurrent) {
+        Active *next = nullptr;
+        for (const auto &active : std::as_const(m_active)) {
+            const TaskRecord &r = active->record;
+            if (r.status != TransferStatus::enqueued || !canRunNow(r))
+                continue;
+            if (!next || r.task.priority < next->record.task.priority
+                || (r.task.priority == next->record.task.priority && r.enqueueOrder < next->record.enqueueOrder)) {
+                next = active.get();
+            }
+        }
+        if (!next)
+            return;
+        startFetch(*next);
+        ++running;
+    }
+}
+
+void FileDownloader::startFetch(Active &active)
+{
+    active.runId = QStringLiteral("%1#%2").arg(active.record.task.taskId).arg(++m_runCounter);
+    setStatus(active, TransferStatus::running);
+    const QString directory = directoryOf(active.record.task);
+    const QString finalPath = QDir(directory).filePath(active.record.task.filename);
+    const TransferJob job{active.runId, QUrl(active.record.task.url), finalPath + QStringLiteral(".part"), finalPath,
+                          active.record.validator, active.record.expectedFileSize};
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->start(job); }, Qt::QueuedConnection);
+}
+
+void FileDownloader::stopFetch(Active &active)
+{
+    if (active.runId.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, runId = active.runId] { worker->abort(runId); },
+                              Qt::QueuedConnection);
+    active.runId.clear();
+}
+
+void FileDownloader::setStatus(Active &active, TransferStatus status, std::optional<TransferException> exception)
+{
+    active.record.status = status;
+    active.record.exception = std::move(exception);
+    m_db->store(active.record);
+    emit statusUpdated({active.record.task.taskId, status, active.record.exception});
+}
+
+FileDownloader::Active *FileDownloader::activeForRun(const QString &runId)
+{
+    const QString taskId = runId.section(QLatin1Char('#'), 0, -2);
+    const auto found = m_active.find(taskId);
+    if (found == m_active.end() || (*found)->runId != runId)
+        return nullptr; // a fetch that was paused, canceled or replaced
+    return found->get();
+}
+
+void FileDownloader::onResponseStarted(const QString &runId, qint64 totalSize, const QString &validator)
+{
+    Active *active = activeForRun(runId);
+    if (!active)
+        return;
+    active->record.expectedFileSize = totalSize;
+    active->record.validator = validator;
+    m_db->store(active->record);
+}
+
+void FileDownloader::onProgressed(const QString &runId, qint64 received, qint64 total)
+{
+    Active *active = activeForRun(runId);
+    if (!active)
+        return;
+    const double progress = total > 0 ? double(received) / double(total) : 0.0;
+    const bool step = int(progress * kProgressRecordSteps) != int(active->record.progress * kProgressRecordSteps);
+    active->record.progress = progress;
+    active->record.expectedFileSize = total;
+    if (step)
+        m_db->store(active->record);
+    emit progressUpdated({active->record.task.taskId, progress, total});
+}
+
+void FileDownloader::onFinished(const QString &runId, const TransferOutcome &outcome)
+{
+    Active *active = activeForRun(runId);
+    if (!active)
+        return;
+    active->runId.clear();
+    using Kind = TransferOutcome::Kind;
+    const QString taskId = active->record.task.taskId;
+    switch (outcome.kind) {
+    case Kind::complete: {
+        active->record.progress = 1.0;
+        active->record.expectedFileSize = outcome.size;
+        active->record.filePath = outcome.filePath;
+        const auto keep = m_active.take(taskId); // finished: no longer active
+        emit progressUpdated({taskId, 1.0, outcome.size});
+        setStatus(*keep, TransferStatus::complete);
+        notice(keep->record, true);
+        break;
+    }
+    case Kind::partialRejected:
+        // The partial file is not part of what the server serves now: fetch it whole.
+        QFile::remove(QDir(directoryOf(active->record.task)).filePath(active->record.task.filename + QStringLiteral(".part")));
+        active->record.validator.clear();
+        active->record.progress = 0;
+        startFetch(*active);
+        return;
+    case Kind::aborted:
+        break;
+    case Kind::httpError:
+        retryOrFail(*active, outcome.httpStatus, outcome.description, isRetryableTransferStatus(outcome.httpStatus));
+        break;
+    case Kind::transportError:
+        retryOrFail(*active, 0, outcome.description, true);
+        break;
+    case Kind::storageError:
+        retryOrFail(*active, 0, outcome.description, false);
+        break;
+    }
+    schedule();
+}
+
+void FileDownloader::retryOrFail(Active &active, int httpStatus, const QString &description, bool retryable)
+{
+    if (retryable && active.record.retriesLeft > 0) {
+        const int attempt = active.record.task.retries - active.record.retriesLeft;
+        --active.record.retriesLeft;
+        setStatus(active, TransferStatus::waitingToRetry, TransferException{httpStatus, description});
+        active.retryTimer.reset(appClock().createTimer().release(), [](ClockTimer *timer) {
+            timer->stop();
+            timer->deleteLater();
+        });
+        const QString taskId = active.record.task.taskId;
+        connect(active.retryTimer.get(), &ClockTimer::timeout, this, [this, taskId] {
+            const auto found = m_active.find(taskId);
+            if (found == m_active.end() || (*found)->record.status != TransferStatus::waitingToRetry)
+                return;
+            (*found)->retryTimer.reset();
+            setStatus(**found, TransferStatus::enqueued);
+            schedule();
+        });
+        active.retryTimer->start(m_options.retryDelay * (1 << attempt));
+        return;
+    }
+    const auto keep = m_active.take(active.record.task.taskId);
+    setStatus(*keep, TransferStatus::failed, TransferException{httpStatus, description});
+    notice(keep->record, false);
+}
+
+bool FileDownloader::pause(const QString &taskId)
+{
+    const auto found = m_active.find(taskId);
+    if (found == m_active.end() || (*found)->record.status != TransferStatus::running || !(*found)->record.task.allowPause)
+        return false;
+    stopFetch(**found);
+    setStatus(**found, TransferStatus::paused);
+    schedule();
+    return true;
+}
+
+bool FileDownloader::resume(const QString &taskId)
+{
+    const auto found = m_active.find(taskId);
+    if (found == m_active.end() || (*found)->record.status != TransferStatus::paused)
+        return false;
+    setStatus(**found, TransferStatus::enqueued);
+    schedule();
+    return true;
+}
+
+bool FileDownloader::cancel(const QString &taskId)
+{
+    const auto found = m_active.find(taskId);
+    if (found == m_active.end())
+        return false;
+    const auto active = *found;
+    m_active.erase(found);
+    stopFetch(*active);
+    active->retryTimer.reset();
+    const QString part = QDir(directoryOf(active->record.task)).filePath(active->record.task.filename + QStringLiteral(".part"));
+    // The worker lets go of the file before it handles anything queued after the abort.
+    QMetaObject::invokeMethod(m_worker, [part] { QFile::remove(part); }, Qt::QueuedConnection);
+    active->record.validator.clear();
+    setStatus(*active, TransferStatus::canceled);
+    schedule();
+    return true;
+}
+
+std::optional<TransferTask> FileDownloader::activeTask(const QString &taskId) const
+{
+    const auto found = m_active.find(taskId);
+    if (found == m_active.end())
+        return std::nullopt;
+    return (*found)->record.task;
+}
+
+QList<TaskRecord> FileDownloader::allTaskRecords(const QString &group) const
+{
+    return m_db->records(group);
+}
+
+std::optional<TaskRecord> FileDownloader::taskRecord(const QString &taskId) const
+{
+    return m_db->record(taskId);
+}
+
+bool FileDownloader::updateTaskRecord(const TaskRecord &record)
+{
+    // An unfinished task carries the new task fields into its later status writes.
+    if (const auto found = m_active.find(record.task.taskId); found != m_active.end())
+        (*found)->record.task = record.task;
+    return m_db->store(record);
+}
+
+bool FileDownloader::deleteRecord(const QString &taskId)
+{
+    return m_db->remove(taskId);
+}
+
+void FileDownloader::cleanUp()
+{
+    for (const TaskRecord &record : m_db->allRecords()) {
+        if (record.status == TransferStatus::canceled && !m_active.contains(record.task.taskId))
+            m_db->remove(record.task.taskId);
+    }
+}
+
+void FileDownloader::rescheduleKilledTasks()
+{
+    for (const TaskRecord &record : m_db->allRecords()) {
+        if (m_active.contains(record.task.taskId) || isFinalTransferStatus(record.status))
+            continue;
+        auto active = std::make_shared<Active>();
+        active->record = record;
+        m_active.insert(record.task.taskId, active);
+        if (record.status != TransferStatus::paused)
+            setStatus(*active, TransferStatus::enqueued);
+    }
+    schedule();
+}
+
+void FileDownloader::configureHoldingQueue(int maxConcurrent)
+{
+    m_maxConcurrent = std::max(1, maxConcurrent);
+    schedule();
+}
+
+QCoro::Task<std::optional<QString>> FileDownloader::moveToSharedStorage(QString taskId, QString subdirectory)
+{
+    auto record = m_db->record(taskId);
+    if (!record || record->status != TransferStatus::complete)
+        co_return std::nullopt;
+    const QString source = filePath(record->task);
+    const QString root = QDir::cleanPath(m_options.sharedDirectory);
+    const QString folder = QDir::cleanPath(root + QLatin1Char('/') + subdirectory);
+    const QString target = QDir(folder).filePath(record->task.filename);
+    if (!folder.startsWith(root + QLatin1Char('/')) || !QFileInfo(source).isFile())
+        co_return std::nullopt;
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        co_return target;
+    const bool moved = co_await QtConcurrent::run([source, folder, target] {
+        return QDir().mkpath(folder) && moveTransferFile(source, target);
+    });
+    if (!moved)
+        co_return std::nullopt;
+    // Re-read: the record may have changed while the file moved.
+    record = m_db->record(taskId);
+    if (record) {
+        record->filePath = target;
+        m_db->store(*record);
+    }
+    co_return target;
+}
+
+void FileDownloader::configureNotices(const QString &completeTitle, const QString &failedTitle, const QString &body)
+{
+    m_notices = Notices{completeTitle, failedTitle, body};
+}
+
+void FileDownloader::notice(const TaskRecord &record, bool completed)
+{
+    if (!m_notices || !m_noticeSink || record.task.metaData.isEmpty())
+        return; // subtitle files and the like have no metadata and no notice
+    QString body = m_notices->body;
+    body.replace(QLatin1String("{filename}"), record.task.filename);
+    m_noticeSink(completed ? m_notices->completeTitle : m_notices->failedTitle, body);
+}
+
+FileDownloader &appFileDownloader()
+{
+    static auto *downloader = new FileDownloader(FileDownloaderOptions(), QCoreApplication::instance());
+    return *downloader;
+}
+
+}

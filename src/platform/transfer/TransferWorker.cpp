@@ -1,0 +1,285 @@
+#include "TransferWorker.h"
+
+#include "core/utils/UrlScrubber.h"
+#include "core/utils/WebUrl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zel {
+
+namespace {
+
+constexpr int kTransferStallTimeoutMs = 60'000;
+constexpr qint64 kProgressStepBytes = 512 * 1024;
+
+// "bytes 100-199/1000" → (100, 1000); "bytes */1000" → (-1, 1000); missing parts -1.
+std::pair<qint64, qint64> parseTransferContentRange(const QByteArray &header)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes\s+(?:(\d+)-\d+|\*)/(\d+|\*)\s*$)"));
+    const auto match = pattern.match(QString::fromLatin1(header));
+    if (!match.hasMatch())
+        return {-1, -1};
+    const qint64 start = match.captured(1).isEmpty() ? -1 : match.captured(1).toLongLong();
+    const qint64 total = match.captured(2) == QLatin1String("*") ? -1 : match.captured(2).toLongLong();
+    return {start, total};
+}
+
+bool syncTransferDirectory(const QString &directory)
+{
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TransferOutcome transferStorageFailure(int error, const QString &what)
+{
+    TransferOutcome outcome;
+    outcome.kind = TransferOutcome::Kind::storageError;
+    outcome.description = (error == ENOSPC || error == EDQUOT)
+        ? QStringLiteral("insufficient storage")
+        : QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)));
+    return outcome;
+}
+
+}
+
+struct TransferWorker::Running {
+    TransferJob job;
+    QNetworkReply *reply = nullptr;
+    QFile file;
+    qint64 resumeFrom = 0;
+    qint64 total = -1;
+    qint64 received = 0;
+    qint64 lastProgress = 0;
+    bool accepted = false;
+    bool aborted = false;
+    bool redirectRefused = false;
+    std::optional<TransferOutcome> earlyOutcome; // decided before the reply ended
+};
+
+TransferWorker::TransferWorker(QObject *parent) : QObject(parent) {}
+
+TransferWorker::~TransferWorker()
+{
+    for (Running *run : std::as_const(m_running)) {
+        if (run->reply) {
+            run->reply->disconnect(this);
+            run->reply->abort();
+        }
+        delete run;
+    }
+}
+
+void TransferWorker::start(const TransferJob &job)
+{
+    if (!m_network) {
+        // Created on the worker's own thread, so its sockets live there.
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    if (m_running.contains(job.runId))
+        return;
+    if (!isWebUrl(job.url)) {
+        emit finished(job.runId, {TransferOutcome::Kind::httpError, 0, QStringLiteral("only web addresses are downloaded"), {}, 0});
+        return;
+    }
+    auto *run = new Running;
+    run->job = job;
+    m_running.insert(job.runId, run);
+
+    QDir().mkpath(QFileInfo(job.partPath).absolutePath());
+    run->file.setFileName(job.partPath);
+    const qint64 existing = QFileInfo(job.partPath).isFile() ? QFileInfo(job.partPath).size() : 0;
+    // Without a validator a partial file cannot be proven to belong to the same content.
+    run->resumeFrom = job.validator.isEmpty() ? 0 : existing;
+
+    QNetworkRequest request(job.url);
+    request.setTransferTimeout(kTransferStallTimeoutMs);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (run->resumeFrom > 0) {
+        request.setRawHeader("Range", QByteArrayLiteral("bytes=") + QByteArray::number(run->resumeFrom) + '-');
+        request.setRawHeader("If-Range", job.validator.toLatin1());
+    }
+    QNetworkReply *reply = m_network->get(request);
+    run->reply = reply;
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::redirected, this, [run, reply](const QUrl &target) {
+        if (isWebUrl(target)) {
+            emit reply->redirectAllowed();
+        } else {
+            run->redirectRefused = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] { onHeaders(*run); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, run] { onReadyRead(*run); });
+    connect(reply, &QNetworkReply::finished, this, [this, run] { onFinished(*run); });
+}
+
+void TransferWorker::abort(const QString &runId)
+{
+    Running *run = m_running.value(runId);
+    if (!run || !run->reply)
+        return;
+    run->aborted = true;
+    run->reply->abort();
+}
+
+void TransferWorker::onHeaders(Running &run)
+{
+    QNetworkReply *reply = run.reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (run.accepted || run.earlyOutcome || status == 0 || (status >= 300 && status < 400))
+        return;
+    if (status == 416) {
+        const auto [start, total] = parseTransferContentRange(reply->rawHeader("Content-Range"));
+        const qint64 whole = total >= 0 ? total : run.job.expectedSize;
+        const qint64 existing = QFileInfo(run.job.partPath).size();
+        if (run.resumeFrom > 0 && whole > 0 && existing == whole) {
+            run.total = whole;
+            run.earlyOutcome = completeFile(run);
+        } else if (run.resumeFrom == 0) {
+            run.earlyOutcome = TransferOutcome{TransferOutcome::Kind::httpError, 416, QStringLiteral("HTTP status 416"), {}, 0};
+        } else {
+            run.earlyOutcome = TransferOutcome{TransferOutcome::Kind::partialRejected, 416,
+                                               QStringLiteral("the partial file does not match"), {}, 0};
+        }
+        reply->abort();
+        return;
+    }
+    if (status >= 400)
+        return; // reported when the reply ends
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    const bool hasLength = reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (status == 206) {
+        const auto [start, total] = parseTransferContentRange(reply->rawHeader("Content-Range"));
+        if (start != run.resumeFrom) {
+            // A range we did not ask for: nothing here can be trusted.
+            run.earlyOutcome = TransferOutcome{TransferOutcome::Kind::partialRejected, 206,
+                                               QStringLiteral("the server answered another range"), {}, 0};
+            reply->abort();
+            return;
+        }
+        run.total = total;
+        run.received = run.resumeFrom;
+        mode |= QIODevice::Append;
+    } else {
+        run.total = hasLength ? length : -1;
+        run.received = 0;
+        mode |= QIODevice::Truncate;
+        if (QFileInfo(run.job.partPath).size() == 0)
+            mode &= ~QIODevice::Truncate; // nothing to cut; also keeps device files usable
+    }
+    if (!run.file.open(mode)) {
+        run.earlyOutcome = transferStorageFailure(errno, QStringLiteral("cannot open the file"));
+        reply->abort();
+        return;
+    }
+    run.accepted = true;
+    QString validator = QString::fromLatin1(reply->rawHeader("ETag"));
+    if (validator.startsWith(QLatin1String("W/")))
+        validator.clear(); // weak validators cannot guard a byte range
+    if (validator.isEmpty())
+        validator = QString::fromLatin1(reply->rawHeader("Last-Modified"));
+    emit responseStarted(run.job.runId, run.total, validator);
+}
+
+void TransferWorker::onReadyRead(Running &run)
+{
+    if (!run.accepted || run.earlyOutcome) {
+        run.reply->skip(run.reply->bytesAvailable());
+        return;
+    }
+    while (run.reply->bytesAvailable() > 0) {
+        const QByteArray chunk = run.reply->read(kReadBufferBytes);
+        errno = 0;
+        if (run.file.write(chunk) != chunk.size()) {
+            run.earlyOutcome = transferStorageFailure(errno ? errno : EIO, QStringLiteral("could not write the file"));
+            run.reply->abort();
+            return;
+        }
+        run.received += chunk.size();
+    }
+    if (run.received - run.lastProgress >= kProgressStepBytes) {
+        run.lastProgress = run.received;
+        emit progressed(run.job.runId, run.received, run.total);
+    }
+}
+
+TransferOutcome TransferWorker::completeFile(Running &run)
+{
+    if (run.file.isOpen()) {
+        run.file.flush();
+        errno = 0;
+        if (::fsync(run.file.handle()) != 0 && errno != EINVAL) {
+            const int error = errno;
+            run.file.close();
+            return transferStorageFailure(error, QStringLiteral("could not sync the file"));
+        }
+        run.file.close();
+    }
+    const QFileInfo part(run.job.partPath);
+    if (!part.isFile())
+        return transferStorageFailure(ENOENT, QStringLiteral("the partial file is gone"));
+    const qint64 size = part.size();
+    if (run.total >= 0 && size != run.total) {
+        return {TransferOutcome::Kind::transportError, 0,
+                QStringLiteral("connection closed after %1 of %2 bytes").arg(size).arg(run.total), {}, 0};
+    }
+    if (std::rename(QFile::encodeName(run.job.partPath).constData(), QFile::encodeName(run.job.finalPath).constData()) != 0)
+        return transferStorageFailure(errno, QStringLiteral("could not rename the file"));
+    syncTransferDirectory(QFileInfo(run.job.finalPath).absolutePath());
+    return {TransferOutcome::Kind::complete, 0, {}, run.job.finalPath, size};
+}
+
+void TransferWorker::onFinished(Running &run)
+{
+    QNetworkReply *reply = run.reply;
+    const QString runId = run.job.runId;
+    onReadyRead(run);
+    TransferOutcome outcome;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (run.earlyOutcome) {
+        outcome = *run.earlyOutcome;
+    } else if (run.aborted) {
+        outcome.kind = TransferOutcome::Kind::aborted;
+    } else if (run.redirectRefused) {
+        outcome = {TransferOutcome::Kind::httpError, 0, QStringLiteral("redirect to an address that is not a web address refused"), {}, 0};
+    } else if (status >= 400) {
+        outcome = {TransferOutcome::Kind::httpError, status, QStringLiteral("HTTP status %1").arg(status), {}, 0};
+    } else if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+        outcome = {TransferOutcome::Kind::transportError, 0, QStringLiteral("the transfer timed out"), {}, 0};
+    } else if (reply->error() != QNetworkReply::NoError) {
+        outcome = {TransferOutcome::Kind::transportError, 0,
+                   QStringLiteral("connection error: %1").arg(scrubUrls(reply->errorString())), {}, 0};
+    } else if (!run.accepted) {
+        outcome = {TransferOutcome::Kind::transportError, 0, QStringLiteral("connection ended without an answer"), {}, 0};
+    } else {
+        outcome = completeFile(run);
+    }
+    if (run.file.isOpen())
+        run.file.close();
+    reply->deleteLater();
+    m_running.remove(runId);
+    delete &run;
+    emit finished(runId, outcome);
+}
+
+}

@@ -1,0 +1,358 @@
+#include "FakeClock.h"
+#include "LoopbackApi.h"
+#include "RunTask.h"
+#include "Sha256.h"
+#include "core/downloads/BackgroundTransferEngine.h"
+#include "core/downloads/DownloadFiles.h"
+#include "core/downloads/DownloadStore.h"
+#include "core/downloads/PlaybackManifestSource.h"
+#include "core/downloads/StorageEviction.h"
+#include "core/downloads/UrlProvider.h"
+#include "core/utils/AppException.h"
+#include "core/playback/data/PlaybackManifest.h"
+#include "core/settings/SettingsService.h"
+#include "platform/transfer/FileDownloader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+QByteArray sampleBytes(int size, quint32 seed = 3)
+{
+    QByteArray content(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &c : content)
+        c = char(generator.bounded(256));
+    return content;
+}
+
+// Manifests whose one download points at the given path of the server.
+class ScriptedManifests final : public PlaybackManifestSource {
+public:
+    explicit ScriptedManifests(QUrl base) : m_base(std::move(base)) {}
+    QString path = QStringLiteral("/fresh.mp3");
+    int fetches = 0;
+
+    QCoro::Task<PlaybackManifest> manifest(QString, bool) override
+    {
+        ++fetches;
+        co_return PlaybackManifest({}, {}, {ManifestDownloadQuality{m_base.resolved(QUrl(path)), QStringLiteral("hd"), std::nullopt}},
+                                   true, std::nullopt, std::nullopt);
+    }
+
+private:
+    QUrl m_base;
+};
+
+DownloadItem song(const QString &id = QStringLiteral("s1"))
+{
+    DownloadItem item;
+    item.id = item.mediaId = id;
+    item.title = QStringLiteral("Song ") + id;
+    item.kind = MediaKind::song;
+    return item;
+}
+
+struct Harness {
+    QTemporaryDir dir;
+    LoopbackApi api;
+    FakeClock clock;
+    SettingsService settings;
+    FileDownloaderOptions options;
+    ScriptedManifests manifests{api.server.baseUrl()};
+    std::unique_ptr<FileDownloader> downloader;
+    std::unique_ptr<BackgroundTransferEngine> engine;
+    std::unique_ptr<ManifestUrlProvider> urls;
+    std::unique_ptr<DownloadStore> store;
+    qint64 cap = 0;
+
+    Harness()
+    {
+        options.baseDirectory = dir.filePath(QStringLiteral("data"));
+        options.sharedDirectory = dir.filePath(QStringLiteral("Downloads"));
+        options.databasePath = dir.filePath(QStringLiteral("data/zel_downloads.db"));
+        restart();
+    }
+
+    void restart()
+    {
+        store.reset();
+        engine.reset();
+        downloader.reset();
+        downloader = std::make_unique<FileDownloader>(options);
+        engine = std::make_unique<BackgroundTransferEngine>(*downloader);
+        urls = std::make_unique<ManifestUrlProvider>([this] { return &manifests; }, api.client, settings);
+        store = std::make_unique<DownloadStore>(*engine, urls.get(), [this] { return cap; });
+    }
+
+    QString url(const char *path) const { return api.server.baseUrl().resolved(QUrl(QString::fromLatin1(path))).toString(); }
+    void serve(const QByteArray &path, const QByteArray &content)
+    {
+        api.server.route(path, [content](const RecordedRequest &request) { return staticFileResponse(request, content); });
+    }
+    DownloadItemStatus status(const QString &id) const { return store->item(id) ? store->item(id)->status : DownloadItemStatus::canceled; }
+    // Done and moved out of the transfer directory.
+    bool settled(const QString &id) const
+    {
+        const auto item = store->item(id);
+        return item && item->status == DownloadItemStatus::done && item->filePath
+            && !item->filePath->contains(QLatin1String("/zel_downloads/"));
+    }
+};
+
+}
+
+class DownloadStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unsafe id, upper-case extension") << QStringLiteral("ep 1/2") << QStringLiteral("https://h/a/b.MP4") << QStringLiteral("ep_1_2.mp4");
+        QTest::newRow("dot in a folder only") << QStringLiteral("x") << QStringLiteral("https://h/v1.2/file") << QStringLiteral("x");
+        QTest::newRow("seven letters") << QStringLiteral("x") << QStringLiteral("https://h/f.abcdefg") << QStringLiteral("x");
+        QTest::newRow("odd character") << QStringLiteral("x") << QStringLiteral("https://h/f.m-4") << QStringLiteral("x");
+        QTest::newRow("already there") << QStringLiteral("a.mp3") << QStringLiteral("https://h/a.mp3") << QStringLiteral("a.mp3");
+        QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("https://h/f") << QStringLiteral("__");
+        QTest::newRow("leading dot") << QStringLiteral(".hidden") << QStringLiteral("https://h/f.mp3") << QStringLiteral("_hidden.mp3");
+    }
+    void fileNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(downloadFilename(id, url), name);
+    }
+
+    void foldersStayInsideTheirRoot()
+    {
+        DownloadItem episode = song();
+        episode.kind = MediaKind::series;
+        QCOMPARE(sharedStorageSubdirectoryFor(episode), QStringLiteral("Series/s1"));
+        episode.seriesId = QStringLiteral("../../etc");
+        QCOMPARE(sharedStorageSubdirectoryFor(episode), QStringLiteral("Series/___.._etc"));
+        QCOMPARE(sharedStorageSubdirectoryFor(song()), QStringLiteral("Music"));
+        try {
+            categoryFor(MediaKind::artist);
+            QFAIL("an artist has a category");
+        } catch (const AppException &error) {
+            QCOMPARE(error.text(), QStringLiteral("artist content is never downloadable"));
+        }
+    }
+
+    void metadataRoundTrip()
+    {
+        DownloadItem item = song();
+        item.watchedAt = QDateTime(QDate(2026, 2, 1), QTime(8, 30, 0, 250), Qt::UTC);
+        item.deviceId = QStringLiteral("dev");
+        item.lastHttpStatus = 403;
+        item.sourceHost = QStringLiteral("cdn");
+        item.subtitlePaths.insert(QStringLiteral("en"), QStringLiteral("/x/s1.en.vtt"));
+        const DownloadItem back = DownloadItem::fromMetaData(item.id, item.mediaId, item.toMetaData(), item.status, 0, 0, {});
+        QCOMPARE(back.watchedAt, item.watchedAt);
+        QCOMPARE(back.subtitlePaths, item.subtitlePaths);
+        QVERIFY(!back.deviceId && !back.lastHttpStatus && !back.sourceHost);
+        const DownloadItem bare = DownloadItem::fromMetaData(QStringLiteral("b"), QStringLiteral("b"), {}, DownloadItemStatus::queued, 0, 0, {});
+        QCOMPARE(bare.title, QString());
+        QCOMPARE(bare.kind, MediaKind::song);
+        QCOMPARE(bare.priority, 5);
+        QCOMPARE(bare.retryCount, 0);
+    }
+
+    void downloadCompletesMovesAndDeletes()
+    {
+        Harness h;
+        const QByteArray content = sampleBytes(70'000);
+        h.serve("/a.mp3", content);
+        DownloadItem item = song();
+        item.expectedBytes = content.size();
+        QVERIFY(runTask(h.store->enqueue(item, h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("s1")));
+        const DownloadItem done = *h.store->item(QStringLiteral("s1"));
+        QCOMPARE(*done.filePath, QDir(h.options.sharedDirectory).filePath(QStringLiteral("Music/s1.mp3")));
+        QCOMPARE(fileSha256(*done.filePath), sha256(content));
+        QCOMPARE(done.receivedBytes, content.size());
+        QCOMPARE(done.sourceHost, QStringLiteral("127.0.0.1"));
+        runTask(h.store->remove(QStringLiteral("s1")));
+        QVERIFY(!QFile::exists(*done.filePath));
+        QVERIFY(!h.downloader->taskRecord(QStringLiteral("s1")));
+        QVERIFY(h.store->items().isEmpty());
+    }
+
+    void refusedAddressIsRefreshedOnce()
+    {
+        Harness h;
+        const QByteArray content = sampleBytes(20'000);
+        h.api.server.enqueue("/old.mp3", ScriptedResponse::withStatus(403));
+        h.serve("/new.mp3", content);
+        h.api.server.route("/downloads/refresh-url", [&](const RecordedRequest &) {
+            return ScriptedResponse::json(QByteArray("{\"url\":\"") + h.url("/new.mp3").toUtf8() + "\"}");
+        });
+        QVERIFY(runTask(h.store->enqueue(song(), h.url("/old.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("s1")));
+        QCOMPARE(h.api.server.count("/downloads/refresh-url"), 1);
+        const RecordedRequest refresh = *std::find_if(h.api.server.requests().cbegin(), h.api.server.requests().cend(),
+                                                      [](const RecordedRequest &r) { return r.path() == "/downloads/refresh-url"; });
+        QCOMPARE(refresh.method, QByteArray("POST"));
+        QCOMPARE(QJsonDocument::fromJson(refresh.body).object().value(QStringLiteral("media_id")).toString(), QStringLiteral("s1"));
+        QCOMPARE(fileSha256(*h.store->item(QStringLiteral("s1"))->filePath), sha256(content));
+    }
+
+    void refreshedAddressMustBeWeb()
+    {
+        Harness h;
+        h.api.server.enqueue("/old.mp3", ScriptedResponse::withStatus(403));
+        h.api.server.route("/downloads/refresh-url", [](const RecordedRequest &) {
+            return ScriptedResponse::json("{\"url\":\"file:///etc/passwd\"}");
+        });
+        h.manifests.path = QStringLiteral("file:///etc/shadow");
+        QVERIFY(runTask(h.store->enqueue(song(), h.url("/old.mp3"), false)));
+        QTRY_COMPARE(h.status(QStringLiteral("s1")), DownloadItemStatus::failed);
+        QCOMPARE(h.api.server.count("/downloads/refresh-url"), 1);
+        QVERIFY(QDir(h.options.sharedDirectory).isEmpty());
+    }
+
+    void serverErrorsScheduleRetries()
+    {
+        Harness h;
+        h.api.server.setDefault(ScriptedResponse::withStatus(500));
+        QVERIFY(runTask(h.store->enqueue(song(), h.url("/broken.mp3"), false)));
+        // The transfer's own three retries come first.
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(h.api.server.count("/broken.mp3"), i + 1);
+            h.clock.advance(std::chrono::seconds(30));
+        }
+        QTRY_COMPARE(h.status(QStringLiteral("s1")), DownloadItemStatus::failed);
+        const DownloadItem failed = *h.store->item(QStringLiteral("s1"));
+        QCOMPARE(failed.retryCount, 1);
+        QCOMPARE(failed.lastHttpStatus, 500);
+        QCOMPARE(*failed.nextRetryAt, h.clock.now().addSecs(30));
+    }
+
+    void sizeMismatchResubmitsOnce()
+    {
+        Harness h;
+        const QByteArray content = sampleBytes(999);
+        h.serve("/a.mp3", content);
+        DownloadItem item = song();
+        item.expectedBytes = 1000;
+        QVERIFY(runTask(h.store->enqueue(item, h.url("/a.mp3"), false)));
+        QTRY_COMPARE(h.api.server.count("/a.mp3"), 2);
+        QTRY_COMPARE(h.status(QStringLiteral("s1")), DownloadItemStatus::integrityFailed);
+        QCOMPARE(*h.store->item(QStringLiteral("s1"))->error, QStringLiteral("integrity check failed: size mismatch"));
+        QTest::qWait(0);
+        QCOMPARE(h.api.server.count("/a.mp3"), 2);
+    }
+
+    void noUrlAndRefusedAddressesFail()
+    {
+        Harness h;
+        QVERIFY(!runTask(h.store->enqueue(song(QStringLiteral("blank")), QStringLiteral("   "), false)));
+        QCOMPARE(*h.store->item(QStringLiteral("blank"))->error, QStringLiteral("no download url"));
+        QVERIFY(!runTask(h.store->enqueue(song(QStringLiteral("file")), QStringLiteral("file:///etc/passwd"), false)));
+        QCOMPARE(h.status(QStringLiteral("file")), DownloadItemStatus::failed);
+        QVERIFY(h.downloader->allTaskRecords(QStringLiteral("zel_downloads")).isEmpty());
+    }
+
+    void subtitleNamesAreSafe()
+    {
+        Harness h;
+        const QByteArray content = sampleBytes(4000);
+        h.serve("/m.mp4", content);
+        h.serve("/en.vtt", "WEBVTT\n");
+        h.serve("/x.vtt", "WEBVTT\n");
+        DownloadItem movie = song(QStringLiteral("m1"));
+        movie.kind = MediaKind::movie;
+        QVERIFY(runTask(h.store->enqueue(movie, h.url("/m.mp4"), false,
+                                         {{h.url("/en.vtt"), QStringLiteral("vtt"), QStringLiteral("en")},
+                                          {h.url("/x.vtt"), QStringLiteral("vtt"), QStringLiteral("../x")},
+                                          {QStringLiteral("file:///etc/passwd"), QStringLiteral("vtt"), QStringLiteral("fa")}})));
+        QTRY_VERIFY(h.settled(QStringLiteral("m1")));
+        QTRY_COMPARE(h.store->item(QStringLiteral("m1"))->subtitlePaths.size(), 2);
+        const auto paths = h.store->item(QStringLiteral("m1"))->subtitlePaths;
+        QVERIFY(paths.contains(QStringLiteral("___x")));
+        for (const QString &path : paths) {
+            QVERIFY(QFileInfo(path).isAbsolute());
+            QVERIFY(path.startsWith(QDir(h.options.baseDirectory).filePath(QStringLiteral("zel_downloads/"))));
+            QVERIFY(QFile::exists(path));
+        }
+        QCOMPARE(h.api.server.count("/x.vtt"), 1);
+    }
+
+    void restartKeepsMovedPathsSkipsBadRecordsAndRebuildsExpiredAddresses()
+    {
+        Harness h;
+        const QByteArray content = sampleBytes(30'000);
+        h.serve("/a.mp3", content);
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("kept")));
+        const QString moved = *h.store->item(QStringLiteral("kept"))->filePath;
+
+        // A record no version of the app could read back, and a task that was still
+        // queued with an address that has expired since.
+        TaskRecord corrupt = *h.downloader->taskRecord(QStringLiteral("kept"));
+        corrupt.task.taskId = QStringLiteral("corrupt");
+        corrupt.task.metaData = QStringLiteral("{\"app\":\"{\\\"kind\\\":\\\"hologram\\\"}\"}");
+        corrupt.enqueueOrder += 1;
+        QVERIFY(h.downloader->updateTaskRecord(corrupt));
+        TaskRecord expired = corrupt;
+        expired.task.taskId = QStringLiteral("expired");
+        expired.task.url = h.url("/expired.mp3");
+        expired.task.filename = QStringLiteral("expired.mp3");
+        expired.task.metaData = song(QStringLiteral("expired")).metaDataText();
+        expired.status = TransferStatus::enqueued;
+        expired.filePath.clear();
+        expired.enqueueOrder += 1;
+        QVERIFY(h.downloader->updateTaskRecord(expired));
+        h.api.server.route("/expired.mp3", [](const RecordedRequest &) { return ScriptedResponse::withStatus(403); });
+        h.api.server.route("/downloads/refresh-url", [](const RecordedRequest &) { return ScriptedResponse::withStatus(500); });
+        h.serve("/fresh.mp3", content);
+
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QStringList ids;
+        for (const DownloadItem &item : h.store->items())
+            ids << item.id;
+        QCOMPARE(ids, (QStringList{QStringLiteral("kept"), QStringLiteral("expired")}));
+        QCOMPARE(*h.store->item(QStringLiteral("kept"))->filePath, moved);
+        QTRY_VERIFY(h.settled(QStringLiteral("expired")));
+        QVERIFY(h.manifests.fetches >= 1);
+        QCOMPARE(*h.store->item(QStringLiteral("kept"))->filePath, moved);
+        QVERIFY(QFile::exists(moved));
+
+        // Eviction under a cap removes the real (moved) file.
+        h.cap = 70'000;
+        runTask(h.store->evictForIncomingBytes(30'000));
+        QVERIFY(!h.store->item(QStringLiteral("kept")));
+        QVERIFY(!QFile::exists(moved));
+    }
+
+    void sweepDeletesLongAgoWatched()
+    {
+        Harness h;
+        const QByteArray content = sampleBytes(5000);
+        h.serve("/a.mp3", content);
+        QVERIFY(runTask(h.store->enqueue(song(), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("s1")));
+        const QString path = *h.store->item(QStringLiteral("s1"))->filePath;
+        h.settings.setDownloadAutoDeleteWatchedDays(7);
+        h.store->markWatched(QStringLiteral("s1"), h.clock.now().addDays(-7));
+        runTask(runAutoDeleteSweep(*h.store, h.settings, h.clock.now()));
+        QVERIFY(h.store->item(QStringLiteral("s1")));
+        runTask(runAutoDeleteSweep(*h.store, h.settings, h.clock.now().addSecs(1)));
+        QVERIFY(!h.store->item(QStringLiteral("s1")));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(DownloadStoreTest)
+#include "tst_download_store.moc"

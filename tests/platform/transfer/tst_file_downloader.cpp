@@ -1,0 +1,417 @@
+#include "FakeClock.h"
+#include "LoopbackServer.h"
+#include "Sha256.h"
+#include "RunTask.h"
+#include "platform/transfer/FileDownloader.h"
+#include "platform/transfer/TaskRecordDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+const QByteArray kEtag = "\"v1\"";
+
+QByteArray sampleContent(int size = 300 * 1024)
+{
+    QByteArray content(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &c : content)
+        c = char(generator.bounded(256));
+    return content;
+}
+
+// A server that honours "Range" (with "If-Range" against its ETag) the way web servers do.
+ScriptedResponse rangeAware(const RecordedRequest &request, const QByteArray &content, const QByteArray &etag = kEtag)
+{
+    const QByteArray range = request.header("Range");
+    const bool ifRangeHolds = !request.hasHeader("If-Range") || request.header("If-Range") == etag;
+    ScriptedResponse response;
+    response.headers = {{"ETag", etag}};
+    if (range.startsWith("bytes=") && ifRangeHolds) {
+        const qsizetype from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+        if (from >= content.size()) {
+            response.status = 416;
+            response.headers.append({"Content-Range", "bytes */" + QByteArray::number(content.size())});
+            return response;
+        }
+        response.status = 206;
+        response.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-'
+                                                      + QByteArray::number(content.size() - 1) + '/'
+                                                      + QByteArray::number(content.size())});
+        response.body = content.mid(from);
+        return response;
+    }
+    response.body = content;
+    return response;
+}
+
+// The first part of the content, announced whole; the connection stays open or is cut.
+ScriptedResponse cutShort(const QByteArray &content, qsizetype sent, bool close, const QByteArray &etag = kEtag)
+{
+    ScriptedResponse response;
+    response.headers = {{"ETag", etag}};
+    response.body = content.left(sent);
+    response.declaredLength = content.size();
+    response.closeAfterBody = close;
+    return response;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    LoopbackServer server;
+    FakeClock clock;
+    FileDownloaderOptions options;
+    std::unique_ptr<FileDownloader> downloader;
+    QList<TransferStatusUpdate> updates;
+
+    Fixture()
+    {
+        options.baseDirectory = dir.filePath(QStringLiteral("data"));
+        options.sharedDirectory = dir.filePath(QStringLiteral("Downloads"));
+        options.databasePath = dir.filePath(QStringLiteral("data/zel_downloads.db"));
+        options.retryDelay = std::chrono::seconds(2);
+        reopen();
+    }
+
+    void reopen()
+    {
+        downloader.reset();
+        downloader = std::make_unique<FileDownloader>(options);
+        QObject::connect(downloader.get(), &FileDownloader::statusUpdated,
+                         [this](const TransferStatusUpdate &update) { updates.append(update); });
+    }
+
+    TransferTask task(const QString &id = QStringLiteral("t1"), const QByteArray &path = "/file") const
+    {
+        TransferTask task;
+        task.taskId = id;
+        task.url = server.baseUrl().resolved(QUrl(QString::fromLatin1(path))).toString();
+        task.filename = id + QStringLiteral(".bin");
+        task.directory = task.group = QStringLiteral("zel_downloads");
+        task.metaData = QStringLiteral("{}");
+        return task;
+    }
+
+    QString finalPath(const QString &id = QStringLiteral("t1")) const
+    {
+        return QDir(options.baseDirectory).filePath(QStringLiteral("zel_downloads/") + id + QStringLiteral(".bin"));
+    }
+    QString partPath(const QString &id = QStringLiteral("t1")) const { return finalPath(id) + QStringLiteral(".part"); }
+
+    std::optional<TransferStatus> lastStatus(const QString &id = QStringLiteral("t1")) const
+    {
+        for (auto it = updates.crbegin(); it != updates.crend(); ++it) {
+            if (it->taskId == id)
+                return it->status;
+        }
+        return std::nullopt;
+    }
+    int countOf(TransferStatus status, const QString &id = QStringLiteral("t1")) const
+    {
+        return int(std::count_if(updates.cbegin(), updates.cend(),
+                                 [&](const TransferStatusUpdate &u) { return u.taskId == id && u.status == status; }));
+    }
+    bool finished(const QString &id = QStringLiteral("t1")) const
+    {
+        const auto status = lastStatus(id);
+        return status && (*status == TransferStatus::complete || *status == TransferStatus::failed);
+    }
+};
+
+}
+
+class FileDownloaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pausedTransferResumes_data()
+    {
+        QTest::addColumn<QByteArray>("secondEtag");
+        QTest::addColumn<bool>("honoursRange");
+        QTest::newRow("range honoured") << kEtag << true;
+        QTest::newRow("range ignored") << kEtag << false;
+        QTest::newRow("content changed") << QByteArray("\"v2\"") << true;
+    }
+    void pausedTransferResumes()
+    {
+        QFETCH(QByteArray, secondEtag);
+        QFETCH(bool, honoursRange);
+        Fixture f;
+        const QByteArray content = sampleContent();
+        const QByteArray second = secondEtag == kEtag ? content : sampleContent(200 * 1024);
+        const qsizetype half = content.size() / 2;
+        f.server.enqueue("/file", cutShort(content, half, false));
+        f.server.route("/file", [&](const RecordedRequest &request) {
+            return honoursRange ? rangeAware(request, second, secondEtag) : ScriptedResponse::withStatus(200, second);
+        });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_COMPARE(QFileInfo(f.partPath()).size(), half);
+        QTRY_VERIFY(!f.downloader->taskRecord(QStringLiteral("t1"))->validator.isEmpty());
+        QVERIFY(f.downloader->pause(QStringLiteral("t1")));
+        QCOMPARE(f.lastStatus(), TransferStatus::paused);
+        QVERIFY(!f.downloader->pause(QStringLiteral("t1")));
+        QVERIFY(f.downloader->resume(QStringLiteral("t1")));
+        QTRY_VERIFY(f.finished());
+        QCOMPARE(f.lastStatus(), TransferStatus::complete);
+
+        const RecordedRequest &resumed = f.server.requests().at(1);
+        QCOMPARE(resumed.header("Range"), QByteArray("bytes=") + QByteArray::number(half) + '-');
+        QCOMPARE(resumed.header("If-Range"), kEtag);
+        QCOMPARE(fileSha256(f.finalPath()), sha256(second));
+        QVERIFY(!QFile::exists(f.partPath()));
+        const auto record = f.downloader->taskRecord(QStringLiteral("t1"));
+        QCOMPARE(record->status, TransferStatus::complete);
+        QCOMPARE(record->expectedFileSize, second.size());
+    }
+
+    void droppedConnectionResumesWithRange()
+    {
+        Fixture f;
+        const QByteArray content = sampleContent();
+        f.server.enqueue("/file", cutShort(content, 100 * 1024, true));
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_COMPARE(f.lastStatus(), TransferStatus::waitingToRetry);
+        QVERIFY(f.updates.last().exception->description.contains(QLatin1String("connection")));
+        f.clock.advance(std::chrono::seconds(2));
+        QTRY_VERIFY(f.finished());
+        QCOMPARE(f.lastStatus(), TransferStatus::complete);
+        QCOMPARE(f.server.requests().at(1).header("Range"), QByteArray("bytes=102400-"));
+        QCOMPARE(fileSha256(f.finalPath()), sha256(content));
+    }
+
+    void rangeNotSatisfiable_data()
+    {
+        QTest::addColumn<bool>("wholePartial");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("whole partial file completes") << true << 2;
+        QTest::newRow("short partial file starts over") << false << 3;
+    }
+    void rangeNotSatisfiable()
+    {
+        QFETCH(bool, wholePartial);
+        QFETCH(int, requests);
+        Fixture f;
+        const QByteArray content = sampleContent();
+        if (wholePartial) {
+            // The whole body arrives but the connection ends before the announced length.
+            ScriptedResponse first = cutShort(content, content.size(), true);
+            first.declaredLength = content.size() + 10;
+            f.server.enqueue("/file", first);
+        } else {
+            f.server.enqueue("/file", cutShort(content, 1000, true));
+            ScriptedResponse refused = ScriptedResponse::withStatus(416);
+            refused.headers = {{"Content-Range", "bytes */" + QByteArray::number(content.size())}};
+            f.server.enqueue("/file", refused);
+        }
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_COMPARE(f.lastStatus(), TransferStatus::waitingToRetry);
+        f.clock.advance(std::chrono::seconds(2));
+        QTRY_VERIFY(f.finished());
+        QCOMPARE(f.lastStatus(), TransferStatus::complete);
+        QCOMPARE(f.server.requests().size(), requests);
+        QVERIFY(!f.server.requests().last().hasHeader("Range") || wholePartial);
+        QCOMPARE(fileSha256(f.finalPath()), sha256(content));
+    }
+
+    void httpFailures_data()
+    {
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<bool>("completes");
+        QTest::addColumn<int>("failureCode");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("503, 503, 200") << QList<int>{503, 503} << true << 0 << 3;
+        QTest::newRow("429 then 200") << QList<int>{429} << true << 0 << 2;
+        QTest::newRow("404 at once") << QList<int>{404} << false << 404 << 1;
+        QTest::newRow("403 at once") << QList<int>{403} << false << 403 << 1;
+        QTest::newRow("410 at once") << QList<int>{410} << false << 410 << 1;
+        QTest::newRow("500 after three retries") << QList<int>{500, 500, 500, 500} << false << 500 << 4;
+    }
+    void httpFailures()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(bool, completes);
+        QFETCH(int, failureCode);
+        QFETCH(int, requests);
+        Fixture f;
+        const QByteArray content = sampleContent(4096);
+        for (int status : statuses)
+            f.server.enqueue("/file", ScriptedResponse::withStatus(status, "nope"));
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        for (int i = 0; i < 8 && !f.finished(); ++i) {
+            QTRY_VERIFY(f.finished() || f.lastStatus() == TransferStatus::waitingToRetry);
+            f.clock.advance(std::chrono::seconds(20));
+        }
+        QCOMPARE(f.lastStatus(), completes ? TransferStatus::complete : TransferStatus::failed);
+        QCOMPARE(f.server.requests().size(), requests);
+        if (completes) {
+            QCOMPARE(fileSha256(f.finalPath()), sha256(content));
+        } else {
+            QCOMPARE(f.updates.last().exception->httpResponseCode, failureCode);
+            QCOMPARE(f.downloader->taskRecord(QStringLiteral("t1"))->exception->httpResponseCode, failureCode);
+            QVERIFY(!QFile::exists(f.finalPath()));
+        }
+    }
+
+    void writeFailureFailsInStorage()
+    {
+        Fixture f;
+        const QByteArray content = sampleContent();
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        // A full file system: every write to the partial file fails with ENOSPC.
+        QVERIFY(QDir().mkpath(QFileInfo(f.partPath()).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), f.partPath()));
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_VERIFY(f.finished());
+        QCOMPARE(f.lastStatus(), TransferStatus::failed);
+        QCOMPARE(f.updates.last().exception->description, QStringLiteral("insufficient storage"));
+        QVERIFY(!QFile::exists(f.finalPath()));
+        QCOMPARE(f.downloader->taskRecord(QStringLiteral("t1"))->status, TransferStatus::failed);
+        QCOMPARE(f.server.requests().size(), 1); // storage failures are not retried
+    }
+
+    void killedProcessResumesFromItsPartialFile()
+    {
+        Fixture f;
+        f.downloader.reset(); // the helper owns the records until it dies
+        const QByteArray content = sampleContent(1024 * 1024);
+        const qsizetype sent = 400 * 1024;
+        f.server.enqueue("/file", cutShort(content, sent, false));
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QProcess helper;
+        helper.start(QStringLiteral(ZEL_TRANSFER_HELPER),
+                     {f.options.baseDirectory, f.options.sharedDirectory, f.options.databasePath,
+                      f.server.baseUrl().resolved(QUrl(QStringLiteral("/file"))).toString()});
+        QVERIFY(helper.waitForStarted());
+        const QString part = QDir(f.options.baseDirectory).filePath(QStringLiteral("zel_downloads/killed.bin.part"));
+        QTRY_COMPARE(QFileInfo(part).size(), sent);
+        {
+            TaskRecordDatabase records(f.options.databasePath);
+            QTRY_COMPARE(records.record(QStringLiteral("killed"))->validator, QString::fromLatin1(kEtag));
+        }
+        helper.kill(); // SIGKILL: no clean-up of any kind
+        QVERIFY(helper.waitForFinished());
+
+        f.reopen();
+        const auto killed = f.downloader->taskRecord(QStringLiteral("killed"));
+        QVERIFY(killed);
+        QCOMPARE(killed->status, TransferStatus::running);
+        f.downloader->rescheduleKilledTasks();
+        QTRY_VERIFY(f.finished(QStringLiteral("killed")));
+        QCOMPARE(f.lastStatus(QStringLiteral("killed")), TransferStatus::complete);
+        QCOMPARE(f.server.requests().last().header("Range"), QByteArray("bytes=") + QByteArray::number(sent) + '-');
+        QCOMPARE(fileSha256(QDir(f.options.baseDirectory).filePath(QStringLiteral("zel_downloads/killed.bin"))),
+                 sha256(content));
+        QCOMPARE(f.downloader->allTaskRecords(QStringLiteral("zel_downloads")).size(), 1);
+    }
+
+    void recordsHoldWhatTheStoreReliesOn()
+    {
+        Fixture f;
+        f.downloader->configureHoldingQueue(1);
+        const QByteArray content = sampleContent(8192);
+        f.server.route("/slow", [&](const RecordedRequest &) { return cutShort(content, 10, false); });
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task(QStringLiteral("running"), "/slow")));
+        QVERIFY(f.downloader->enqueue(f.task(QStringLiteral("queued"))));
+        QTRY_COMPARE(f.lastStatus(QStringLiteral("running")), TransferStatus::running);
+        QCOMPARE(f.lastStatus(QStringLiteral("queued")), TransferStatus::enqueued);
+        QVERIFY(!f.downloader->enqueue(f.task(QStringLiteral("queued")))); // still waiting
+        QVERIFY(!f.downloader->pause(QStringLiteral("queued")));           // not running
+        for (const QString id : {QStringLiteral("queued"), QStringLiteral("running")}) {
+            QVERIFY(f.downloader->cancel(id));
+            QVERIFY(!f.downloader->cancel(id));
+            QCOMPARE(f.countOf(TransferStatus::canceled, id), 1);
+        }
+        // A finished record is replaced by a new enqueue of its id, and completes.
+        QVERIFY(f.downloader->enqueue(f.task(QStringLiteral("queued"))));
+        QTRY_COMPARE(f.lastStatus(QStringLiteral("queued")), TransferStatus::complete);
+        QVERIFY(f.downloader->enqueue(f.task(QStringLiteral("done"))));
+        QTRY_COMPARE(f.lastStatus(QStringLiteral("done")), TransferStatus::complete);
+        QVERIFY(!f.downloader->pause(QStringLiteral("done")));
+        f.downloader->cleanUp();
+        QStringList ids;
+        for (const TaskRecord &record : f.downloader->allTaskRecords(QStringLiteral("zel_downloads")))
+            ids << record.task.taskId;
+        QCOMPARE(ids, (QStringList{QStringLiteral("queued"), QStringLiteral("done")}));
+    }
+
+    void holdingQueueRunsLowerPriorityNumbersFirst()
+    {
+        Fixture f;
+        f.downloader->configureHoldingQueue(1);
+        const QByteArray content = sampleContent(2048);
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        f.server.route("/gate", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QList<QString> started;
+        QObject::connect(f.downloader.get(), &FileDownloader::statusUpdated, [&](const TransferStatusUpdate &u) {
+            if (u.status == TransferStatus::running)
+                started << u.taskId;
+        });
+        TransferTask first = f.task(QStringLiteral("first"), "/gate");
+        QVERIFY(f.downloader->enqueue(first));
+        for (auto [id, priority] : {std::pair{QStringLiteral("low"), 9}, std::pair{QStringLiteral("high"), 1},
+                                    std::pair{QStringLiteral("mid"), 5}, std::pair{QStringLiteral("mid2"), 5}}) {
+            TransferTask task = f.task(id);
+            task.priority = priority;
+            QVERIFY(f.downloader->enqueue(task));
+        }
+        QTRY_COMPARE(started.size(), 5);
+        QCOMPARE(started, (QList<QString>{QStringLiteral("first"), QStringLiteral("high"), QStringLiteral("mid"),
+                                          QStringLiteral("mid2"), QStringLiteral("low")}));
+    }
+
+    void onlyWebAddressesAndPlainNamesAreTaken()
+    {
+        Fixture f;
+        TransferTask task = f.task();
+        task.url = QStringLiteral("file:///etc/passwd");
+        QVERIFY(!f.downloader->enqueue(task));
+        for (const QString name : {QStringLiteral("../x"), QStringLiteral(".hidden"), QStringLiteral("a/b"), QString()}) {
+            task = f.task();
+            task.filename = name;
+            QVERIFY2(!f.downloader->enqueue(task), qPrintable(name));
+        }
+        // A redirect to a file address is not followed.
+        ScriptedResponse redirect = ScriptedResponse::withStatus(302);
+        redirect.headers = {{"Location", "file:///etc/passwd"}};
+        f.server.enqueue("/file", redirect);
+        QVERIFY(f.downloader->enqueue(f.task()));
+        for (int i = 0; i < 8 && !f.finished(); ++i) {
+            QTRY_VERIFY(f.finished() || f.lastStatus() == TransferStatus::waitingToRetry);
+            f.clock.advance(std::chrono::seconds(20));
+        }
+        QCOMPARE(f.lastStatus(), TransferStatus::failed);
+        QVERIFY(!QFile::exists(f.finalPath()));
+    }
+
+    void movesIntoSharedStorageAndKeepsThePath()
+    {
+        Fixture f;
+        const QByteArray content = sampleContent(2048);
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_COMPARE(f.lastStatus(), TransferStatus::complete);
+        QVERIFY(!runTask(f.downloader->moveToSharedStorage(QStringLiteral("t1"), QStringLiteral("../outside"))));
+        const auto moved = runTask(f.downloader->moveToSharedStorage(QStringLiteral("t1"), QStringLiteral("Series/s1")));
+        const QString expected = QDir(f.options.sharedDirectory).filePath(QStringLiteral("Series/s1/t1.bin"));
+        QCOMPARE(moved, expected);
+        QCOMPARE(fileSha256(expected), sha256(content));
+        QVERIFY(!QFile::exists(f.finalPath()));
+        f.reopen();
+        QCOMPARE(f.downloader->taskRecord(QStringLiteral("t1"))->filePath, expected);
+        QCOMPARE(f.downloader->filePath(f.task()), expected);
+    }
+};
+
+QTEST_MAIN(FileDownloaderTest)
+#include "tst_file_downloader.moc"
