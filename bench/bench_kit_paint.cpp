@@ -2,6 +2,7 @@
 #include "core/widgets/ArtworkImageCache.h"
 #include "core/widgets/ArtworkUrl.h"
 #include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/HorizontalMediaRail.h"
 #include "core/widgets/MediaCardGrid.h"
 #include "core/widgets/VirtualCells.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,10 +46,23 @@ void primeArtwork(ArtworkImageCache &cache, const MediaItem &item, qreal cardWid
     cache.remember(artworkUrlForSize(*item.artworkUrl(), cardWidth, 1.0), pixels, image);
 }
 
-// Renders the widget once per iteration and reports the median frame time.
+// The median and 95th percentile of the frame times, in milliseconds.
+void reportFrames(benchmark::State &state, std::vector<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at = [&](double fraction) {
+        return milliseconds.empty() ? 0 : milliseconds[std::min(milliseconds.size() - 1, size_t(milliseconds.size() * fraction))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+}
+
+// Renders the whole widget once per iteration into a frame of the given pixel ratio.
 void measureFrames(benchmark::State &state, QWidget &widget)
 {
-    QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = qreal(state.range(0));
+    QImage frame(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
     std::vector<double> milliseconds;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -56,8 +71,7 @@ void measureFrames(benchmark::State &state, QWidget &widget)
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
         benchmark::DoNotOptimize(frame.constBits());
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    state.counters["median_ms"] = milliseconds.empty() ? 0 : milliseconds[milliseconds.size() / 2];
+    reportFrames(state, std::move(milliseconds));
 }
 
 struct ScopedCache {
@@ -67,30 +81,43 @@ struct ScopedCache {
     ~ScopedCache() { setAppArtworkCache(nullptr); }
 };
 
+constexpr qreal posterWidth = 170;
+
+HorizontalMediaRail *posterRail(const QString &id, const QList<MediaItem> &items)
+{
+    return new HorizontalMediaRail(
+        {.railId = id,
+         .height = qCeil(GlassMediaCard::heightFor(MediaShape::poster, posterWidth, 1.0)),
+         .itemCount = int(items.size()),
+         .itemWidth = posterWidth,
+         .itemBuilder = [items](int i) {
+             return new GlassMediaCard(items.at(i), posterWidth, {.onTap = [] {}, .onPlay = [] {}});
+         },
+         .snapStride = posterWidth + HorizontalMediaRailTokens::spacing});
+}
+
+QList<MediaItem> primedPosters(ScopedCache &scoped, int first, int count)
+{
+    QList<MediaItem> items;
+    for (int i = first; i < first + count; ++i) {
+        items << benchItem(i, MediaKind::movie);
+        primeArtwork(scoped.cache, items.last(), posterWidth);
+    }
+    return items;
+}
+
 void BM_RailOf30CardsWithArtwork(benchmark::State &state)
 {
     ScopedCache scoped;
-    constexpr qreal cardWidth = 170;
-    QList<MediaItem> items;
-    for (int i = 0; i < 30; ++i) {
-        items << benchItem(i, MediaKind::movie);
-        primeArtwork(scoped.cache, items.last(), cardWidth);
-    }
     GlassScaffold window;
     window.resize(1280, 400);
     auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(new HorizontalMediaRail(
-        {.railId = QStringLiteral("bench"),
-         .height = qCeil(GlassMediaCard::heightFor(MediaShape::poster, cardWidth, 1.0)),
-         .itemCount = int(items.size()),
-         .itemWidth = cardWidth,
-         .itemBuilder = [&](int i) { return new GlassMediaCard(items.at(i), cardWidth, {.onTap = [] {}, .onPlay = [] {}}); },
-         .snapStride = cardWidth + 20}));
+    layout->addWidget(posterRail(QStringLiteral("bench"), primedPosters(scoped, 0, 30)));
     window.show();
     QApplication::processEvents();
     measureFrames(state, window);
 }
-BENCHMARK(BM_RailOf30CardsWithArtwork)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RailOf30CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_GridOf200CardsWithArtwork(benchmark::State &state)
 {
@@ -115,7 +142,60 @@ void BM_GridOf200CardsWithArtwork(benchmark::State &state)
     QApplication::processEvents();
     measureFrames(state, page);
 }
-BENCHMARK(BM_GridOf200CardsWithArtwork)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GridOf200CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A home page of five titled rails in a 1920×1080 window, scrolled up and down in
+// fixed steps the way a wheel scrolls it: each frame moves the page's scroll bar and
+// lets the window repaint whatever that invalidated (cards coming into reach are
+// built in the same frame). An opaque page (one that paints the scaffold's background
+// itself) lets the window move the pixels already there and paint only the strip that
+// scrolls in; a see-through page, like one under a translucent layer, repaints all.
+void BM_FiveRailPageScroll(benchmark::State &state)
+{
+    const bool opaque = state.range(0) != 0;
+    constexpr int rails = 5;
+    constexpr int cardsPerRail = 30;
+    constexpr int step = 40;
+    ScopedCache scoped;
+    GlassScaffold window;
+    window.resize(1920, 1080);
+    auto *frame = new QVBoxLayout(&window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *view = new QScrollArea;
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->viewport()->setAutoFillBackground(false);
+    frame->addWidget(view);
+    QWidget *page = opaque ? new GlassScaffold : new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(32, 24, 32, 24);
+    column->setSpacing(12);
+    for (int r = 0; r < rails; ++r) {
+        column->addWidget(new GlassSectionHeader(QStringLiteral("Rail %1").arg(r + 1), QStringLiteral("See All"), [] {}));
+        column->addWidget(posterRail(QStringLiteral("rail-%1").arg(r), primedPosters(scoped, r * cardsPerRail, cardsPerRail)));
+    }
+    view->setWidget(page);
+    page->setAutoFillBackground(false);
+    page->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    window.show();
+    QApplication::processEvents();
+
+    QScrollBar *bar = view->verticalScrollBar();
+    int direction = 1;
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        if (bar->value() + direction * step > bar->maximum() || bar->value() + direction * step < bar->minimum())
+            direction = -direction;
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(bar->value() + direction * step);
+        QApplication::processEvents();
+        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["range_px"] = bar->maximum();
+    reportFrames(state, std::move(milliseconds));
+}
+BENCHMARK(BM_FiveRailPageScroll)->ArgName("opaque")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }
 

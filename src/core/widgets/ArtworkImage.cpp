@@ -4,6 +4,7 @@
 #include "ArtworkImageCache.h"
 #include "ArtworkUrl.h"
 #include "ShimmerPlaceholder.h"
+#include "platform/glass/GlassFaces.h"
 #include "platform/glass/GlassShape.h"
 #include "platform/glass/GlassTheme.h"
 
@@ -35,7 +36,11 @@ void ArtworkImage::setSource(const std::optional<QString> &url, qint64 artSeed, 
 
 QPainterPath ArtworkImage::clipPath() const
 {
-    const QRectF box = rect();
+    return clipPathIn(rect());
+}
+
+QPainterPath ArtworkImage::clipPathIn(const QRectF &box) const
+{
     if (m_shape == MediaShape::circle)
         return GlassShape::oval().path(box);
     return GlassShape::rounded(m_radius).path(box);
@@ -101,15 +106,12 @@ void ArtworkImage::showEvent(QShowEvent *)
     reload();
 }
 
-void ArtworkImage::paintEvent(QPaintEvent *)
+void ArtworkImage::paintFace(QPainter &painter, const QRectF &box, bool darkTheme) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const GlassTheme theme = GlassTheme::of(this);
-    const QRectF box = rect();
-    painter.setClipPath(clipPath());
-    ArtPalette::paint(painter, box, m_seed, theme.isDark(), layoutDirection());
+    painter.setClipPath(clipPathIn(box));
+    ArtPalette::paint(painter, box, m_seed, darkTheme, layoutDirection());
     switch (m_state) {
     case State::loaded:
         painter.drawImage(box, m_image);
@@ -120,12 +122,25 @@ void ArtworkImage::paintEvent(QPaintEvent *)
     case State::placeholder:
     case State::failed: {
         const qreal side = std::min({Tokens::glyphSize, box.width(), box.height()});
-        const QColor ink = theme.isDark() ? GlassTheme::withAlpha(Qt::white, Tokens::darkGlyphAlpha)
-                                          : GlassTheme::withAlpha(Qt::black, Tokens::lightGlyphAlpha);
+        const QColor ink = darkTheme ? GlassTheme::withAlpha(Qt::white, Tokens::darkGlyphAlpha)
+                                     : GlassTheme::withAlpha(Qt::black, Tokens::lightGlyphAlpha);
         GlassGlyphs::paint(painter, m_glyph, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), ink);
         break;
     }
     }
+}
+
+void ArtworkImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool dark = GlassTheme::of(this).isDark();
+    // Clipping the picture to its rounded outline over the gradient is the costly part
+    // of a card: it is done once per image, size, shape and pixel ratio, and copied.
+    const qint64 image = m_state == State::loaded ? m_image.cacheKey() : 0;
+    const QByteArray key = GlassFaces::Key("artwork") << image << m_state << m_seed << m_shape << m_glyph << m_radius
+                           << dark << layoutDirection();
+    GlassFaces::draw(painter, rect(), key,
+                     [&](QPainter &facePainter, const QRectF &box) { paintFace(facePainter, box, dark); });
 }
 
 }

@@ -48,6 +48,8 @@ private:
     void reload();
     QCoro::Task<void> fetch(int generation, QString url, QSize decodeSize);
     void setState(State state);
+    QPainterPath clipPathIn(const QRectF &box) const;
+    void paintFace(QPainter &painter, const QRectF &box, bool darkTheme) const;
 
     std::optional<QString> m_url;
     qint64 m_seed = 0;

@@ -14,6 +14,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -63,6 +64,32 @@ GlassMediaCard::GlassMediaCard(const MediaItem &item, qreal width, Actions actio
     buildQuickActions();
     setFixedSize(sizeHint());
     placeChildren();
+}
+
+void GlassMediaCard::setItem(const MediaItem &item)
+{
+    m_item = item;
+    m_shownTextsFor = nullptr;
+    setRadius(item.shape() == MediaShape::circle ? m_width / 2 : Tokens::radius);
+    m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), glyphFor(item.kind()), Tokens::radius);
+    delete m_quickActions;
+    m_quickActions = nullptr;
+    buildQuickActions();
+    if (m_quickActions)
+        m_quickActions->show();
+    setFixedSize(sizeHint());
+    placeChildren();
+    GlassSemantics::notifyChanged(this);
+    update();
+}
+
+void GlassMediaCard::refreshShownTexts(const AppLocalizations &l10n)
+{
+    if (m_shownTextsFor == &l10n)
+        return;
+    m_shownTextsFor = &l10n;
+    m_subtitleShown = localizeSubtitleDigits(m_item.subtitle(), m_item.kind(), l10n);
+    m_metaShown = metaText();
 }
 
 qreal GlassMediaCard::artworkHeightFor(MediaShape shape, qreal width)
@@ -171,7 +198,10 @@ void GlassMediaCard::resizeEvent(QResizeEvent *)
 bool GlassMediaCard::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == WidgetScope::changeEventType() || type == QEvent::LayoutDirectionChange || type == QEvent::FontChange) {
+    // A card built before it had a parent measured itself with the defaults: moving
+    // into a subtree can change its text scale.
+    if (type == WidgetScope::changeEventType() || type == QEvent::ParentChange || type == QEvent::LayoutDirectionChange
+        || type == QEvent::FontChange) {
         setFixedSize(sizeHint());
         GlassSemantics::notifyChanged(this);
         placeChildren();
@@ -189,39 +219,44 @@ void GlassMediaCard::contextMenuEvent(QContextMenuEvent *event)
     MediaFocusable::contextMenuEvent(event);
 }
 
-void GlassMediaCard::paintEvent(QPaintEvent *)
+void GlassMediaCard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setOpacity(contentOpacity());
     const GlassTheme theme = GlassTheme::of(this);
-    const AppLocalizations &l10n = appLocalizations();
+    refreshShownTexts(appLocalizations());
     const qreal scale = textScale();
     const bool circle = m_item.shape() == MediaShape::circle;
     const Qt::Alignment align = (circle ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignVCenter;
     const Qt::LayoutDirection direction = layoutDirection();
     const qreal lineBox = (Tokens::labelBlock * scale - Tokens::labelGap) / 2;
+    // Only the lines the exposed area touches are drawn (an arriving artwork repaints
+    // just the artwork's box).
+    const QRect exposed = event->rect();
     qreal y = artworkHeightFor(m_item.shape(), m_width) + Tokens::gapAfterArtwork;
-    GlassText::drawLine(painter, QRectF(0, y, width(), lineBox), m_item.title(),
-                        GlassText::font(this, Tokens::titleSize * scale, QFont::DemiBold), theme.onSurface, align, direction);
+    const QRectF title(0, y, width(), lineBox);
+    if (exposed.intersects(title.toAlignedRect()))
+        m_titleLine.draw(painter, title, m_item.title(), GlassText::font(this, Tokens::titleSize * scale, QFont::DemiBold),
+                         theme.onSurface, align, direction);
     y += lineBox + Tokens::labelGap;
-    GlassText::drawLine(painter, QRectF(0, y, width(), lineBox),
-                        localizeSubtitleDigits(m_item.subtitle(), m_item.kind(), l10n),
-                        GlassText::font(this, Tokens::subtitleSize * scale, QFont::Normal),
-                        GlassTheme::withAlpha(theme.onSurface, Tokens::subtitleAlpha), align, direction);
-    if (circle || !m_actions.showMeta)
-        return;
-    const QString meta = metaText();
-    if (meta.isEmpty())
+    const QRectF subtitle(0, y, width(), lineBox);
+    if (exposed.intersects(subtitle.toAlignedRect()))
+        m_subtitleLine.draw(painter, subtitle, m_subtitleShown,
+                            GlassText::font(this, Tokens::subtitleSize * scale, QFont::Normal),
+                            GlassTheme::withAlpha(theme.onSurface, Tokens::subtitleAlpha), align, direction);
+    if (circle || !m_actions.showMeta || m_metaShown.isEmpty())
         return;
     y += lineBox + Tokens::gapBeforeMeta;
-    const QColor ink = GlassTheme::withAlpha(theme.onSurface, Tokens::metaAlpha);
     const qreal box = Tokens::metaBlock * scale;
+    if (!exposed.intersects(QRectF(0, y, width(), box).toAlignedRect()))
+        return;
+    const QColor ink = GlassTheme::withAlpha(theme.onSurface, Tokens::metaAlpha);
     const QRectF icon(0, y + (box - Tokens::metaIconSize) / 2, Tokens::metaIconSize, Tokens::metaIconSize);
     GlassGlyphs::paint(painter, GlassGlyph::views, QStyle::visualRect(direction, rect(), icon.toAlignedRect()), ink);
     const QRectF text(Tokens::metaIconSize + Tokens::metaIconGap, y, width() - Tokens::metaIconSize - Tokens::metaIconGap, box);
-    GlassText::drawLine(painter, QStyle::visualRect(direction, rect(), text.toAlignedRect()), meta,
-                        GlassText::font(this, Tokens::metaSize * scale, QFont::Normal), ink,
-                        Qt::AlignLeading | Qt::AlignVCenter, direction);
+    m_metaLine.draw(painter, QStyle::visualRect(direction, rect(), text.toAlignedRect()), m_metaShown,
+                    GlassText::font(this, Tokens::metaSize * scale, QFont::Normal), ink, Qt::AlignLeading | Qt::AlignVCenter,
+                    direction);
 }
 
 }

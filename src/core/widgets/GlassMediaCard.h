@@ -2,12 +2,14 @@
 
 #include "core/focus/MediaFocusable.h"
 #include "core/models/MediaItem.h"
+#include "platform/glass/GlassTextLine.h"
 
 #include <functional>
 
 namespace zel {
 
 class ArtworkImage;
+struct AppLocalizations;
 
 struct GlassMediaCardTokens {
     static constexpr qreal radius = 14;
@@ -57,6 +59,8 @@ public:
     static qreal artworkHeightFor(MediaShape shape, qreal width);
 
     const MediaItem &item() const { return m_item; }
+    // Shows another item (or the same item with new details) in this card.
+    void setItem(const MediaItem &item);
     ArtworkImage *artwork() const { return m_artwork; }
     QWidget *quickActions() const { return m_quickActions; }
     // The meta line as shown ("1K · Mar 20, 2024") and as read ("1K views, Released …").
@@ -76,12 +80,22 @@ private:
     void buildQuickActions();
     void placeChildren();
     qreal textScale() const;
+    // The subtitle and meta line as shown, worked out again only when the language or
+    // the item changed.
+    void refreshShownTexts(const AppLocalizations &l10n);
 
     MediaItem m_item;
     qreal m_width;
     Actions m_actions;
     ArtworkImage *m_artwork;
     QWidget *m_quickActions = nullptr;
+
+    const AppLocalizations *m_shownTextsFor = nullptr;
+    QString m_subtitleShown;
+    QString m_metaShown;
+    GlassTextLine m_titleLine;
+    GlassTextLine m_subtitleLine;
+    GlassTextLine m_metaLine;
 };
 
 }

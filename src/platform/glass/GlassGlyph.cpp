@@ -1,5 +1,7 @@
 #include "GlassGlyph.h"
 
+#include "GlassFaces.h"
+
 #include <QPainterPath>
 
 namespace zel {
@@ -162,14 +164,8 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
     return p;
 }
 
-}
-
-namespace GlassGlyphs {
-
-void paint(QPainter &painter, GlassGlyph glyph, const QRectF &box, const QColor &colour, bool mirrored)
+void paintGlyphPath(QPainter &painter, GlassGlyph glyph, const QRectF &box, const QColor &colour, bool mirrored)
 {
-    if (glyph == GlassGlyph::none || box.isEmpty())
-        return;
     bool filled = false;
     const QPainterPath path = glyphPath(glyph, filled);
     const qreal side = std::min(box.width(), box.height());
@@ -184,6 +180,21 @@ void paint(QPainter &painter, GlassGlyph glyph, const QRectF &box, const QColor 
     painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
     painter.drawPath(path);
     painter.restore();
+}
+
+}
+
+namespace GlassGlyphs {
+
+void paint(QPainter &painter, GlassGlyph glyph, const QRectF &box, const QColor &colour, bool mirrored)
+{
+    if (glyph == GlassGlyph::none || box.isEmpty())
+        return;
+    // Stroking the outline is the expensive part; every later paint copies the result.
+    const QByteArray key = GlassFaces::Key("glyph") << glyph << colour.rgba64() << mirrored;
+    GlassFaces::draw(painter, box, key, [&](QPainter &facePainter, const QRectF &faceBox) {
+        paintGlyphPath(facePainter, glyph, faceBox, colour, mirrored);
+    });
 }
 
 }

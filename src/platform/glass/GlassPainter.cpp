@@ -1,5 +1,7 @@
 #include "GlassPainter.h"
 
+#include "GlassFaces.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QStyle>
@@ -34,15 +36,9 @@ void fillWithHighlight(QPainter &painter, const QRectF &rect, const QPainterPath
     painter.drawPath(path);
 }
 
-}
-
-namespace GlassPainter {
-
-void paintSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
-                  const GlassTheme &theme, const QColor &tint)
+void paintSurfaceDirect(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
+                        const GlassTheme &theme, const QColor &tint)
 {
-    if (style == GlassStyle::transparent || rect.isEmpty())
-        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = shape.path(rect);
@@ -73,6 +69,24 @@ void paintSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape
         break;
     }
     painter.restore();
+}
+
+}
+
+namespace GlassPainter {
+
+void paintSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
+                  const GlassTheme &theme, const QColor &tint)
+{
+    if (style == GlassStyle::transparent || rect.isEmpty())
+        return;
+    // The fill, hairline and highlight depend only on these: drawn once per size and ratio.
+    const QByteArray key = GlassFaces::Key("surface") << style << shape.kind() << shape.radius() << tint.isValid() << tint.rgba64()
+                           << theme.surfaceFill.rgba64() << theme.surfaceBorder.rgba64() << theme.highlight.rgba64()
+                           << theme.quality << theme.brightness;
+    GlassFaces::draw(painter, rect, key, [&](QPainter &facePainter, const QRectF &box) {
+        paintSurfaceDirect(facePainter, box, shape, style, theme, tint);
+    });
 }
 
 void paintElevated(QPainter &painter, const QRectF &rect, const GlassShape &shape, const GlassTheme &theme)

@@ -1,0 +1,294 @@
+#include "LoopbackServer.h"
+#include "ScopedLanguage.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/theme/AppFonts.h"
+#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/ArtworkImageCache.h"
+#include "core/widgets/ArtworkUrl.h"
+#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/HorizontalMediaRail.h"
+#include "core/widgets/VirtualCells.h"
+#include "platform/glass/GlassFaces.h"
+#include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassTextLine.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+constexpr qreal cardWidth = 150;
+
+MediaItem cardItem(const QString &title, bool withArtwork)
+{
+    MediaItem::Fields fields;
+    fields.id = title;
+    fields.title = title;
+    fields.subtitle = QStringLiteral("Season 2");
+    fields.kind = MediaKind::movie;
+    fields.artSeed = 3;
+    fields.views = 1530;
+    fields.releasedAt = QDateTime(QDate(2024, 3, 20), QTime(12, 0));
+    if (withArtwork)
+        fields.artworkUrl = QStringLiteral("https://img.example/media-file/card?w=1280");
+    return MediaItem(fields);
+}
+
+// Artwork for the card as if it had been downloaded, at both pixel ratios.
+void primeArtwork(ArtworkImageCache &cache)
+{
+    const QSizeF logical(cardWidth, GlassMediaCard::artworkHeightFor(MediaShape::poster, cardWidth));
+    for (qreal ratio : {1.0, 2.0}) {
+        const QSize pixels = *artworkDecodeSize(logical, ratio);
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(40, 120, 200));
+        QPainter painter(&image);
+        painter.setBrush(QColor(240, 200, 60));
+        painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(pixels) / 2));
+        painter.end();
+        cache.remember(artworkUrlForSize(*cardItem({}, true).artworkUrl(), cardWidth, ratio), pixels, image);
+    }
+}
+
+QImage shot(QWidget &widget, qreal ratio)
+{
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+// Two cards, one with artwork and one on its placeholder, in a themed window.
+struct CardStage {
+    QWidget window;
+    QList<GlassMediaCard *> cards;
+
+    CardStage(const QString &title, GlassBrightness brightness, qreal textScale)
+    {
+        GlassTheme::provide(&window, GlassTheme::simple(brightness));
+        TextScale::provide(&window, textScale);
+        window.resize(340, 420);
+        auto *row = new QHBoxLayout(&window);
+        for (bool artwork : {true, false}) {
+            cards << new GlassMediaCard(cardItem(title, artwork), cardWidth, {.onTap = [] {}, .onPlay = [] {}});
+            row->addWidget(cards.last(), 0, Qt::AlignTop);
+        }
+        window.setFocus();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+QByteArray pngOf(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}
+
+class KitPaintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(registerAppFonts()); }
+
+    void init()
+    {
+        m_cacheDir = std::make_unique<QTemporaryDir>();
+        m_cache = std::make_unique<ArtworkImageCache>(m_cacheDir->path());
+        setAppArtworkCache(m_cache.get());
+        primeArtwork(*m_cache);
+    }
+    void cleanup()
+    {
+        setAppArtworkCache(nullptr);
+        m_cache.reset();
+    }
+
+    void aKeptLineDrawsWhatADirectLineDraws_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<qreal>("ratio");
+        const int leading = Qt::AlignLeading | Qt::AlignVCenter;
+        const int centre = Qt::AlignHCenter | Qt::AlignVCenter;
+        const QString persian = QStringLiteral("راه طولانی خانه ۱۲");
+        const QString longTitle = QStringLiteral("A title far too long to fit in the box it is given");
+        const int elide = int(GlassText::Fit::elide);
+        const int shrink = int(GlassText::Fit::scaleDown);
+        QTest::newRow("latin") << QStringLiteral("Season 2") << leading << Qt::LeftToRight << elide << 1.0;
+        QTest::newRow("latin centred") << QStringLiteral("Season 2") << centre << Qt::LeftToRight << elide << 1.0;
+        QTest::newRow("persian") << persian << leading << Qt::RightToLeft << elide << 1.0;
+        QTest::newRow("persian centred, ratio 2") << persian << centre << Qt::RightToLeft << elide << 2.0;
+        QTest::newRow("elided") << longTitle << leading << Qt::LeftToRight << elide << 1.0;
+        QTest::newRow("elided right-to-left") << longTitle << leading << Qt::RightToLeft << elide << 2.0;
+        QTest::newRow("scaled down") << longTitle << centre << Qt::LeftToRight << shrink << 1.0;
+        QTest::newRow("mixed meta") << QStringLiteral("\u2068۱K\u2069 · \u2068۱ فروردین ۱۴۰۳\u2069") << leading
+                                    << Qt::RightToLeft << elide << 1.0;
+    }
+    void aKeptLineDrawsWhatADirectLineDraws()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, fit);
+        QFETCH(qreal, ratio);
+        QFont font = QApplication::font();
+        if (direction == Qt::RightToLeft)
+            font.setFamilies({QStringLiteral("Vazirmatn")});
+        font.setPixelSize(14);
+        font.setWeight(QFont::DemiBold);
+        const QRectF box(3, 2, 150, 19);
+        const auto canvas = [&] {
+            QImage image(QSize(160, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage direct = canvas();
+        {
+            QPainter painter(&direct);
+            GlassText::drawLine(painter, box, text, font, Qt::white, Qt::Alignment(alignment), direction,
+                                GlassText::Fit(fit));
+        }
+        GlassTextLine line;
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage kept = canvas();
+            QPainter painter(&kept);
+            line.draw(painter, box, text, font, Qt::white, Qt::Alignment(alignment), direction, GlassText::Fit(fit));
+            painter.end();
+            QCOMPARE(kept, direct);
+        }
+        QCOMPARE(line.layouts(), 1);
+    }
+
+    void aCardRepaintsWithWhatChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"title", "language", "theme", "text scale", "pixel ratio"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void aCardRepaintsWithWhatChanged()
+    {
+        QFETCH(QString, change);
+        ScopedLanguage scoped(QStringLiteral("en"));
+        followLanguageSetting(scoped.settings);
+        QString title = QStringLiteral("The Long Road Home");
+        GlassBrightness brightness = GlassBrightness::dark;
+        qreal textScale = 1.0;
+        qreal ratio = 1.0;
+
+        CardStage stage(title, brightness, textScale);
+        const QImage before = shot(stage.window, ratio);
+        QCOMPARE(shot(stage.window, ratio), before);
+        if (change == QLatin1String("title")) {
+            title = QStringLiteral("Another Title");
+            for (GlassMediaCard *card : std::as_const(stage.cards))
+                card->setItem(cardItem(title, card->artwork()->state() == ArtworkImage::State::loaded));
+        } else if (change == QLatin1String("language")) {
+            scoped.set(QStringLiteral("fa"));
+        } else if (change == QLatin1String("theme")) {
+            brightness = GlassBrightness::light;
+            GlassTheme::provide(&stage.window, GlassTheme::simple(brightness));
+        } else if (change == QLatin1String("text scale")) {
+            textScale = 1.3;
+            TextScale::provide(&stage.window, textScale);
+        } else {
+            ratio = 2.0;
+        }
+        QApplication::processEvents();
+        const QImage after = shot(stage.window, ratio);
+        QVERIFY(after != before);
+
+        // The same cards built afresh under the new conditions, painted from scratch.
+        GlassFaces::clear();
+        CardStage fresh(title, brightness, textScale);
+        QCOMPARE(after, shot(fresh.window, ratio));
+        scoped.set(QStringLiteral("en"));
+    }
+
+    void anArrivingArtworkRepaintsOnlyItsCard()
+    {
+        LoopbackServer server;
+        const QByteArray path = "/media-file/late";
+        server.route(path, [](const RecordedRequest &) {
+            ScriptedResponse response;
+            response.body = pngOf(QSize(64, 96), Qt::red);
+            // Long enough for the first paint of the whole rail to be over.
+            response.delayMs = 1500;
+            return response;
+        });
+        QWidget window;
+        window.resize(800, 400);
+        auto *layout = new QVBoxLayout(&window);
+        const int lateCard = 2;
+        layout->addWidget(new HorizontalMediaRail(
+            {.railId = QStringLiteral("arrivals"),
+             .height = qCeil(GlassMediaCard::heightFor(MediaShape::poster, cardWidth, 1.0)),
+             .itemCount = 12,
+             .itemWidth = cardWidth,
+             .itemBuilder =
+                 [&](int i) {
+                     MediaItem::Fields fields = cardItem(QStringLiteral("Card %1").arg(i), false).fields();
+                     if (i == lateCard)
+                         fields.artworkUrl = server.baseUrl().toString() + QString::fromLatin1(path) + QStringLiteral("?w=1280");
+                     return new GlassMediaCard(MediaItem(fields), cardWidth, {.onTap = [] {}});
+                 }}));
+        window.setFocus();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        auto *rail = window.findChild<HorizontalMediaRail *>();
+        QHash<int, PaintCounter *> counters;
+        for (int index : rail->cells()->builtIndexes())
+            counters.insert(index, new PaintCounter(rail->cells()->cell(index)));
+        auto *late = static_cast<GlassMediaCard *>(rail->cells()->cell(lateCard));
+        QCOMPARE(late->artwork()->state(), ArtworkImage::State::loading);
+
+        QTRY_COMPARE(late->artwork()->state(), ArtworkImage::State::loaded);
+        QApplication::processEvents();
+        QVERIFY(counters.value(lateCard)->count >= 1);
+        for (auto it = counters.cbegin(); it != counters.cend(); ++it) {
+            if (it.key() != lateCard)
+                QVERIFY2(it.value()->count == 0, qPrintable(QStringLiteral("card %1 repainted").arg(it.key())));
+        }
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_cacheDir;
+    std::unique_ptr<ArtworkImageCache> m_cache;
+};
+
+QTEST_MAIN(KitPaintTest)
+#include "tst_kit_paint.moc"
