@@ -1,114 +1,50 @@
 #include "main.h"
 
-#include "app/AppRouter.h"
-#include "app/AppTheme.h"
-#include "app/SystemBackFallbackObserver.h"
-#include "app/SystemBackInput.h"
-#include "core/cache/PersistentCacheStore.h"
-#include "core/data/ActiveProfile.h"
-#include "core/downloads/DownloadFailureReporter.h"
-#include "core/downloads/DownloadStore.h"
-#include "core/downloads/StorageEviction.h"
-#include "core/focus/DpadTraversalPolicy.h"
-#include "core/navigation/DocumentTitle.h"
-#include "core/l10n/ActiveLanguage.h"
-#include "core/navigation/HistoryService.h"
-#include "core/settings/SettingsService.h"
+#include "app/AppBootstrap.h"
+#include "app/StartupPlugins.h"
+#include "app/StartupSlots.h"
+#include "app/StartupWiring.h"
+#include "app/ZelvantaApp.h"
+#include "core/bootstrap/BootstrapController.h"
 #include "core/theme/AppFonts.h"
-#include "core/utils/Clock.h"
-#include "l10n/AppLocalizations.h"
-#include "features/library/data/PlaylistService.h"
-#include "core/storage/KeyValueStore.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/notifications/DesktopNotifications.h"
-#include "platform/router/RouterView.h"
-#include "platform/transfer/FileDownloader.h"
+#include "core/utils/UncaughtErrors.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
 #include <QMainWindow>
-#include <QVBoxLayout>
 
 namespace zel {
 
-namespace {
-
-// Downloads come back before anything can enqueue: the failure reporter listens first,
-// then the store restores and boots the transfers, then old watched files are swept.
-QCoro::Task<void> startDownloads()
-{
-    static DesktopNotifications notices;
-    appFileDownloader().setNoticeSink([](const QString &title, const QString &body) { notices.notify(title, body); });
-    startAppDownloadFailureReporter();
-    const AppLocalizations &texts = appLocalizations();
-    co_await downloadStore().boot(texts.downloadNoticeCompletedTitle, texts.downloadNoticeFailedTitle,
-                                  appSettings().maxConcurrentDownloads());
-    try {
-        co_await runAutoDeleteSweep(downloadStore(), appSettings(), appClock().now());
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "boot auto-delete sweep failed:" << error.what();
-    }
-}
-
-// Local data and settings come first: the language decides texts and layout direction
-// of every page.
-QCoro::Task<void> start(QMainWindow &window)
-{
-    demoPlaylistService().hydrate(appPreferences(), activeProfileId().value());
-    co_await appSettings().hydrate(appPreferences());
-    // Cached pages survive a restart: restore what was saved, then save what comes.
-    static PersistentCacheStore persistentCache(appPreferences(), appCache());
-    persistentCache.hydrate();
-    persistentCache.attach();
-    // Another viewer sees another home feed.
-    QObject::connect(&activeProfileId(), &ChangeNotifier::changed, [] { appCache().onProfileSwitch(); });
-    followLanguageSetting(appSettings());
-    followThemeSetting(window, appSettings());
-    window.setWindowTitle(QString::fromUtf8(brand::kAppName));
-    DocumentTitle::setSink([&window](const QString &title) { window.setWindowTitle(title); });
-
-    // The history listens before the routed view, so a page finds its visit recorded.
-    Router &router = appRouter();
-    appHistory().attach(router);
-    auto *scaffold = new GlassScaffold;
-    auto *layout = new QVBoxLayout(scaffold);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *view = new RouterView(router);
-    layout->addWidget(view);
-    window.setCentralWidget(scaffold);
-    // Arrow keys move focus between the controls of the routed pages.
-    DpadTraversalPolicy::install(view);
-
-    auto *backInput = new SystemBackInput(&window, *view);
-    static SystemBackFallbackObserver fallback;
-    fallback.attach(*backInput);
-
-    // Not awaited: the pages need not wait for the downloads to restore.
-    startDownloads();
-}
-
-// Nobody awaits the start: a failure is reported here rather than lost.
-QCoro::Task<void> startReportingFailure(QMainWindow &window)
-{
-    try {
-        co_await start(window);
-    } catch (const std::exception &error) {
-        qCritical("start-up failed: %s", error.what());
-    }
-}
-
-}
-
 int appMain(QMainWindow &window)
 {
+    StartupSlots &hooks = appStartupSlots();
+    plugServicesIntoStartup(hooks);
+    if (hooks.markLaunch)
+        hooks.markLaunch();
+    installTerminateHandler();
     registerAppFonts();
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
     // The window holds focus itself until a page places it, so Qt does not give it to
     // whichever control comes first and pages can choose their initial focus.
     window.setFocusPolicy(Qt::StrongFocus);
     window.setFocus();
+
+    AppBootstrap::Options options;
+    options.createController = [] { return createAppBootstrapController(); };
+    options.bootstrap = [] { return guardedBootstrap(); };
+    options.createApplication = [] { return new ZelvantaApp(appStartupSlots()); };
+    options.onSplashEnd = [] {
+        if (appStartupSlots().markSplashEnd)
+            appStartupSlots().markSplashEnd();
+    };
+    options.reducedMotion = platformReducesMotion();
+    // Installing the content must not move or resize the window.
+    const QRect geometry = window.geometry();
+    window.setCentralWidget(new AppBootstrap(std::move(options)));
+    window.setGeometry(geometry);
+
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { appDetach(appStartupSlots()); });
     window.show();
-    startReportingFailure(window);
     return QApplication::exec();
 }
 

@@ -1,27 +1,35 @@
 #include "AppShellFrame.h"
 
+#include "AppRouter.h"
+#include "AppShell.h"
+#include "AppShellSources.h"
 #include "EdgeSwipeBack.h"
 #include "RootBackInterceptor.h"
+#include "platform/router/RouterView.h"
 
 #include <QVBoxLayout>
 
 namespace zel {
 
-AppShellFrame::AppShellFrame(QWidget *parent) : ShellFrame(parent), m_pageArea(new QWidget(this))
+AppShellFrame::AppShellFrame(QWidget *parent) : ShellFrame(parent), m_layout(new QVBoxLayout(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pageArea);
-    m_pageLayout = new QVBoxLayout(m_pageArea);
-    m_pageLayout->setContentsMargins(0, 0, 0, 0);
-
+    m_layout->setContentsMargins(0, 0, 0, 0);
     new RootBackInterceptor(this, appHistory(), {});
-    new EdgeSwipeBack(m_pageArea, appHistory());
 }
 
 void AppShellFrame::setPage(QWidget *page)
 {
-    page->setParent(m_pageArea);
+    // The shell follows the router of the view that placed this frame, known once the
+    // frame is in it (before its first page).
+    if (!m_shell) {
+        Router *router = RouterView::routerOf(this);
+        m_shell = new AppShell(router ? *router : appRouter(), appHistory(), appShellSources(), this);
+        m_layout->addWidget(m_shell);
+        m_pageLayout = new QVBoxLayout(m_shell->pageArea());
+        m_pageLayout->setContentsMargins(0, 0, 0, 0);
+        new EdgeSwipeBack(m_shell->pageArea(), appHistory());
+    }
+    page->setParent(m_shell->pageArea());
     m_pageLayout->addWidget(page);
 }
 

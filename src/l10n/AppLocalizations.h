@@ -44,6 +44,19 @@ struct AppLocalizations {
     Text downloadNoticeCompletedTitle;
     Text downloadNoticeFailedTitle;
     Text downloadsUnavailableItemLabel;
+    Text gateConnecting;
+    Text gateContinueOffline;
+    Text gateDownloadingUpdate;
+    Text gateFailedSubtitle;
+    Text gateFailedTitle;
+    Text gateLater;
+    Text gateRetry;
+    Text gateUpdate;
+    Text gateUpdateAvailableTitle;
+    Text gateUpdateFailedTitle;
+    Text gateUpdateRequiredTitle;
+    // "Version " and the version text.
+    Message<QString(const QString &version)> gateVersion;
     Message<QString(const QString &playlist)> libraryAddToPlaylistAddedToast;
     Message<QString(const QString &playlist)> libraryAddToPlaylistAlreadyToast;
     Text libraryAddToPlaylistEmptyHint;
@@ -56,7 +69,24 @@ struct AppLocalizations {
     Message<QString(const QString &title)> mediaCardQuickDownloadSemantic;
     Message<QString(const QString &date)> mediaCardReleased;
     Message<QString(const QString &views)> mediaCardViews;
+    Text moreGoPremium;
+    Text moreSettings;
+    Text moreSheetTitle;
+    Text moreSignOut;
+    Text moreSignOutCancel;
+    Text moreSignOutMessage;
+    Text moreSignOutTitle;
     Text navBackToExitToast;
+    Text navBrowse;
+    Text navCollapseSidebar;
+    Text navDownloads;
+    Text navExpandSidebar;
+    Text navExplore;
+    Text navHome;
+    Text navLibrary;
+    Text navMore;
+    Text navProfile;
+    Text offlineIndicatorLabel;
     Text playbackErrorBlockedByBrowser;
     Message<QString(const QString &codec)> playbackErrorFileCodec;
     Text playbackErrorLoadFailed;
@@ -69,6 +99,9 @@ struct AppLocalizations {
     Message<QString(qint64 count)> settingsPrefetchCountEpisodes;
     Text settingsUnavailableAnalyticsReason;
     Text settingsUnavailablePushReason;
+    Text shellContentUpdated;
+    Text shellContentUpdatedRefresh;
+    Text shellNoPlayableStream;
     // The playback speed as the speed menu shows it: 1.5 gives "1.5x", 1 gives "1.0x".
     Message<QString(double speed)> speedMenuValue;
     Text stateEmptyMessage;

@@ -8,7 +8,7 @@ export HOME="$home" XDG_CONFIG_HOME="$home/config"
 pid=$!
 trap 'kill $pid 2>/dev/null || true; rm -rf "$home"' EXIT
 for _ in $(seq 1 100); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Zelvanta": ("zelvanta"'; then
+  if xwininfo -root -tree 2>/dev/null | grep -q ': ("zelvanta" "'; then
     echo "main window is up"
     kill -TERM $pid
     wait $pid || true

@@ -4,6 +4,8 @@
 #include "platform/router/RoutePattern.h"
 #include "platform/router/Router.h"
 
+#include <QUrl>
+
 namespace zel {
 
 void appBack(const QString &fallback, HistoryService &history)
@@ -55,6 +57,11 @@ std::optional<QString> parentLocationOf(const QString &location)
             return first;
     }
     return QStringLiteral("/");
+}
+
+QString locationWithFrom(const QString &path, const QString &from)
+{
+    return path + QStringLiteral("?from=") + QString::fromLatin1(QUrl::toPercentEncoding(from));
 }
 
 }

@@ -27,4 +27,8 @@ bool isStandaloneRoute(const QString &location);
 // "/" for every other page, nothing from "/" itself.
 std::optional<QString> parentLocationOf(const QString &location);
 
+// A standalone page's location that remembers where it was opened: the path with the
+// single query parameter "from", percent-encoded.
+QString locationWithFrom(const QString &path, const QString &from);
+
 }

@@ -87,4 +87,11 @@ bool JsonFileKeyValueStore::flush()
     return true;
 }
 
+bool flushAppPreferences()
+{
+    if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
+        return file->flush();
+    return true;
+}
+
 }

@@ -36,4 +36,8 @@ private:
     bool m_dirty = false;
 };
 
+// Writes the process preferences now when they live in a file (not in tests' memory
+// stores); answers false when the file could not be written.
+bool flushAppPreferences();
+
 }

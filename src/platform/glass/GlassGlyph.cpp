@@ -160,6 +160,34 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.moveTo(15, 15);
         p.lineTo(20, 20);
         break;
+    case GlassGlyph::homeFilled:
+        filled = true;
+        [[fallthrough]];
+    case GlassGlyph::home:
+        p.moveTo(4, 11);
+        p.lineTo(12, 4);
+        p.lineTo(20, 11);
+        p.lineTo(20, 20);
+        p.lineTo(4, 20);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::libraryFilled:
+        filled = true;
+        [[fallthrough]];
+    case GlassGlyph::library:
+        p.addRoundedRect(QRectF(4, 6, 16, 14), 2, 2);
+        p.moveTo(6, 3.5);
+        p.lineTo(18, 3.5);
+        break;
+    case GlassGlyph::more:
+        for (const qreal x : {6.0, 12.0, 18.0})
+            p.addEllipse(QPointF(x, 12), 1.6, 1.6);
+        break;
+    case GlassGlyph::sidebar:
+        p.addRoundedRect(QRectF(3.5, 5, 17, 14), 2, 2);
+        p.moveTo(9, 5);
+        p.lineTo(9, 19);
+        break;
     }
     return p;
 }

@@ -29,6 +29,12 @@ enum class GlassGlyph {
     movie,
     wifiOff,
     search,
+    home,
+    homeFilled,
+    library,
+    libraryFilled,
+    more,
+    sidebar,
 };
 
 namespace GlassGlyphs {

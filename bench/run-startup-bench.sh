@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Measures start-up against a bare Qt window under one private Xvfb display.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${ZEL_BUILD_DIR:-$root/build}
+exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+  python3 "$root/bench/startup_runner.py" "$build/bench/bare_window" "$build/host/zelvanta" "${1:-5}"

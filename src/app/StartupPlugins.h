@@ -1,0 +1,11 @@
+#pragma once
+
+namespace zel {
+
+struct StartupSlots;
+
+// Fills the start-up slots of every service this build contains, each with the calls
+// its own module offers. Runs once, before the wiring starts.
+void plugServicesIntoStartup(StartupSlots &hooks);
+
+}

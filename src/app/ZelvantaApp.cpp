@@ -1,0 +1,82 @@
+#include "ZelvantaApp.h"
+
+#include "AppRouter.h"
+#include "AppTheme.h"
+#include "StartupSlots.h"
+#include "SystemBackFallbackObserver.h"
+#include "SystemBackInput.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/DocumentTitle.h"
+#include "core/settings/SettingsService.h"
+#include "core/storage/JsonFileKeyValueStore.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/router/RouterView.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zel {
+
+ZelvantaApp::ZelvantaApp(StartupSlots &hooks, QWidget *parent) : QWidget(parent), m_slots(hooks)
+{
+    setObjectName(QStringLiteral("zelvantaApp"));
+    followLanguageSetting(appSettings());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scaffold = new GlassScaffold(this);
+    outer->addWidget(scaffold);
+    auto *layout = new QVBoxLayout(scaffold);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new RouterView(appRouter(), scaffold);
+    layout->addWidget(m_view);
+    // Arrow keys move focus between the controls of the routed pages.
+    DpadTraversalPolicy::install(m_view);
+    connect(&appSettings().root(), &ChangeNotifier::changed, this, &ZelvantaApp::applyTitle);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && m_slots.revalidateActiveProfileCache)
+            m_slots.revalidateActiveProfileCache();
+    });
+}
+
+ZelvantaApp::~ZelvantaApp()
+{
+    DocumentTitle::setSink({});
+    delete m_backInput;
+}
+
+void ZelvantaApp::applyTitle()
+{
+    if (QWidget *window = this->window(); window != this)
+        window->setWindowTitle(appLocalizations().appDocumentTitle);
+}
+
+void ZelvantaApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_attached)
+        return;
+    m_attached = true;
+    QWidget *window = this->window();
+    followThemeSetting(*window, appSettings());
+    applyTitle();
+    const QPointer<QWidget> titled(window);
+    DocumentTitle::setSink([titled](const QString &title) {
+        if (titled)
+            titled->setWindowTitle(title);
+    });
+    m_backInput = new SystemBackInput(window, *m_view);
+    m_backFallback = std::make_unique<SystemBackFallbackObserver>();
+    m_backFallback->attach(*m_backInput);
+}
+
+void appDetach(StartupSlots &hooks)
+{
+    if (hooks.flushForAppDetach)
+        hooks.flushForAppDetach();
+    flushAppPreferences();
+}
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+
+namespace zel {
+
+// Where errors that nobody caught end up: exceptions escaping event handlers, failed
+// tasks that were started and never awaited, and std::terminate. Until the crash
+// reporter takes over the sink, they are printed with their context.
+using UncaughtErrorSink = std::function<void(const QString &context, const QString &error)>;
+
+void reportUncaughtError(const QString &context, const QString &error);
+// Replaces the sink; an empty function restores the console.
+void setUncaughtErrorSink(UncaughtErrorSink sink);
+
+// The text of the exception being handled (call inside a catch block).
+QString currentExceptionText();
+
+// Runs a task that nobody awaits; its failure goes to the uncaught-error sink with the
+// label as context instead of being lost.
+void startReportingFailure(QCoro::Task<void> task, const QString &label);
+
+// Sends std::terminate to the sink (as fatal) before the process aborts.
+void installTerminateHandler();
+
+}

@@ -1,0 +1,306 @@
+#include "FakeClock.h"
+#include "ManualConnectivity.h"
+#include "ScopedLanguage.h"
+#include "ScopedPreferences.h"
+#include "app/AppRouter.h"
+#include "app/AppShell.h"
+#include "app/AppShellSources.h"
+#include "app/ContentUpdatedNotice.h"
+#include "app/GlassNavSidebar.h"
+#include "app/OfflineIndicator.h"
+#include "app/ShellSelection.h"
+#include "core/focus/DpadTabBar.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/HistoryService.h"
+#include "core/widgets/AppIconButton.h"
+#include "platform/glass/GlassListTile.h"
+#include "platform/glass/GlassToast.h"
+#include "platform/router/RouterView.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString screenshotPath(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("ZEL_TEST_TMP", QDir::tempPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir + u'/' + name + QStringLiteral(".png");
+}
+
+// The routed window as the app builds it, with the shell's sources of its own.
+struct ShellWindow {
+    explicit ShellWindow(int width, const QString &language = QStringLiteral("en"), bool online = true)
+        : language(language), connectivity(online)
+    {
+        setAppRouter(router.get());
+        setAppHistory(&history);
+        setAppShellSources(&sources);
+        followLanguageSetting(this->language.settings);
+        history.attach(*router);
+        view = new RouterView(*router);
+        window.setCentralWidget(view);
+        window.resize(width, 700);
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+    ~ShellWindow()
+    {
+        delete window.takeCentralWidget();
+        setAppShellSources(nullptr);
+        setAppHistory(nullptr);
+        setAppRouter(nullptr);
+    }
+
+    AppShell *shell() const { return window.findChild<AppShell *>(); }
+    QWidget *sidebarRow(int index) const { return shell()->sidebar()->row(index); }
+
+    test::FakeClock clock;
+    test::ScopedStores stores;
+    test::ScopedLanguage language;
+    test::ScopedConnectivity connectivity;
+    AppShellSources sources;
+    std::unique_ptr<Router> router = createAppRouter();
+    ScrollStateRegistry scrollStates;
+    HistoryService history{scrollStates};
+    QMainWindow window;
+    RouterView *view = nullptr;
+    bool active = false;
+};
+
+}
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWidthChoosesTabBarOrSidebar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("tabBar");
+        QTest::addColumn<bool>("labels");
+        QTest::addColumn<bool>("toggle");
+        QTest::newRow("599") << 599 << true << false << false;
+        QTest::newRow("600") << 600 << false << false << false;
+        QTest::newRow("1023") << 1023 << false << false << false;
+        QTest::newRow("1024") << 1024 << false << true << true;
+    }
+
+    void theWidthChoosesTabBarOrSidebar()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, tabBar);
+        QFETCH(bool, labels);
+        QFETCH(bool, toggle);
+        ShellWindow w(width);
+        QTRY_VERIFY(w.shell());
+        QTRY_COMPARE(w.shell()->width(), width);
+        QCOMPARE(w.shell()->tabBar()->isVisible(), tabBar);
+        QCOMPARE(bool(w.shell()->sidebar()), !tabBar);
+        if (tabBar)
+            return;
+        QCOMPARE(w.shell()->sidebar()->showsLabels(), labels);
+        QCOMPARE(bool(w.shell()->sidebar()->toggle()), toggle);
+        QCOMPARE(w.shell()->sidebar()->width(), (labels ? 220 : 72) + 24);
+    }
+
+    void aLocationSelectsItsItemAndDetailPagesKeepTheirOrigin()
+    {
+        const struct {
+            const char *path;
+            int sidebar;
+            int tab;
+        } steps[] = {
+            {"/", 0, 0},
+            {"/library", 2, 1},
+            {"/album/a1", 2, 1},
+            {"/album/a2", 2, 1},
+            {"/explore/rail/new", 1, 2},
+            {"/movie/m1", 1, 2},
+            {"/settings", -1, 4},
+            {"/downloads", -1, 4},
+            {"/login", -1, 3},
+            {"/profile/p1", -1, 3},
+            {"/track/t1", -1, 3},
+        };
+        ShellSelection selection;
+        QCOMPARE(selection.sidebarIndex(QStringLiteral("/series/s1")), 0);
+        for (const auto &step : steps) {
+            const QString path = QString::fromLatin1(step.path);
+            selection.visit(path);
+            QCOMPARE(selection.sidebarIndex(path), step.sidebar);
+            QCOMPARE(selection.tabIndex(path), step.tab);
+        }
+        QVERIFY(!ShellSelection::matches(QStringLiteral("/libraryx"), QStringLiteral("/library")));
+    }
+
+    void theSidebarIsDrivenByArrowsAndFocusReturnsToTheActiveItem()
+    {
+        ShellWindow w(1280);
+        QTRY_VERIFY(w.shell() && w.shell()->sidebar());
+        w.sidebarRow(0)->setFocus();
+        QTRY_VERIFY(w.sidebarRow(0)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_VERIFY(w.sidebarRow(1)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.router->location(), QStringLiteral("/explore"));
+        QCOMPARE(w.shell()->sidebar()->selectedIndex(), 1);
+        QTRY_VERIFY(w.sidebarRow(1)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_VERIFY(w.sidebarRow(2)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(w.router->location(), QStringLiteral("/library"));
+        QTRY_VERIFY(w.sidebarRow(2)->hasFocus());
+        // The selected item again does nothing.
+        const int entries = w.history.index();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.history.index(), entries);
+    }
+
+    void theDownloadsButtonKeepsClearOfTheDock_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<int>("bottomGap");
+        QTest::newRow("narrow, idle") << 500 << false << 68 + 16;
+        QTest::newRow("narrow, playing") << 500 << true << 68 + 64 + 16;
+        QTest::newRow("wide, playing") << 1280 << true << 56 + 48 + 16;
+        QTest::newRow("wide, idle") << 1280 << false << 16;
+    }
+
+    void theDownloadsButtonKeepsClearOfTheDock()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, playing);
+        QFETCH(int, bottomGap);
+        ShellWindow w(width);
+        w.sources.miniPlayerHeight = 64;
+        w.sources.miniPlayerPillHeight = 56;
+        w.sources.miniPlayer = [](bool) { return new QWidget; };
+        w.sources.playbackActive.setValue(playing);
+        QTRY_VERIFY(w.shell());
+        QTRY_COMPARE(w.shell()->width(), width);
+        const AppIconButton *fab = w.shell()->downloadsButton();
+        QCOMPARE(w.shell()->height() - fab->geometry().bottom() - 1, bottomGap);
+        QCOMPARE(AppShell::dockClearanceOf(w.shell()->pageArea()), bottomGap - 16);
+        QCOMPARE(bool(w.shell()->miniPlayer()), playing);
+        QVERIFY(AppShell::downloadsFabPositionOf(w.shell()->pageArea()).has_value());
+
+        w.sources.activeDownloads.setValue(3);
+        QCOMPARE(fab->badgeCount(), 3);
+        w.router->go(QStringLiteral("/downloads"));
+        QVERIFY(!fab->isVisible());
+        QVERIFY(!AppShell::downloadsFabPositionOf(w.shell()->pageArea()).has_value());
+    }
+
+    void theDownloadsButtonOpensDownloadsRememberingWhereFrom()
+    {
+        ShellWindow w(1280);
+        w.router->go(QStringLiteral("/library/likes"));
+        QTRY_VERIFY(w.shell());
+        w.shell()->downloadsButton()->click();
+        QCOMPARE(w.router->location(), QStringLiteral("/downloads?from=%2Flibrary%2Flikes"));
+    }
+
+    void theContentNoticeShowsOncePerNineSeconds()
+    {
+        test::FakeClock clock;
+        int shown = 0;
+        ContentUpdatedNotice notice([&shown] { ++shown; });
+        notice.onSyncReport(false);
+        QCOMPARE(shown, 0);
+        notice.onSyncReport(true);
+        clock.advance(5s);
+        notice.onSyncReport(true);
+        QCOMPARE(shown, 1);
+        clock.advance(5s);
+        notice.onSyncReport(true);
+        QCOMPARE(shown, 2);
+    }
+
+    void aPlayerDeepLinkOpensOnceAndNotOnBack()
+    {
+        ShellWindow w(1280);
+        QList<QPair<QString, std::optional<int>>> opened;
+        w.sources.openPlayerDeepLink = [&opened](QString id, QString, std::optional<int> start) -> QCoro::Task<bool> {
+            opened.append({id, start});
+            co_return true;
+        };
+        w.router->go(QStringLiteral("/movie/m1?player=m1&kind=movie&t=30"));
+        QTRY_VERIFY(w.shell());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().second, std::optional<int>(30));
+        w.router->go(QStringLiteral("/library"));
+        w.history.back();
+        QCOMPARE(w.router->location(), QStringLiteral("/movie/m1?player=m1&kind=movie&t=30"));
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void aPlayerDeepLinkWithoutAStreamSaysSoAndDropsItsParameters()
+    {
+        ShellWindow w(1280);
+        w.sources.openPlayerDeepLink = [](QString, QString, std::optional<int>) -> QCoro::Task<bool> { co_return false; };
+        w.router->go(QStringLiteral("/library?player=nope&t=5"));
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/library"));
+        QVERIFY(GlassToast::current(&w.window));
+        QCOMPARE(GlassToast::current(&w.window)->message(), QStringLiteral("This title has no playable stream yet."));
+    }
+
+    void offlineShowsThePill_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("en wide") << "en" << 1280;
+        QTest::newRow("fa wide") << "fa" << 1280;
+        QTest::newRow("en narrow") << "en" << 480;
+        QTest::newRow("fa narrow") << "fa" << 480;
+    }
+
+    void offlineShowsThePill()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        ShellWindow w(width, language, false);
+        w.sources.activeDownloads.setValue(2);
+        QTRY_VERIFY(w.shell());
+        QTRY_COMPARE(w.shell()->width(), width);
+        QVERIFY(w.shell()->offlineIndicator()->isVisible());
+        QCOMPARE(w.shell()->layoutDirection(), language == u"fa" ? Qt::RightToLeft : Qt::LeftToRight);
+        if (w.shell()->sidebar()) {
+            // The sidebar sits at the start edge.
+            const int x = w.shell()->sidebar()->geometry().x();
+            QCOMPARE(x == 0, language == u"en");
+        }
+        QVERIFY(w.window.grab().save(screenshotPath(QStringLiteral("shell-offline-%1-%2").arg(language).arg(width))));
+        w.connectivity.setOnline(true);
+        QVERIFY(!w.shell()->offlineIndicator()->isVisible());
+    }
+
+    void moreOpensTheSheetWithoutNavigating()
+    {
+        ShellWindow w(480);
+        w.sources.activeDownloads.setValue(2);
+        QTRY_VERIFY(w.shell());
+        w.shell()->tabBar()->setFocus();
+        QTRY_VERIFY(w.shell()->tabBar()->hasFocus());
+        const QString before = w.router->location();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(w.shell()->tabBar(), Qt::Key_Right);
+        QTest::keyClick(w.shell()->tabBar(), Qt::Key_Return);
+        QTRY_VERIFY(w.window.findChild<GlassListTile *>(QStringLiteral("moreSettings")));
+        QCOMPARE(w.router->location(), before);
+        QVERIFY(w.window.grab().save(screenshotPath(QStringLiteral("shell-more-sheet-en"))));
+        QTest::mouseClick(w.window.findChild<GlassListTile *>(QStringLiteral("moreSettings")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/settings?from=%2F"));
+        QCOMPARE(w.shell()->tabBar()->selectedIndex(), ShellSelection::tabMore);
+    }
+};
+
+QTEST_MAIN(AppShellTest)
+#include "tst_app_shell.moc"
