@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (or $ZEL_BUILD_DIR). Extra arguments go to CMake.
+# ZEL_BUILD_STAGE=configure or =build runs only that half.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zelvanta-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Paths inside the checkout are hashed relative to it, and the working directory is
+# left out, so a clone in another folder reuses what an earlier one compiled (except
+# what uses a precompiled header: that header holds the absolute paths).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+stage=${ZEL_BUILD_STAGE:-all}
+if [ "$stage" != build ]; then
+  cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+fi
+if [ "$stage" != configure ]; then
+  cmake --build "$build" -j "$(nproc)"
+fi

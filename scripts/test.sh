@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
 # Each test starts and stops the helpers it needs (D-Bus session, keyring, Xvfb,
-# loopback servers).
+# loopback servers). At the end it says how long each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" -DZEL_BUILD_TESTS=ON
-cd "${ZEL_BUILD_DIR:-$root/build}"
+build=${ZEL_BUILD_DIR:-$root/build}
+
+stages=()
+stage() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  local took=$((SECONDS - start))
+  stages+=("$(printf '%-10s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
+  return $status
+}
+report() {
+  local status=$?
+  echo "Time taken:"
+  printf '  %s\n' "${stages[@]}"
+  exit $status
+}
+trap report EXIT
+
+stage set-up "$root/scripts/setup.sh"
+ZEL_BUILD_STAGE=configure stage configure "$root/scripts/build.sh" -DZEL_BUILD_TESTS=ON
+ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
+cd "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+stage tests ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,0 +1,141 @@
+# Build-time settings that keep a cold build on a small machine short.
+
+# lld links the test programs in a fraction of the time the default linker takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZEL_HAVE_LLD)
+if(ZEL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Tests and benchmarks keep line tables only (enough for backtraces and a debugger's
+# stepping); the library keeps the full debug information of its build type.
+function(zel_light_debug_info target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+    target_compile_options(${target} PRIVATE -g1)
+  endif()
+endfunction()
+
+# AUTOMOC costs a generator step and a compiled unit per target even when there is
+# nothing to moc: keep it only for targets whose sources declare meta-objects.
+function(zel_automoc_if_needed target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} meta REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+    if(meta)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# Compiles a target's sources in unity batches of about batch_size files. Files that
+# define the same name at namespace scope (a line starting at column 0 that declares
+# it: "using Tokens = ...", "constexpr auto kId = ...", "Store *g_override = ...",
+# "void reject(...)", "struct Fixture {") never share a batch, so the usual file-local
+# helpers of different files do not collide. A file with a file-scope
+# "using namespace" (other than of literal suffixes) is compiled on its own.
+# A file's batch follows from a hash of its path, so adding or removing a file leaves
+# the other batches as they were (and their objects in the compiler cache); only when
+# the batch count has to grow are the files dealt out again.
+function(zel_unity_batches target batch_size)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(index 0)
+  set(most_uses 0)
+  foreach(source IN LISTS sources)
+    zel_namespace_scope_names(${source} names_${index} alone_${index})
+    foreach(name IN LISTS names_${index})
+      math(EXPR uses_${name} "${uses_${name}} + 1")
+      if(uses_${name} GREATER most_uses)
+        set(most_uses ${uses_${name}})
+      endif()
+    endforeach()
+    math(EXPR index "${index} + 1")
+  endforeach()
+
+  # Enough batches for the size and for the most repeated name, rounded up to a
+  # multiple of 16 so that the count rarely changes.
+  list(LENGTH sources file_count)
+  math(EXPR batches "(${file_count} + ${batch_size} - 1) / ${batch_size}")
+  if(most_uses GREATER batches)
+    set(batches ${most_uses})
+  endif()
+  math(EXPR batches "(${batches} + 15) / 16 * 16")
+
+  set(index 0)
+  set(solo 0)
+  foreach(source IN LISTS sources)
+    if(alone_${index})
+      set(group solo_${solo})
+      math(EXPR solo "${solo} + 1")
+    else()
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+      string(SHA1 digest "${path}")
+      string(SUBSTRING "${digest}" 0 7 digest)
+      math(EXPR batch "0x${digest} % ${batches}")
+      # The next batch along when this one already has one of the file's names.
+      foreach(attempt RANGE ${batches})
+        set(taken FALSE)
+        foreach(name IN LISTS names_${index})
+          if(name IN_LIST names_batch_${batch})
+            set(taken TRUE)
+            break()
+          endif()
+        endforeach()
+        if(NOT taken)
+          break()
+        endif()
+        math(EXPR batch "(${batch} + 1) % ${batches}")
+      endforeach()
+      if(taken)
+        set(group solo_${solo})
+        math(EXPR solo "${solo} + 1")
+      else()
+        set(group ${batch})
+        list(APPEND names_batch_${batch} ${names_${index}})
+      endif()
+    endif()
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${group})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A batch includes the other sources as if they were headers, so GCC takes their
+  # file-local types for a header's and would warn about every coroutine using them.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# The names a source file declares at namespace scope, as zel_unity_batches sees them,
+# and whether it has a file-scope "using namespace".
+function(zel_namespace_scope_names source names_var alone_var)
+  file(READ ${source} text)
+  string(REPLACE ";" "@semicolon@" text "${text}")
+  string(REGEX MATCHALL "\n[A-Za-z_][^\n]*" lines "${text}")
+  set(names "")
+  set(alone FALSE)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    set(name "")
+    if(line MATCHES "^using namespace .*[Ll]iterals *@semicolon@")
+      # Brings only literal suffixes: harmless to the files after it.
+    elseif(line MATCHES "^using namespace ")
+      set(alone TRUE)
+    elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) *=")
+      set(name ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^Q_LOGGING_CATEGORY\\(([A-Za-z_][A-Za-z0-9_]*)")
+      set(name ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(namespace|template|typedef|extern|friend|public|private|protected|return)[^A-Za-z0-9_]")
+    elseif(line MATCHES "^(class|struct|union|enum|enum class|enum struct) ([A-Za-z_][A-Za-z0-9_]*)(.*)")
+      if(NOT CMAKE_MATCH_3 MATCHES "^ *@semicolon@")
+        set(name ${CMAKE_MATCH_2})
+      endif()
+    elseif(line MATCHES "^([^(=]*[^A-Za-z0-9_:])?([A-Za-z_][A-Za-z0-9_]*) *(\\(|=|\\{|\\[)")
+      set(name ${CMAKE_MATCH_2})
+    endif()
+    if(name AND NOT name MATCHES "^(operator|[A-Z0-9_]+)$")
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${names_var} "${names}" PARENT_SCOPE)
+  set(${alone_var} ${alone} PARENT_SCOPE)
+endfunction()
