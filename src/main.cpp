@@ -2,14 +2,19 @@
 
 #include "app/AppRouter.h"
 #include "app/AppTheme.h"
+#include "app/CrashHooks.h"
+#include "app/PushStartup.h"
+#include "app/TelemetryStartup.h"
 #include "app/SystemBackFallbackObserver.h"
 #include "app/SystemBackInput.h"
+#include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/cache/PersistentCacheStore.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
+#include "core/perf/AppReadyTracker.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/AppFonts.h"
 #include "features/library/data/PlaylistService.h"
@@ -32,6 +37,7 @@ QCoro::Task<void> start(QMainWindow &window)
 {
     demoPlaylistService().hydrate(appPreferences(), activeProfileId().value());
     co_await appSettings().hydrate(appPreferences());
+    co_await startTelemetry(appSettings(), appPreferences());
     // Cached pages survive a restart: restore what was saved, then save what comes.
     static PersistentCacheStore persistentCache(appPreferences(), appCache());
     persistentCache.hydrate();
@@ -46,6 +52,9 @@ QCoro::Task<void> start(QMainWindow &window)
     // The history listens before the routed view, so a page finds its visit recorded.
     Router &router = appRouter();
     appHistory().attach(router);
+    appScreenTracker().attach(router);
+    appReadyTracker().watchLocation(router, [&router] { return router.location(); });
+    startPushNotifications(window);
     auto *scaffold = new GlassScaffold;
     auto *layout = new QVBoxLayout(scaffold);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +67,7 @@ QCoro::Task<void> start(QMainWindow &window)
     auto *backInput = new SystemBackInput(&window, *view);
     static SystemBackFallbackObserver fallback;
     fallback.attach(*backInput);
+    appReadyTracker().markSplashEnd();
 }
 
 // Nobody awaits the start: a failure is reported here rather than lost.
@@ -65,8 +75,8 @@ QCoro::Task<void> startReportingFailure(QMainWindow &window)
 {
     try {
         co_await start(window);
-    } catch (const std::exception &error) {
-        qCritical("start-up failed: %s", error.what());
+    } catch (...) {
+        reportUncaughtError();
     }
 }
 
@@ -74,6 +84,8 @@ QCoro::Task<void> startReportingFailure(QMainWindow &window)
 
 int appMain(QMainWindow &window)
 {
+    appReadyTracker().markLaunch();
+    installCrashHooks();
     registerAppFonts();
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
     // The window holds focus itself until a page places it, so Qt does not give it to
