@@ -4,6 +4,8 @@ set(ZEL_APP_NAME "Zelvanta" CACHE STRING "Product name shown in window titles")
 set(ZEL_BRAND_DOMAIN "zelvanta.example" CACHE STRING "Domain every API origin must belong to")
 set(ZEL_API_BASE "https://api.zelvanta.example/api/v1" CACHE STRING "Compiled default of the REST API base")
 set(ZEL_BUILD_NUMBER "1" CACHE STRING "Build number shown beside the version")
+# Mixed into the hashed analytics user id, so the raw account id never leaves the device.
+set(ZEL_ANALYTICS_USER_ID_SALT "kaptobel-rx9-vond-j6" CACHE STRING "Salt of the hashed analytics user id")
 
 # The signed configuration is fetched from these twelve hosts: index 0 is the primary
 # static host, 1 the mirror base domain, 2 to 11 the numbered mirrors 1 to 10.
@@ -33,7 +35,7 @@ endif()
 if(NOT ZEL_BUILD_NUMBER MATCHES "^[0-9]+$")
   message(FATAL_ERROR "ZEL_BUILD_NUMBER must be a whole number")
 endif()
-foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BASE}")
+foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BASE}" "${ZEL_ANALYTICS_USER_ID_SALT}")
   if(_zel_text MATCHES "[\"\\\\]")
     message(FATAL_ERROR "Brand settings may not contain quotes or backslashes: ${_zel_text}")
   endif()

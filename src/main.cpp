@@ -1,6 +1,8 @@
 #include "main.h"
 
 #include "app/AppBootstrap.h"
+#include "app/CrashHooks.h"
+#include "app/PushStartup.h"
 #include "app/StartupPlugins.h"
 #include "app/StartupSlots.h"
 #include "app/StartupWiring.h"
@@ -21,6 +23,9 @@ int appMain(QMainWindow &window)
     plugServicesIntoStartup(hooks);
     if (hooks.markLaunch)
         hooks.markLaunch();
+    // Qt's critical messages go to the crash reporter; terminate goes through the
+    // uncaught-error sink, which the crash reporter takes over once it exists.
+    installCrashHooks();
     installTerminateHandler();
     registerAppFonts();
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
@@ -44,6 +49,7 @@ int appMain(QMainWindow &window)
     window.setGeometry(geometry);
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { appDetach(appStartupSlots()); });
+    startPushNotifications(window);
     window.show();
     return QApplication::exec();
 }

@@ -1,6 +1,10 @@
 #include "StartupPlugins.h"
 
+#include "AppRouter.h"
 #include "StartupSlots.h"
+#include "TelemetryStartup.h"
+#include "core/analytics/AnalyticsScreenTracker.h"
+#include "core/perf/AppReadyTracker.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/StorageEviction.h"
@@ -32,8 +36,29 @@ void plugDownloads(StartupSlots &hooks)
 
 }
 
+void plugTelemetryIntoStartup(StartupSlots &hooks)
+{
+    hooks.markLaunch = [] { appReadyTracker().markLaunch(); };
+    hooks.markSplashEnd = [] { appReadyTracker().markSplashEnd(); };
+    hooks.initAnalytics = startAnalytics;
+    hooks.initCrashReporter = [](bool optIn) -> QCoro::Task<void> {
+        startCrashReporter(optIn);
+        co_return;
+    };
+    hooks.setAnalyticsOptIn = setAnalyticsOptIn;
+    hooks.setCrashReporterOptIn = setCrashReporterOptIn;
+    hooks.forgetAnalyticsIdentityMemo = forgetAnalyticsIdentity;
+    hooks.syncAnalyticsIdentity = syncAnalyticsIdentity;
+    hooks.attachScreenTracker = [] { appScreenTracker().attach(appRouter()); };
+    hooks.watchReadyLocation = [] {
+        Router &router = appRouter();
+        appReadyTracker().watchLocation(router, [&router] { return router.location(); });
+    };
+}
+
 void plugServicesIntoStartup(StartupSlots &hooks)
 {
+    plugTelemetryIntoStartup(hooks);
     plugDownloads(hooks);
 }
 

@@ -8,4 +8,7 @@ struct StartupSlots;
 // its own module offers. Runs once, before the wiring starts.
 void plugServicesIntoStartup(StartupSlots &hooks);
 
+// The analytics, crash-reporting and readiness calls alone.
+void plugTelemetryIntoStartup(StartupSlots &hooks);
+
 }

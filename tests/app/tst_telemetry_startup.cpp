@@ -1,0 +1,85 @@
+#include "FakeClock.h"
+#include "LogCapture.h"
+#include "RunTask.h"
+#include "app/CrashHooks.h"
+#include "ScopedPreferences.h"
+#include "app/StartupPlugins.h"
+#include "app/StartupSlots.h"
+#include "app/StartupWiring.h"
+#include "core/analytics/AnalyticsScreenTracker.h"
+#include "core/analytics/AnalyticsService.h"
+#include "core/crash/ClientErrorHttpSink.h"
+#include "core/crash/CrashReporter.h"
+#include "core/settings/SettingsService.h"
+#include "core/utils/UncaughtErrors.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zel;
+
+class TelemetryStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theOptInReachesAnalyticsAndTheCrashReporter()
+    {
+        test::FakeClock clock;
+        test::ScopedStores stores;
+        SettingsService settings([] { return QStringLiteral("en"); });
+        setAppSettings(&settings);
+        StartupSlots hooks;
+        plugTelemetryIntoStartup(hooks);
+        // The wiring from the preferences store up to the opt-in listener.
+        std::vector<StartupStep> steps = startupSteps(hooks);
+        const QStringList wanted{"11", "14", "15", "16", "20.2", "20.3"};
+        std::erase_if(steps, [&](const StartupStep &step) { return !wanted.contains(step.number); });
+        test::runTask(runStartupSteps(std::move(steps)));
+        // Whatever start-up step fails after this point, the opt-out still arrives.
+        QVERIFY(appAnalytics());
+        QVERIFY(appAnalytics()->optIn());
+        QVERIFY(crashReporter().optIn());
+        // The desktop has no analytics backend: nothing leaves and no timer runs.
+        QVERIFY(!appAnalytics()->supported());
+        QCOMPARE(clock.activeTimers(), 0);
+
+        settings.setAnalyticsOptIn(false);
+        QVERIFY(!appAnalytics()->optIn());
+        QVERIFY(!crashReporter().optIn());
+        QVERIFY(!crashReporter().sendsReports());
+        settings.setAnalyticsOptIn(true);
+        QVERIFY(appAnalytics()->optIn());
+        QVERIFY(crashReporter().sendsReports());
+
+        // The current route is a key of the crash reports.
+        currentRouteTemplate().setValue(QStringLiteral("/movie/:id"));
+        QCOMPARE(crashReporter().customKeys().value(0),
+                 qMakePair(QStringLiteral("route"), QVariant(QStringLiteral("/movie/:id"))));
+        setAppAnalytics(nullptr);
+        setUncaughtErrorSink({});
+        setAppSettings(nullptr);
+    }
+
+    void uncaughtErrorsReachTheCrashReporter()
+    {
+        installCrashHooks();
+        setCrashReporter(std::make_unique<CrashReporter>(nullptr, false, true));
+        QTest::ignoreMessage(QtCriticalMsg, "engine lost https://cdn.example/a?sig=secret");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^uncaught asynchronous error"));
+        qCritical("engine lost https://cdn.example/a?sig=secret");
+        try {
+            throw std::runtime_error("task failed");
+        } catch (...) {
+            reportUncaughtError();
+        }
+        const std::deque<CrashError> recorded = crashReporter().preInitBuffer()->close();
+        QCOMPARE(recorded.size(), 2u);
+        QCOMPARE(recorded.at(0).type, QStringLiteral("QtCriticalMsg"));
+        QVERIFY(recorded.at(0).fromFramework);
+        QCOMPARE(recorded.at(1).message, QStringLiteral("task failed"));
+        QVERIFY(recorded.at(1).fatal);
+        setCrashReporter(nullptr);
+    }
+};
+
+QTEST_MAIN(TelemetryStartupTest)
+#include "tst_telemetry_startup.moc"
