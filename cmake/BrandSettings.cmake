@@ -4,6 +4,12 @@ set(ZEL_APP_NAME "Zelvanta" CACHE STRING "Product name shown in window titles")
 set(ZEL_BRAND_DOMAIN "zelvanta.example" CACHE STRING "Domain every API origin must belong to")
 set(ZEL_API_BASE "https://api.zelvanta.example/api/v1" CACHE STRING "Compiled default of the REST API base")
 set(ZEL_BUILD_NUMBER "1" CACHE STRING "Build number shown beside the version")
+# Google sign-in: the OAuth client of this desktop application (a "Desktop app" client
+# of the service's Google project) and the secret Google issues with it. While the
+# client id is the placeholder, Google sign-in is not offered.
+set(ZEL_GOOGLE_CLIENT_ID "000000000000-desktopclient.apps.googleusercontent.com"
+  CACHE STRING "OAuth client id of the desktop application for Google sign-in")
+set(ZEL_GOOGLE_CLIENT_SECRET "" CACHE STRING "OAuth client secret Google issues with the desktop client id")
 
 # The signed configuration is fetched from these twelve hosts: index 0 is the primary
 # static host, 1 the mirror base domain, 2 to 11 the numbered mirrors 1 to 10.
@@ -33,7 +39,8 @@ endif()
 if(NOT ZEL_BUILD_NUMBER MATCHES "^[0-9]+$")
   message(FATAL_ERROR "ZEL_BUILD_NUMBER must be a whole number")
 endif()
-foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BASE}")
+foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BASE}" "${ZEL_GOOGLE_CLIENT_ID}"
+                          "${ZEL_GOOGLE_CLIENT_SECRET}")
   if(_zel_text MATCHES "[\"\\\\]")
     message(FATAL_ERROR "Brand settings may not contain quotes or backslashes: ${_zel_text}")
   endif()
