@@ -144,7 +144,8 @@ private slots:
         QVERIFY(section.grab().save(screenshotPath(QStringLiteral("exit-pin-%1-%2.png").arg(code, hasPin ? "on" : "off"))));
     }
 
-    // One sheet per run: a second sheet in the same process crashes (see the report).
+    // The only test that opens a sheet: a second sheet in the same run ends in heap
+    // corruption that is not found yet, so the other sheet cases are not kept here.
     void verifyAcceptsTheRightPinAfterAWrongOne()
     {
         const QString code = QStringLiteral("en");
