@@ -6,6 +6,12 @@ set(ZEL_API_BASE "https://api.zelvanta.example/api/v1" CACHE STRING "Compiled de
 set(ZEL_BUILD_NUMBER "1" CACHE STRING "Build number shown beside the version")
 # Mixed into the hashed analytics user id, so the raw account id never leaves the device.
 set(ZEL_ANALYTICS_USER_ID_SALT "kaptobel-rx9-vond-j6" CACHE STRING "Salt of the hashed analytics user id")
+# Google sign-in: the OAuth client of this desktop application (a "Desktop app" client
+# of the service's Google project) and the secret Google issues with it. While the
+# client id is the placeholder, Google sign-in is not offered.
+set(ZEL_GOOGLE_CLIENT_ID "000000000000-desktopclient.apps.googleusercontent.com"
+  CACHE STRING "OAuth client id of the desktop application for Google sign-in")
+set(ZEL_GOOGLE_CLIENT_SECRET "" CACHE STRING "OAuth client secret Google issues with the desktop client id")
 
 # The signed configuration is fetched from these twelve hosts: index 0 is the primary
 # static host, 1 the mirror base domain, 2 to 11 the numbered mirrors 1 to 10.
@@ -35,7 +41,8 @@ endif()
 if(NOT ZEL_BUILD_NUMBER MATCHES "^[0-9]+$")
   message(FATAL_ERROR "ZEL_BUILD_NUMBER must be a whole number")
 endif()
-foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BASE}" "${ZEL_ANALYTICS_USER_ID_SALT}")
+foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BASE}" "${ZEL_ANALYTICS_USER_ID_SALT}"
+                          "${ZEL_GOOGLE_CLIENT_ID}" "${ZEL_GOOGLE_CLIENT_SECRET}")
   if(_zel_text MATCHES "[\"\\\\]")
     message(FATAL_ERROR "Brand settings may not contain quotes or backslashes: ${_zel_text}")
   endif()

@@ -4,7 +4,10 @@
 #include "DeferredRoute.h"
 #include "ExploreRedirects.h"
 #include "PageKeys.h"
+#include "core/data/ActiveProfile.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "features/auth/AppAuthRepository.h"
+#include "features/auth/AuthRepository.h"
 #include "features/stubs/StubScreen.h"
 #include "l10n/AppLocalizations.h"
 
@@ -119,6 +122,10 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
 Router *g_router = nullptr;
 
 }
+
+bool appHasSession() { return appAuthRepository().currentSession().has_value(); }
+
+QString currentActiveProfileId() { return activeProfileId().value(); }
 
 Page appPage(std::function<QWidget *()> create, const RouteState &state, const QString &pageKey)
 {

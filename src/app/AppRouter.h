@@ -8,16 +8,20 @@
 
 namespace zel {
 
+// The app's own answers: the app auth repository's session and activeProfileId().
+bool appHasSession();
+QString currentActiveProfileId();
+
 // What the route table's redirects read from services that live elsewhere. Each has a
 // default that holds until its owner wires the real one at start-up.
 struct AppRouteDependencies {
     // Whether onboarding is done; until then "/" leads to "/onboarding".
     std::function<bool()> onboardingCompleted = [] { return true; };
     // Whether the auth repository holds a session; without one there is no account to
-    // edit. There is no way to sign in yet, so by default the user is a guest.
-    std::function<bool()> hasSession = [] { return false; };
+    // edit.
+    std::function<bool()> hasSession = appHasSession;
     // The active viewer profile, opened by "/profile" without an id.
-    std::function<QString()> activeProfileId = [] { return QStringLiteral("p1"); };
+    std::function<QString()> activeProfileId = currentActiveProfileId;
 };
 
 // Builds a router over the application's route table.

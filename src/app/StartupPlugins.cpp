@@ -1,9 +1,18 @@
 #include "StartupPlugins.h"
 
 #include "AppRouter.h"
+#include "AppShellSources.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
+#include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
+#include "core/utils/UncaughtErrors.h"
+#include "features/auth/ActiveProfileMaturityCache.h"
+#include "features/auth/AppAccountRepository.h"
+#include "features/auth/AppAuthRepository.h"
+#include "features/auth/AppProfileRepository.h"
+#include "features/auth/AuthController.h"
+#include "features/auth/AuthRepository.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
@@ -26,6 +35,16 @@ void plugDownloads(StartupSlots &hooks)
             [](const QString &title, const QString &body) { notices.notify(title, body); });
         startAppDownloadFailureReporter();
     };
+    // The shell's downloads badge counts what is still on its way.
+    QObject::connect(&downloadStore(), &DownloadStore::itemsChanged, &downloadStore(),
+                     [](const QList<DownloadItem> &items) {
+                         appShellSources().activeDownloads.setValue(
+                             int(std::count_if(items.begin(), items.end(), [](const DownloadItem &item) {
+                                 return item.status == DownloadItemStatus::resolving
+                                        || item.status == DownloadItemStatus::queued
+                                        || item.status == DownloadItemStatus::downloading;
+                             })));
+                     });
     hooks.bootDownloadStore = [](const QString &completeTitle, const QString &failedTitle) -> QCoro::Task<void> {
         co_await downloadStore().boot(completeTitle, failedTitle, appSettings().maxConcurrentDownloads());
     };
@@ -34,6 +53,49 @@ void plugDownloads(StartupSlots &hooks)
     };
 }
 
+}
+
+// What analytics may know of the viewer: the session's tier and the active profile's
+// kind, never more.
+AnalyticsIdentityFacts currentIdentityFacts()
+{
+    AnalyticsIdentityFacts facts;
+    facts.languageCode = appSettings().languageCode();
+    if (const std::optional<Session> &session = appAuthRepository().currentSession())
+        facts.session = AnalyticsIdentityFacts::Session{session->userId, session->onTrial, session->premiumActive()};
+    if (const std::optional<Profile> profile = appActiveProfileCache().profile())
+        facts.profile = AnalyticsIdentityFacts::Profile{profile->isKids, profile->maturityLevel};
+    return facts;
+}
+
+void plugAccounts(StartupSlots &hooks)
+{
+    hooks.initAppAuthRepository = initAppAuthRepository;
+    hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
+    hooks.initAppProfileRepository = []() -> QCoro::Task<void> {
+        initAppProfileRepository();
+        co_return;
+    };
+    hooks.initAppAccountRepository = initAppAccountRepository;
+    hooks.hydrateActiveProfileCache = [](KeyValueStore &preferences) { appActiveProfileCache().hydrate(preferences); };
+    hooks.refreshActiveProfileCache = [] { return appActiveProfileCache().refresh(); };
+    hooks.refreshOnIdentityChange = [] {
+        refreshOnIdentityChange(appActiveProfileCache(), appAuthRepository(), syncAnalyticsIdentity);
+    };
+    hooks.listenToAuthEvents = [] {
+        setAnalyticsIdentityFactsSource(currentIdentityFacts);
+        QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
+                         [] { syncAnalyticsIdentity(); });
+    };
+    // Another viewer: their maturity rules, then what analytics may know of them.
+    hooks.onActiveProfileChanged = [] {
+        startReportingFailure(appActiveProfileCache().refresh(), QStringLiteral("maturity refresh"));
+        syncAnalyticsIdentity();
+    };
+    appShellSources().signOut = [] { return demoAuthController().logout(false); };
+    hooks.revalidateActiveProfileCache = [] {
+        startReportingFailure(appActiveProfileCache().revalidate(), QStringLiteral("maturity revalidation"));
+    };
 }
 
 void plugTelemetryIntoStartup(StartupSlots &hooks)
@@ -59,6 +121,7 @@ void plugTelemetryIntoStartup(StartupSlots &hooks)
 void plugServicesIntoStartup(StartupSlots &hooks)
 {
     plugTelemetryIntoStartup(hooks);
+    plugAccounts(hooks);
     plugDownloads(hooks);
 }
 

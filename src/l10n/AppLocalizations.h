@@ -44,6 +44,14 @@ struct AppLocalizations {
     Text downloadNoticeCompletedTitle;
     Text downloadNoticeFailedTitle;
     Text downloadsUnavailableItemLabel;
+    Text exitPinBadgeOff;
+    Text exitPinBadgeOn;
+    Text exitPinChangeAction;
+    Text exitPinDeleteAction;
+    Text exitPinSetAction;
+    Text exitPinSubtitleOff;
+    Text exitPinSubtitleOn;
+    Text exitPinTitle;
     Text gateConnecting;
     Text gateContinueOffline;
     Text gateDownloadingUpdate;
@@ -95,6 +103,16 @@ struct AppLocalizations {
     Text playbackGateStreamLimitToast;
     Message<QString(const QString &series, int season, int episode)> playerEpisodeQueueTitle;
     Text profileContentBlockedToast;
+    Text profilePinCancel;
+    Text profilePinChoose;
+    Text profilePinConfirm;
+    Text profilePinEnterSubtitle;
+    Text profilePinEnterTitle;
+    Text profilePinIncorrect;
+    // The lock-out line around a countdown such as "1:02".
+    Message<QString(const QString &countdown)> profilePinLocked;
+    Text profilePinMismatch;
+    Text profilePinSetupTitle;
     Message<QString(qint64 count)> settingsAutoDeleteWatchedDays;
     Message<QString(qint64 count)> settingsPrefetchCountEpisodes;
     Text settingsUnavailableAnalyticsReason;

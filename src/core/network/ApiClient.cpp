@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 
+#include "ApiBody.h"
 #include "ApiException.h"
 #include "NetworkException.h"
 #include "RequestId.h"
@@ -10,7 +11,6 @@
 
 #include <QCoroNetworkReply>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -253,24 +253,6 @@ std::optional<milliseconds> retryDelay(const Response &response, int retry, QRan
     return std::chrono::seconds(seconds);
 }
 
-QJsonObject decodeSuccessBody(const Call &call, const QByteArray &body)
-{
-    if (body.isEmpty())
-        return {};
-    // QJsonDocument reads only an object or an array at the top. Inside brackets any
-    // JSON value reads, and a well-formed body is then the one and only element.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1) {
-        throw FormatException(
-            QStringLiteral("malformed JSON in the response to %1 %2").arg(QString::fromLatin1(call.method), call.path));
-    }
-    const QJsonValue value = document.array().first();
-    if (value.isObject())
-        return value.toObject();
-    return QJsonObject{{QStringLiteral("data"), value}};
-}
-
 // The HTTP stack resolves "." and ".." segments, even percent-encoded ones, so an id
 // such as ".." would silently reach another route.
 bool hasDotSegment(const QString &path)
@@ -321,7 +303,7 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
         g_lastFailedRequestId = call.requestId;
         throw ApiException::fromResponse(response.status, response.reasonPhrase, response.body);
     }
-    co_return decodeSuccessBody(call, response.body);
+    co_return decodeApiSuccessBody(response.body, QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path);
 }
 
 QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read) { co_return co_await read; }

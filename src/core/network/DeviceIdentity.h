@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/PlatformCapabilities.h"
 #include "core/storage/KeyValueStore.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ public:
 
     // A random version-4 UUID in lower case, created and stored on first use.
     QString id() const;
-    static QString name() { return QStringLiteral("ZELVANTA macOS"); }
+    static QString name() { return QStringLiteral("ZELVANTA ") + QLatin1String(PlatformCapabilities::telemetryPlatform()); }
 
 private:
     KeyValueStore &m_preferences;

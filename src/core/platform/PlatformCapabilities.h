@@ -8,7 +8,8 @@ namespace zel {
 // for a platform.
 struct PlatformCapabilities {
     static constexpr bool hasMediaSession = true;
-    static constexpr bool canGoogleSignIn = true;
+    // Only once the build names the application's own Google client.
+    static bool canGoogleSignIn();
     static constexpr bool pushNotificationsSupported = true;
     static constexpr bool analyticsReportingSupported = true;
 

@@ -60,6 +60,14 @@ void JsonFileKeyValueStore::remove(const QString &key)
     scheduleWrite();
 }
 
+void JsonFileKeyValueStore::writeMany(const QList<std::pair<QString, QJsonValue>> &changes)
+{
+    for (const auto &[key, value] : changes)
+        MemoryKeyValueStore::setValue(key, value);
+    m_dirty = true;
+    flush();
+}
+
 void JsonFileKeyValueStore::scheduleWrite()
 {
     m_dirty = true;

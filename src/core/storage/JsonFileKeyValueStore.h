@@ -19,6 +19,8 @@ public:
 
     void setValue(const QString &key, const QJsonValue &value) override;
     void remove(const QString &key) override;
+    // Written to the file at once, as one replacement of it.
+    void writeMany(const QList<std::pair<QString, QJsonValue>> &changes) override;
 
     // Writes pending changes now; answers false when the file could not be written.
     bool flush();

@@ -58,6 +58,16 @@ std::optional<QStringList> KeyValueStore::getStringList(const QString &key) cons
     return out;
 }
 
+void KeyValueStore::writeMany(const QList<std::pair<QString, QJsonValue>> &changes)
+{
+    for (const auto &[key, value] : changes) {
+        if (value.isUndefined())
+            remove(key);
+        else
+            setValue(key, value);
+    }
+}
+
 void KeyValueStore::setStringList(const QString &key, const QStringList &value)
 {
     setValue(key, QJsonArray::fromStringList(value));

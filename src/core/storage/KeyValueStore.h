@@ -2,9 +2,11 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace zel {
 
@@ -19,6 +21,10 @@ public:
     virtual void setValue(const QString &key, const QJsonValue &value) = 0;
     virtual void remove(const QString &key) = 0;
     virtual QStringList keys() const = 0;
+
+    // Several keys in one durable write: each value is stored, an undefined value
+    // removes its key. Either every change lands or, after a crash, none does.
+    virtual void writeMany(const QList<std::pair<QString, QJsonValue>> &changes);
 
     bool contains(const QString &key) const { return value(key).has_value(); }
 

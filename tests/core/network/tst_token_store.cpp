@@ -99,7 +99,7 @@ private slots:
             ids.insert(id);
         }
         QCOMPARE(ids.size(), 64);
-        QCOMPARE(DeviceIdentity::name(), QStringLiteral("ZELVANTA macOS"));
+        QCOMPARE(DeviceIdentity::name(), QStringLiteral("ZELVANTA Linux"));
     }
 
     void aStoredDeviceIdIsKept()

@@ -1,0 +1,11 @@
+#include "PendingIntent.h"
+
+namespace zel {
+
+PendingIntent &demoPendingIntent()
+{
+    static PendingIntent intent;
+    return intent;
+}
+
+}

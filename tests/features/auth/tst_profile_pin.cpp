@@ -1,0 +1,249 @@
+#include "FakeClock.h"
+#include "RunTask.h"
+#include "ScopedPreferences.h"
+#include "core/data/ActiveProfile.h"
+#include "features/auth/AppProfileRepository.h"
+#include "features/auth/DemoProfileRepository.h"
+#include "features/auth/ProfilePinRepository.h"
+#include "features/auth/ProfileSwitchGate.h"
+
+#include <QTest>
+#include <QWidget>
+#include <stdexcept>
+
+using namespace zel;
+using namespace zel::test;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+namespace {
+
+PinAttemptResult incorrect() { return {PinAttemptStatus::incorrect, std::nullopt}; }
+PinAttemptResult locked(milliseconds remaining) { return {PinAttemptStatus::lockedOut, remaining}; }
+
+// A profile list whose answer the test decides: the sample list, or a failure.
+class ScriptedProfiles final : public ProfileRepository {
+public:
+    bool failing = false;
+    DemoProfileRepository sample;
+
+    bool isDemo() const override { return true; }
+    QCoro::Task<QList<Profile>> list() override
+    {
+        if (failing)
+            throw FormatException(QStringLiteral("profiles unavailable"));
+        co_return co_await sample.list();
+    }
+    QCoro::Task<Profile> create(QString n, int a, QString l, bool k) override { return sample.create(n, a, l, k); }
+    QCoro::Task<Profile> update(QString i, QString n, int a, QString l, bool k) override { return sample.update(i, n, a, l, k); }
+    QCoro::Task<void> deleteProfile(QString id) override { return sample.deleteProfile(id); }
+};
+
+}
+
+class ProfilePinTest : public QObject {
+    Q_OBJECT
+private slots:
+    void failuresLockForLongerAndLonger()
+    {
+        FakeClock clock;
+        MemoryKeyValueStore preferences;
+        ProfilePinRepository pins(preferences, clock);
+        pins.setPin("2580");
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(pins.attemptPin("0000"), incorrect());
+        QCOMPARE(pins.attemptPin("0000"), locked(seconds(30)));
+
+        // During a lock even the right PIN is refused and nothing is counted.
+        clock.advance(seconds(10));
+        QCOMPARE(pins.attemptPin("2580"), locked(seconds(20)));
+        QCOMPARE(pins.lockRemaining(), std::optional(milliseconds(seconds(20))));
+
+        const QList<seconds> expected{seconds(60), seconds(120), seconds(240), seconds(300), seconds(300)};
+        for (const seconds lockOut : expected) {
+            clock.advance(*pins.lockRemaining());
+            QVERIFY(!pins.lockRemaining());
+            QCOMPARE(pins.attemptPin("1111"), locked(lockOut));
+        }
+        clock.advance(seconds(300));
+        QCOMPARE(pins.attemptPin("2580").status, PinAttemptStatus::success);
+        // The counter starts again: four more failures do not lock.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(pins.attemptPin("0000"), incorrect());
+    }
+
+    void aSuccessResetsTheCount()
+    {
+        FakeClock clock;
+        MemoryKeyValueStore preferences;
+        ProfilePinRepository pins(preferences, clock);
+        pins.setPin("2580");
+        for (int i = 0; i < 3; ++i)
+            pins.attemptPin("0000");
+        QCOMPARE(pins.attemptPin("2580").status, PinAttemptStatus::success);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(pins.attemptPin("0000"), incorrect());
+    }
+
+    void setPinChecksAndSaltsEveryTime()
+    {
+        FakeClock clock;
+        MemoryKeyValueStore preferences;
+        ProfilePinRepository pins(preferences, clock);
+        QVERIFY(!pins.hasPin());
+        QVERIFY(!pins.verifyPin("1234"));
+        QCOMPARE(pins.attemptPin("1234"), incorrect()); // counted even without a PIN
+        for (const char *bad : {"12a4", "123", "12345", "١٢٣٤", ""})
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, pins.setPin(QString::fromUtf8(bad)));
+        QVERIFY(!pins.hasPin());
+
+        pins.setPin("1234");
+        const QString firstHash = *preferences.getString(ProfilePinRepository::kHashKey);
+        const QString salt = *preferences.getString(ProfilePinRepository::kSaltKey);
+        QCOMPARE(firstHash.size(), 64);
+        QCOMPARE(salt.size(), 24);
+        QVERIFY(!preferences.contains(ProfilePinRepository::kAttemptsKey));
+        pins.setPin("1234");
+        QVERIFY(*preferences.getString(ProfilePinRepository::kHashKey) != firstHash);
+        QVERIFY(pins.verifyPin("1234"));
+        QVERIFY(!pins.verifyPin("4321"));
+
+        pins.attemptPin("0000");
+        pins.clearPin();
+        QVERIFY(!pins.hasPin());
+        QVERIFY(preferences.keys().isEmpty());
+    }
+
+    // Who may leave which profile, and when the PIN is asked.
+    void theSwitchGate_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("pinSet");
+        QTest::addColumn<bool>("listFails");
+        QTest::addColumn<bool>("pinAnswer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("kids to itself") << "p3" << "p3" << true << false << false << false << true;
+        QTest::newRow("adult to kids") << "p1" << "p3" << true << false << false << false << true;
+        QTest::newRow("adult to adult") << "p1" << "p2" << true << false << false << false << true;
+        QTest::newRow("kids to adult, no PIN set") << "p3" << "p1" << false << false << false << false << true;
+        QTest::newRow("kids to adult, right PIN") << "p3" << "p1" << true << false << true << true << true;
+        QTest::newRow("kids to adult, refused") << "p3" << "p1" << true << false << false << true << false;
+        QTest::newRow("kids to unknown profile") << "p3" << "p9" << true << false << false << true << false;
+        QTest::newRow("list fails, even from adult") << "p1" << "p2" << true << true << false << true << false;
+        QTest::newRow("list fails, PIN given") << "p1" << "p3" << true << true << true << true << true;
+    }
+    void theSwitchGate()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, pinSet);
+        QFETCH(bool, listFails);
+        QFETCH(bool, pinAnswer);
+        QFETCH(bool, asked);
+        QFETCH(bool, switched);
+
+        FakeClock clock;
+        ScopedStores stores;
+        ScriptedProfiles profiles;
+        profiles.failing = listFails;
+        setAppProfileRepository(&profiles);
+        ValueNotifier<QString> active(from);
+        setActiveProfileIdNotifier(&active);
+        if (pinSet)
+            setProfileSwitchPin("2580");
+        ProfileSwitchGate gate;
+        int asks = 0;
+        gate.setPinVerifier([&asks, pinAnswer](QPointer<QWidget>) -> QCoro::Task<bool> {
+            ++asks;
+            co_return pinAnswer;
+        });
+        QWidget page;
+
+        QCOMPARE(runTask(gate.activate(&page, to)), switched);
+        QCOMPARE(asks, asked ? 1 : 0);
+        QCOMPARE(active.value(), switched ? to : from);
+
+        setActiveProfileIdNotifier(nullptr);
+        setAppProfileRepository(nullptr);
+    }
+
+    void aPinAcceptedInTheSwitcherIsUsedOnce()
+    {
+        FakeClock clock;
+        ScopedStores stores;
+        ScriptedProfiles profiles;
+        setAppProfileRepository(&profiles);
+        ValueNotifier<QString> active(QStringLiteral("p3"));
+        setActiveProfileIdNotifier(&active);
+        setProfileSwitchPin("2580");
+        ProfileSwitchGate gate;
+        int asks = 0;
+        gate.setPinVerifier([&asks](QPointer<QWidget>) -> QCoro::Task<bool> {
+            ++asks;
+            co_return true;
+        });
+        QWidget page;
+
+        QVERIFY(runTask(gate.confirmProfileSwitch(&page, "p1")));
+        QVERIFY(runTask(gate.activate(&page, "p1")));
+        QCOMPARE(asks, 1);
+        QCOMPARE(active.value(), QStringLiteral("p1"));
+        QCOMPARE(runTask(profiles.list()).size(), 3);
+        // Back to kids and out again: the grant is gone, so the PIN is asked again.
+        QVERIFY(runTask(gate.activate(&page, "p3")));
+        QCOMPARE(asks, 1);
+        QCOMPARE(active.value(), QStringLiteral("p3"));
+        QVERIFY(runTask(gate.activate(&page, "p1")));
+        QCOMPARE(asks, 2);
+
+        // A page gone before the PIN could be asked refuses.
+        active.setValue("p3");
+        QVERIFY(!runTask(gate.activate(nullptr, "p1")));
+        QCOMPARE(active.value(), QStringLiteral("p3"));
+
+        setActiveProfileIdNotifier(nullptr);
+        setAppProfileRepository(nullptr);
+    }
+
+    void deletionAndLevelChangesPassTheGate()
+    {
+        FakeClock clock;
+        ScopedStores stores;
+        ScriptedProfiles profiles;
+        setAppProfileRepository(&profiles);
+        ValueNotifier<QString> active(QStringLiteral("p3"));
+        setActiveProfileIdNotifier(&active);
+        setProfileSwitchPin("2580");
+        ProfileSwitchGate gate;
+        bool answer = false;
+        gate.setPinVerifier([&answer](QPointer<QWidget>) -> QCoro::Task<bool> { co_return answer; });
+        QWidget page;
+        const Profile kids{"p3", "Kids", 1, "kids", true};
+
+        // Deleting the active kids profile: the next one (adult) needs the PIN.
+        runTask(profiles.deleteProfile("p3"));
+        QVERIFY(!runTask(gate.activate(&page, "p1", kids)));
+        answer = true;
+        QVERIFY(runTask(gate.activate(&page, "p1", kids)));
+        QCOMPARE(active.value(), QStringLiteral("p1"));
+        // Deleting an adult profile moves on without the PIN.
+        answer = false;
+        QVERIFY(runTask(gate.activate(&page, "p2", Profile{"p1", "Sara", 7, "adult", false})));
+
+        // The active kids profile raised to adult asks; other edits do not.
+        active.setValue("p3");
+        const Profile raised{"p3", "Kids", 1, "adult", false};
+        QVERIFY(!runTask(gate.confirmRestrictionLift(&page, kids, raised)));
+        QVERIFY(runTask(gate.confirmRestrictionLift(&page, kids, Profile{"p3", "Kids", 1, "teen", false})));
+        active.setValue("p1");
+        QVERIFY(runTask(gate.confirmRestrictionLift(&page, kids, raised)));
+
+        setActiveProfileIdNotifier(nullptr);
+        setAppProfileRepository(nullptr);
+    }
+};
+
+QTEST_MAIN(ProfilePinTest)
+#include "tst_profile_pin.moc"
