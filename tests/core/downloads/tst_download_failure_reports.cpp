@@ -63,16 +63,16 @@ private slots:
         auth.lastHttpStatus = 403;
         auth.sourceHost = QStringLiteral("cdn.example");
         QTest::newRow("auth") << auth
-            << QByteArray(R"({"media_id":"m1","stage":"auth","retry_count":0,"kind":"movie","http_status":403,"error_code":"http_403","platform":"linux","app_version":"1.2.3","url_host":"cdn.example"})");
+            << QByteArray("{\"media_id\":\"m1\",\"stage\":\"auth\",\"retry_count\":0,\"kind\":\"movie\",\"http_status\":403,\"error_code\":\"http_403\",\"platform\":\"linux\",\"app_version\":\"1.2.3\",\"url_host\":\"cdn.example\"}");
         DownloadItem integrity = failedItem();
         integrity.status = DownloadItemStatus::integrityFailed;
         integrity.error = QStringLiteral("integrity check failed: size mismatch");
         QTest::newRow("integrity") << integrity
-            << QByteArray(R"({"media_id":"m1","stage":"integrity","retry_count":0,"kind":"movie","error_code":"size_mismatch","platform":"linux","app_version":"1.2.3"})");
+            << QByteArray("{\"media_id\":\"m1\",\"stage\":\"integrity\",\"retry_count\":0,\"kind\":\"movie\",\"error_code\":\"size_mismatch\",\"platform\":\"linux\",\"app_version\":\"1.2.3\"}");
         DownloadItem storage = failedItem();
         storage.error = QStringLiteral("insufficient storage");
         QTest::newRow("storage") << storage
-            << QByteArray(R"({"media_id":"m1","stage":"storage","retry_count":0,"kind":"movie","error_code":"storage_full","platform":"linux","app_version":"1.2.3"})");
+            << QByteArray("{\"media_id\":\"m1\",\"stage\":\"storage\",\"retry_count\":0,\"kind\":\"movie\",\"error_code\":\"storage_full\",\"platform\":\"linux\",\"app_version\":\"1.2.3\"}");
         DownloadItem clamped = failedItem();
         clamped.mediaId = QString(300, QLatin1Char('x'));
         clamped.retryCount = 80;
@@ -81,14 +81,14 @@ private slots:
         clamped.kind = MediaKind::series;
         clamped.error = QStringLiteral("connection error: Connection refused");
         QTest::newRow("clamped") << clamped
-            << (QByteArray(R"({"media_id":")") + QByteArray(190, 'x')
-                + R"(","stage":"transfer","retry_count":50,"kind":"series","error_code":"http_600","platform":"linux","app_version":"1.2.3"})");
+            << (QByteArray("{\"media_id\":\"") + QByteArray(190, 'x')
+                + "\",\"stage\":\"transfer\",\"retry_count\":50,\"kind\":\"series\",\"error_code\":\"http_600\",\"platform\":\"linux\",\"app_version\":\"1.2.3\"}");
         DownloadItem episode = failedItem();
         episode.kind = MediaKind::series;
         episode.episodeNumber = 2;
         episode.error = QStringLiteral("the transfer timed out");
         QTest::newRow("episode timed out") << episode
-            << QByteArray(R"({"media_id":"m1","stage":"transfer","retry_count":0,"kind":"episode","error_code":"network_error","platform":"linux","app_version":"1.2.3"})");
+            << QByteArray("{\"media_id\":\"m1\",\"stage\":\"transfer\",\"retry_count\":0,\"kind\":\"episode\",\"error_code\":\"network_error\",\"platform\":\"linux\",\"app_version\":\"1.2.3\"}");
     }
     void bodies()
     {
