@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+using namespace zel;
+
 namespace {
 
 constexpr qint64 kDownloadBytes = 200LL * 1024 * 1024;

@@ -6,6 +6,15 @@
 #include "TelemetryStartup.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
+#include "core/analytics/AnalyticsService.h"
+#include "core/analytics/DownloadAnalyticsReporter.h"
+#include "core/downloads/DownloadEngineTypes.h"
+#include "core/downloads/DownloadFailureReporter.h"
+#include "core/downloads/DownloadStore.h"
+#include "core/downloads/StorageEviction.h"
+#include "core/perf/AppReadyTracker.h"
+#include "core/settings/SettingsService.h"
+#include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
 #include "features/auth/AppAccountRepository.h"
@@ -13,12 +22,6 @@
 #include "features/auth/AppProfileRepository.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
-#include "core/perf/AppReadyTracker.h"
-#include "core/downloads/DownloadFailureReporter.h"
-#include "core/downloads/DownloadStore.h"
-#include "core/downloads/StorageEviction.h"
-#include "core/settings/SettingsService.h"
-#include "core/utils/Clock.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -35,18 +38,26 @@ void plugDownloads(StartupSlots &hooks)
             [](const QString &title, const QString &body) { notices.notify(title, body); });
         startAppDownloadFailureReporter();
     };
-    // The shell's downloads badge counts what is still on its way.
-    QObject::connect(&downloadStore(), &DownloadStore::itemsChanged, &downloadStore(),
-                     [](const QList<DownloadItem> &items) {
-                         appShellSources().activeDownloads.setValue(
-                             int(std::count_if(items.begin(), items.end(), [](const DownloadItem &item) {
-                                 return item.status == DownloadItemStatus::resolving
-                                        || item.status == DownloadItemStatus::queued
-                                        || item.status == DownloadItemStatus::downloading;
-                             })));
-                     });
     hooks.bootDownloadStore = [](const QString &completeTitle, const QString &failedTitle) -> QCoro::Task<void> {
+        // The shell's downloads badge counts what is still on its way.
+        QObject::connect(&downloadStore(), &DownloadStore::itemsChanged, &downloadStore(),
+                         [](const QList<DownloadItem> &items) {
+                             appShellSources().activeDownloads.setValue(countActiveDownloads(items));
+                         });
         co_await downloadStore().boot(completeTitle, failedTitle, appSettings().maxConcurrentDownloads());
+    };
+    hooks.startDownloadAnalytics = [] {
+        auto *reporter = new DownloadAnalyticsReporter(
+            downloadStore().items(),
+            [](QObject *receiver, DownloadAnalyticsReporter::ItemsListener listener) {
+                QObject::connect(&downloadStore(), &DownloadStore::itemsChanged, receiver, std::move(listener));
+            },
+            [](const DownloadItem &item) {
+                const DownloadFailureStage stage = downloadFailureStage(item);
+                return downloadFailureErrorCode(item, stage).value_or(downloadFailureStageName(stage));
+            },
+            appAnalytics, &downloadStore());
+        reporter->start();
     };
     hooks.runAutoDeleteSweep = []() -> QCoro::Task<void> {
         co_await runAutoDeleteSweep(downloadStore(), appSettings(), appClock().now());

@@ -7,7 +7,7 @@
 namespace zel {
 namespace {
 
-bool isDownloadFailure(DownloadItemStatus status)
+bool endsInTransferFailure(DownloadItemStatus status)
 {
     return status == DownloadItemStatus::failed || status == DownloadItemStatus::integrityFailed;
 }
@@ -65,14 +65,14 @@ void DownloadAnalyticsReporter::onItems(const QList<DownloadItem> &items)
             } else if (item.status == DownloadItemStatus::done && leftResolving) {
                 log(DownloadAnalyticsAction::start, contentType);
                 log(DownloadAnalyticsAction::complete, contentType);
-            } else if (isDownloadFailure(item.status)
+            } else if (endsInTransferFailure(item.status)
                        && (leftResolving || item.error == QStringLiteral("no download url"))) {
                 log(DownloadAnalyticsAction::start, contentType);
                 failure();
             }
         } else if (item.status == DownloadItemStatus::done) {
             log(DownloadAnalyticsAction::complete, contentType);
-        } else if (isDownloadFailure(item.status) && !isDownloadFailure(previous->status)) {
+        } else if (endsInTransferFailure(item.status) && !endsInTransferFailure(previous->status)) {
             failure();
         }
     }

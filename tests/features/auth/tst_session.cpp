@@ -15,8 +15,6 @@ QJsonObject minimalSession()
                        {"display_name", "Sara"}, {"email", "sara@example.com"}};
 }
 
-QJsonObject parsed(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
-
 }
 
 class SessionTest : public QObject {

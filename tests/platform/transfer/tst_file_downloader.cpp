@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(f.lastStatus(QStringLiteral("queued")), TransferStatus::enqueued);
         QVERIFY(!f.downloader->enqueue(f.task(QStringLiteral("queued")))); // still waiting
         QVERIFY(!f.downloader->pause(QStringLiteral("queued")));           // not running
-        for (const QString id : {QStringLiteral("queued"), QStringLiteral("running")}) {
+        for (const QString &id : {QStringLiteral("queued"), QStringLiteral("running")}) {
             QVERIFY(f.downloader->cancel(id));
             QVERIFY(!f.downloader->cancel(id));
             QCOMPARE(f.countOf(TransferStatus::canceled, id), 1);
@@ -376,7 +376,7 @@ private slots:
         TransferTask task = f.task();
         task.url = QStringLiteral("file:///etc/passwd");
         QVERIFY(!f.downloader->enqueue(task));
-        for (const QString name : {QStringLiteral("../x"), QStringLiteral(".hidden"), QStringLiteral("a/b"), QString()}) {
+        for (const QString &name : {QStringLiteral("../x"), QStringLiteral(".hidden"), QStringLiteral("a/b"), QString()}) {
             task = f.task();
             task.filename = name;
             QVERIFY2(!f.downloader->enqueue(task), qPrintable(name));
