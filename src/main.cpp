@@ -2,6 +2,7 @@
 
 #include "app/AppRouter.h"
 #include "app/AppTheme.h"
+#include "app/PlaybackStartup.h"
 #include "app/SystemBackFallbackObserver.h"
 #include "app/SystemBackInput.h"
 #include "core/cache/PersistentCacheStore.h"
@@ -58,6 +59,8 @@ QCoro::Task<void> start(QMainWindow &window)
     auto *backInput = new SystemBackInput(&window, *view);
     static SystemBackFallbackObserver fallback;
     fallback.attach(*backInput);
+
+    startPlayback(appPreferences());
 }
 
 // Nobody awaits the start: a failure is reported here rather than lost.
