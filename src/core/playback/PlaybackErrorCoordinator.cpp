@@ -95,8 +95,11 @@ QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(GenerationToken tok
     if (!self || !token.isCurrent() || m_hooks.currentItemId() != itemId)
         co_return;
     // The stream failed where it stopped, not at its start: resume there.
-    co_await runLogged([reload = m_hooks.reloadCurrent, token, at] { return reload(token, at); },
-                       "automatic playback retry");
+    // Built outside the co_await: g++ 12 destroys a capturing temporary inside a co_await
+    // expression twice, which corrupted the token's shared state.
+    auto retry = runLogged([reload = m_hooks.reloadCurrent, token, at] { return reload(token, at); },
+                           "automatic playback retry");
+    co_await retry;
     if (self)
         m_hooks.notifyListeners();
 }
