@@ -242,8 +242,11 @@ QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayReques
             std::shuffle(upcoming.begin(), upcoming.end(), *QRandomGenerator::global());
         m_queue.clearUpcoming();
         PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled};
-        const bool ran = co_await m_commands->submit(
+        // Submitted before the co_await: g++ 12 destroys a capturing temporary inside a
+        // co_await expression twice.
+        auto submitted = m_commands->submit(
             [this, start, playOptions](GenerationToken token) { return playCore(token, start, playOptions); });
+        const bool ran = co_await submitted;
         if (!self)
             co_return;
         if (ran) {
@@ -265,8 +268,9 @@ QCoro::Task<void> PlaybackController::play(MediaItem item, PlayOptions options)
     supersedePlayRequest();
     QPointer<PlaybackController> self(this);
     try {
-        co_await m_commands->submit(
+        auto submitted = m_commands->submit(
             [this, item, options](GenerationToken token) { return playCore(token, item, options); });
+        co_await submitted;
     } catch (...) {
         if (self)
             onTransitionError(std::current_exception());
@@ -356,7 +360,8 @@ QCoro::Task<void> PlaybackController::submitLogged(std::function<QCoro::Task<voi
 {
     QPointer<PlaybackController> self(this);
     try {
-        co_await m_commands->submit(std::move(transition));
+        auto submitted = m_commands->submit(std::move(transition));
+        co_await submitted;
     } catch (...) {
         if (self)
             onTransitionError(std::current_exception());

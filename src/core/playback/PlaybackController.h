@@ -257,6 +257,7 @@ private:
     double m_lastAudibleVolume = 1.0;
     std::unique_ptr<ClockTimer> m_deadStreamTimer;
     std::optional<Duration> m_lastProgressPosition;
+    bool m_bufferingAtLastCheck = false;
     // The token of the recovery transition running now; its hooks act under it.
     std::optional<GenerationToken> m_recoveryToken;
 

@@ -114,10 +114,15 @@ void PlaybackController::checkDeadStreamProgress()
         m_lastProgressPosition.reset();
         return;
     }
+    // Progress, or buffering starting or ending, opens a new window: a stream is dead
+    // only after the whole window passed without data being awaited.
     const Duration at = position();
-    if (m_deadStreamTimer && m_deadStreamTimer->isActive() && m_lastProgressPosition == at)
+    const bool buffering = isBuffering();
+    if (m_deadStreamTimer && m_deadStreamTimer->isActive() && m_lastProgressPosition == at
+        && buffering == m_bufferingAtLastCheck)
         return;
     m_lastProgressPosition = at;
+    m_bufferingAtLastCheck = buffering;
     if (!m_deadStreamTimer) {
         m_deadStreamTimer = appClock().createTimer();
         connect(m_deadStreamTimer.get(), &ClockTimer::timeout, this, &PlaybackController::onDeadStreamTimeout);
@@ -153,11 +158,12 @@ QCoro::Task<void> PlaybackController::reloadForRetry(GenerationToken stillWanted
     // Serialised with every other load: a play or skip submitted meanwhile replaces it,
     // and one that ran before it makes it stale.
     const QString itemId = m_queue.current().id();
-    co_await m_commands->submit([this, stillWanted, at, itemId](GenerationToken token) -> QCoro::Task<void> {
+    auto submitted = m_commands->submit([this, stillWanted, at, itemId](GenerationToken token) -> QCoro::Task<void> {
         if (!stillWanted.isCurrent() || m_queue.current().id() != itemId)
             co_return;
         co_await loadCatalogueAwareCurrent(token, at);
     });
+    co_await submitted;
 }
 
 }

@@ -22,8 +22,10 @@ QCoro::Task<void> PlayerOverlayController::open(std::optional<MediaItem> item,
                                                 std::optional<std::chrono::microseconds> startAt)
 {
     QPointer<PlayerOverlayController> self(this);
-    if (item)
-        co_await playback().play(*item, PlaybackPlayOptions{.startAt = startAt});
+    if (item) {
+        auto started = playback().play(*item, PlaybackPlayOptions{.startAt = startAt});
+        co_await started;
+    }
     if (!self || m_expanded)
         co_return;
     m_expanded = true;

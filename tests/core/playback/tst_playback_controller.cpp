@@ -25,14 +25,14 @@ using Duration = PlaybackController::Duration;
 
 namespace {
 
-MediaItem itemAt(const QString &id, MediaKind kind = MediaKind::song, Duration length = 60s)
+MediaItem itemAt(const QString &id, MediaKind kind = MediaKind::song, Duration length = 60s, bool premium = false)
 {
     return MediaItem(MediaItem::Fields{
         .id = id,
         .title = id,
         .kind = kind,
         .source = MediaSource(QUrl(QStringLiteral("http://media.test/%1").arg(id)), std::nullopt, length),
-        .premiumFlag = false,
+        .premiumFlag = premium,
     });
 }
 
@@ -104,8 +104,10 @@ private slots:
         m_clock->advance(60s);
         QCOMPARE(completions.size(), 1);
         QCOMPARE(current(), QStringLiteral("b"));
-        m_clock->advance(59s);
+        // b started the moment a ended and has played 1 s: stay short of its own end.
+        m_clock->advance(58s);
         QCOMPARE(current(), QStringLiteral("b")); // exactly one step
+        QCOMPARE(completions.size(), 1);
 
         m_controller->setRepeatMode(RepeatMode::all);
         m_controller->next();
@@ -219,7 +221,8 @@ private slots:
         auto &engine = scripted();
         engine.failLoads = what == u"load";
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^playback: .* failed: ")));
-        test::runTask(m_controller->play(itemAt("m", MediaKind::movie)));
+        // Premium, so that playing it consults the premium check.
+        test::runTask(m_controller->play(itemAt("m", MediaKind::movie, 60s, true)));
         QCOMPARE(m_controller->errorMessage(), appLocalizationsEn().playbackErrorLoadFailed);
         QCOMPARE(m_controller->errorCode(), PlaybackErrorCode::unknown);
         QVERIFY(!m_controller->isPlaying());
@@ -310,8 +313,9 @@ private slots:
     // 30 then 15 minutes: one pause, 15 minutes after the second choice.
     void sleepTimerPausesOnce()
     {
-        auto &engine = scripted();
-        playList();
+        // A long item on an engine whose position moves, so the stream stays alive.
+        auto &engine = simulated();
+        test::runTask(m_controller->play(itemAt("long", MediaKind::song, 2h)));
         m_controller->setSleepTimer(30min);
         m_clock->advance(5min);
         m_controller->setSleepTimer(15min);
@@ -322,12 +326,17 @@ private slots:
         QVERIFY(!m_controller->isPlaying());
         QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
         QVERIFY(!m_controller->sleepTimerActive());
-        QCOMPARE(engine.calls.filter(QStringLiteral("pause")).size(), 1);
+        const Duration pausedAt = engine.positionListenable().value();
+        QCOMPARE(pausedAt, Duration(20min));
+        QSignalSpy changes(m_controller.get(), &ChangeNotifier::changed);
+        m_clock->advance(20min); // no second expiry of the first choice
+        QCOMPARE(changes.size(), 0);
 
         m_controller->setSleepTimer(15min); // expiry while paused plays nothing
         m_clock->advance(15min);
         QVERIFY(!m_controller->isPlaying());
-        QVERIFY(!engine.wantsPlaying);
+        QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
+        QCOMPARE(engine.positionListenable().value(), pausedAt);
     }
 
     // Three changes a second apart write once, 2 s after the last; a closed session
