@@ -51,8 +51,14 @@ PlaybackController::PlaybackController(Setup setup, QObject *parent)
     // engine error has decided about its reload before the recovery pass runs.
     createCoordinators();
     wireEngine();
-    // The first item is loaded, never played: the engine has not been told to play.
-    runDetached(loadCurrent(std::nullopt, Duration::zero()), "loading the first item");
+    if (setup.initialItems) {
+        // The first item is loaded, never played: the engine has not been told to play.
+        runDetached(loadCurrent(std::nullopt, Duration::zero()), "loading the first item");
+    } else {
+        // The sample items are remote: nothing reaches the network before the user asks.
+        // The first play loads the item, as it does a restored one.
+        m_restoredResume = {m_queue.current().id(), Duration::zero()};
+    }
 }
 
 PlaybackController::~PlaybackController() = default;

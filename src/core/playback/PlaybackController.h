@@ -79,8 +79,8 @@ public:
     struct Setup {
         // None: the engine playbackDefaults() builds.
         std::unique_ptr<PlaybackEngine> engine;
-        // None: the history items of the sample home feed. The first is loaded, not
-        // played. Must not be empty.
+        // Given: the first is loaded, not played. None: the history items of the sample
+        // home feed, left unloaded until the first play. Must not be empty.
         std::optional<QList<MediaItem>> initialItems;
     };
 

@@ -165,6 +165,26 @@ private slots:
         QCOMPARE(m_controller->nativeVideoController(), nullptr);
     }
 
+    // The process controller starts on the remote sample items: nothing is loaded until
+    // the user plays, and that first play loads and plays the first of them.
+    void sampleQueueWaitsForTheFirstPlay()
+    {
+        auto engine = std::make_unique<test::ScriptedEngine>();
+        auto &scriptedEngine = *engine;
+        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{.engine = std::move(engine)});
+        m_clock->advance(1min);
+        QVERIFY(scriptedEngine.calls.isEmpty());
+        QVERIFY(!m_controller->isPlaying());
+
+        const MediaItem first = m_controller->queue().current();
+        m_controller->toggle();
+        const QUrl url = first.source()->videoUrl().value_or(first.source()->audioUrl().value_or(QUrl()));
+        QCOMPARE(scriptedEngine.calls.filter(QStringLiteral("load")),
+                 QStringList{QStringLiteral("load %1 0").arg(url.path())});
+        QVERIFY(scriptedEngine.wantsPlaying);
+        QVERIFY(m_controller->isPlaying());
+    }
+
     // Stalled after 10 s without progress, but never while the engine buffers.
     void deadStreamIsReportedOnlyWhenNotBuffering()
     {
