@@ -2,17 +2,21 @@
 
 #include "AppRouter.h"
 #include "AppShellSources.h"
+#include "PlaybackStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/analytics/DownloadAnalyticsReporter.h"
+#include "core/analytics/PlayFunnelReporter.h"
+#include "core/analytics/PlaybackPhaseSource.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/StorageEviction.h"
 #include "core/perf/AppReadyTracker.h"
+#include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
@@ -129,10 +133,38 @@ void plugTelemetryIntoStartup(StartupSlots &hooks)
     };
 }
 
+// The process player as the play funnel sees it.
+class ControllerPhaseSource final : public PlaybackPhaseSource {
+public:
+    PlaybackPhase playbackPhase() const override { return demoPlayback().phase(); }
+    void listen(QObject *context, std::function<void()> listener) override
+    {
+        QObject::connect(&demoPlayback(), &PlaybackController::changed, context, std::move(listener));
+    }
+};
+
+// The player exists once the wiring restores the queue; quitting saves its position.
+void plugPlayback(StartupSlots &hooks)
+{
+    preparePlayback();
+    hooks.wirePlaybackTelemetry = [] {
+        static ControllerPhaseSource phases;
+        auto *funnel = new PlayFunnelReporter(phases, appAnalytics, &demoPlayback());
+        funnel->attach();
+    };
+    hooks.restorePlayback = [&hooks](KeyValueStore &preferences) -> QCoro::Task<void> {
+        startPlayback(preferences);
+        // Only a player that exists has anything to save.
+        hooks.flushForAppDetach = [] { demoPlayback().flushForAppDetach(); };
+        co_return;
+    };
+}
+
 void plugServicesIntoStartup(StartupSlots &hooks)
 {
     plugTelemetryIntoStartup(hooks);
     plugAccounts(hooks);
+    plugPlayback(hooks);
     plugDownloads(hooks);
 }
 

@@ -51,7 +51,9 @@ void PlaybackErrorCoordinator::onEngineError(const PlaybackError &error)
     }
     if (m_retryCount < maxRetries) {
         ++m_retryCount;
-        reloadAfterPause(m_reloads.advance(), itemId);
+        const GenerationToken token = m_reloads.advance();
+        m_pendingReload = token;
+        reloadAfterPause(token, itemId, m_hooks.lastPosition());
         return;
     }
     if (m_hooks.isPlaying())
@@ -83,7 +85,8 @@ void PlaybackErrorCoordinator::hold(const QString &text, std::optional<PlaybackE
     ++m_occurrence;
 }
 
-QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(GenerationToken token, std::optional<QString> itemId)
+QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(GenerationToken token, std::optional<QString> itemId,
+                                                            std::chrono::microseconds at)
 {
     QPointer<PlaybackErrorCoordinator> self(this);
     co_await delay(retryDelay);
@@ -91,7 +94,12 @@ QCoro::Task<void> PlaybackErrorCoordinator::reloadAfterPause(GenerationToken tok
     // reload stale: it would restart whatever plays now.
     if (!self || !token.isCurrent() || m_hooks.currentItemId() != itemId)
         co_return;
-    co_await runLogged(m_hooks.reloadCurrent, "automatic playback retry");
+    // The stream failed where it stopped, not at its start: resume there.
+    // Built outside the co_await: g++ 12 destroys a capturing temporary inside a co_await
+    // expression twice, which corrupted the token's shared state.
+    auto retry = runLogged([reload = m_hooks.reloadCurrent, token, at] { return reload(token, at); },
+                           "automatic playback retry");
+    co_await retry;
     if (self)
         m_hooks.notifyListeners();
 }

@@ -17,8 +17,10 @@ class PlaybackEngine;
 
 // Decides what an engine failure does before the user sees it: the manifest of a
 // manifest-backed item is re-resolved once per start of the item (its signed URL may
-// simply have expired), then the item is reloaded from its beginning up to 3 times,
-// 2 s after each failure, and only then the error is held for the player interface.
+// simply have expired), then the item is reloaded where the engine last reported it up
+// to 3 times, 2 s after each failure, and only then the error is held for the player
+// interface. It owns these reloads: the controller's recovery does not reload an item
+// while a reload of it is pending here.
 // It also holds the engine's notices and the blocked-play message, and the failures
 // the controller detects itself. Owned by the playback controller.
 class PlaybackErrorCoordinator final : public QObject {
@@ -34,8 +36,12 @@ public:
         std::function<std::optional<QString>()> currentItemId;
         // Re-resolves the manifest and reloads the current item.
         std::function<QCoro::Task<void>()> retryManifestBackedPlayback;
-        // Reloads the current item from its own source, from the beginning.
-        std::function<QCoro::Task<void>()> reloadCurrent;
+        // Reloads the current item from its own source at the position. The token goes
+        // stale when a newer load (the user's play or skip) makes the reload unwanted;
+        // the controller checks it again once its serialised transition starts.
+        std::function<QCoro::Task<void>(GenerationToken stillWanted, std::chrono::microseconds at)> reloadCurrent;
+        // The last position the engine reported, read when the failure arrives.
+        std::function<std::chrono::microseconds()> lastPosition;
         std::function<bool()> isPlaying;
         std::function<void(bool)> setPlaying;
         std::function<void()> notifyListeners;
@@ -53,6 +59,11 @@ public:
     void clear();
     // The controller's dead-stream timer fired: while playing, a transient time-out error.
     void reportDeadStream(const QString &message);
+    // A failure the controller detected on the engine's behalf (a stream that ended well
+    // before its duration); handled like an engine error.
+    void reportFailure(const PlaybackError &error) { onEngineError(error); }
+    // An automatic reload of the current item is waiting or running.
+    bool isReloading() const { return m_pendingReload && m_pendingReload->isCurrent(); }
     // Grants the manifest re-resolution again (at every start of an item and every step
     // of the queue to another item).
     void forgetManifestRetry() { m_manifestRetryItem.reset(); }
@@ -72,7 +83,8 @@ private:
     void onNotice(const QString &text);
     void onPlayBlocked();
     void hold(const QString &text, std::optional<PlaybackErrorCode> code);
-    QCoro::Task<void> reloadAfterPause(GenerationToken token, std::optional<QString> itemId);
+    QCoro::Task<void> reloadAfterPause(GenerationToken token, std::optional<QString> itemId,
+                                       std::chrono::microseconds at);
     static QCoro::Task<void> runLogged(std::function<QCoro::Task<void>()> action, const char *what);
 
     Hooks m_hooks;
@@ -85,6 +97,7 @@ private:
     int m_errorCount = 0;
     int m_occurrence = 0;
     GenerationCounter m_reloads; // a newer generation voids a pending automatic reload
+    std::optional<GenerationToken> m_pendingReload;
 };
 
 }

@@ -56,6 +56,9 @@ public:
     void jumpTo(const MediaItem &item);
     // The queue becomes the item alone.
     void resetTo(const MediaItem &item);
+    // Puts a copy of the current item in its place (the same id with another source);
+    // nothing else moves.
+    void replaceCurrent(const MediaItem &copy) { m_current = copy; }
     void restoreFrom(bool autoQueue, const MediaItem &current, const QList<MediaItem> &history, RepeatMode repeat,
                      bool shuffle, const QList<MediaItem> &upcoming);
     // On: shuffles the upcoming items (uniformly, unseeded). Off: puts them back in the

@@ -30,11 +30,13 @@ QCoro::Task<RecoveryOutcome> PlayerRecoveryManager::reconcile()
     const Duration position = m_hooks.position();
     const bool restorePending = m_hooks.restorePending();
     const bool holdResume = m_hooks.holdResume();
+    const bool reloadPending = m_hooks.reloadPending && m_hooks.reloadPending();
 
     if (wants && !playing && duration > Duration::zero() && duration - position <= nearEnd)
         co_return co_await attempt(RecoveryOutcome::advanced, itemId, m_hooks.advance);
     // Nothing loaded (or a restored queue not loaded yet): load the item where it was.
-    if (item && ((wants && restorePending) || (duration == Duration::zero() && intent != PlaybackIntent::stopped))) {
+    if (item && !reloadPending
+        && ((wants && restorePending) || (duration == Duration::zero() && intent != PlaybackIntent::stopped))) {
         auto reload = [reload = m_hooks.reload, item = *item, position] { return reload(item, position); };
         co_return co_await attempt(RecoveryOutcome::reloaded, itemId, reload);
     }

@@ -46,6 +46,9 @@ public:
         // Loads the item again at the position (through its manifest when there is a
         // manifest service).
         std::function<QCoro::Task<void>(const MediaItem &, Duration)> reload;
+        // The error coordinator already reloads the current item after this error: one
+        // error gets at most one reload, so reconcile leaves it to that. Optional.
+        std::function<bool()> reloadPending;
         // Moves the queue on after an item that has effectively ended.
         std::function<QCoro::Task<void>()> advance;
         // Sets the intent to playing, notifies and schedules a queue save; may throw.

@@ -17,6 +17,9 @@ struct FakeController {
     bool reloadThrows = false;
     int manifestRetries = 0;
     int reloads = 0;
+    std::chrono::microseconds position{0};
+    QList<std::chrono::microseconds> reloadedAt;
+    bool tokenCurrentAtReload = false;
     int notifications = 0;
     const AppLocalizations *texts = &appLocalizationsEn();
 
@@ -29,12 +32,15 @@ struct FakeController {
                 ++manifestRetries;
                 co_return;
             },
-            .reloadCurrent = [this]() -> QCoro::Task<void> {
+            .reloadCurrent = [this](GenerationToken stillWanted, std::chrono::microseconds at) -> QCoro::Task<void> {
                 ++reloads;
+                reloadedAt.append(at);
+                tokenCurrentAtReload = stillWanted.isCurrent();
                 if (reloadThrows)
                     throw AppException(QStringLiteral("reload refused"));
                 co_return;
             },
+            .lastPosition = [this] { return position; },
             .isPlaying = [this] { return playing; },
             .setPlaying = [this](bool value) { playing = value; },
             .notifyListeners = [this] { ++notifications; },
@@ -122,6 +128,21 @@ private slots:
         QCOMPARE(m_coordinator->message(), std::nullopt);
         m_clock->advance(2s);
         QCOMPARE(m_controller.reloads, 2);
+    }
+
+    // The retry resumes where the stream stopped, read when the failure arrived; the
+    // reload is announced as pending until a load replaces it.
+    void reloadResumesAtTheLastReportedPosition()
+    {
+        m_controller.position = 95s;
+        emit m_engine->errorStream(failure(PlaybackErrorCode::network));
+        QVERIFY(m_coordinator->isReloading());
+        m_controller.position = 0s; // the engine forgets its position once the source failed
+        m_clock->advance(2s);
+        QCOMPARE(m_controller.reloadedAt, QList<std::chrono::microseconds>{95s});
+        QVERIFY(m_controller.tokenCurrentAtReload);
+        m_coordinator->clear(); // the reload's own load
+        QVERIFY(!m_coordinator->isReloading());
     }
 
     // A load in the meantime, or another current item, makes a waiting reload stale.

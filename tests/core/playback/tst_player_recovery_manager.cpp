@@ -20,6 +20,7 @@ struct FakeController {
     bool restorePending = false;
     bool holdResume = false;
     bool lapsed = false;
+    bool reloadPending = false;
     std::optional<MediaItem> item = test::minimalItem(QStringLiteral("i1"));
     bool actionsThrow = false;
     QStringList actions;
@@ -47,6 +48,7 @@ struct FakeController {
             .reload = [this](const MediaItem &at, Duration from) {
                 return act(QStringLiteral("reload %1 at %2").arg(at.id()).arg(from.count()));
             },
+            .reloadPending = [this] { return reloadPending; },
             .advance = [this] { return act(QStringLiteral("advance")); },
             .repair = [this] {
                 actions << QStringLiteral("repair");
@@ -73,7 +75,7 @@ private slots:
         QTest::addColumn<bool>("playing");
         QTest::addColumn<qint64>("positionMs");
         QTest::addColumn<qint64>("durationMs");
-        QTest::addColumn<QString>("situation"); // restore | hold | lapsed | no item | ""
+        QTest::addColumn<QString>("situation"); // restore | hold | lapsed | no item | retrying | ""
         QTest::addColumn<RecoveryOutcome>("outcome");
         QTest::addColumn<QString>("action");    // empty: none
 
@@ -86,6 +88,8 @@ private slots:
         QTest::newRow("30 s left, page hidden") << playing << false << 30000ll << 60000ll << "hold" << RecoveryOutcome::noop << "";
         QTest::newRow("restore pending") << playing << false << 30000ll << 60000ll << "restore" << RecoveryOutcome::reloaded << "reload i1 at 30000000";
         QTest::newRow("nothing loaded") << playing << false << 0ll << 0ll << "" << RecoveryOutcome::reloaded << "reload i1 at 0";
+        QTest::newRow("nothing loaded, error retry pending") << playing << true << 0ll << 0ll << "retrying" << RecoveryOutcome::noop << "";
+        QTest::newRow("restore pending, error retry pending") << playing << false << 30000ll << 60000ll << "retrying restore" << RecoveryOutcome::resumed << "resume";
         QTest::newRow("nothing loaded, stopped") << PlaybackIntent::stopped << false << 0ll << 0ll << "" << RecoveryOutcome::noop << "";
         QTest::newRow("nothing loaded, no item") << playing << false << 0ll << 0ll << "no item" << RecoveryOutcome::noop << "";
         QTest::newRow("engine plays, intent stopped") << PlaybackIntent::stopped << true << 5000ll << 60000ll << "" << RecoveryOutcome::sessionRepaired << "repair";
@@ -106,7 +110,8 @@ private slots:
         controller.playing = playing;
         controller.position = std::chrono::milliseconds(positionMs);
         controller.duration = std::chrono::milliseconds(durationMs);
-        controller.restorePending = situation == u"restore";
+        controller.restorePending = situation.endsWith(u"restore");
+        controller.reloadPending = situation.startsWith(u"retrying");
         controller.holdResume = situation == u"hold";
         controller.lapsed = situation == u"lapsed";
         if (situation == u"no item")

@@ -1,0 +1,417 @@
+#include "PlaybackController.h"
+
+#include "core/data/DemoCatalog.h"
+#include "core/playback/PlaybackCommandQueue.h"
+#include "core/playback/PlaybackErrorCoordinator.h"
+#include "core/playback/PlayerRecoveryManager.h"
+#include "core/playback/SleepTimerController.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/playback/engine/PlaybackEngine.h"
+#include "core/playback/queue/QueuePersistenceCoordinator.h"
+#include "core/playback/queue/QueueStore.h"
+#include "core/playback/series/EpisodeAdvanceCoordinator.h"
+#include "core/settings/SettingsService.h"
+#include "core/utils/Clock.h"
+#include "core/utils/UrlScrubber.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace zel {
+namespace {
+
+PlaybackController *g_playbackOverride = nullptr;
+
+QList<MediaItem> sampleHistoryItems()
+{
+    QList<MediaItem> items;
+    for (const HistoryEntry &entry : demoHomeFeed().history())
+        items.append(entry.item());
+    return items;
+}
+
+std::unique_ptr<PlaybackEngine> engineOrDefault(std::unique_ptr<PlaybackEngine> engine)
+{
+    return engine ? std::move(engine) : playbackDefaults().defaultEngine();
+}
+
+}
+
+PlaybackController::PlaybackController(Setup setup, QObject *parent)
+    : ChangeNotifier(parent), m_engine(engineOrDefault(std::move(setup.engine))),
+      m_queue(setup.initialItems.value_or(sampleHistoryItems())),
+      m_commands(std::make_unique<PlaybackCommandQueue>()), m_premiumCheck(playbackDefaults().premiumCheck),
+      m_maturityCheck(playbackDefaults().maturityCheck), m_catalogById(playbackDefaults().catalogById),
+      m_catalogItems(playbackDefaults().catalogItems)
+{
+    // The error coordinator subscribes to the engine before the controller does, so an
+    // engine error has decided about its reload before the recovery pass runs.
+    createCoordinators();
+    wireEngine();
+    if (setup.initialItems) {
+        // The first item is loaded, never played: the engine has not been told to play.
+        runDetached(loadCurrent(std::nullopt, Duration::zero()), "loading the first item");
+    } else {
+        // The sample items are remote: nothing reaches the network before the user asks.
+        // The first play loads the item, as it does a restored one.
+        m_restoredResume = {m_queue.current().id(), Duration::zero()};
+    }
+}
+
+PlaybackController::~PlaybackController() = default;
+
+// --- State ---------------------------------------------------------------------------
+
+PlaybackController::Duration PlaybackController::position() const
+{
+    return m_queue.current().source() ? m_engine->positionListenable().value() : Duration::zero();
+}
+
+PlaybackController::Duration PlaybackController::duration() const
+{
+    return m_queue.current().source() ? m_engine->durationListenable().value() : Duration::zero();
+}
+
+double PlaybackController::progress() const
+{
+    const Duration total = duration();
+    if (total <= Duration::zero())
+        return 0.0;
+    return std::clamp(double(position().count()) / double(total.count()), 0.0, 1.0);
+}
+
+double PlaybackController::speed() const { return m_engine->speedListenable().value(); }
+
+double PlaybackController::volume() const { return m_engine->volumeListenable().value(); }
+
+bool PlaybackController::isBuffering() const { return m_engine->bufferingListenable().value(); }
+
+bool PlaybackController::isVideoContent() const
+{
+    const MediaKind kind = m_queue.current().kind();
+    return kind == MediaKind::movie || kind == MediaKind::series;
+}
+
+mpv_handle *PlaybackController::nativeVideoController() const
+{
+    const auto *mpv = qobject_cast<const MpvEngine *>(m_engine.get());
+    return mpv ? mpv->handle() : nullptr;
+}
+
+StreamQuality PlaybackController::streamingQuality() const { return appSettings().streamingQuality(); }
+
+std::optional<QString> PlaybackController::errorMessage() const { return m_errors->message(); }
+
+std::optional<PlaybackErrorKind> PlaybackController::errorKind() const { return m_errors->kind(); }
+
+std::optional<PlaybackErrorCode> PlaybackController::errorCode() const { return m_errors->code(); }
+
+int PlaybackController::errorOccurrence() const { return m_errors->occurrence(); }
+
+PlaybackPhase PlaybackController::phase() const
+{
+    PlaybackPhaseInputs inputs;
+    inputs.pending = m_pendingPhase;
+    inputs.isPlaying = m_isPlaying;
+    if (m_errors->message())
+        inputs.heldError = HeldPlaybackError{m_errors->code(), m_errors->errorCount()};
+    inputs.sessionOpen = m_sessionOpen.value();
+    return playbackPhaseOf(inputs, m_queue.current());
+}
+
+bool PlaybackController::sleepTimerActive() const { return m_sleepTimer->endsAt().has_value(); }
+
+PlaybackController::Duration PlaybackController::positionToPersist() const
+{
+    const QString &current = m_queue.current().id();
+    if (m_restoredResume && m_restoredResume->first == current)
+        return m_restoredResume->second;
+    if (m_stopSnapshot && m_stopSnapshot->first == current && !m_isPlaying && m_intent == PlaybackIntent::stopped)
+        return m_stopSnapshot->second;
+    return position();
+}
+
+// --- Small helpers -------------------------------------------------------------------
+
+void PlaybackController::notify() { emit changed(); }
+
+void PlaybackController::scheduleSave() { m_persistence->scheduleSave(); }
+
+bool PlaybackController::hasUrl(const MediaItem &item) const
+{
+    const auto &source = item.source();
+    return source && (source->videoUrl() || source->audioUrl());
+}
+
+bool PlaybackController::isGated(const MediaItem &item, bool bypass) const
+{
+    if (bypass)
+        return false;
+    return (item.isPremium() && !m_premiumCheck()) || m_maturityCheck(item);
+}
+
+const AppLocalizations &PlaybackController::texts() const { return playbackDefaults().localizations(); }
+
+void PlaybackController::holdLoadFailure(PlaybackErrorCode code)
+{
+    m_errors->setMessage(texts().playbackErrorLoadFailed, code);
+}
+
+void PlaybackController::pauseEngine() { runDetached(m_engine->pause(), "pause"); }
+
+void PlaybackController::playEngine() { runDetached(m_engine->play(), "play"); }
+
+QCoro::Task<void> PlaybackController::runDetached(QCoro::Task<void> task, const char *what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "playback:" << what << "failed:" << scrubUrls(QString::fromUtf8(e.what()));
+    }
+}
+
+void PlaybackController::markPlaybackStarted()
+{
+    m_sessionStarted = true;
+    m_persistence->reopen();
+    m_sessionOpen.setValue(true);
+    if (m_ports.audioFocus)
+        m_ports.audioFocus->request();
+}
+
+// --- Play requests ---------------------------------------------------------------------
+
+PlayRequest PlaybackController::beginPlayRequest(const MediaItem &item)
+{
+    PlayRequest request{++m_playRequestSeq, item};
+    m_pendingPhase = PlaybackRequested{request};
+    m_pauseReason.reset();
+    notify();
+    return request;
+}
+
+void PlaybackController::markPlayRequestPreparing(const PlayRequest &request)
+{
+    const auto *requested = m_pendingPhase ? std::get_if<PlaybackRequested>(&*m_pendingPhase) : nullptr;
+    if (!requested || requested->request.id != request.id)
+        return;
+    m_pendingPhase = PlaybackPreparing{request};
+    notify();
+}
+
+void PlaybackController::settlePlayRequest(const PlayRequest &request)
+{
+    if (!m_pendingPhase)
+        return;
+    const int pendingId = std::visit([](const auto &pending) { return pending.request.id; }, *m_pendingPhase);
+    if (pendingId != request.id)
+        return;
+    m_pendingPhase.reset();
+    notify();
+}
+
+void PlaybackController::supersedePlayRequest()
+{
+    ++m_playRequestSeq;
+    if (m_pendingPhase) {
+        m_pendingPhase.reset();
+        notify();
+    }
+}
+
+// --- Starting playback -------------------------------------------------------------------
+
+QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayRequest request, PlayAllOptions options)
+{
+    if (request.id != m_playRequestSeq || items.isEmpty()) {
+        settlePlayRequest(request);
+        co_return;
+    }
+    QPointer<PlaybackController> self(this);
+    const qsizetype startIndex = std::clamp<qsizetype>(options.startIndex, 0, items.size() - 1);
+    const MediaItem start = items.at(startIndex);
+    const bool bypass = options.isTrailer || options.offlineEntitled;
+    try {
+        if (isGated(start, bypass)) {
+            settlePlayRequest(request);
+            co_return;
+        }
+        QList<MediaItem> upcoming;
+        for (const MediaItem &item : items.mid(startIndex + 1)) {
+            if (!m_maturityCheck(item))
+                upcoming.append(item);
+        }
+        if (options.shuffle)
+            std::shuffle(upcoming.begin(), upcoming.end(), *QRandomGenerator::global());
+        m_queue.clearUpcoming();
+        PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled};
+        // Submitted before the co_await: g++ 12 destroys a capturing temporary inside a
+        // co_await expression twice.
+        auto submitted = m_commands->submit(
+            [this, start, playOptions](GenerationToken token) { return playCore(token, start, playOptions); });
+        const bool ran = co_await submitted;
+        if (!self)
+            co_return;
+        if (ran) {
+            m_queue.appendUpcoming(upcoming);
+            m_queue.seedOriginalOrder(QList<MediaItem>{start} + upcoming);
+            afterQueueEdit();
+        }
+    } catch (...) {
+        if (self)
+            onTransitionError(std::current_exception());
+    }
+    if (self)
+        settlePlayRequest(request);
+}
+
+QCoro::Task<void> PlaybackController::play(MediaItem item, PlayOptions options)
+{
+    m_stopSnapshot.reset();
+    supersedePlayRequest();
+    QPointer<PlaybackController> self(this);
+    try {
+        auto submitted = m_commands->submit(
+            [this, item, options](GenerationToken token) { return playCore(token, item, options); });
+        co_await submitted;
+    } catch (...) {
+        if (self)
+            onTransitionError(std::current_exception());
+    }
+}
+
+QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem item, PlayOptions options)
+{
+    if (isGated(item, options.isTrailer || options.offlineEntitled))
+        co_return;
+    QPointer<PlaybackController> self(this);
+    m_pauseReason.reset();
+    m_errors->forgetManifestRetry();
+    if (m_sessionStarted && m_ports.history)
+        m_ports.history->recordNow(m_queue.current());
+    m_queue.jumpTo(item);
+    m_isPlaying = true;
+    try {
+        co_await loadCatalogueAwareCurrent(token, options.startAt.value_or(Duration::zero()));
+        if (!self || !token.isCurrent())
+            co_return;
+        const MediaItem current = m_queue.current();
+        if (m_isPlaying && hasUrl(current)) {
+            m_intent = PlaybackIntent::playing;
+            co_await m_engine->play();
+            if (!self)
+                co_return;
+            markPlaybackStarted();
+            if (const auto &logger = playbackDefaults().playStartLogger)
+                logger(current);
+            if (m_ports.history) {
+                m_ports.history->scheduleHeartbeat();
+                m_ports.history->reportView(current);
+            }
+            if (m_ports.warmWindow)
+                m_ports.warmWindow->refresh();
+            emit playbackStarted(current);
+        } else {
+            pauseEngine();
+            m_isPlaying = false;
+            if (!hasUrl(current) && !m_errors->message())
+                holdLoadFailure(PlaybackErrorCode::noUrl);
+        }
+        notify();
+        scheduleSave();
+    } catch (const std::exception &e) {
+        if (!self || !token.isCurrent())
+            co_return;
+        qWarning().noquote() << "playback: starting" << item.id() << "failed:" << scrubUrls(QString::fromUtf8(e.what()));
+        m_isPlaying = false;
+        pauseEngine();
+        holdLoadFailure();
+        notify();
+    }
+}
+
+QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken> token, Duration start)
+{
+    const MediaItem current = m_queue.current();
+    if (!hasUrl(current) || (token && !token->isCurrent()))
+        co_return;
+    QPointer<PlaybackController> self(this);
+    m_errors->clear();
+    ++m_loadSerial;
+    co_await m_engine->load(*current.source(), start);
+    if (!self || (token && !token->isCurrent()))
+        co_return;
+    m_loadedItemId = current.id();
+    m_restoredResume.reset();
+}
+
+QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)
+{
+    // Items restored from disk carry no source: play the catalogue's copy.
+    const MediaItem current = m_queue.current();
+    if (!hasUrl(current)) {
+        const auto catalogue = m_catalogById().value(current.id(), current);
+        if (hasUrl(catalogue))
+            m_queue.replaceCurrent(catalogue);
+    }
+    co_await loadCurrent(token, start);
+}
+
+// --- Transition failures -------------------------------------------------------------------
+
+QCoro::Task<void> PlaybackController::submitLogged(std::function<QCoro::Task<void>(GenerationToken)> transition)
+{
+    QPointer<PlaybackController> self(this);
+    try {
+        auto submitted = m_commands->submit(std::move(transition));
+        co_await submitted;
+    } catch (...) {
+        if (self)
+            onTransitionError(std::current_exception());
+    }
+}
+
+void PlaybackController::onTransitionError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransitionTimeoutException &) {
+        failSoftAfterTransitionTimeout();
+        return;
+    } catch (const std::exception &e) {
+        // A failed transition is this item's failure, not the application's: hold it
+        // for the banner and go on.
+        qWarning().noquote() << "playback: transition failed:" << scrubUrls(QString::fromUtf8(e.what()));
+    } catch (...) {
+        qWarning() << "playback: transition failed";
+    }
+    m_isPlaying = false;
+    pauseEngine();
+    holdLoadFailure();
+    notify();
+}
+
+void PlaybackController::failSoftAfterTransitionTimeout()
+{
+    m_isPlaying = false;
+    pauseEngine();
+    holdLoadFailure(PlaybackErrorCode::timeout);
+    notify();
+}
+
+// --- Process controller ----------------------------------------------------------------------
+
+PlaybackController &demoPlayback()
+{
+    if (g_playbackOverride)
+        return *g_playbackOverride;
+    static PlaybackController *controller = new PlaybackController; // lives as long as the process
+    return *controller;
+}
+
+void setDemoPlayback(PlaybackController *controller) { g_playbackOverride = controller; }
+
+}

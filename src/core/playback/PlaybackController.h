@@ -1,0 +1,278 @@
+#pragma once
+
+#include "core/models/MediaItem.h"
+#include "core/playback/Generation.h"
+#include "core/playback/PlaybackControllerPorts.h"
+#include "core/playback/PlaybackDefaults.h"
+#include "core/playback/PlaybackError.h"
+#include "core/playback/PlaybackIntent.h"
+#include "core/playback/PlaybackPhase.h"
+#include "core/playback/PlaybackQueue.h"
+#include "core/settings/SettingsEnums.h"
+#include "core/utils/ChangeNotifier.h"
+
+#include <QCoroTask>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+
+struct mpv_handle;
+
+namespace zel {
+
+class ClockTimer;
+class EpisodeAdvanceCoordinator;
+struct EpisodeAdvanceDecision;
+class PlaybackCommandQueue;
+class PlaybackEngine;
+class PlaybackErrorCoordinator;
+class PlayerRecoveryManager;
+class QueuePersistenceCoordinator;
+class QueueStore;
+class SleepTimerController;
+
+// How play() starts an item.
+struct PlaybackPlayOptions {
+    std::optional<std::chrono::microseconds> startAt;
+    bool isTrailer = false;
+    bool offlineEntitled = false; // an entitled offline copy skips the premium check
+};
+
+// How playAll() starts a list.
+struct PlaybackPlayAllOptions {
+    bool isTrailer = false;
+    bool shuffle = false;
+    std::optional<std::chrono::microseconds> startAt;
+    int startIndex = 0; // clamped to the list
+    bool offlineEntitled = false;
+};
+
+// The single player of the process. Owns the play queue, the engine and the serialised
+// command queue through which every change of what is loaded runs (start an item, load
+// after a queue step, recover after an engine error); pause, seek, volume and speed act
+// at once. A change notifier: changed() fires on every change of what the interface
+// shows, positionListenable() on every position change.
+//
+// Without a playback service (local mode, the only mode so far) items play from the
+// sources they carry; an item without one is swapped for the catalogue's copy.
+//
+// Observable surface, for the player interface and the reporters that listen:
+// - state: phase(), pendingItem(), isPlaying(), intent(), sessionOpen(), position(),
+//   duration(), progress(), isBuffering(), queue(), the held error (errorMessage(),
+//   errorKind(), errorOccurrence()), sleepTimerActive(), nativeVideoController();
+// - signals: changed(), playbackStarted(item) after every successful start or resume of
+//   an item, itemCompleted(id) when an item has played to its end.
+class PlaybackController final : public ChangeNotifier {
+    Q_OBJECT
+public:
+    using Duration = std::chrono::microseconds;
+
+    // Position changes must not stop for longer than this while playing.
+    static constexpr std::chrono::seconds deadStreamTimeout{10};
+    // An end this close to the duration is a completion; an earlier one is a stream
+    // that dropped (libmpv keeps the file open and reports its end where data stopped).
+    static constexpr Duration completionSlack{3'000'000};
+    // Volumes at or below this count as muted.
+    static constexpr double silentVolume = 0.0001;
+
+    struct Setup {
+        // None: the engine playbackDefaults() builds.
+        std::unique_ptr<PlaybackEngine> engine;
+        // Given: the first is loaded, not played. None: the history items of the sample
+        // home feed, left unloaded until the first play. Must not be empty.
+        std::optional<QList<MediaItem>> initialItems;
+    };
+
+    using PlayOptions = PlaybackPlayOptions;
+    using PlayAllOptions = PlaybackPlayAllOptions;
+
+    explicit PlaybackController(Setup setup = {}, QObject *parent = nullptr);
+    ~PlaybackController() override;
+
+    // Plugs in the coordinators of watch history, completion sweep, audio focus and
+    // the warm window; absent ones stay inert.
+    void setPorts(const PlaybackControllerPorts &ports) { m_ports = ports; }
+
+    // --- State -------------------------------------------------------------------
+    const PlaybackQueue &queue() const { return m_queue; }
+    PlaybackEngine &engine() const { return *m_engine; }
+    bool isPlaying() const { return m_isPlaying; }
+    PlaybackIntent intent() const { return m_intent; }
+    // True from the first successful start until closeSession.
+    const ValueNotifier<bool> &sessionOpen() const { return m_sessionOpen; }
+    const ValueNotifier<Duration> &positionListenable() const { return m_positionMirror; }
+    Duration position() const;
+    Duration duration() const;
+    double progress() const;
+    double speed() const;
+    double volume() const;
+    bool isBuffering() const;
+    bool isMuted() const { return volume() <= silentVolume; }
+    bool isVideoContent() const;
+    // The libmpv handle for the video surface; none with the simulated engine.
+    mpv_handle *nativeVideoController() const;
+    const QList<MediaItem> &historyQueue() const { return m_queue.history(); }
+    const QList<MediaItem> &upcomingQueue() const { return m_queue.upcoming(); }
+    StreamQuality streamingQuality() const;
+    bool isPremiumUnlocked() const { return m_premiumCheck(); }
+    std::optional<QString> errorMessage() const;
+    std::optional<PlaybackErrorKind> errorKind() const;
+    std::optional<PlaybackErrorCode> errorCode() const;
+    int errorOccurrence() const;
+    PlaybackPhase phase() const;
+    // The requested item while a play request is gated or prepared.
+    std::optional<MediaItem> pendingItem() const { return zel::pendingItem(phase()); }
+    bool sleepTimerActive() const;
+    // The position saved with the queue and in the watch history: the restored point
+    // until the restored item loads, the rewound point after a rewinding stop, else
+    // the position.
+    Duration positionToPersist() const;
+
+    // --- Play requests and starts ------------------------------------------------
+    PlayRequest beginPlayRequest(const MediaItem &item);
+    void markPlayRequestPreparing(const PlayRequest &request);
+    void settlePlayRequest(const PlayRequest &request);
+    // Starts a list at its start index, unless the request is no longer the newest.
+    // A failure to load becomes the held error; it never escapes.
+    QCoro::Task<void> playAll(QList<MediaItem> items, PlayRequest request, PlayAllOptions options = {});
+    QCoro::Task<void> play(MediaItem item, PlayOptions options = {});
+
+    // --- Transport ---------------------------------------------------------------
+    void toggle(bool userInitiated = true);
+    void stop(bool rewind = false);
+    void seek(double fraction);
+    void seekBy(Duration delta);
+    void setVolume(double level);
+    void setSpeed(double rate);
+    void toggleMute();
+
+    // --- Queue -------------------------------------------------------------------
+    void next(bool autoplay = false);
+    void previous();
+    void addToQueue(const MediaItem &item);
+    void removeFromQueue(qsizetype index);
+    void setRepeatMode(RepeatMode mode);
+    void setShuffle(bool on);
+    QCoro::Task<std::optional<MediaItem>> playNextEpisode();
+    QCoro::Task<std::optional<MediaItem>> playPreviousEpisode();
+    std::optional<MediaItem> nextEpisodeItem() const;
+    std::optional<MediaItem> previousEpisodeItem() const;
+
+    // --- Sleep timer, recovery, restore, session ------------------------------------
+    void setSleepTimer(std::chrono::milliseconds duration);
+    void cancelSleepTimer();
+    // Runs one recovery pass through the command queue.
+    void reconcile();
+    // Restores the scope's saved queue (start-up, once). Nothing is loaded: the first
+    // toggle or seek loads the restored item at its saved position.
+    void restoreQueue(const QueueStore &store, const QString &scope);
+    void handleOverlayExpanded();
+    void handleOverlayCollapsed();
+    // The app or the video surface was hidden: a playing movie or episode pauses until
+    // the next resume.
+    void pauseForHiddenPage();
+    // Ends the playback session: stopped, nothing persisted; the queue stays.
+    void closeSession();
+    // The app is going away: save what is pending now and pause.
+    void flushForAppDetach();
+
+signals:
+    void playbackStarted(const zel::MediaItem &item);
+    void itemCompleted(const QString &itemId);
+
+private:
+    using QueueStep = std::function<std::optional<MediaItem>()>;
+
+    void notify();
+    void scheduleSave();
+    bool hasUrl(const MediaItem &item) const;
+    bool isGated(const MediaItem &item, bool bypass) const;
+    const AppLocalizations &texts() const;
+    void holdLoadFailure(PlaybackErrorCode code = PlaybackErrorCode::unknown);
+    void pauseEngine();
+    void playEngine();
+    // Engine commands nobody waits for: a refusal is logged, not lost.
+    static QCoro::Task<void> runDetached(QCoro::Task<void> task, const char *what);
+    void markPlaybackStarted();
+    void supersedePlayRequest();
+
+    // Transitions and their parts (a stale token skips every later engine call).
+    QCoro::Task<void> playCore(GenerationToken token, MediaItem item, PlayOptions options);
+    QCoro::Task<void> loadCurrent(std::optional<GenerationToken> token, Duration start);
+    QCoro::Task<void> loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start);
+    QCoro::Task<void> loadAfterAdvance(GenerationToken token, MediaItem previous);
+    QCoro::Task<void> submitLogged(std::function<QCoro::Task<void>(GenerationToken)> transition);
+    void onTransitionError(std::exception_ptr error);
+    void failSoftAfterTransitionTimeout();
+
+    // Queue stepping and completion.
+    void advanceOrStop(const QueueStep &step, bool autoplay);
+    std::optional<MediaItem> stepQueueEagerly(const QueueStep &step, bool autoplay);
+    void recordLeaving(const MediaItem &previous);
+    void maybeAutoQueue();
+    void onEngineCompleted();
+    // Tells the end of the current item and decides what follows (halt notifies).
+    EpisodeAdvanceDecision markEndedAndDecide();
+    QCoro::Task<void> advanceQueueForRecovery();
+    void afterQueueEdit(bool refreshWarmWindow = true);
+
+    // Engine supervision.
+    void wireEngine();
+    void createCoordinators();
+    void onEnginePosition();
+    void checkDeadStreamProgress();
+    void onDeadStreamTimeout();
+    QCoro::Task<void> reloadForRetry(GenerationToken stillWanted, Duration at);
+
+    // Restore.
+    bool restorePendingForCurrent() const;
+    QCoro::Task<void> loadRestoredItem();
+    QCoro::Task<bool> waitForDuration(quint64 loadSerial);
+    QCoro::Task<void> resumeRestored();
+    QCoro::Task<void> seekRestored(double fraction);
+    void afterRestoredLoadPlay();
+
+    std::unique_ptr<PlaybackEngine> m_engine;
+    PlaybackQueue m_queue;
+    std::unique_ptr<PlaybackCommandQueue> m_commands;
+    PlaybackDefaults::PremiumCheck m_premiumCheck;
+    PlaybackDefaults::MaturityCheck m_maturityCheck;
+    PlaybackDefaults::CatalogById m_catalogById;
+    PlaybackDefaults::CatalogItems m_catalogItems;
+    PlaybackControllerPorts m_ports;
+
+    bool m_isPlaying = false;
+    PlaybackIntent m_intent = PlaybackIntent::stopped;
+    ValueNotifier<bool> m_sessionOpen{false};
+    bool m_sessionStarted = false;
+    ValueNotifier<Duration> m_positionMirror{Duration::zero()};
+    int m_playRequestSeq = 0;
+    std::optional<PendingPlayPhase> m_pendingPhase;
+    std::optional<QString> m_loadedItemId;
+    quint64 m_loadSerial = 0; // bumped by every load: a waiting restore seek belongs to one
+    std::optional<std::pair<QString, Duration>> m_restoredResume;
+    std::optional<std::pair<QString, Duration>> m_stopSnapshot;
+    std::optional<PlaybackPauseReason> m_pauseReason;
+    double m_lastAudibleVolume = 1.0;
+    std::unique_ptr<ClockTimer> m_deadStreamTimer;
+    std::optional<Duration> m_lastProgressPosition;
+    bool m_bufferingAtLastCheck = false;
+    // The token of the recovery transition running now; its hooks act under it.
+    std::optional<GenerationToken> m_recoveryToken;
+
+    std::unique_ptr<PlaybackErrorCoordinator> m_errors;
+    std::unique_ptr<PlayerRecoveryManager> m_recovery;
+    std::unique_ptr<SleepTimerController> m_sleepTimer;
+    std::unique_ptr<EpisodeAdvanceCoordinator> m_episodeAdvance;
+    std::unique_ptr<QueuePersistenceCoordinator> m_persistence;
+    std::unique_ptr<QueueStore> m_queueStore;
+};
+
+// The process controller, created on first use; start-up wires the playback defaults
+// before that. Tests install their own with setDemoPlayback and pass nullptr to go back
+// to the process one.
+PlaybackController &demoPlayback();
+void setDemoPlayback(PlaybackController *controller);
+
+}

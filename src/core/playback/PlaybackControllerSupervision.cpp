@@ -1,0 +1,169 @@
+// Engine supervision: the engine's signals, the dead-stream timer, engine errors into a
+// recovery transition, and the coordinators with their hooks.
+#include "PlaybackController.h"
+
+#include "core/playback/PlaybackCommandQueue.h"
+#include "core/playback/PlaybackErrorCoordinator.h"
+#include "core/playback/PlayerRecoveryManager.h"
+#include "core/playback/SleepTimerController.h"
+#include "core/playback/engine/PlaybackEngine.h"
+#include "core/playback/queue/QueuePersistenceCoordinator.h"
+#include "core/playback/series/EpisodeAdvanceCoordinator.h"
+#include "core/settings/SettingsService.h"
+#include "core/utils/Clock.h"
+
+#include <QPointer>
+
+namespace zel {
+
+void PlaybackController::createCoordinators()
+{
+    m_errors = std::make_unique<PlaybackErrorCoordinator>(
+        *m_engine,
+        PlaybackErrorCoordinator::Hooks{
+            .isManifestBacked = [] { return false; }, // local mode: no manifests
+            .currentItemId = [this] { return std::optional(m_queue.current().id()); },
+            .retryManifestBackedPlayback = []() -> QCoro::Task<void> { co_return; },
+            .reloadCurrent = [this](GenerationToken stillWanted, Duration at) { return reloadForRetry(stillWanted, at); },
+            .lastPosition = [this] { return position(); },
+            .isPlaying = [this] { return m_isPlaying; },
+            .setPlaying =
+                [this](bool playing) {
+                    m_isPlaying = playing;
+                    if (!playing)
+                        pauseEngine();
+                },
+            .notifyListeners = [this] { notify(); },
+            .localizations = [this]() -> const AppLocalizations & { return texts(); },
+        });
+
+    m_recovery = std::make_unique<PlayerRecoveryManager>(PlayerRecoveryManager::Hooks{
+        .intent = [this] { return m_intent; },
+        .isPlaying = [this] { return m_isPlaying; },
+        .position = [this] { return positionToPersist(); },
+        .duration = [this] { return duration(); },
+        .restorePending = [this] { return m_restoredResume.has_value(); },
+        .currentItem = [this] { return std::optional(m_queue.current()); },
+        .entitlementLapsed = [this](const MediaItem &item) { return item.isPremium() && !m_premiumCheck(); },
+        .resume = [this]() -> QCoro::Task<void> {
+            toggle(false);
+            co_return;
+        },
+        .reload = [this](const MediaItem &, Duration at) -> QCoro::Task<void> {
+            co_await loadCatalogueAwareCurrent(m_recoveryToken, at);
+        },
+        .reloadPending = [this] { return m_errors->isReloading(); },
+        .advance = [this] { return advanceQueueForRecovery(); },
+        .repair =
+            [this] {
+                m_intent = PlaybackIntent::playing;
+                notify();
+                scheduleSave();
+            },
+        .holdResume = [this] { return m_pauseReason.has_value() || m_errors->message().has_value(); },
+        .report = [](RecoveryOutcome, const std::optional<QString> &, bool) {},
+    });
+
+    m_sleepTimer = std::make_unique<SleepTimerController>(SleepTimerController::Hooks{
+        .isPlaying = [this] { return m_isPlaying; },
+        .toggle = [this] { toggle(true); },
+        .notify = [this] { notify(); },
+    });
+
+    m_episodeAdvance = std::make_unique<EpisodeAdvanceCoordinator>(EpisodeAdvanceCoordinator::Hooks{
+        .currentItem = [this] { return m_queue.current(); },
+        .play = [this](const MediaItem &item) { return play(item); },
+        .autoplayNext = [] { return appSettings().autoplayNext(); },
+    });
+
+    m_persistence = std::make_unique<QueuePersistenceCoordinator>(QueuePersistenceCoordinator::Hooks{
+        .queue = [this]() -> const PlaybackQueue & { return m_queue; },
+        .positionToPersist = [this] { return positionToPersist(); },
+        .intent = [this] { return m_intent; },
+    });
+}
+
+void PlaybackController::wireEngine()
+{
+    PlaybackEngine &engine = *m_engine;
+    connect(&engine.positionListenable(), &ChangeNotifier::changed, this, &PlaybackController::onEnginePosition);
+    for (const ChangeNotifier *value : std::initializer_list<const ChangeNotifier *>{
+             &engine.durationListenable(), &engine.bufferingListenable(), &engine.speedListenable(),
+             &engine.volumeListenable()})
+        connect(value, &ChangeNotifier::changed, this, &PlaybackController::notify);
+    connect(&engine, &PlaybackEngine::errorStream, this, [this] { reconcile(); });
+    connect(&engine, &PlaybackEngine::completedStream, this, &PlaybackController::onEngineCompleted);
+    // What runs on every notification of the controller, in this order.
+    connect(this, &ChangeNotifier::changed, this, [this] {
+        checkDeadStreamProgress();
+        m_positionMirror.setValue(position());
+    });
+}
+
+void PlaybackController::onEnginePosition()
+{
+    m_positionMirror.setValue(position());
+    checkDeadStreamProgress();
+}
+
+void PlaybackController::checkDeadStreamProgress()
+{
+    if (!m_isPlaying) {
+        if (m_deadStreamTimer)
+            m_deadStreamTimer->stop();
+        m_lastProgressPosition.reset();
+        return;
+    }
+    // Progress, or buffering starting or ending, opens a new window: a stream is dead
+    // only after the whole window passed without data being awaited.
+    const Duration at = position();
+    const bool buffering = isBuffering();
+    if (m_deadStreamTimer && m_deadStreamTimer->isActive() && m_lastProgressPosition == at
+        && buffering == m_bufferingAtLastCheck)
+        return;
+    m_lastProgressPosition = at;
+    m_bufferingAtLastCheck = buffering;
+    if (!m_deadStreamTimer) {
+        m_deadStreamTimer = appClock().createTimer();
+        connect(m_deadStreamTimer.get(), &ClockTimer::timeout, this, &PlaybackController::onDeadStreamTimeout);
+    }
+    m_deadStreamTimer->start(deadStreamTimeout);
+}
+
+void PlaybackController::onDeadStreamTimeout()
+{
+    if (!m_isPlaying)
+        return;
+    // Waiting for data is not a dead stream: wait on in steps of the same length.
+    if (isBuffering()) {
+        m_deadStreamTimer->start(deadStreamTimeout);
+        return;
+    }
+    m_errors->reportDeadStream(texts().playbackErrorStalled);
+}
+
+void PlaybackController::reconcile()
+{
+    submitLogged([this](GenerationToken token) -> QCoro::Task<void> {
+        QPointer<PlaybackController> self(this);
+        m_recoveryToken = token;
+        co_await m_recovery->reconcile();
+        if (self)
+            m_recoveryToken.reset();
+    });
+}
+
+QCoro::Task<void> PlaybackController::reloadForRetry(GenerationToken stillWanted, Duration at)
+{
+    // Serialised with every other load: a play or skip submitted meanwhile replaces it,
+    // and one that ran before it makes it stale.
+    const QString itemId = m_queue.current().id();
+    auto submitted = m_commands->submit([this, stillWanted, at, itemId](GenerationToken token) -> QCoro::Task<void> {
+        if (!stillWanted.isCurrent() || m_queue.current().id() != itemId)
+            co_return;
+        co_await loadCatalogueAwareCurrent(token, at);
+    });
+    co_await submitted;
+}
+
+}

@@ -1,0 +1,290 @@
+// Transport (play, pause, stop, seek, volume, speed), the automatic pauses, the restore
+// of the saved queue and the end of a session.
+#include "PlaybackController.h"
+
+#include "core/playback/PlaybackErrorCoordinator.h"
+#include "core/playback/PlayerRecoveryManager.h"
+#include "core/playback/SleepTimerController.h"
+#include "core/playback/engine/PlaybackEngine.h"
+#include "core/playback/queue/QueuePersistenceCoordinator.h"
+#include "core/playback/queue/QueueStore.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+#include <cmath>
+
+namespace zel {
+
+void PlaybackController::toggle(bool userInitiated)
+{
+    const bool restoredPending = restorePendingForCurrent();
+    const MediaItem current = m_queue.current();
+    if (!hasUrl(current) && !restoredPending)
+        return;
+    m_isPlaying = !m_isPlaying;
+    if (m_isPlaying) {
+        m_stopSnapshot.reset();
+        if (userInitiated) {
+            m_intent = PlaybackIntent::playing;
+            m_recovery->resetFailureCount();
+        }
+        if (m_pauseReason == PlaybackPauseReason::pageHidden)
+            m_pauseReason.reset();
+        markPlaybackStarted();
+        if (restoredPending) {
+            runDetached(resumeRestored(), "loading the restored item");
+        } else {
+            playEngine();
+            emit playbackStarted(current);
+        }
+        if (m_ports.history) {
+            m_ports.history->scheduleHeartbeat();
+            m_ports.history->reportView(m_queue.current());
+        }
+    } else {
+        if (userInitiated)
+            m_intent = PlaybackIntent::userPaused;
+        pauseEngine();
+        if (m_ports.audioFocus)
+            m_ports.audioFocus->release();
+        if (m_ports.history)
+            m_ports.history->recordNow(current);
+    }
+    scheduleSave();
+    notify();
+}
+
+void PlaybackController::stop(bool rewind)
+{
+    const Duration at = positionToPersist();
+    m_stopSnapshot.reset();
+    const MediaItem current = m_queue.current();
+    if (m_isPlaying) {
+        m_isPlaying = false;
+        pauseEngine();
+        if (m_ports.audioFocus)
+            m_ports.audioFocus->release();
+        if (m_ports.history)
+            m_ports.history->recordNow(current);
+    }
+    m_intent = PlaybackIntent::stopped;
+    if (rewind && hasUrl(current) && at > Duration::zero()) {
+        m_stopSnapshot = {current.id(), at};
+        runDetached(m_engine->seek(Duration::zero()), "rewind");
+    }
+    notify();
+    scheduleSave();
+}
+
+void PlaybackController::seek(double fraction)
+{
+    if (restorePendingForCurrent()) {
+        m_sessionStarted = true;
+        runDetached(seekRestored(fraction), "loading the restored item");
+        return;
+    }
+    const Duration total = duration();
+    if (total <= Duration::zero())
+        return;
+    m_sessionStarted = true;
+    m_stopSnapshot.reset();
+    const double clamped = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
+    runDetached(m_engine->seek(Duration(std::llround(double(total.count()) * clamped))), "seek");
+    if (m_ports.history)
+        m_ports.history->scheduleHeartbeat();
+}
+
+void PlaybackController::seekBy(Duration delta)
+{
+    const Duration total = duration();
+    if (total <= Duration::zero())
+        return;
+    const Duration target = std::clamp(position() + delta, Duration::zero(), total);
+    seek(double(target.count()) / double(total.count()));
+}
+
+void PlaybackController::setVolume(double level)
+{
+    if (std::isnan(level))
+        return;
+    const double clamped = std::clamp(level, 0.0, 1.0);
+    if (clamped > silentVolume)
+        m_lastAudibleVolume = clamped;
+    m_engine->setVolume(clamped);
+}
+
+void PlaybackController::setSpeed(double rate) { m_engine->setSpeed(rate); }
+
+void PlaybackController::toggleMute()
+{
+    const double level = volume();
+    if (level > silentVolume) {
+        m_lastAudibleVolume = level;
+        m_engine->setVolume(0.0);
+        return;
+    }
+    m_engine->setVolume(m_lastAudibleVolume > silentVolume ? m_lastAudibleVolume : 1.0);
+}
+
+void PlaybackController::setSleepTimer(std::chrono::milliseconds duration) { m_sleepTimer->start(duration); }
+
+void PlaybackController::cancelSleepTimer() { m_sleepTimer->cancel(); }
+
+// --- Automatic pauses ---------------------------------------------------------------------
+
+void PlaybackController::handleOverlayCollapsed()
+{
+    if (isVideoContent() && m_isPlaying) {
+        m_pauseReason = PlaybackPauseReason::overlayCollapsed;
+        toggle(false);
+    }
+}
+
+void PlaybackController::handleOverlayExpanded()
+{
+    if (m_pauseReason != PlaybackPauseReason::overlayCollapsed)
+        return;
+    m_pauseReason.reset();
+    if (!m_isPlaying && hasUrl(m_queue.current()))
+        toggle(false);
+}
+
+void PlaybackController::pauseForHiddenPage()
+{
+    if (!isVideoContent() || !m_isPlaying)
+        return;
+    toggle(false);
+    if (!m_isPlaying)
+        m_pauseReason = PlaybackPauseReason::pageHidden;
+}
+
+// --- Restore -------------------------------------------------------------------------------
+
+void PlaybackController::restoreQueue(const QueueStore &store, const QString &scope)
+{
+    m_queueStore = std::make_unique<QueueStore>(store);
+    const std::optional<QueueSnapshot> snapshot = m_persistence->wire(*m_queueStore, scope);
+    if (!snapshot)
+        return;
+    const QHash<QString, MediaItem> catalogue = m_catalogById();
+    const QueueSnapshot::Lookup lookup = [&catalogue](const QString &id) -> std::optional<MediaItem> {
+        const auto found = catalogue.constFind(id);
+        return found == catalogue.cend() ? std::nullopt : std::optional(*found);
+    };
+    const std::optional<MediaItem> current =
+        snapshot->currentItem ? snapshot->currentItem : lookup(snapshot->currentId);
+    if (!current)
+        return;
+    m_queue.restoreFrom(snapshot->autoQueueEnabled, *current, snapshot->resolveHistory(lookup), snapshot->repeatMode,
+                        snapshot->shuffleEnabled, snapshot->resolveUpcoming(lookup));
+    m_restoredResume = {current->id(), std::chrono::milliseconds(snapshot->positionMs)};
+    notify();
+}
+
+bool PlaybackController::restorePendingForCurrent() const
+{
+    return m_restoredResume && m_restoredResume->first == m_queue.current().id();
+}
+
+QCoro::Task<void> PlaybackController::loadRestoredItem()
+{
+    const Duration start = m_restoredResume ? m_restoredResume->second : Duration::zero();
+    co_await loadCatalogueAwareCurrent(std::nullopt, start);
+}
+
+QCoro::Task<bool> PlaybackController::waitForDuration(quint64 loadSerial)
+{
+    // libmpv knows the duration only once the file has loaded; a seek by fraction needs
+    // it. Another load meanwhile ends the wait unanswered.
+    QPointer<PlaybackController> self(this);
+    auto *durations = const_cast<ValueNotifier<Duration> *>(&m_engine->durationListenable());
+    while (self && loadSerial == m_loadSerial && duration() <= Duration::zero())
+        co_await qCoro(durations, &ChangeNotifier::changed);
+    co_return self && loadSerial == m_loadSerial;
+}
+
+QCoro::Task<void> PlaybackController::resumeRestored()
+{
+    QPointer<PlaybackController> self(this);
+    try {
+        co_await loadRestoredItem();
+        if (self && m_isPlaying)
+            afterRestoredLoadPlay();
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        m_isPlaying = false;
+        pauseEngine();
+        holdLoadFailure();
+        notify();
+    }
+}
+
+QCoro::Task<void> PlaybackController::seekRestored(double fraction)
+{
+    QPointer<PlaybackController> self(this);
+    try {
+        co_await loadRestoredItem();
+        if (!self)
+            co_return;
+        if (co_await waitForDuration(m_loadSerial)) {
+            const double clamped = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
+            co_await m_engine->seek(Duration(std::llround(double(duration().count()) * clamped)));
+        }
+        if (self && m_isPlaying)
+            afterRestoredLoadPlay();
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        m_isPlaying = false;
+        pauseEngine();
+        holdLoadFailure();
+        notify();
+    }
+}
+
+void PlaybackController::afterRestoredLoadPlay()
+{
+    const MediaItem current = m_queue.current();
+    if (hasUrl(current)) {
+        playEngine();
+        emit playbackStarted(current);
+    } else {
+        pauseEngine();
+        m_isPlaying = false;
+    }
+    if (m_ports.history)
+        m_ports.history->scheduleHeartbeat();
+    notify();
+}
+
+// --- Session end ---------------------------------------------------------------------------
+
+void PlaybackController::closeSession()
+{
+    supersedePlayRequest();
+    stop();
+    m_persistence->clearPersisted();
+    m_sessionStarted = false;
+    m_sessionOpen.setValue(false);
+    notify();
+}
+
+void PlaybackController::flushForAppDetach()
+{
+    const bool savePending = m_persistence->cancelDebounce();
+    m_sleepTimer->stopSilently();
+    if (m_ports.history)
+        m_ports.history->cancelHeartbeat();
+    if (savePending)
+        m_persistence->saveNow();
+    if (m_sessionStarted && m_ports.history)
+        m_ports.history->recordNow(m_queue.current());
+    if (m_isPlaying) {
+        m_isPlaying = false;
+        pauseEngine();
+    }
+    notify();
+}
+
+}
