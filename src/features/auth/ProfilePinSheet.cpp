@@ -49,9 +49,12 @@ QCoro::Task<bool> ProfilePinSheet::verify(QPointer<QWidget> context, std::option
         co_return false;
     const AppLocalizations &l10n = appLocalizations();
     const QString padSubtitle = subtitle.value_or(l10n.profilePinEnterSubtitle);
-    const QVariant result = co_await AppBottomSheet::show(
+    // Started in its own statement: GCC 12 destroys a capturing lambda written inside a
+    // co_await expression twice.
+    QCoro::Task<QVariant> sheet = AppBottomSheet::show(
         context, [padSubtitle, lock] { return pinSheetPad(padSubtitle, attemptFromPad, true, lock); },
         title.value_or(l10n.profilePinEnterTitle));
+    const QVariant result = co_await std::move(sheet);
     co_return result.toBool();
 }
 
@@ -60,7 +63,7 @@ QCoro::Task<bool> ProfilePinSheet::setup(QPointer<QWidget> context)
     if (!context)
         co_return false;
     const AppLocalizations &l10n = appLocalizations();
-    const QVariant result = co_await AppBottomSheet::show(
+    QCoro::Task<QVariant> sheet = AppBottomSheet::show(
         context,
         [] {
             // The first entry is kept; the pad then asks for it again.
@@ -85,6 +88,7 @@ QCoro::Task<bool> ProfilePinSheet::setup(QPointer<QWidget> context)
             return pad->data();
         },
         l10n.profilePinSetupTitle);
+    const QVariant result = co_await std::move(sheet);
     co_return result.toBool();
 }
 
