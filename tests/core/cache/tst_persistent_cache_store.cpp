@@ -4,8 +4,8 @@
 #include "TaskProbe.h"
 #include "core/cache/PersistentCacheStore.h"
 #include "core/storage/JsonFileKeyValueStore.h"
-#include "features/details/data/SeriesBundle.h"
-#include "features/details/data/TrackBundle.h"
+#include "core/models/details/SeriesBundle.h"
+#include "core/models/details/TrackBundle.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "CatalogueFixtures.h"
 #include "core/sync/CachedOfflineItems.h"
-#include "features/details/data/AlbumBundle.h"
-#include "features/details/data/TrackBundle.h"
+#include "core/models/details/AlbumBundle.h"
+#include "core/models/details/TrackBundle.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/widgets/AddToPlaylistSheet.h"
+#include "features/library/AddToPlaylistSheet.h"
 #include "core/widgets/PickerCheckTile.h"
 #include "features/library/PlaylistNameSheet.h"
 #include "features/library/data/PlaylistService.h"

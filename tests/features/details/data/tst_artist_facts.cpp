@@ -1,4 +1,4 @@
-#include "features/details/data/ArtistFacts.h"
+#include "core/models/details/ArtistFacts.h"
 
 #include <QJsonArray>
 #include <QTest>

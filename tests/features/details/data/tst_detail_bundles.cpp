@@ -1,10 +1,10 @@
 #include "CatalogueFixtures.h"
 #include "core/utils/AppException.h"
-#include "features/details/data/AlbumBundle.h"
-#include "features/details/data/ArtistBundle.h"
-#include "features/details/data/PodcastBundle.h"
-#include "features/details/data/SeriesBundle.h"
-#include "features/details/data/TrackBundle.h"
+#include "core/models/details/AlbumBundle.h"
+#include "core/models/details/ArtistBundle.h"
+#include "core/models/details/PodcastBundle.h"
+#include "core/models/details/SeriesBundle.h"
+#include "core/models/details/TrackBundle.h"
 
 #include <QJsonArray>
 #include <QTest>

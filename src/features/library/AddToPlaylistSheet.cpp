@@ -1,7 +1,7 @@
 #include "AddToPlaylistSheet.h"
 
-#include "AppBottomSheet.h"
-#include "PickerCheckTile.h"
+#include "core/widgets/AppBottomSheet.h"
+#include "core/widgets/PickerCheckTile.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
