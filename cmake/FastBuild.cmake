@@ -7,12 +7,34 @@ if(ZEL_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Tests and benchmarks keep line tables only (enough for backtraces and a debugger's
-# stepping); the library keeps the full debug information of its build type.
+# Line tables only (enough for backtraces and a debugger's stepping): full debug
+# information costs about a third of the compile time. Configure a Debug build to
+# inspect variables.
 function(zel_light_debug_info target)
   if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
     target_compile_options(${target} PRIVATE -g1)
   endif()
+endfunction()
+
+# Test code is compiled with light optimisation: about a third faster to build, and
+# what the tests measure is the library's behaviour, not their own speed.
+function(zel_test_code_options target)
+  zel_light_debug_info(${target})
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
+# Generates the "<source name>.moc" that a source file includes for the classes it
+# declares, with one moc call. AUTOMOC would cost a generator step per target (it
+# runs the compiler once for its predefined macros), which dominates small targets.
+function(zel_moc_source_into target source)
+  get_filename_component(name ${source} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  qt6_generate_moc(${source} ${dir}/${name}.moc TARGET ${target})
+  target_sources(${target} PRIVATE ${dir}/${name}.moc)
+  target_include_directories(${target} PRIVATE ${dir})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # AUTOMOC costs a generator step and a compiled unit per target even when there is

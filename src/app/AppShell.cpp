@@ -5,6 +5,7 @@
 #include "GlassNavSidebar.h"
 #include "MoreSheet.h"
 #include "OfflineIndicator.h"
+#include "TabBarHiding.h"
 #include "core/focus/DpadTabBar.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
@@ -15,13 +16,17 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/CountBadge.h"
+#include "core/widgets/DownloadBulbNotification.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassTabBar.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/router/Router.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -69,6 +74,9 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     m_pageArea->setObjectName(QStringLiteral("appShellPageArea"));
     const AppLocalizations &texts = appLocalizations();
 
+    m_tabBarHiding = new TabBarHiding(this);
+    connect(m_tabBarHiding, &TabBarHiding::minimizedChanged, this, [this] { applyLayout(); });
+
     rebuildTabBar();
 
     m_downloadsButton = new AppIconButton(GlassGlyph::download, texts.navDownloads, this);
@@ -77,6 +85,7 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
 
     m_offline = new OfflineIndicator(demoConnectivity(), this);
+    DownloadBulbNotification::setTargetLocator(&AppShell::downloadsFabPositionOf);
 
     m_contentNotice = new ContentUpdatedNotice(
         [this] {
@@ -135,6 +144,7 @@ void AppShell::rebuildTabBar()
                               m_glassTabBar, [bar = m_glassTabBar](std::optional<int> cursor) { bar->setCursor(cursor); },
                               this);
     m_tabBar->setObjectName(QStringLiteral("appShellTabBar"));
+    m_tabBar->installEventFilter(this);
     connect(m_glassTabBar, &GlassTabBar::tabSelected, this, [this](int index) { select(index, true); });
     m_moreBadge = new CountBadge(0, m_glassTabBar);
     m_moreBadge->setObjectName(QStringLiteral("appShellMoreBadge"));
@@ -304,7 +314,9 @@ void AppShell::applyLayout()
 
     int bottom = area.height();
     if (layout == ShellLayoutClass::mobile) {
-        const int barHeight = m_tabBar->sizeHint().height();
+        // A hidden bar keeps its place in the focus chain at no height, so the keyboard
+        // can still reach it (and bring it back).
+        const int barHeight = m_tabBarHiding->minimized() ? 0 : m_tabBar->sizeHint().height();
         m_tabBar->setGeometry(0, bottom - barHeight, area.width(), barHeight);
         const QRectF more = m_glassTabBar->slotRect(ShellSelection::tabMore);
         const QSize badge = m_moreBadge->sizeHint();
@@ -332,11 +344,32 @@ void AppShell::applyLayout()
     m_offline->raise();
 
     const QSize fab = m_downloadsButton->sizeHint();
-    const int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
+    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
+    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
+        fabBottom -= AppShellTokens::tabBarClearance;
     const int fabX = rtl ? AppShellTokens::downloadsButtonInset
                          : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
     m_downloadsButton->setGeometry(fabX, area.height() - fabBottom - fab.height(), fab.width(), fab.height());
     m_downloadsButton->raise();
+}
+
+void AppShell::pageShown(QWidget *page)
+{
+    // Pages finish building their content once they are in place: look for the scroll
+    // area to follow on the next turn.
+    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(page)] {
+        m_tabBarHiding->setAccessibleNavigation(QAccessible::isActive());
+        m_tabBarHiding->followPage(shown);
+    });
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // Reaching the bar with the keyboard brings it back; a click cannot reach it hidden.
+    if (watched == m_tabBar && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+        m_tabBarHiding->onKeyboardFocus();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppShell::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,7 @@ class GlassNavSidebar;
 class GlassTabBar;
 class HistoryService;
 class OfflineIndicator;
+class TabBarHiding;
 class Router;
 struct AppShellSources;
 
@@ -48,6 +49,9 @@ public:
     OfflineIndicator *offlineIndicator() const { return m_offline; }
     QWidget *miniPlayer() const { return m_miniPlayer.data(); }
     int dockClearance() const;
+    TabBarHiding *tabBarHiding() const { return m_tabBarHiding; }
+    // The page the shell now shows; its scrolling hides the narrow layout's tab bar.
+    void pageShown(QWidget *page);
 
     // The scope functions: the nearest shell around the widget.
     static AppShell *of(const QWidget *widget);
@@ -60,6 +64,7 @@ signals:
     void dockClearanceChanged();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -87,6 +92,7 @@ private:
     CountBadge *m_moreBadge = nullptr;
     AppIconButton *m_downloadsButton = nullptr;
     OfflineIndicator *m_offline;
+    TabBarHiding *m_tabBarHiding;
     QPointer<QWidget> m_miniPlayer;
     ContentUpdatedNotice *m_contentNotice;
     std::optional<ShellLayoutClass> m_builtFor;

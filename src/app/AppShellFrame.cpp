@@ -31,6 +31,7 @@ void AppShellFrame::setPage(QWidget *page)
     }
     page->setParent(m_shell->pageArea());
     m_pageLayout->addWidget(page);
+    m_shell->pageShown(page);
 }
 
 }

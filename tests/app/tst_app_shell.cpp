@@ -9,16 +9,22 @@
 #include "app/GlassNavSidebar.h"
 #include "app/OfflineIndicator.h"
 #include "app/ShellSelection.h"
+#include "app/TabBarHiding.h"
 #include "core/focus/DpadTabBar.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/DownloadBulbNotification.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/router/RouterView.h"
 
 #include <QDir>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
 #include <QTest>
 
 using namespace zel;
@@ -197,6 +203,115 @@ private slots:
         w.router->go(QStringLiteral("/downloads"));
         QVERIFY(!fab->isVisible());
         QVERIFY(!AppShell::downloadsFabPositionOf(w.shell()->pageArea()).has_value());
+    }
+
+    void tabBarHidingFollowsScrollSteps_data()
+    {
+        // Steps (delta to offset) applied in order, and whether the bar is hidden after.
+        QTest::addColumn<QList<QPoint>>("steps");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("down past the first rows") << QList<QPoint>{{20, 100}} << true;
+        QTest::newRow("down within the first rows") << QList<QPoint>{{40, 40}} << false;
+        QTest::newRow("a step of four is noise") << QList<QPoint>{{4, 100}} << false;
+        QTest::newRow("down then up") << QList<QPoint>{{20, 100}, {-5, 95}} << false;
+        QTest::newRow("down then a small step up") << QList<QPoint>{{20, 100}, {-4, 96}} << true;
+    }
+
+    void tabBarHidingFollowsScrollSteps()
+    {
+        QFETCH(QList<QPoint>, steps);
+        QFETCH(bool, hidden);
+        TabBarHiding hiding;
+        for (const QPoint &step : steps)
+            hiding.onScrollUpdate(step.x(), step.y());
+        QCOMPARE(hiding.minimized(), hidden);
+
+        hiding.setAccessibleNavigation(true);
+        QVERIFY(!hiding.minimized());
+        hiding.onScrollUpdate(20, 100);
+        QVERIFY(!hiding.minimized());
+    }
+
+    void scrollingAPageDownHidesTheTabBarAndTheKeyboardBringsItBack()
+    {
+        ShellWindow w(500);
+        QTRY_VERIFY(w.shell());
+        AppShell *shell = w.shell();
+        auto *page = new QWidget(shell->pageArea());
+        auto *scroll = new QScrollArea(page);
+        auto *content = new QWidget;
+        content->setMinimumSize(400, 3000);
+        scroll->setWidget(content);
+        scroll->resize(480, 600);
+        page->show();
+        shell->pageShown(page);
+        QTRY_COMPARE(shell->tabBarHiding()->followedArea(), scroll);
+
+        const int barHeight = shell->tabBar()->height();
+        const int fabBottom = shell->downloadsButton()->geometry().bottom();
+        QVERIFY(barHeight > 0);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        bar->setValue(200);
+        QCOMPARE(shell->tabBar()->height(), 0);
+        QCOMPARE(shell->downloadsButton()->geometry().bottom(), fabBottom + AppShellTokens::tabBarClearance);
+        bar->setValue(150);
+        QCOMPARE(shell->tabBar()->height(), barHeight);
+        QCOMPARE(shell->downloadsButton()->geometry().bottom(), fabBottom);
+
+        // Reading the page, then tabbing down to the hidden bar.
+        scroll->setFocus(Qt::OtherFocusReason);
+        bar->setValue(400);
+        QCOMPARE(shell->tabBar()->height(), 0);
+        shell->tabBar()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(shell->tabBar()->height(), barHeight);
+
+        bar->setValue(600);
+        QCOMPARE(shell->tabBar()->height(), 0);
+        bar->setValue(0);
+        QCOMPARE(shell->tabBar()->height(), barHeight);
+    }
+
+    void aStartedDownloadFliesOneBulbToTheDownloadsButton()
+    {
+        ShellWindow w(1280);
+        QTRY_VERIFY(w.shell());
+        auto *control = new QPushButton(QStringLiteral("Download"), w.shell()->pageArea());
+        control->setGeometry(100, 100, 80, 40);
+        control->show();
+
+        // Nothing tapped yet: no bulb.
+        QVERIFY(!DownloadBulbNotification::fireFromLastOrigin(control));
+        DownloadBulbNotification::captureOrigin(control);
+        QCOMPARE(DownloadBulbNotification::lastOrigin(), std::optional(QPointF(control->mapToGlobal(control->rect().center()))));
+        QVERIFY(DownloadBulbNotification::fireFromLastOrigin(control));
+        // Two downloads from one tap: one bulb.
+        QVERIFY(!DownloadBulbNotification::fireFromLastOrigin(control));
+        auto *bulb = w.window.findChild<DownloadBulbNotification *>();
+        QVERIFY(bulb);
+        QVERIFY(bulb->testAttribute(Qt::WA_TransparentForMouseEvents));
+        bulb->animation()->setCurrentTime(int(DownloadBulbTokens::duration.count()));
+        QTRY_VERIFY(!w.window.findChild<DownloadBulbNotification *>());
+
+        // On the downloads page the button is hidden: the origin is used up, no bulb.
+        w.router->go(QStringLiteral("/downloads"));
+        DownloadBulbNotification::captureOrigin(control);
+        QVERIFY(!DownloadBulbNotification::fireFromLastOrigin(control));
+        QVERIFY(!DownloadBulbNotification::lastOrigin());
+    }
+
+    void theBulbEasesInAndFadesOverItsLastStretch()
+    {
+        const QPointF from(0, 0), to(100, 200);
+        QCOMPARE(DownloadBulbNotification::pointAt(from, to, 0), from);
+        QCOMPARE(DownloadBulbNotification::pointAt(from, to, 1), to);
+        // Ease-out: more than half the way at half the time.
+        QVERIFY(DownloadBulbNotification::pointAt(from, to, 0.5).y() > 150);
+        QCOMPARE(DownloadBulbNotification::scaleAt(0), 1.0);
+        QVERIFY(qFuzzyCompare(DownloadBulbNotification::scaleAt(1), DownloadBulbTokens::endScale));
+        QCOMPARE(DownloadBulbNotification::opacityAt(0.55), 1.0);
+        QVERIFY(DownloadBulbNotification::opacityAt(0.8) < 1.0);
+        QVERIFY(DownloadBulbNotification::opacityAt(0.8) > 0.0);
+        QVERIFY(qFuzzyIsNull(DownloadBulbNotification::opacityAt(1.0)));
     }
 
     void theDownloadsButtonOpensDownloadsRememberingWhereFrom()

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <mpv/client.h>
+#include "MpvClientApi.h"
 
 #include <clocale>
 #include <cmath>
@@ -55,7 +55,7 @@ std::optional<QUrl> mediaLocation(const MediaSource &source)
     return source.videoUrl() ? source.videoUrl() : source.audioUrl();
 }
 
-QString errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
+QString errorText(int error) { return QString::fromUtf8(mpvClientApi().error_string(error)); }
 
 }
 
@@ -97,7 +97,7 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
 {
     // libmpv parses numbers with the C library; a locale with a decimal comma breaks it.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
+    m_mpv = mpvClientApi().create();
     if (!m_mpv)
         throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
 
@@ -106,11 +106,11 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
         {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
-        const int result = mpv_set_option_string(m_mpv, option.first.constData(), option.second.constData());
+        const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());
         // An option this libmpv build lacks (osc without Lua) has nothing to turn off.
         if (result < 0 && !(mayBeMissing && result == MPV_ERROR_OPTION_NOT_FOUND)) {
             const QString name = QString::fromUtf8(option.first);
-            mpv_terminate_destroy(m_mpv);
+            mpvClientApi().terminate_destroy(m_mpv);
             throw PlaybackEngineException(QStringLiteral("libmpv option %1: %2").arg(name, errorText(result)));
         }
     };
@@ -119,17 +119,17 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
     for (const auto &option : extraOptions)
         setOption(option, false);
 
-    if (const int result = mpv_initialize(m_mpv); result < 0) {
-        mpv_terminate_destroy(m_mpv);
+    if (const int result = mpvClientApi().initialize(m_mpv); result < 0) {
+        mpvClientApi().terminate_destroy(m_mpv);
         throw PlaybackEngineException(QStringLiteral("libmpv could not be initialised: %1").arg(errorText(result)));
     }
-    mpv_request_log_messages(m_mpv, "warn");
-    mpv_observe_property(m_mpv, timePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, mediaDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, pausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv, playerVolume, "volume", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, eofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(
+    mpvClientApi().request_log_messages(m_mpv, "warn");
+    mpvClientApi().observe_property(m_mpv, timePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpvClientApi().observe_property(m_mpv, mediaDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpvClientApi().observe_property(m_mpv, pausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpvClientApi().observe_property(m_mpv, playerVolume, "volume", MPV_FORMAT_DOUBLE);
+    mpvClientApi().observe_property(m_mpv, eofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpvClientApi().set_wakeup_callback(
         m_mpv, [](void *engine) { static_cast<MpvEngine *>(engine)->requestDrain(); }, this);
 }
 
@@ -137,8 +137,8 @@ MpvEngine::~MpvEngine()
 {
     // Callers still waiting for a reply are not resumed: engines live as long as the
     // process, and only tests end them, after their commands have been answered.
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
+    mpvClientApi().set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpvClientApi().terminate_destroy(m_mpv);
 }
 
 QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
@@ -223,7 +223,7 @@ void MpvEngine::setSpeed(double rate)
         return;
     speed().setValue(*clamped);
     double value = *clamped;
-    mpv_set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &value);
+    mpvClientApi().set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MpvEngine::setVolume(double level)
@@ -233,7 +233,7 @@ void MpvEngine::setVolume(double level)
         return;
     volume().setValue(*clamped);
     double value = *clamped * 100.0;
-    mpv_set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    mpvClientApi().set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 QCoro::Task<void> MpvEngine::setSubtitle(std::optional<QString> text)
@@ -268,11 +268,11 @@ QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> lan
 
 std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
 {
-    char *value = mpv_get_property_string(m_mpv, name.constData());
+    char *value = mpvClientApi().get_property_string(m_mpv, name.constData());
     if (!value)
         return std::nullopt;
     QString text = QString::fromUtf8(value);
-    mpv_free(value);
+    mpvClientApi().free(value);
     return text;
 }
 
@@ -288,7 +288,7 @@ void MpvEngine::drainEvents()
     m_drainQueued = false;
     QPointer<MpvEngine> self(this);
     for (;;) {
-        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        const mpv_event *event = mpvClientApi().wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -443,7 +443,7 @@ void MpvEngine::dispatch(const QList<QByteArray> &args, std::shared_ptr<Reply> r
         argv.push_back(arg.constData());
     argv.push_back(nullptr);
     const quint64 id = ++m_nextReplyId;
-    if (const int result = mpv_command_async(m_mpv, id, argv.data()); result < 0) {
+    if (const int result = mpvClientApi().command_async(m_mpv, id, argv.data()); result < 0) {
         reply->finish(result);
         return;
     }
@@ -468,7 +468,7 @@ std::shared_ptr<MpvEngine::Reply> MpvEngine::setPaused(bool paused)
     auto reply = std::make_shared<Reply>();
     int flag = paused ? 1 : 0;
     const quint64 id = ++m_nextReplyId;
-    if (const int result = mpv_set_property_async(m_mpv, id, "pause", MPV_FORMAT_FLAG, &flag); result < 0)
+    if (const int result = mpvClientApi().set_property_async(m_mpv, id, "pause", MPV_FORMAT_FLAG, &flag); result < 0)
         reply->finish(result);
     else
         m_replies.insert(id, reply);
