@@ -8,11 +8,13 @@
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassSemantics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -120,6 +122,8 @@ QWidget *gateStatus(QWidget *parent, const QString &status, const std::optional<
         label->setObjectName(QStringLiteral("bootstrapGateStatus"));
         label->setAccessibleName(status);
         layout->addWidget(label);
+        // The status is a live region: read out once it is on screen.
+        QTimer::singleShot(0, label, [label] { GlassSemantics::announce(label); });
     }
     if (action) {
         auto *button = new GateButton(action->label, false, column);

@@ -74,4 +74,12 @@ void GlassSemantics::notifyChanged(QWidget *control)
     QAccessible::updateAccessibility(&stateEvent);
 }
 
+void GlassSemantics::announce(QWidget *widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent alert(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
 }

@@ -27,6 +27,9 @@ public:
     static void install();
     // Tells assistive technologies that the label or state of a control changed.
     static void notifyChanged(QWidget *control);
+    // Reads the widget's text out as soon as it appears, as a live region or an alert
+    // is read, without moving the focus.
+    static void announce(QWidget *widget);
 };
 
 }

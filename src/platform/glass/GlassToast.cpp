@@ -5,6 +5,7 @@
 #include "GlassLabel.h"
 #include "GlassPainter.h"
 #include "GlassScopes.h"
+#include "GlassSemantics.h"
 #include "WidgetScope.h"
 #include "core/utils/Clock.h"
 
@@ -40,9 +41,7 @@ QPointer<GlassToast> GlassToast::show(QWidget *context, const QString &message, 
     auto *toast = new GlassToast(window, message, std::move(options));
     toast->QWidget::show();
     toast->raise();
-    QAccessibleEvent alert(toast, QAccessible::Alert);
-    if (QAccessible::isActive())
-        QAccessible::updateAccessibility(&alert);
+    GlassSemantics::announce(toast);
     return toast;
 }
 
