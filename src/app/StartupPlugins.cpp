@@ -15,6 +15,7 @@
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/StorageEviction.h"
+#include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
@@ -126,6 +127,7 @@ void plugTelemetryIntoStartup(StartupSlots &hooks)
     hooks.setCrashReporterOptIn = setCrashReporterOptIn;
     hooks.forgetAnalyticsIdentityMemo = forgetAnalyticsIdentity;
     hooks.syncAnalyticsIdentity = syncAnalyticsIdentity;
+    hooks.startPushAfterLogin = startPushRegistration;
     hooks.attachScreenTracker = [] { appScreenTracker().attach(appRouter()); };
     hooks.watchReadyLocation = [] {
         Router &router = appRouter();

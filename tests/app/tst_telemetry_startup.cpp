@@ -1,5 +1,7 @@
 #include "FakeClock.h"
 #include "LogCapture.h"
+#include "LoopbackApi.h"
+#include "RecordingPushGateway.h"
 #include "RunTask.h"
 #include "app/CrashHooks.h"
 #include "ScopedPreferences.h"
@@ -10,6 +12,8 @@
 #include "core/analytics/AnalyticsService.h"
 #include "core/crash/ClientErrorHttpSink.h"
 #include "core/crash/CrashReporter.h"
+#include "core/notifications/NotificationPrefs.h"
+#include "core/notifications/PushNotificationClient.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/UncaughtErrors.h"
 
@@ -78,6 +82,35 @@ private slots:
         QCOMPARE(recorded.at(1).message, QStringLiteral("task failed"));
         QVERIFY(recorded.at(1).fatal);
         setCrashReporter(nullptr);
+    }
+
+    void aStoredSessionRegistersForPushAtStart_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("guest") << false;
+    }
+    void aStoredSessionRegistersForPushAtStart()
+    {
+        QFETCH(bool, session);
+        test::FakeClock clock;
+        test::LoopbackApi api;
+        api.server.setDefault(test::ScriptedResponse::withStatus(204));
+        MemoryKeyValueStore preferences;
+        NotificationPrefs prefs([&]() -> KeyValueStore & { return preferences; });
+        test::RecordingPushGateway gateway;
+        PushNotificationClient client(gateway, PushTokenRepository([&]() -> ApiClient & { return api.client; }), prefs, {});
+        setPushNotificationClient(&client);
+        StartupSlots hooks;
+        plugTelemetryIntoStartup(hooks);
+        hooks.hasSession = [session] { return session; };
+        std::vector<StartupStep> steps = startupSteps(hooks);
+        std::erase_if(steps, [](const StartupStep &step) { return step.number != QLatin1String("3"); });
+        test::runTask(runStartupSteps(std::move(steps)));
+        if (session)
+            QTRY_COMPARE(api.server.count("/devices/fcm-token"), 1);
+        QCOMPARE(gateway.permissionRequests, session ? 1 : 0);
+        setPushNotificationClient(nullptr);
     }
 };
 

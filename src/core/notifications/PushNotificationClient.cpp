@@ -154,6 +154,14 @@ void PushNotificationClient::handleTap(const PushMessage &message)
 
 PushNotificationClient *pushNotificationClient() { return g_pushClient; }
 
+void startPushRegistration()
+{
+    if (!g_pushClient)
+        return;
+    // initAfterLogin answers every failure with false; nobody waits for it.
+    [[maybe_unused]] QCoro::Task<bool> registering = g_pushClient->initAfterLogin();
+}
+
 void setPushNotificationClient(PushNotificationClient *client) { g_pushClient = client; }
 
 }

@@ -70,4 +70,8 @@ private:
 PushNotificationClient *pushNotificationClient();
 void setPushNotificationClient(PushNotificationClient *client);
 
+// Starts the process's push registration after a sign-in (or at start with a stored
+// session) without waiting for it; nothing without a push client.
+void startPushRegistration();
+
 }

@@ -186,7 +186,8 @@ QCoro::Task<bool> AccountEditController::save()
     notify();
     std::optional<AccountUpdateResult> result;
     try {
-        result = co_await m_accounts.updateAccount(update);
+        QCoro::Task<AccountUpdateResult> request = m_accounts.updateAccount(std::move(update));
+        result = co_await std::move(request);
     } catch (const AccountException &failure) {
         if (self)
             mapFailure(failure);

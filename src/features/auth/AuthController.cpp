@@ -5,8 +5,10 @@
 #include "AuthRepository.h"
 #include "GuestDataMigration.h"
 #include "PendingIntent.h"
+#include "core/analytics/AnalyticsService.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiException.h"
+#include "core/notifications/PushNotificationClient.h"
 #include "core/storage/KeyValueStore.h"
 
 #include <QPointer>
@@ -68,11 +70,16 @@ void AuthController::failFromApi(const ApiException &failure, const QString &fal
         fail(fallbackKey, nonEmpty(failure.message()));
 }
 
-QCoro::Task<void> AuthController::afterSignIn(Session session, QString guestScope, AuthTelemetry telemetry)
+void AuthController::afterSignIn(const Session &session, const QString &guestScope, const AuthTelemetry &telemetry)
 {
     migrateGuestData(appPreferences(), guestScope, session.userId);
-    emit signedIn(telemetry);
-    co_return;
+    startPushRegistration();
+    if (AnalyticsService *analytics = appAnalytics()) {
+        if (telemetry.isSignUp)
+            analytics->logSignUp(telemetry.method);
+        else
+            analytics->logLogin(telemetry.method);
+    }
 }
 
 QCoro::Task<bool> AuthController::emailFlow(bool isRegistration, QString displayName, QString email, QString password)
@@ -84,10 +91,10 @@ QCoro::Task<bool> AuthController::emailFlow(bool isRegistration, QString display
     const QString guestScope = activeProfileId().value();
     std::optional<Session> session;
     try {
-        if (isRegistration)
-            session = co_await m_repository.registerAccount(displayName.trimmed(), email.trimmed(), password);
-        else
-            session = co_await m_repository.login(email.trimmed(), password);
+        QCoro::Task<Session> request = isRegistration
+            ? m_repository.registerAccount(displayName.trimmed(), email.trimmed(), password)
+            : m_repository.login(email.trimmed(), password);
+        session = co_await std::move(request);
     } catch (const AuthException &failure) {
         if (self)
             fail(failure.key());
@@ -103,8 +110,7 @@ QCoro::Task<bool> AuthController::emailFlow(bool isRegistration, QString display
     if (!session)
         co_return finish(false);
     m_session = session;
-    const AuthTelemetry telemetry{isRegistration, QStringLiteral("email")};
-    co_await afterSignIn(*session, guestScope, telemetry);
+    afterSignIn(*session, guestScope, AuthTelemetry{isRegistration, QStringLiteral("email")});
     co_return finish(true);
 }
 
@@ -126,7 +132,8 @@ QCoro::Task<bool> AuthController::signInWithSocial()
     std::optional<Session> session;
     bool failed = false;
     try {
-        session = co_await m_repository.signInWithSocial(QStringLiteral("Google"));
+        QCoro::Task<std::optional<Session>> request = m_repository.signInWithSocial(QStringLiteral("Google"));
+        session = co_await std::move(request);
     } catch (const AuthException &failure) {
         failed = true;
         if (self)
@@ -141,8 +148,7 @@ QCoro::Task<bool> AuthController::signInWithSocial()
     if (failed || !session)
         co_return finish(false);
     m_session = session;
-    const AuthTelemetry telemetry{false, QStringLiteral("Google")};
-    co_await afterSignIn(*session, guestScope, telemetry);
+    afterSignIn(*session, guestScope, AuthTelemetry{false, QStringLiteral("Google")});
     co_return finish(true);
 }
 
@@ -152,7 +158,8 @@ QCoro::Task<bool> AuthController::sendForgotPassword(QString email)
     begin();
     bool succeeded = true;
     try {
-        co_await m_repository.sendPasswordReset(email.trimmed());
+        QCoro::Task<void> request = m_repository.sendPasswordReset(email.trimmed());
+        co_await std::move(request);
     } catch (const AppException &) {
         succeeded = false;
     }
@@ -169,7 +176,8 @@ QCoro::Task<bool> AuthController::resetPassword(QString email, QString newPasswo
     begin();
     bool succeeded = true;
     try {
-        co_await m_repository.resetPassword(email.trimmed(), newPassword, resetToken.trimmed());
+        QCoro::Task<void> request = m_repository.resetPassword(email.trimmed(), newPassword, resetToken.trimmed());
+        co_await std::move(request);
     } catch (const AppException &) {
         succeeded = false;
     }
@@ -188,7 +196,8 @@ QCoro::Task<bool> AuthController::deleteAccount(QString password)
     begin();
     bool succeeded = false;
     try {
-        co_await m_repository.deleteAccount(password);
+        QCoro::Task<void> request = m_repository.deleteAccount(password);
+        co_await std::move(request);
         succeeded = true;
     } catch (const AuthException &failure) {
         if (self)

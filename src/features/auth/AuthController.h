@@ -20,8 +20,9 @@ struct AuthTelemetry {
 
 // The interface's one way to sign in and out: busy and error state for the screens,
 // one-shot completion flags, and the work after every sign-in (the guest's local data
-// copied to the account). Errors become errorKey (an "auth.error." key) and, where the
-// server said something useful, errorMessage.
+// copied to the account, push registration started, the login or sign-up event).
+// Errors become errorKey (an "auth.error." key) and, where the server said something
+// useful, errorMessage.
 class AuthController : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -47,17 +48,12 @@ public:
     bool consumePasswordResetCompleted() { return std::exchange(m_passwordResetCompleted, false); }
     bool consumeAccountDeletionCompleted() { return std::exchange(m_accountDeletionCompleted, false); }
 
-signals:
-    // After every successful sign-in, registration and Google sign-in, once the guest's
-    // data was copied: push registration and the login or sign-up event hang here.
-    void signedIn(const zel::AuthTelemetry &telemetry);
-
 private:
     void begin();
     bool finish(bool succeeded);
     void fail(const QString &key, std::optional<QString> message = std::nullopt);
     void failFromApi(const ApiException &failure, const QString &fallbackKey);
-    QCoro::Task<void> afterSignIn(Session session, QString guestScope, AuthTelemetry telemetry);
+    void afterSignIn(const Session &session, const QString &guestScope, const AuthTelemetry &telemetry);
     QCoro::Task<bool> emailFlow(bool isRegistration, QString displayName, QString email, QString password);
 
     AuthRepository &m_repository;

@@ -48,7 +48,9 @@ std::optional<QString> googleDisplayName(const QString &idToken)
 // A browser that cannot be opened ends the sign-in at once.
 QCoro::Task<void> openGoogleInBrowser(QUrl page, std::function<void(GoogleOutcome)> done)
 {
-    if (!co_await externalLinkPort().openExternal(page.toString(QUrl::FullyEncoded)))
+    const QString address = page.toString(QUrl::FullyEncoded);
+    QCoro::Task<bool> opening = externalLinkPort().openExternal(address);
+    if (!co_await std::move(opening))
         done(GoogleOutcome::failed);
 }
 
@@ -126,7 +128,8 @@ QCoro::Task<std::optional<GoogleAuthResult>> NativeGoogleAuthGateway::signIn()
     timeLimit->start(m_options.timeLimit);
 
     flow.grant();
-    const GoogleOutcome outcome = co_await promise->future();
+    const QFuture<GoogleOutcome> answer = promise->future();
+    const GoogleOutcome outcome = co_await answer;
     timeLimit->stop();
     if (outcome == GoogleOutcome::cancelled)
         co_return std::nullopt;

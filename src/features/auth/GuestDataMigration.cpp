@@ -1,11 +1,11 @@
 #include "GuestDataMigration.h"
 
 #include "core/history/WatchHistoryStore.h"
+#include "core/playback/queue/QueueStore.h"
 #include "core/storage/KeyValueStore.h"
 #include "features/library/data/FavoritesService.h"
 #include "features/library/data/WatchlistService.h"
 
-#include <QJsonDocument>
 #include <QLoggingCategory>
 
 namespace zel {
@@ -13,15 +13,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcGuestData, "zel.auth.guest")
 
-// The play queue's snapshot of a scope, under the queue store's own key. A stored text
-// that is no JSON object is no snapshot and replaces nothing.
+// A guest queue that does not read or is older than the store keeps is no queue: it
+// leaves the account's alone.
 void copyQueueSnapshot(KeyValueStore &preferences, const QString &fromScope, const QString &toScope)
 {
-    const QString prefix = QStringLiteral("queue.");
-    const std::optional<QString> snapshot = preferences.getString(prefix + fromScope);
-    if (!snapshot || !QJsonDocument::fromJson(snapshot->toUtf8()).isObject())
-        return;
-    preferences.setString(prefix + toScope, *snapshot);
+    QueueStore queues(preferences);
+    if (const std::optional<QueueSnapshot> snapshot = queues.load(fromScope))
+        queues.save(toScope, *snapshot);
 }
 
 void copyIds(ProfileIdList &&list, const QString &fromScope, const QString &toScope)

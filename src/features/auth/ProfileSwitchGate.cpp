@@ -64,7 +64,8 @@ QCoro::Task<bool> ProfileSwitchGate::askPin(QPointer<QWidget> context)
         co_return true;
     if (!context)
         co_return false;
-    co_return co_await m_verifier(context);
+    QCoro::Task<bool> asking = m_verifier(context);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<bool> ProfileSwitchGate::confirmProfileSwitch(QPointer<QWidget> context, QString targetId,
@@ -78,7 +79,8 @@ QCoro::Task<bool> ProfileSwitchGate::confirmProfileSwitch(QPointer<QWidget> cont
         co_return true;
     if (!hasProfileSwitchPin())
         co_return true;
-    const bool accepted = co_await askPin(context);
+    QCoro::Task<bool> asking = askPin(context);
+    const bool accepted = co_await std::move(asking);
     if (accepted)
         m_grantedTarget = targetId;
     co_return accepted;
@@ -90,8 +92,10 @@ QCoro::Task<bool> ProfileSwitchGate::activate(QPointer<QWidget> context, QString
     if (targetId == activeProfileId().value())
         co_return true;
     bool granted = m_grantedTarget == targetId;
-    if (!granted)
-        granted = co_await confirmProfileSwitch(context, targetId, knownSource);
+    if (!granted) {
+        QCoro::Task<bool> confirming = confirmProfileSwitch(context, targetId, std::move(knownSource));
+        granted = co_await std::move(confirming);
+    }
     m_grantedTarget.reset();
     if (!granted)
         co_return false;
@@ -103,7 +107,8 @@ QCoro::Task<bool> ProfileSwitchGate::confirmRestrictionLift(QPointer<QWidget> co
 {
     if (before.id != activeProfileId().value() || !isRestrictedProfile(before) || isRestrictedProfile(after))
         co_return true;
-    co_return co_await askPin(context);
+    QCoro::Task<bool> asking = askPin(context);
+    co_return co_await std::move(asking);
 }
 
 ProfileSwitchGate &appProfileSwitchGate()

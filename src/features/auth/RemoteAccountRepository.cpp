@@ -24,13 +24,15 @@ QCoro::Task<QJsonObject> guardedAccountCall(QCoro::Task<QJsonObject> call)
 
 QCoro::Task<Account> RemoteAccountRepository::fetchAccount()
 {
-    const QJsonObject response = co_await guardedAccountCall(m_api.get(QStringLiteral("/account")));
+    QCoro::Task<QJsonObject> request = guardedAccountCall(m_api.get(QStringLiteral("/account")));
+    const QJsonObject response = co_await std::move(request);
     co_return accountFromJson(unwrapData(response));
 }
 
 QCoro::Task<AccountUpdateResult> RemoteAccountRepository::updateAccount(AccountUpdate update)
 {
-    const QJsonObject response = co_await guardedAccountCall(m_api.patch(QStringLiteral("/account"), update.toJson()));
+    QCoro::Task<QJsonObject> request = guardedAccountCall(m_api.patch(QStringLiteral("/account"), update.toJson()));
+    const QJsonObject response = co_await std::move(request);
     const QJsonObject data = unwrapData(response);
     const QJsonValue session = data.value(QStringLiteral("session"));
     co_return AccountUpdateResult{accountFromJson(data),
@@ -39,13 +41,16 @@ QCoro::Task<AccountUpdateResult> RemoteAccountRepository::updateAccount(AccountU
 
 QCoro::Task<QList<AvatarPack>> RemoteAccountRepository::fetchAvatarPacks()
 {
-    co_return avatarPacksFromJson(co_await guardedAccountCall(m_api.get(QStringLiteral("/avatar-packs"))));
+    QCoro::Task<QJsonObject> request = guardedAccountCall(m_api.get(QStringLiteral("/avatar-packs")));
+    const QJsonObject response = co_await std::move(request);
+    co_return avatarPacksFromJson(response);
 }
 
 QCoro::Task<QJsonObject> RemoteAccountRepository::purchasePack(QString packId)
 {
-    const QJsonObject response = co_await guardedAccountCall(
+    QCoro::Task<QJsonObject> request = guardedAccountCall(
         m_api.post(QStringLiteral("/avatar-packs/") + pathSegment(packId) + QStringLiteral("/purchase"), std::nullopt, true));
+    const QJsonObject response = co_await std::move(request);
     co_return unwrapData(response);
 }
 

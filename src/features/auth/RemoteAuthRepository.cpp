@@ -95,7 +95,8 @@ QCoro::Task<Session> RemoteAuthRepository::storeNewSession(QJsonObject response)
 QCoro::Task<Session> RemoteAuthRepository::login(QString email, QString password)
 {
     const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
-    const QJsonObject response = co_await m_api.post(QStringLiteral("/auth/login"), withDeviceFields(body), false);
+    QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/login"), withDeviceFields(body), false);
+    const QJsonObject response = co_await std::move(request);
     co_return co_await storeNewSession(response);
 }
 
@@ -104,7 +105,8 @@ QCoro::Task<Session> RemoteAuthRepository::registerAccount(QString displayName, 
     const QJsonObject body{{QStringLiteral("email"), email},
                            {QStringLiteral("password"), password},
                            {QStringLiteral("display_name"), displayName}};
-    const QJsonObject response = co_await m_api.post(QStringLiteral("/auth/register"), withDeviceFields(body), false);
+    QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/register"), withDeviceFields(body), false);
+    const QJsonObject response = co_await std::move(request);
     co_return co_await storeNewSession(response);
 }
 
@@ -114,8 +116,8 @@ QCoro::Task<Session> RemoteAuthRepository::completeGoogleSignIn(QString idToken,
     QJsonObject body{{QStringLiteral("id_token"), idToken}, {QStringLiteral("nonce"), nonce}};
     if (displayName)
         body.insert(QStringLiteral("name"), *displayName);
-    const QJsonObject response =
-        co_await m_api.post(QStringLiteral("/auth/social/google"), withDeviceFields(body), false);
+    QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/social/google"), withDeviceFields(body), false);
+    const QJsonObject response = co_await std::move(request);
     co_return co_await storeNewSession(response);
 }
 
@@ -126,7 +128,8 @@ QCoro::Task<std::optional<Session>> RemoteAuthRepository::signInWithSocial(QStri
     const std::optional<GoogleAuthResult> result = co_await m_google->signIn();
     if (!result)
         co_return std::nullopt;
-    co_return co_await completeGoogleSignIn(result->idToken, result->nonce, result->displayName);
+    QCoro::Task<Session> completing = completeGoogleSignIn(result->idToken, result->nonce, result->displayName);
+    co_return co_await std::move(completing);
 }
 
 QCoro::Task<bool> RemoteAuthRepository::refreshSession()
@@ -139,7 +142,8 @@ QCoro::Task<bool> RemoteAuthRepository::refreshSession()
     body = withDeviceFields(body);
     QJsonObject response;
     try {
-        response = co_await m_api.post(QStringLiteral("/auth/refresh"), body, false);
+        QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/refresh"), body, false);
+        response = co_await std::move(request);
     } catch (const ApiException &) {
         co_return false;
     } catch (const NetworkException &) {
@@ -171,7 +175,8 @@ QCoro::Task<void> RemoteAuthRepository::sendPasswordReset(QString email)
     // Built before the await: GCC 12 cannot keep a braced JSON object across a suspension.
     QJsonObject body;
     body.insert(QStringLiteral("email"), email);
-    co_await m_api.post(QStringLiteral("/auth/forgot-password"), body, false);
+    QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/forgot-password"), body, false);
+    co_await std::move(request);
 }
 
 QCoro::Task<void> RemoteAuthRepository::resetPassword(QString email, QString newPassword, QString resetToken)
@@ -180,7 +185,8 @@ QCoro::Task<void> RemoteAuthRepository::resetPassword(QString email, QString new
                            {QStringLiteral("token"), resetToken},
                            {QStringLiteral("password"), newPassword},
                            {QStringLiteral("password_confirmation"), newPassword}};
-    co_await m_api.post(QStringLiteral("/auth/reset-password"), body, false);
+    QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/reset-password"), body, false);
+    co_await std::move(request);
 }
 
 QCoro::Task<void> RemoteAuthRepository::logout(bool allDevices)
@@ -188,7 +194,8 @@ QCoro::Task<void> RemoteAuthRepository::logout(bool allDevices)
     QJsonObject body;
     body.insert(QStringLiteral("all_devices"), allDevices);
     try {
-        co_await m_api.postNoContent(QStringLiteral("/auth/logout"), body, true);
+        QCoro::Task<QJsonObject> request = m_api.postNoContent(QStringLiteral("/auth/logout"), body, true);
+        co_await std::move(request);
     } catch (const AppException &) {
         // Offline or refused: this device signs out all the same.
     }
@@ -199,7 +206,8 @@ QCoro::Task<void> RemoteAuthRepository::deleteAccount(QString password)
 {
     QJsonObject body;
     body.insert(QStringLiteral("password"), password);
-    co_await m_api.deleteResource(QStringLiteral("/account"), body);
+    QCoro::Task<QJsonObject> request = m_api.deleteResource(QStringLiteral("/account"), body);
+    co_await std::move(request);
     co_await clearSession();
 }
 

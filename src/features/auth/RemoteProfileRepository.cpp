@@ -35,29 +35,32 @@ RemoteProfileRepository::RemoteProfileRepository(ApiClient &api, QString baseUrl
 
 QCoro::Task<QList<Profile>> RemoteProfileRepository::list()
 {
-    const QJsonObject response = co_await m_api.get(QStringLiteral("/profiles"));
+    QCoro::Task<QJsonObject> request = m_api.get(QStringLiteral("/profiles"));
+    const QJsonObject response = co_await std::move(request);
     co_return json::decodeRecords(response.value(QStringLiteral("data")).toArray(), QLatin1StringView("profiles"),
                                   profileFromJson);
 }
 
 QCoro::Task<Profile> RemoteProfileRepository::create(QString name, int avatarIndex, QString maturityLevel, bool isKids)
 {
-    const QJsonObject response =
-        co_await m_api.post(QStringLiteral("/profiles"), profileBody(name, avatarIndex, maturityLevel, isKids), true);
+    QCoro::Task<QJsonObject> request =
+        m_api.post(QStringLiteral("/profiles"), profileBody(name, avatarIndex, maturityLevel, isKids), true);
+    const QJsonObject response = co_await std::move(request);
     co_return profileFromJson(response);
 }
 
 QCoro::Task<Profile> RemoteProfileRepository::update(QString id, QString name, int avatarIndex, QString maturityLevel,
                                                      bool isKids)
 {
-    const QJsonObject response = co_await m_direct.send("PUT", profilePath(id),
-                                                        profileBody(name, avatarIndex, maturityLevel, isKids));
+    QCoro::Task<QJsonObject> request = m_direct.send("PUT", profilePath(id), profileBody(name, avatarIndex, maturityLevel, isKids));
+    const QJsonObject response = co_await std::move(request);
     co_return profileFromJson(response);
 }
 
 QCoro::Task<void> RemoteProfileRepository::deleteProfile(QString id)
 {
-    co_await m_direct.send("DELETE", profilePath(id));
+    QCoro::Task<QJsonObject> request = m_direct.send("DELETE", profilePath(id));
+    co_await std::move(request);
 }
 
 }

@@ -1,9 +1,16 @@
+#include "FakeClock.h"
 #include "LoopbackServer.h"
+#include "RecordingAnalytics.h"
+#include "RecordingPushGateway.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
+#include "core/analytics/AnalyticsService.h"
 #include "core/data/ActiveProfile.h"
 #include "core/history/WatchHistoryStore.h"
 #include "core/network/ApiClient.h"
+#include "core/notifications/NotificationPrefs.h"
+#include "core/notifications/PushNotificationClient.h"
+#include "core/playback/queue/QueueStore.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthReturnTarget.h"
 #include "features/auth/AuthValidators.h"
@@ -31,6 +38,40 @@ public:
     QCoro::Task<std::optional<GoogleAuthResult>> signIn() override { co_return std::nullopt; }
 };
 
+// What a sign-in sets off besides itself: the login or sign-up event and the push
+// registration, each recorded in place of the backend this platform lacks.
+struct SignInWatchers {
+    FakeClock clock;
+    RecordingAnalyticsGateway analyticsGateway;
+    std::unique_ptr<AnalyticsService> analytics = AnalyticsService::init(true, analyticsGateway);
+    MemoryKeyValueStore pushPreferences;
+    NotificationPrefs pushPrefs{[this]() -> KeyValueStore & { return pushPreferences; }};
+    RecordingPushGateway pushGateway;
+    std::optional<PushNotificationClient> push;
+
+    explicit SignInWatchers(ApiClient &client)
+    {
+        push.emplace(pushGateway, PushTokenRepository([&client]() -> ApiClient & { return client; }), pushPrefs,
+                     PushNotificationClient::Hooks{});
+        setAppAnalytics(analytics.get());
+        setPushNotificationClient(&*push);
+    }
+    ~SignInWatchers()
+    {
+        setPushNotificationClient(nullptr);
+        setAppAnalytics(nullptr);
+    }
+    QStringList events() const
+    {
+        QStringList out;
+        for (const RecordedAnalyticsCall &call : analyticsGateway.sink->calls) {
+            if (call.what == QLatin1String("event"))
+                out << call.name + QLatin1Char(':') + call.parameter(QStringLiteral("method")).toString();
+        }
+        return out;
+    }
+};
+
 // The controller over the service's repository on loopback, with stores in memory.
 struct ControllerFixture {
     ScopedStores stores;
@@ -39,7 +80,17 @@ struct ControllerFixture {
     RemoteAuthRepository repository{client, DeviceIdentity(stores.preferences), TokenStore(stores.secure)};
     PendingIntent intent;
     AuthController controller{repository, intent};
+    SignInWatchers watchers{client};
 };
+
+// A saved queue of one item, saved the given number of days before now.
+QueueSnapshot queueOf(const QString &currentId, int daysOld)
+{
+    QueueSnapshot snapshot;
+    snapshot.currentId = currentId;
+    snapshot.savedAt = appClock().now().addDays(-daysOld);
+    return snapshot;
+}
 
 }
 
@@ -109,12 +160,12 @@ private slots:
         watchlist.add("u-7", "s1");
         FavoritesService likes(f.stores.preferences);
         likes.add("p1", "song9");
-        f.stores.preferences.setString("queue.p1", R"({"currentId":"mv1"})");
-        f.stores.preferences.setString("queue.u-7", R"({"currentId":"old"})");
-        QSignalSpy signedIn(&f.controller, &AuthController::signedIn);
+        QueueStore queues(f.stores.preferences);
+        queues.save("p1", queueOf("mv1", 1));
+        queues.save("u-7", queueOf("old", 0));
 
         QVERIFY(runTask(f.controller.login("  sara@example.com ", " pw ")));
-        const QJsonObject body = QJsonDocument::fromJson(f.server.requests().last().body).object();
+        const QJsonObject body = QJsonDocument::fromJson(f.server.requests().first().body).object();
         QCOMPARE(body.value("email").toString(), QStringLiteral("sara@example.com"));
         QCOMPARE(body.value("password").toString(), QStringLiteral(" pw "));
         QCOMPARE(f.controller.session()->userId, QStringLiteral("u-7"));
@@ -124,17 +175,77 @@ private slots:
         QCOMPARE(history.loadAll("u-7").first().positionMs, 60000);
         QCOMPARE(watchlist.ids("u-7"), QStringList{"s1"});
         QCOMPARE(likes.ids("u-7"), QStringList{"song9"});
-        QCOMPARE(f.stores.preferences.getString("queue.u-7"), std::optional<QString>(R"({"currentId":"mv1"})"));
+        QCOMPARE(queues.load("u-7")->currentId, QStringLiteral("mv1"));
         QCOMPARE(watchlist.ids("p1"), QStringList{"s1"}); // the source stays
-        QCOMPARE(signedIn.count(), 1);
-        QCOMPARE(signedIn.first().first().value<AuthTelemetry>().method, QStringLiteral("email"));
 
-        // An empty guest queue leaves the account's; signing in again adds no duplicates.
-        f.stores.preferences.remove("queue.p1");
-        f.stores.preferences.setString("queue.u-7", R"({"currentId":"kept"})");
+        // Signing in again adds no duplicates.
         QVERIFY(runTask(f.controller.login("sara@example.com", "pw")));
         QCOMPARE(watchlist.ids("u-7"), QStringList{"s1"});
-        QCOMPARE(f.stores.preferences.getString("queue.u-7"), std::optional<QString>(R"({"currentId":"kept"})"));
+    }
+
+    void onlyAUsableGuestQueueReplacesTheAccounts_data()
+    {
+        QTest::addColumn<QString>("guestQueue"); // "none", "stale", "malformed" or "fresh"
+        QTest::addColumn<QString>("accountCurrent");
+        QTest::newRow("none") << "none" << "kept";
+        QTest::newRow("older than a week") << "stale" << "kept";
+        QTest::newRow("malformed") << "malformed" << "kept";
+        QTest::newRow("a week old") << "fresh" << "guest";
+    }
+    void onlyAUsableGuestQueueReplacesTheAccounts()
+    {
+        QFETCH(QString, guestQueue);
+        QFETCH(QString, accountCurrent);
+        ControllerFixture f;
+        f.server.setDefault(ScriptedResponse::json(kSession));
+        QueueStore queues(f.stores.preferences);
+        queues.save("u-7", queueOf("kept", 0));
+        if (guestQueue == QLatin1String("stale"))
+            queues.save("p1", queueOf("guest", 8));
+        else if (guestQueue == QLatin1String("fresh"))
+            queues.save("p1", queueOf("guest", 7));
+        else if (guestQueue == QLatin1String("malformed"))
+            f.stores.preferences.setString(QueueStore::keyFor("p1"), R"({"currentId":"guest"})");
+        QVERIFY(runTask(f.controller.login("sara@example.com", "pw")));
+        QCOMPARE(queues.load("u-7")->currentId, accountCurrent);
+    }
+
+    void everySignInLogsItsEventAndRegistersForPush_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("login") << "login" << "login:email";
+        QTest::newRow("registration") << "register" << "sign_up:email";
+        QTest::newRow("google") << "google" << "login:Google";
+    }
+    void everySignInLogsItsEventAndRegistersForPush()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, event);
+        ScopedStores stores;
+        LoopbackServer server;
+        server.setDefault(ScriptedResponse::withStatus(204));
+        ApiClient client{server.baseUrl().toString()};
+        SignInWatchers watchers(client);
+        PendingIntent intent;
+        DemoAuthRepository demo;
+        AuthController controller(demo, intent);
+        const bool signedIn = flow == QLatin1String("login") ? runTask(controller.login("sara@example.com", "pw"))
+            : flow == QLatin1String("register")              ? runTask(controller.registerAccount("Sara", "sara@example.com", "pw"))
+                                                             : runTask(controller.signInWithSocial());
+        QVERIFY(signedIn);
+        QTRY_COMPARE(watchers.events(), QStringList{event});
+        QTRY_COMPARE(server.count("/devices/fcm-token"), 1);
+        QCOMPARE(watchers.pushGateway.permissionRequests, 1);
+    }
+
+    void aFailedSignInSetsNothingOff()
+    {
+        ControllerFixture f;
+        f.server.setDefault(ScriptedResponse::json(R"({"code":"INVALID_CREDENTIALS"})", 401));
+        QVERIFY(!runTask(f.controller.login("sara@example.com", "pw")));
+        QVERIFY(f.watchers.events().isEmpty());
+        QCOMPARE(f.watchers.pushGateway.permissionRequests, 0);
     }
 
     void googleCancelledIsNoError()
@@ -156,10 +267,8 @@ private slots:
         PendingIntent intent;
         DemoAuthRepository demo;
         AuthController controller(demo, intent);
-        QSignalSpy signedIn(&controller, &AuthController::signedIn);
         QVERIFY(runTask(controller.signInWithSocial()));
         QCOMPARE(controller.session()->displayName, QStringLiteral("Google User"));
-        QCOMPARE(signedIn.first().first().value<AuthTelemetry>().method, QStringLiteral("Google"));
 
         ControllerFixture f; // the service's repository without a Google gateway
         QVERIFY(!runTask(f.controller.signInWithSocial()));

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
+#include "RunTask.h"
 #include "TaskProbe.h"
 #include "core/widgets/Badges.h"
 #include "features/auth/ExitPinSection.h"
@@ -144,14 +145,24 @@ private slots:
         QVERIFY(section.grab().save(screenshotPath(QStringLiteral("exit-pin-%1-%2.png").arg(code, hasPin ? "on" : "off"))));
     }
 
-    // The only test that opens a sheet: a second sheet in the same run ends in heap
-    // corruption that is not found yet, so the other sheet cases are not kept here.
+    void verifyAcceptsTheRightPinAfterAWrongOne_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("incorrect");
+        QTest::newRow("en") << "en" << "Enter PIN" << "Enter the 4-digit PIN to leave this profile."
+                            << "Incorrect PIN. Try again.";
+        QTest::newRow("fa") << "fa" << "وارد کردن پین" << "برای خروج از این پروفایل، پین ۴ رقمی را وارد کنید."
+                            << "پین اشتباه است. دوباره امتحان کنید.";
+    }
+
     void verifyAcceptsTheRightPinAfterAWrongOne()
     {
-        const QString code = QStringLiteral("en");
-        const QString title = QStringLiteral("Enter PIN");
-        const QString subtitle = QStringLiteral("Enter the 4-digit PIN to leave this profile.");
-        const QString incorrect = QStringLiteral("Incorrect PIN. Try again.");
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, incorrect);
         Fixture f(code);
         setProfileSwitchPin("2580");
         TaskProbe<bool> verifying(ProfilePinSheet::verify(&f.root));
@@ -167,16 +178,166 @@ private slots:
         QTest::keyClicks(f.pad(), QStringLiteral("999"));
         QTRY_COMPARE(f.pad()->statusText(), incorrect);
         QCOMPARE(f.pad()->enteredDigits(), 0);
+        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-sheet-%1-incorrect.png").arg(code))));
 
         f.pressDigits(QStringLiteral("2580"));
         QTRY_COMPARE(f.pad()->enteredDigits(), 0);
         QVERIFY(f.pad()->statusText().isEmpty());
         QVERIFY(!verifying.finished()); // the success mark shows first
-        QImage shot = f.root.grab().toImage();
-        QVERIFY(shot.save(screenshotPath(QStringLiteral("pin-sheet-%1.png").arg(code))));
+        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-sheet-%1.png").arg(code))));
         f.clock.advance(ProfilePinPadTokens::successHold);
         QTRY_VERIFY(verifying.finished());
         QCOMPARE(verifying.value(), std::optional(true));
+    }
+
+    void setupAsksTwiceAndStoresAMatchingPin_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("choose");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("mismatch");
+        QTest::newRow("en") << "en" << "Set Profile PIN" << "Choose a 4-digit PIN." << "Confirm your new 4-digit PIN."
+                            << "PINs didn't match. Try confirming again.";
+        QTest::newRow("fa") << "fa" << "تنظیم پین پروفایل" << "یک پین ۴ رقمی انتخاب کنید."
+                            << "پین ۴ رقمی جدید خود را تأیید کنید." << "پینها مطابقت نداشتند. دوباره تأیید کنید.";
+    }
+
+    void setupAsksTwiceAndStoresAMatchingPin()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        QFETCH(QString, choose);
+        QFETCH(QString, confirm);
+        QFETCH(QString, mismatch);
+        Fixture f(code);
+        TaskProbe<bool> setting(ProfilePinSheet::setup(&f.root));
+        QTRY_VERIFY(f.pad());
+        QVERIFY(f.texts().contains(title));
+        QVERIFY(f.texts().contains(choose));
+
+        f.pressDigits(QStringLiteral("1234"));
+        QVERIFY(f.texts().contains(confirm));
+        QVERIFY(f.pad()->statusText().isEmpty());
+        f.pressDigits(QStringLiteral("4321"));
+        QCOMPARE(f.pad()->statusText(), mismatch);
+        QVERIFY(!hasProfileSwitchPin());
+        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-setup-%1-mismatch.png").arg(code))));
+
+        // The first choice stands: confirming it stores it.
+        f.pressDigits(QStringLiteral("1234"));
+        QTRY_VERIFY(setting.finished());
+        QCOMPARE(setting.value(), std::optional(true));
+        QCOMPARE(attemptProfileSwitchPin(QStringLiteral("1234")).status, PinAttemptStatus::success);
+    }
+
+    void cancelStoresAndAcceptsNothing_data()
+    {
+        QTest::addColumn<bool>("setup");
+        QTest::newRow("verify") << false;
+        QTest::newRow("setup") << true;
+    }
+
+    void cancelStoresAndAcceptsNothing()
+    {
+        QFETCH(bool, setup);
+        Fixture f(QStringLiteral("en"));
+        if (!setup)
+            setProfileSwitchPin("2580");
+        TaskProbe<bool> asking(setup ? ProfilePinSheet::setup(&f.root) : ProfilePinSheet::verify(&f.root));
+        QTRY_VERIFY(f.pad());
+        f.pressDigits(QStringLiteral("12"));
+        f.press(QLatin1String(ProfilePinPad::cancelName));
+        QTRY_VERIFY(asking.finished());
+        QCOMPARE(asking.value(), std::optional(false));
+        QCOMPARE(hasProfileSwitchPin(), !setup);
+    }
+
+    void fiveWrongEntriesLockThePad_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("locked30");
+        QTest::addColumn<QString>("locked29");
+        QTest::newRow("en") << "en" << "Too many attempts. Try again in 0:30." << "Too many attempts. Try again in 0:29.";
+        QTest::newRow("fa") << "fa" << "تلاشهای ناموفق زیاد. ۰:۳۰ دیگر دوباره امتحان کنید."
+                            << "تلاشهای ناموفق زیاد. ۰:۲۹ دیگر دوباره امتحان کنید.";
+    }
+
+    void fiveWrongEntriesLockThePad()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, locked30);
+        QFETCH(QString, locked29);
+        Fixture f(code);
+        setProfileSwitchPin("2580");
+        TaskProbe<bool> verifying(ProfilePinSheet::verify(&f.root));
+        QTRY_VERIFY(f.pad());
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            f.pressDigits(QStringLiteral("1111"));
+            QVERIFY(!f.pad()->isLocked());
+        }
+        f.pressDigits(QStringLiteral("1111"));
+        QVERIFY(f.pad()->isLocked());
+        QCOMPARE(f.pad()->statusText(), locked30);
+        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-sheet-%1-locked.png").arg(code))));
+
+        // Keys are ignored while locked, even the right PIN.
+        f.pressDigits(QStringLiteral("2580"));
+        QCOMPARE(f.pad()->enteredDigits(), 0);
+        f.clock.advance(seconds(1));
+        QCOMPARE(f.pad()->statusText(), locked29);
+        f.clock.advance(seconds(29));
+        QVERIFY(!f.pad()->isLocked());
+        QVERIFY(f.pad()->statusText().isEmpty());
+
+        // The count goes on after the lock: the next failure locks for 60 s.
+        f.pressDigits(QStringLiteral("1111"));
+        QVERIFY(f.pad()->isLocked());
+        QCOMPARE(profileSwitchPinLockRemaining(), std::optional<milliseconds>(seconds(60)));
+        f.press(QLatin1String(ProfilePinPad::cancelName));
+        QTRY_VERIFY(verifying.finished());
+        QCOMPARE(verifying.value(), std::optional(false));
+    }
+
+    void aRunningLockShowsAtOnce()
+    {
+        Fixture f(QStringLiteral("en"));
+        setProfileSwitchPin("2580");
+        for (int attempt = 1; attempt <= 5; ++attempt)
+            attemptProfileSwitchPin(QStringLiteral("0000"));
+        f.clock.advance(seconds(10));
+        TaskProbe<bool> verifying(ProfilePinSheet::verify(&f.root));
+        QTRY_VERIFY(f.pad());
+        QVERIFY(f.pad()->isLocked());
+        QCOMPARE(f.pad()->statusText(), QStringLiteral("Too many attempts. Try again in 0:20."));
+        f.pressDigits(QStringLiteral("2580"));
+        QCOMPARE(f.pad()->enteredDigits(), 0);
+
+        f.clock.advance(seconds(20));
+        QVERIFY(!f.pad()->isLocked());
+        f.pressDigits(QStringLiteral("2580"));
+        f.clock.advance(ProfilePinPadTokens::successHold);
+        QTRY_VERIFY(verifying.finished());
+        QCOMPARE(verifying.value(), std::optional(true));
+    }
+
+    void aPageThatIsGoneGetsNoPin()
+    {
+        Fixture f(QStringLiteral("en"));
+        setProfileSwitchPin("2580");
+        QCOMPARE(runTask(ProfilePinSheet::verify(nullptr)), false);
+        QCOMPARE(runTask(ProfilePinSheet::setup(nullptr)), false);
+
+        // The window closes while the sheet waits for digits.
+        auto *page = new QWidget;
+        page->resize(600, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        TaskProbe<bool> verifying(ProfilePinSheet::verify(page));
+        QTRY_VERIFY(GlassOverlayHost::existing(page) && GlassOverlayHost::existing(page)->top());
+        delete page;
+        QTRY_VERIFY(verifying.finished());
+        QCOMPARE(verifying.value(), std::optional(false));
     }
 };
 
