@@ -65,9 +65,12 @@ void downloadThroughputAgainstCurl(benchmark::State &state)
         QProcess curl;
         QElapsedTimer timer;
         timer.start();
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url});
+        // curl writes to the same disk as the downloader, so both pay for the writes.
+        const QString curlFile = dir.filePath(QStringLiteral("curl.bin"));
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), curlFile, url});
         curl.waitForFinished(-1);
         curlSeconds += timer.nsecsElapsed() / 1e9;
+        QFile::remove(curlFile);
 
         FileDownloaderOptions options;
         options.baseDirectory = dir.filePath(QStringLiteral("data%1").arg(round));

@@ -19,7 +19,8 @@ QCoro::Task<void> DownloadCategoryMover::moveIfNeeded(DownloadItem item)
     } catch (const AppException &) {
         co_return; // an artist never downloads; nothing to sort
     }
-    const auto moved = co_await m_engine.moveToSharedStorage(item.id, folder);
+    auto moving = m_engine.moveToSharedStorage(item.id, folder);
+    const auto moved = co_await std::move(moving);
     if (!moved)
         co_return;
     if (auto current = m_access.lookup(item.id)) {
@@ -32,8 +33,10 @@ QCoro::Task<void> DownloadCategoryMover::moveIfNeeded(DownloadItem item)
 QCoro::Task<void> FlatDirectoryMigration::run(DownloadCategoryMover &mover, QList<DownloadItem> items)
 {
     for (const DownloadItem &item : items) {
-        if (item.filePath && item.filePath->contains(QLatin1String("/zel_downloads/")))
-            co_await mover.moveIfNeeded(item);
+        if (item.filePath && item.filePath->contains(QLatin1String("/zel_downloads/"))) {
+            auto moving = mover.moveIfNeeded(item);
+            co_await std::move(moving);
+        }
     }
 }
 

@@ -392,9 +392,10 @@ QCoro::Task<std::optional<QString>> FileDownloader::moveToSharedStorage(QString 
         co_return std::nullopt;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         co_return target;
-    const bool moved = co_await QtConcurrent::run([source, folder, target] {
+    QFuture<bool> moving = QtConcurrent::run([source, folder, target] {
         return QDir().mkpath(folder) && moveTransferFile(source, target);
     });
+    const bool moved = co_await std::move(moving);
     if (!moved)
         co_return std::nullopt;
     // Re-read: the record may have changed while the file moved.
