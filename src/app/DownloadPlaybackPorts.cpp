@@ -27,21 +27,28 @@ qint64 prefetchFreeBytes(const QList<DownloadItem> &downloads, qint64 cap)
 
 }
 
-DownloadPlaybackPorts::DownloadPlaybackPorts(DownloadStore &store, SettingsService &settings,
+DownloadPlaybackPorts::DownloadPlaybackPorts(std::function<DownloadStore &()> store, SettingsService &settings,
                                              std::function<PlaybackManifestSource *()> manifests)
-    : m_store(store), m_settings(settings), m_hooks(store, settings, std::move(manifests))
+    : m_store(std::move(store)), m_settings(settings), m_manifests(std::move(manifests))
 {
+}
+
+DownloadPlaybackHooks &DownloadPlaybackPorts::hooks()
+{
+    if (!m_hooks)
+        m_hooks.emplace(m_store(), m_settings, m_manifests);
+    return *m_hooks;
 }
 
 std::optional<MediaItem> DownloadPlaybackPorts::offlineCopy(const MediaItem &item)
 {
-    return offlineCopyOf(m_store.items(), item);
+    return offlineCopyOf(m_store().items(), item);
 }
 
 void DownloadPlaybackPorts::itemCompleted(const QString &itemId)
 {
     startReportingFailure(prefetchAfter(itemId), QStringLiteral("episode prefetch"));
-    startReportingFailure(m_hooks.onPlaybackCompleted(itemId), QStringLiteral("download housekeeping"));
+    startReportingFailure(hooks().onPlaybackCompleted(itemId), QStringLiteral("download housekeeping"));
 }
 
 QCoro::Task<void> DownloadPlaybackPorts::prefetchAfter(QString itemId)
@@ -52,12 +59,13 @@ QCoro::Task<void> DownloadPlaybackPorts::prefetchAfter(QString itemId)
     if (!location)
         co_return;
     const QString seriesId = location->series.seriesId();
+    const QList<DownloadItem> downloads = m_store().items();
     // Wi-Fi only: an unknown link type counts as Wi-Fi, a cellular one never does.
-    const PrefetchContext context{episodeMediaItem(*location), m_store.items(),
+    const PrefetchContext context{episodeMediaItem(*location), downloads,
                                   seriesEpisodeIdsInOrder(location->series),
                                   !networkTypeSignal().onCellular().value_or(false), m_settings.prefetchCount(),
-                                  prefetchFreeBytes(m_store.items(), m_settings.storageCapBytes())};
-    auto prefetching = m_hooks.prefetchEpisodes(context, seriesId, [](const QString &episodeId) -> std::optional<MediaItem> {
+                                  prefetchFreeBytes(downloads, m_settings.storageCapBytes())};
+    auto prefetching = hooks().prefetchEpisodes(context, seriesId, [](const QString &episodeId) -> std::optional<MediaItem> {
         const auto episode = locateEpisode(episodeId);
         return episode ? std::optional(episodeMediaItem(*episode)) : std::nullopt;
     });
@@ -66,7 +74,8 @@ QCoro::Task<void> DownloadPlaybackPorts::prefetchAfter(QString itemId)
 
 void attachDownloadsToPlayback(PlaybackController &controller)
 {
-    static DownloadPlaybackPorts ports(downloadStore(), appSettings(), [] { return appPlaybackManifestSource(); });
+    static DownloadPlaybackPorts ports([]() -> DownloadStore & { return downloadStore(); }, appSettings(),
+                                       [] { return appPlaybackManifestSource(); });
     PlaybackControllerPorts plugged = controller.ports();
     plugged.offlineCopy = &ports;
     plugged.completion = &ports;

@@ -13,18 +13,21 @@ class PlaybackController;
 // prefetch of the next episodes when the settings ask for it.
 class DownloadPlaybackPorts final : public OfflineCopyPort, public PlaybackCompletionPort {
 public:
-    DownloadPlaybackPorts(DownloadStore &store, SettingsService &settings,
+    // The store is asked for on first use, so plugging in starts no downloads.
+    DownloadPlaybackPorts(std::function<DownloadStore &()> store, SettingsService &settings,
                           std::function<PlaybackManifestSource *()> manifests);
 
     std::optional<MediaItem> offlineCopy(const MediaItem &item) override;
     void itemCompleted(const QString &itemId) override;
 
 private:
+    DownloadPlaybackHooks &hooks();
     QCoro::Task<void> prefetchAfter(QString itemId);
 
-    DownloadStore &m_store;
+    std::function<DownloadStore &()> m_store;
     SettingsService &m_settings;
-    DownloadPlaybackHooks m_hooks;
+    std::function<PlaybackManifestSource *()> m_manifests;
+    std::optional<DownloadPlaybackHooks> m_hooks;
 };
 
 // Plugs the process downloads into the controller's offline-copy and completion ports,

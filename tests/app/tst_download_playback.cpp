@@ -10,6 +10,7 @@
 #include "core/downloads/DownloadStore.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
+#include "core/playback/series/SeriesNavigation.h"
 #include "core/settings/SettingsService.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -71,7 +72,8 @@ struct Harness {
         downloader = std::make_unique<FileDownloader>(options);
         engine = std::make_unique<BackgroundTransferEngine>(*downloader);
         store = std::make_unique<DownloadStore>(*engine, nullptr, [] { return qint64(0); });
-        ports = std::make_unique<DownloadPlaybackPorts>(*store, settings, [] { return nullptr; });
+        ports = std::make_unique<DownloadPlaybackPorts>([this]() -> DownloadStore & { return *store; }, settings,
+                                                        [] { return nullptr; });
         auto scripted = std::make_unique<test::ScriptedEngine>();
         player = scripted.get();
         controller = std::make_unique<PlaybackController>(
@@ -172,6 +174,33 @@ private slots:
         QTRY_VERIFY(!h.store->item(old.id()));
         QVERIFY(!QFile::exists(oldFile));
         QVERIFY(QFile::exists(*h.store->item(played.id())->filePath));
+    }
+
+    void finishedEpisodePrefetchesTheNextOnes()
+    {
+        Harness h;
+        h.settings.setDownloadPrefetchCount(2);
+        QList<Episode> episodes;
+        for (int n = 1; n <= 5; ++n) {
+            const QString id = QStringLiteral("e%1").arg(n);
+            const QByteArray path = "/files/" + id.toLatin1();
+            h.server.route(path, [](const test::RecordedRequest &request) { return test::staticFileResponse(request, "episode"); });
+            episodes << Episode(Episode::Fields{.id = id, .seasonNumber = 1, .episodeNumber = n, .title = id,
+                                                .source = MediaSource(std::nullopt, h.server.baseUrl().resolved(QUrl(QString::fromLatin1(path))), 60s)});
+        }
+        registerLiveSeries(SeriesDetail(QStringLiteral("show"), {Season(1, episodes)}));
+        const auto episodeAt = [](int n) { return episodeMediaItem(*locateEpisode(QStringLiteral("e%1").arg(n))); };
+        QVERIFY(!h.download(episodeAt(3)).isEmpty()); // already there: not fetched again
+
+        test::runTask(h.controller->play(episodeAt(1)));
+        h.player->setPosition(60s);
+        emit h.player->completedStream();
+        QTRY_VERIFY(h.store->item(QStringLiteral("e2")) && h.store->item(QStringLiteral("e4")));
+        QVERIFY(!h.store->item(QStringLiteral("e5")));
+        QCOMPARE(h.store->item(QStringLiteral("e2"))->seriesId.value_or(QString()), QStringLiteral("show"));
+        QCOMPARE(h.server.count("/files/e3"), 1);
+        QTRY_VERIFY(h.store->item(QStringLiteral("e4"))->status == DownloadItemStatus::done);
+        clearLiveSeries();
     }
 
     void streamedItemLeavesTheDownloadsAlone()

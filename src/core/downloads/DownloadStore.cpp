@@ -380,12 +380,15 @@ QCoro::Task<void> DownloadStore::evictForIncomingBytes(qint64 bytes)
 QCoro::Task<void> DownloadStore::boot(QString completedTitle, QString failedTitle, int maxConcurrent)
 {
     DownloadNotifier::configureLocalNotifications(m_engine, completedTitle, failedTitle);
+    const std::weak_ptr<bool> alive = m_alive;
     try {
         restore();
         m_engine.boot(maxConcurrent);
         // The path backfill is done inside the engine's boot.
         auto migration = FlatDirectoryMigration::run(*m_mover, items());
         co_await std::move(migration);
+        if (alive.expired())
+            co_return;
         m_engine.rehydrate();
     } catch (const std::exception &error) {
         qDebug().noquote() << "downloadStore cold-start reconciliation failed:" << error.what();
