@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -38,6 +40,20 @@ quint16 freeLoopbackPort()
     return probe.serverPort();
 }
 
+// Waits until the origin takes connections: a first round against a port that is not
+// bound yet measures a refusal, not a download.
+bool originAccepts(quint16 port)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (probe.waitForConnected(100))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 void downloadThroughputAgainstCurl(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -56,8 +72,12 @@ void downloadThroughputAgainstCurl(benchmark::State &state)
         return;
     }
     const QString url = QStringLiteral("http://127.0.0.1:%1/big.bin").arg(port);
-    QThread::msleep(500); // the origin binds its port
+    if (!originAccepts(port)) {
+        state.SkipWithError("the origin did not start");
+        return;
+    }
     double curlSeconds = 0;
+    double curlSyncedSeconds = 0;
     double ourSeconds = 0;
     qint64 peakAboveIdleKiB = 0;
     int round = 0;
@@ -65,17 +85,30 @@ void downloadThroughputAgainstCurl(benchmark::State &state)
         QProcess curl;
         QElapsedTimer timer;
         timer.start();
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url});
+        // curl writes to the same disk as the downloader. The downloader syncs its file
+        // before it renames it; curl leaves it in the page cache, so its time is also
+        // taken with the file synced afterwards (coreutils sync of that one file).
+        const QString curlFile = dir.filePath(QStringLiteral("curl.bin"));
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), curlFile, url});
         curl.waitForFinished(-1);
         curlSeconds += timer.nsecsElapsed() / 1e9;
+        if (curl.exitCode() != 0 || QFileInfo(curlFile).size() != kDownloadBytes) {
+            state.SkipWithError("curl did not download the file");
+            break;
+        }
+        QProcess::execute(QStringLiteral("sync"), {curlFile});
+        curlSyncedSeconds += timer.nsecsElapsed() / 1e9;
+        QFile::remove(curlFile);
 
         FileDownloaderOptions options;
         options.baseDirectory = dir.filePath(QStringLiteral("data%1").arg(round));
         options.sharedDirectory = dir.filePath(QStringLiteral("shared"));
         FileDownloader downloader(options);
         QEventLoop loop;
+        bool complete = false;
         QObject::connect(&downloader, &zel::FileDownloader::statusUpdated, &loop, [&](const zel::TransferStatusUpdate &u) {
-            if (zel::isFinalTransferStatus(u.status))
+            complete = u.status == zel::TransferStatus::complete;
+            if (zel::isFinalTransferStatus(u.status) || u.status == zel::TransferStatus::waitingToRetry)
                 loop.quit();
         });
         const qint64 idle = residentKiB();
@@ -91,12 +124,17 @@ void downloadThroughputAgainstCurl(benchmark::State &state)
         downloader.enqueue(task);
         loop.exec();
         ourSeconds += timer.nsecsElapsed() / 1e9;
+        if (!complete || QFileInfo(downloader.filePath(task)).size() != kDownloadBytes) {
+            state.SkipWithError("the downloader did not download the file");
+            break;
+        }
         QFile::remove(downloader.filePath(task));
         ++round;
     }
     origin.kill();
     origin.waitForFinished();
     state.counters["throughput_ratio"] = curlSeconds / ourSeconds;
+    state.counters["throughput_ratio_synced"] = curlSyncedSeconds / ourSeconds;
     state.counters["ours_MiB_per_s"] = kDownloadBytes / 1048576.0 * round / ourSeconds;
     state.counters["curl_MiB_per_s"] = kDownloadBytes / 1048576.0 * round / curlSeconds;
     state.counters["peak_rss_above_idle_MiB"] = peakAboveIdleKiB / 1024.0;

@@ -2,6 +2,7 @@
 
 #include "AppRouter.h"
 #include "AppShellSources.h"
+#include "DownloadPlaybackPorts.h"
 #include "PlaybackStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
@@ -156,6 +157,12 @@ void plugPlayback(StartupSlots &hooks)
     };
     hooks.restorePlayback = [&hooks](KeyValueStore &preferences) -> QCoro::Task<void> {
         startPlayback(preferences);
+        try {
+            // Downloaded items play from their files and are swept once played.
+            attachDownloadsToPlayback(demoPlayback());
+        } catch (const std::exception &) {
+            // The player did not start; startPlayback reported it.
+        }
         // Only a player that exists has anything to save.
         hooks.flushForAppDetach = [] { demoPlayback().flushForAppDetach(); };
         co_return;

@@ -137,7 +137,8 @@ std::optional<qint64> BackgroundTransferEngine::statFile(const QString &id)
 
 QCoro::Task<std::optional<QString>> BackgroundTransferEngine::moveToSharedStorage(QString id, QString subdirectory)
 {
-    co_return co_await m_downloader.moveToSharedStorage(id, subdirectory);
+    auto moving = m_downloader.moveToSharedStorage(id, subdirectory);
+    co_return co_await std::move(moving);
 }
 
 void BackgroundTransferEngine::updateMetaData(const QString &id, const QString &metaData)

@@ -19,8 +19,10 @@ QCoro::Task<void> DownloadCategoryMover::moveIfNeeded(DownloadItem item)
     } catch (const AppException &) {
         co_return; // an artist never downloads; nothing to sort
     }
-    const auto moved = co_await m_engine.moveToSharedStorage(item.id, folder);
-    if (!moved)
+    const std::weak_ptr<bool> alive = m_alive;
+    auto moving = m_engine.moveToSharedStorage(item.id, folder);
+    const auto moved = co_await std::move(moving);
+    if (!moved || alive.expired())
         co_return;
     if (auto current = m_access.lookup(item.id)) {
         current->filePath = *moved;
@@ -31,9 +33,14 @@ QCoro::Task<void> DownloadCategoryMover::moveIfNeeded(DownloadItem item)
 
 QCoro::Task<void> FlatDirectoryMigration::run(DownloadCategoryMover &mover, QList<DownloadItem> items)
 {
+    const std::weak_ptr<bool> alive = mover.liveness();
     for (const DownloadItem &item : items) {
-        if (item.filePath && item.filePath->contains(QLatin1String("/zel_downloads/")))
-            co_await mover.moveIfNeeded(item);
+        if (alive.expired())
+            co_return;
+        if (item.filePath && item.filePath->contains(QLatin1String("/zel_downloads/"))) {
+            auto moving = mover.moveIfNeeded(item);
+            co_await std::move(moving);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <memory>
 
 namespace zel {
 
@@ -16,10 +17,13 @@ public:
 
     // A failed move (or a file already moved) leaves the item's path as it is.
     QCoro::Task<void> moveIfNeeded(DownloadItem item);
+    // Expires when the mover goes: a move that ends later touches nothing.
+    std::weak_ptr<bool> liveness() const { return m_alive; }
 
 private:
     DownloadStoreAccess m_access;
     DownloadEngine &m_engine;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Moves, one after the other, the files an earlier version left in the transfer directory.

@@ -29,11 +29,12 @@ QCoro::Task<bool> DownloadExporter::exportItem(DownloadItem item, SaveFilePort &
 {
     if (!item.filePath || item.filePath->isEmpty())
         throw ExportFailure(QStringLiteral("No file to export"));
-    const std::optional<QString> target = co_await port.chooseSavePath(suggestedExportFilename(item));
+    auto choosing = port.chooseSavePath(suggestedExportFilename(item));
+    const std::optional<QString> target = co_await std::move(choosing);
     if (!target)
         co_return false;
     const QString source = *item.filePath;
-    const QString error = co_await QtConcurrent::run([source, target = *target]() -> QString {
+    QFuture<QString> copying = QtConcurrent::run([source, target = *target]() -> QString {
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
             return in.errorString();
@@ -49,6 +50,7 @@ QCoro::Task<bool> DownloadExporter::exportItem(DownloadItem item, SaveFilePort &
             return in.errorString();
         return out.commit() ? QString() : out.errorString();
     });
+    const QString error = co_await std::move(copying);
     if (!error.isEmpty())
         throw ExportFailure(error);
     co_return true;

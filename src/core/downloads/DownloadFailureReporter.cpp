@@ -155,7 +155,8 @@ QJsonObject DownloadFailureReporter::reportBody(const DownloadItem &item)
 QCoro::Task<void> DownloadFailureReporter::sendQuietly(QJsonObject body)
 {
     try {
-        co_await m_send(std::move(body));
+        auto sending = m_send(std::move(body));
+        co_await std::move(sending);
     } catch (const std::exception &) {
         // A lost report is not retried.
     }
@@ -169,7 +170,8 @@ void startAppDownloadFailureReporter()
     reporter = new DownloadFailureReporter(
         downloadStore(), QStringLiteral("linux"),
         [](QJsonObject body) -> QCoro::Task<void> {
-            co_await appApiClient().postNoContent(QStringLiteral("/downloads/failures"), body, false);
+            auto posting = appApiClient().postNoContent(QStringLiteral("/downloads/failures"), body, false);
+            co_await std::move(posting);
         },
         [] { return std::optional(appPackageInfo().version); }, &downloadStore());
     reporter->start();

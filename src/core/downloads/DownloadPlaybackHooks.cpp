@@ -17,15 +17,17 @@ DownloadPlaybackHooks::DownloadPlaybackHooks(DownloadStore &store, SettingsServi
 {
 }
 
-QCoro::Task<void> DownloadPlaybackHooks::onPlaybackCompleted(MediaItem item)
+QCoro::Task<void> DownloadPlaybackHooks::onPlaybackCompleted(QString itemId)
 {
-    const auto download = m_store.item(item.id());
-    if (download && download->status == DownloadItemStatus::done)
-        m_store.markWatched(item.id(), appClock().now());
+    const auto download = m_store.item(itemId);
+    if (!download || download->status != DownloadItemStatus::done)
+        co_return;
+    m_store.markWatched(itemId, appClock().now());
     try {
-        co_await runAutoDeleteSweep(m_store, m_settings, appClock().now());
+        auto sweep = runAutoDeleteSweep(m_store, m_settings, appClock().now());
+        co_await std::move(sweep);
     } catch (const std::exception &error) {
-        qDebug().noquote() << "playback auto-delete sweep failed:" << error.what();
+        qDebug().noquote() << "auto-delete sweep after playback-complete failed:" << error.what();
     }
 }
 
@@ -39,8 +41,9 @@ QCoro::Task<int> DownloadPlaybackHooks::prefetchEpisodes(PrefetchContext context
             continue;
         EpisodeFields fields;
         fields.seriesId = seriesId;
-        if (co_await resolveAndEnqueueDownload(m_store, *episode, m_settings.downloadQuality(), m_manifests(),
-                                               m_settings, fields))
+        auto enqueueing = resolveAndEnqueueDownload(m_store, *episode, m_settings.downloadQuality(), m_manifests(),
+                                                    m_settings, fields);
+        if (co_await std::move(enqueueing))
             ++handed;
     }
     co_return handed;

@@ -21,8 +21,9 @@ public:
     DownloadPlaybackHooks(DownloadStore &store, SettingsService &settings,
                           std::function<PlaybackManifestSource *()> manifests);
 
-    // Stamps a finished download as watched, then runs the auto-delete sweep.
-    QCoro::Task<void> onPlaybackCompleted(MediaItem item);
+    // Stamps a finished download of the item as watched, then runs the auto-delete
+    // sweep; nothing for an item that was not downloaded.
+    QCoro::Task<void> onPlaybackCompleted(QString itemId);
     // Enqueues the episodes the policy picks; answers how many were handed over.
     QCoro::Task<int> prefetchEpisodes(PrefetchContext context, std::optional<QString> seriesId, EpisodeLookup lookup);
 

@@ -83,7 +83,8 @@ QCoro::Task<void> DownloadResubmitCoordinator::refresh(QString id, DownloadItem 
 {
     const std::weak_ptr<bool> alive = m_alive;
     try {
-        const QString url = co_await m_urls->onAuthError(item.mediaId, item.quality);
+        auto lookup = m_urls->onAuthError(item.mediaId, item.quality);
+        const QString url = co_await std::move(lookup);
         if (alive.expired())
             co_return;
         if (!isWebUrl(QUrl(url)))
@@ -109,7 +110,8 @@ QCoro::Task<void> DownloadResubmitCoordinator::rebuildRequestAndResubmit(QString
     if (!item || !m_urls)
         co_return;
     try {
-        const QString url = co_await m_urls->forEnqueue(item->mediaId, item->quality);
+        auto lookup = m_urls->forEnqueue(item->mediaId, item->quality);
+        const QString url = co_await std::move(lookup);
         if (alive.expired())
             co_return;
         if (!isWebUrl(QUrl(url)))

@@ -72,7 +72,8 @@ QCoro::Task<ResolvedDownloadSource> resolveDownloadSource(MediaItem item, Playba
     }
     std::optional<PlaybackManifest> manifest;
     try {
-        manifest = co_await manifests->manifest(item.id(), false);
+        auto fetch = manifests->manifest(item.id(), false);
+        manifest = co_await std::move(fetch);
     } catch (const ApiException &) {
     } catch (const NetworkException &) {
     }

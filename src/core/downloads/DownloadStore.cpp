@@ -181,7 +181,8 @@ QCoro::Task<bool> DownloadStore::enqueue(DownloadItem item, QString url, bool re
         co_return false;
     }
     const std::weak_ptr<bool> alive = m_alive;
-    co_await evictForIncomingBytes(incomingDownloadBytes(item));
+    auto eviction = evictForIncomingBytes(incomingDownloadBytes(item));
+    co_await std::move(eviction);
     if (alive.expired())
         co_return false;
     const bool handed = handOver(item, url, requiresWiFi, std::nullopt);
@@ -208,7 +209,8 @@ QCoro::Task<void> DownloadStore::enqueueBatch(QList<DownloadItem> items, QHash<Q
             incoming += incomingDownloadBytes(item);
     }
     const std::weak_ptr<bool> alive = m_alive;
-    co_await evictForIncomingBytes(incoming);
+    auto eviction = evictForIncomingBytes(incoming);
+    co_await std::move(eviction);
     if (alive.expired())
         co_return;
     for (const DownloadItem &item : std::as_const(items)) {
@@ -259,8 +261,10 @@ QCoro::Task<void> DownloadStore::completionChain(QString id)
     if (m_integrity->verify(id) != IntegrityResult::ok)
         co_return;
     const auto current = item(id);
-    if (current && current->status == DownloadItemStatus::done)
-        co_await m_mover->moveIfNeeded(*current);
+    if (!current || current->status != DownloadItemStatus::done)
+        co_return;
+    auto moving = m_mover->moveIfNeeded(*current);
+    co_await std::move(moving);
 }
 
 void DownloadStore::onProgress(const EngineProgressEvent &event)
@@ -376,11 +380,15 @@ QCoro::Task<void> DownloadStore::evictForIncomingBytes(qint64 bytes)
 QCoro::Task<void> DownloadStore::boot(QString completedTitle, QString failedTitle, int maxConcurrent)
 {
     DownloadNotifier::configureLocalNotifications(m_engine, completedTitle, failedTitle);
+    const std::weak_ptr<bool> alive = m_alive;
     try {
         restore();
         m_engine.boot(maxConcurrent);
         // The path backfill is done inside the engine's boot.
-        co_await FlatDirectoryMigration::run(*m_mover, items());
+        auto migration = FlatDirectoryMigration::run(*m_mover, items());
+        co_await std::move(migration);
+        if (alive.expired())
+            co_return;
         m_engine.rehydrate();
     } catch (const std::exception &error) {
         qDebug().noquote() << "downloadStore cold-start reconciliation failed:" << error.what();

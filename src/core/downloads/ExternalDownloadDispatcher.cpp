@@ -6,7 +6,8 @@ namespace zel {
 
 QCoro::Task<ExternalDownloadOutcome> ExternalDownloadDispatcher::launchBrowser(QString url)
 {
-    co_await externalLinkPort().openExternal(url);
+    auto opening = externalLinkPort().openExternal(url);
+    co_await std::move(opening);
     co_return ExternalDownloadOutcome::openedBrowser;
 }
 

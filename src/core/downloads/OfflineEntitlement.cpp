@@ -12,7 +12,8 @@ QCoro::Task<bool> OfflineEntitlement::canPlay(DownloadItem item, bool online, QD
     if (!item.isPremium)
         co_return true;
     if (online) {
-        const bool premium = co_await m_premiumCheck();
+        auto check = m_premiumCheck();
+        const bool premium = co_await std::move(check);
         recordPremiumCheck(premium, now);
         co_return premium;
     }

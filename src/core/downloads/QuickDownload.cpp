@@ -16,11 +16,13 @@ QCoro::Task<bool> resolveAndEnqueueDownload(DownloadStore &store, MediaItem item
     store.markResolving(mediaItemToDownloadItem(item, extras));
     if (onVisible)
         onVisible();
-    const ResolvedDownloadSource source = co_await resolveDownloadSource(item, manifests, wanted);
+    auto resolving = resolveDownloadSource(item, manifests, wanted);
+    const ResolvedDownloadSource source = co_await std::move(resolving);
     extras.quality = source.quality;
     extras.expectedBytes = source.expectedBytes;
-    const bool handed = co_await store.enqueue(mediaItemToDownloadItem(item, extras), source.url.value_or(QString()),
-                                               settings.wifiOnlyDownloads(), source.subtitles);
+    auto enqueueing = store.enqueue(mediaItemToDownloadItem(item, extras), source.url.value_or(QString()),
+                                    settings.wifiOnlyDownloads(), source.subtitles);
+    const bool handed = co_await std::move(enqueueing);
     co_return source.url.has_value() && handed;
 }
 
@@ -40,7 +42,8 @@ QCoro::Task<int> resolveAndEnqueueBatch(DownloadStore &store, QList<MediaItem> i
     QHash<QString, QString> urls;
     QHash<QString, QList<SubtitleTrack>> subtitles;
     for (const MediaItem &item : std::as_const(items)) {
-        const ResolvedDownloadSource source = co_await resolveDownloadSource(item, manifests, wanted);
+        auto resolving = resolveDownloadSource(item, manifests, wanted);
+        const ResolvedDownloadSource source = co_await std::move(resolving);
         if (!source.url || source.url->isEmpty()) {
             if (accepted.contains(item.id()) && store.isResolving(item.id()))
                 store.dropPlaceholder(item.id());
@@ -53,7 +56,8 @@ QCoro::Task<int> resolveAndEnqueueBatch(DownloadStore &store, QList<MediaItem> i
     }
     if (collected.isEmpty())
         co_return 0;
-    co_await store.enqueueBatch(collected, urls, settings.wifiOnlyDownloads(), subtitles, batchKey);
+    auto enqueueing = store.enqueueBatch(collected, urls, settings.wifiOnlyDownloads(), subtitles, batchKey);
+    co_await std::move(enqueueing);
     co_return int(collected.size());
 }
 
@@ -70,16 +74,20 @@ QCoro::Task<int> quickDownload(DownloadStore &store, MediaItem item, std::functi
         asSingle = false;
         albumId = item.id();
         try {
-            if (sources.albumTracks)
-                members = co_await sources.albumTracks(item.id());
+            if (sources.albumTracks) {
+                auto fetch = sources.albumTracks(item.id());
+                members = co_await std::move(fetch);
+            }
         } catch (const std::exception &error) {
             qDebug().noquote() << "quick download: album tracks failed:" << error.what();
         }
     } else if (item.kind() == MediaKind::podcast && !item.isPodcastEpisode()) {
         std::optional<QuickDownloadSources::Show> show;
         try {
-            if (sources.show)
-                show = co_await sources.show(item.id());
+            if (sources.show) {
+                auto fetch = sources.show(item.id());
+                show = co_await std::move(fetch);
+            }
         } catch (const std::exception &error) {
             qDebug().noquote() << "quick download: show episodes failed:" << error.what();
         }
@@ -90,7 +98,8 @@ QCoro::Task<int> quickDownload(DownloadStore &store, MediaItem item, std::functi
         }
     }
     if (asSingle) {
-        const bool handed = co_await resolveAndEnqueueDownload(store, item, wanted, manifests, settings, {}, onStart);
+        auto single = resolveAndEnqueueDownload(store, item, wanted, manifests, settings, {}, onStart);
+        const bool handed = co_await std::move(single);
         co_return handed ? 1 : 0;
     }
     QList<MediaItem> kept;
@@ -108,7 +117,8 @@ QCoro::Task<int> quickDownload(DownloadStore &store, MediaItem item, std::functi
         extras.expectedBytes = expectedBytes;
         return mediaItemToDownloadItem(member, extras);
     };
-    co_return co_await resolveAndEnqueueBatch(store, kept, albumId, build, wanted, manifests, settings, onStart);
+    auto batch = resolveAndEnqueueBatch(store, kept, albumId, build, wanted, manifests, settings, onStart);
+    co_return co_await std::move(batch);
 }
 
 }

@@ -53,8 +53,10 @@ QStringList AutoDeleteSweeper::expiredIds(const QList<DownloadItem> &items, int 
 QCoro::Task<void> runAutoDeleteSweep(DownloadStore &store, const SettingsService &settings, QDateTime now)
 {
     const QStringList expired = AutoDeleteSweeper::expiredIds(store.items(), settings.autoDeleteWatchedDays(), now);
-    for (const QString &id : expired)
-        co_await store.remove(id);
+    for (const QString &id : expired) {
+        auto removal = store.remove(id);
+        co_await std::move(removal);
+    }
 }
 
 }

@@ -37,7 +37,8 @@ QCoro::Task<QString> ManifestUrlProvider::forEnqueue(QString mediaId, QString qu
     PlaybackManifestSource *source = m_manifests();
     if (!source)
         throw AppException(QStringLiteral("no remote playback service wired"));
-    const PlaybackManifest manifest = co_await source->manifest(mediaId, true);
+    auto fetch = source->manifest(mediaId, true);
+    const PlaybackManifest manifest = co_await std::move(fetch);
     const auto best = manifest.bestDownloadFor(m_settings.downloadQuality());
     if (!best || !isWebUrl(best->url))
         throw AppException(QStringLiteral("no downloadable rendition for ") + mediaId);
@@ -49,7 +50,8 @@ QCoro::Task<QString> ManifestUrlProvider::refresh(QString mediaId, QString quali
     QJsonObject body;
     body.insert(QStringLiteral("media_id"), mediaId);
     body.insert(QStringLiteral("quality"), quality);
-    const QJsonObject answer = co_await m_api.post(QStringLiteral("/downloads/refresh-url"), body, true);
+    auto posting = m_api.post(QStringLiteral("/downloads/refresh-url"), body, true);
+    const QJsonObject answer = co_await std::move(posting);
     const QJsonValue url = answer.value(QStringLiteral("url"));
     if (!url.isString() || url.toString().isEmpty())
         throw AppException(QStringLiteral("refresh-url returned no url"));
@@ -62,13 +64,15 @@ QCoro::Task<QString> ManifestUrlProvider::onAuthError(QString mediaId, QString q
 {
     std::optional<QString> refreshed;
     try {
-        refreshed = co_await refresh(mediaId, quality);
+        auto refreshing = refresh(mediaId, quality);
+        refreshed = co_await std::move(refreshing);
     } catch (const std::exception &) {
         // Any refusal of the refresh falls back to a fresh manifest.
     }
     if (refreshed)
         co_return *refreshed;
-    co_return co_await forEnqueue(mediaId, quality);
+    auto fresh = forEnqueue(mediaId, quality);
+    co_return co_await std::move(fresh);
 }
 
 UrlProvider &appDownloadUrlProvider()

@@ -350,8 +350,15 @@ QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken>
 
 QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)
 {
+    MediaItem current = m_queue.current();
+    // A finished download plays from its file before anything is streamed.
+    if (m_ports.offlineCopy) {
+        if (const auto local = m_ports.offlineCopy->offlineCopy(current)) {
+            m_queue.replaceCurrent(*local);
+            current = *local;
+        }
+    }
     // Items restored from disk carry no source: play the catalogue's copy.
-    const MediaItem current = m_queue.current();
     if (!hasUrl(current)) {
         const auto catalogue = m_catalogById().value(current.id(), current);
         if (hasUrl(catalogue))

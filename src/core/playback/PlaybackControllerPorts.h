@@ -5,8 +5,8 @@
 namespace zel {
 
 // The coordinators the playback controller feeds but does not own yet: watch history
-// and progress reporting, the end-of-item sweep (downloads and prefetch), audio focus
-// and the warm window. Each is a small interface; the controller calls an absent one
+// and progress reporting, the end-of-item sweep (downloads and prefetch), audio focus,
+// the warm window and the offline copies of downloads. Each is a small interface; the controller calls an absent one
 // never, so until its coordinator is plugged in through PlaybackController::setPorts
 // that concern simply does nothing. Everything they need of the controller beyond these
 // calls they read from its public state (positionToPersist, duration, isPlaying,
@@ -48,11 +48,20 @@ public:
     virtual void refresh() = 0;
 };
 
+// Finished downloads: an item that was downloaded plays from its file, not the stream.
+class OfflineCopyPort {
+public:
+    virtual ~OfflineCopyPort() = default;
+    // The item with its downloaded file as source; none to play it as it is.
+    virtual std::optional<MediaItem> offlineCopy(const MediaItem &item) = 0;
+};
+
 struct PlaybackControllerPorts {
     PlaybackHistoryPort *history = nullptr;
     PlaybackCompletionPort *completion = nullptr;
     AudioFocusPort *audioFocus = nullptr;
     WarmWindowPort *warmWindow = nullptr;
+    OfflineCopyPort *offlineCopy = nullptr;
 };
 
 }

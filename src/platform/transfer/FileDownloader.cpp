@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
@@ -392,9 +393,13 @@ QCoro::Task<std::optional<QString>> FileDownloader::moveToSharedStorage(QString 
         co_return std::nullopt;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         co_return target;
-    const bool moved = co_await QtConcurrent::run([source, folder, target] {
+    QFuture<bool> moving = QtConcurrent::run([source, folder, target] {
         return QDir().mkpath(folder) && moveTransferFile(source, target);
     });
+    const QPointer<FileDownloader> self(this);
+    const bool moved = co_await std::move(moving);
+    if (!self)
+        co_return std::nullopt; // the downloader went away while the file moved
     if (!moved)
         co_return std::nullopt;
     // Re-read: the record may have changed while the file moved.

@@ -3,12 +3,14 @@
 #include "RunTask.h"
 #include "Sha256.h"
 #include "core/downloads/BackgroundTransferEngine.h"
+#include "core/downloads/DownloadExporter.h"
 #include "core/downloads/DownloadFiles.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/downloads/StorageEviction.h"
 #include "core/downloads/UrlProvider.h"
 #include "core/utils/AppException.h"
+#include "core/platform/SaveFilePort.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/settings/SettingsService.h"
 #include "platform/transfer/FileDownloader.h"
@@ -49,6 +51,19 @@ public:
 
 private:
     QUrl m_base;
+};
+
+// The save dialog as a user answers it: a path, or closed.
+class AnsweringSaveFilePort final : public SaveFilePort {
+public:
+    std::optional<QString> answer;
+    QString suggested;
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString suggestedName) override
+    {
+        suggested = suggestedName;
+        const std::optional<QString> chosen = answer; // a copy: the member must stay
+        co_return chosen;
+    }
 };
 
 DownloadItem song(const QString &id = QStringLiteral("s1"))
@@ -131,6 +146,59 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, name);
         QCOMPARE(downloadFilename(id, url), name);
+    }
+
+    void exportNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("audio keeps its own extension") << QStringLiteral("Song") << int(MediaKind::song) << QStringLiteral("/d/s1.m4a") << QStringLiteral("Song.m4a");
+        QTest::newRow("no extension: video") << QStringLiteral("Film") << int(MediaKind::movie) << QStringLiteral("/d/m1") << QStringLiteral("Film.mp4");
+        QTest::newRow("no extension: audio") << QStringLiteral("Talk") << int(MediaKind::podcast) << QStringLiteral("/d/p1") << QStringLiteral("Talk.mp3");
+        QTest::newRow("unsafe characters, blank title") << QStringLiteral(" a/b:c? ") << int(MediaKind::song) << QStringLiteral("/d/x.flac") << QStringLiteral("a_b_c_.flac");
+        QTest::newRow("title already ends with it") << QStringLiteral("Mix.MP3") << int(MediaKind::song) << QStringLiteral("/d/x.mp3") << QStringLiteral("Mix.MP3");
+    }
+    void exportNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        DownloadItem item = song();
+        item.title = title;
+        item.kind = MediaKind(kind);
+        item.filePath = path;
+        QCOMPARE(suggestedExportFilename(item), name);
+    }
+
+    void exportSavesACopy()
+    {
+        QTemporaryDir dir;
+        const QByteArray content = sampleBytes(3 * 1024 * 1024 + 17);
+        DownloadItem item = song();
+        item.filePath = dir.filePath(QStringLiteral("s1.m4a"));
+        QFile file(*item.filePath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        AnsweringSaveFilePort port;
+        QVERIFY(!runTask(DownloadExporter::exportItem(item, port))); // the dialog was closed
+        QCOMPARE(port.suggested, QStringLiteral("Song s1.m4a"));
+        port.answer = dir.filePath(QStringLiteral("copy.m4a"));
+        QVERIFY(runTask(DownloadExporter::exportItem(item, port)));
+        QCOMPARE(fileSha256(*port.answer), sha256(content));
+        QVERIFY(QFile::exists(*item.filePath));
+        // Failures are reported, never taken for a saved copy.
+        port.answer = dir.filePath(QStringLiteral("missing-folder/copy.m4a"));
+        QVERIFY_THROWS_EXCEPTION(ExportFailure, runTask(DownloadExporter::exportItem(item, port)));
+        item.filePath.reset();
+        try {
+            runTask(DownloadExporter::exportItem(item, port));
+            QFAIL("an item without a file was exported");
+        } catch (const ExportFailure &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("No file to export"));
+        }
     }
 
     void foldersStayInsideTheirRoot()
