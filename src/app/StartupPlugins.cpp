@@ -28,6 +28,8 @@
 #include "features/auth/AppProfileRepository.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
+#include "features/library/data/RemoteFavoritesService.h"
+#include "features/library/data/RemoteWatchlistService.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -169,10 +171,18 @@ void plugPlayback(StartupSlots &hooks)
     };
 }
 
+// The service's watch list and likes; the playlist step is part of the wiring itself.
+void plugLibrary(StartupSlots &hooks)
+{
+    hooks.initAppWatchlistRepository = initAppWatchlistRepository;
+    hooks.initAppFavoritesRepository = initAppFavoritesRepository;
+}
+
 void plugServicesIntoStartup(StartupSlots &hooks)
 {
     plugTelemetryIntoStartup(hooks);
     plugAccounts(hooks);
+    plugLibrary(hooks);
     plugPlayback(hooks);
     plugDownloads(hooks);
 }

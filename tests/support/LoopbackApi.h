@@ -21,6 +21,14 @@ struct LoopbackApi {
         options.accessTokenProvider = []() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
         return options;
     }
+
+    // As options(), and a refused read is tried again at once instead of after a pause.
+    static ApiClient::Options immediateRetryOptions()
+    {
+        ApiClient::Options retrying = options();
+        retrying.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+        return retrying;
+    }
 };
 
 }

@@ -1,5 +1,6 @@
 #include "PlaylistMirror.h"
 
+#include "PlaylistService.h"
 #include "RemotePlaylistIdMap.h"
 #include "RemotePlaylistService.h"
 #include "core/data/ActiveProfile.h"
@@ -56,10 +57,66 @@ QCoro::Task<QString> ensureRemotePlaylistId(RemotePlaylistService &remote, Playl
 QCoro::Task<void> mirrorAddedItem(RemotePlaylistService &remote, Playlist playlist, QString mediaId)
 {
     try {
-        const QString serverId = co_await ensureRemotePlaylistId(remote, std::move(playlist));
-        co_await remote.addItem(serverId, mediaId);
+        auto twin = ensureRemotePlaylistId(remote, std::move(playlist));
+        const QString serverId = co_await std::move(twin);
+        auto addition = remote.addItem(serverId, mediaId);
+        co_await std::move(addition);
     } catch (const AppException &) {
         // The local playlist holds the item either way; the server copy is not retried.
+    }
+}
+
+QCoro::Task<void> removePlaylistItem(PlaylistService &playlists, RemotePlaylistService *remote, QString playlistId,
+                                     QString mediaId)
+{
+    const std::optional<Playlist> local = playlists.byId(playlistId);
+    if (local)
+        playlists.removeItem(playlistId, mediaId);
+    if (!remote)
+        co_return;
+    try {
+        QString serverId = playlistId;
+        if (local) {
+            auto twin = ensureRemotePlaylistId(*remote, *local);
+            serverId = co_await std::move(twin);
+        }
+        auto removal = remote->removeItem(serverId, mediaId);
+        co_await std::move(removal);
+    } catch (const AppException &) {
+        // The page already shows the item gone; the service is not asked again.
+    }
+}
+
+QCoro::Task<void> renamePlaylist(PlaylistService &playlists, RemotePlaylistService *remote, QString playlistId,
+                                 QString name)
+{
+    if (playlists.byId(playlistId)) {
+        playlists.rename(playlistId, name);
+        co_return;
+    }
+    if (!remote)
+        co_return;
+    try {
+        auto renaming = remote->rename(playlistId, name);
+        co_await std::move(renaming);
+    } catch (const AppException &) {
+        // Dropped like every other mirror failure.
+    }
+}
+
+QCoro::Task<void> deletePlaylist(PlaylistService &playlists, RemotePlaylistService *remote, QString playlistId)
+{
+    if (playlists.byId(playlistId)) {
+        playlists.deletePlaylist(playlistId);
+        co_return;
+    }
+    if (!remote)
+        co_return;
+    try {
+        auto deletion = remote->deletePlaylist(playlistId);
+        co_await std::move(deletion);
+    } catch (const AppException &) {
+        // Dropped like every other mirror failure.
     }
 }
 

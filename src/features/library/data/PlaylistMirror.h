@@ -6,6 +6,7 @@
 
 namespace zel {
 
+class PlaylistService;
 class RemotePlaylistService;
 
 // The server id of a local playlist, creating its server twin (named like the local
@@ -17,5 +18,20 @@ QCoro::Task<QString> ensureRemotePlaylistId(RemotePlaylistService &remote, Playl
 // Copies an item just added to a local playlist onto its server twin. The local
 // playlist is the truth: a failure on the server side is dropped.
 QCoro::Task<void> mirrorAddedItem(RemotePlaylistService &remote, Playlist playlist, QString mediaId);
+
+// The changes of the playlist options and the playlist page. A local playlist changes
+// on this device first; a playlist known only to the service changes there. Without a
+// remote service only local playlists change. Failures on the service are dropped.
+//
+// Removing an item from a local playlist also removes it from its server twin, which
+// is created first when there is none yet.
+QCoro::Task<void> removePlaylistItem(PlaylistService &playlists, RemotePlaylistService *remote, QString playlistId,
+                                     QString mediaId);
+// A local playlist's server twin keeps its old name.
+QCoro::Task<void> renamePlaylist(PlaylistService &playlists, RemotePlaylistService *remote, QString playlistId,
+                                 QString name);
+// A local playlist's server twin and its map entry stay, so the twin never shows as a
+// playlist of the service alone.
+QCoro::Task<void> deletePlaylist(PlaylistService &playlists, RemotePlaylistService *remote, QString playlistId);
 
 }

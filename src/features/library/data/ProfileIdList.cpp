@@ -22,12 +22,24 @@ QStringList ProfileIdList::ids(const QString &profileId) const
     return ids;
 }
 
+bool ProfileIdList::contains(const QString &profileId, const QString &mediaId) const
+{
+    return ids(profileId).contains(mediaId);
+}
+
 void ProfileIdList::add(const QString &profileId, const QString &mediaId)
 {
     QStringList list = ids(profileId);
     if (list.contains(mediaId))
         return;
     list << mediaId;
+    m_preferences.setStringList(keyFor(profileId), list);
+}
+
+void ProfileIdList::remove(const QString &profileId, const QString &mediaId)
+{
+    QStringList list = ids(profileId);
+    list.removeOne(mediaId);
     m_preferences.setStringList(keyFor(profileId), list);
 }
 

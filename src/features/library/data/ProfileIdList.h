@@ -15,8 +15,12 @@ public:
 
     // The profile's ids in stored order; empty when nothing is stored.
     QStringList ids(const QString &profileId) const;
+    bool contains(const QString &profileId, const QString &mediaId) const;
     // Appends the id and writes the list back; an id already present writes nothing.
     void add(const QString &profileId, const QString &mediaId);
+    // Removes the first occurrence of the id; the list is written back even when the id
+    // was absent.
+    void remove(const QString &profileId, const QString &mediaId);
 
 private:
     QString keyFor(const QString &profileId) const { return m_keyPrefix + profileId; }

@@ -48,6 +48,12 @@ void RemotePlaylistIdMap::set(const QString &profileId, const QString &localId, 
     m_preferences.setString(keyFor(profileId), QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
+QSet<QString> RemotePlaylistIdMap::mappedRemoteIds(const QString &profileId)
+{
+    const QHash<QString, QString> &entries = entriesOf(profileId);
+    return QSet<QString>(entries.cbegin(), entries.cend());
+}
+
 RemotePlaylistIdMap &remotePlaylistIdMap()
 {
     if (g_override)

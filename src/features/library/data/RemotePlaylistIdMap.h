@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -21,6 +22,8 @@ public:
 
     std::optional<QString> get(const QString &profileId, const QString &localId);
     void set(const QString &profileId, const QString &localId, const QString &serverId);
+    // Every server id the profile's map holds.
+    QSet<QString> mappedRemoteIds(const QString &profileId);
 
 private:
     QHash<QString, QString> &entriesOf(const QString &profileId);

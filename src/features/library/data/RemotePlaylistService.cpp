@@ -1,23 +1,26 @@
 #include "RemotePlaylistService.h"
 
+#include "RepositorySlot.h"
+#include "ServerRecordList.h"
 #include "core/models/JsonFields.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
-
-#include <memory>
 
 namespace zel {
 namespace {
 
 constexpr QLatin1StringView kItems("items");
 
-std::unique_ptr<RemotePlaylistService> &installed()
+RepositorySlot<RemotePlaylistService> &playlistSlot()
 {
-    static std::unique_ptr<RemotePlaylistService> service;
-    return service;
+    static RepositorySlot<RemotePlaylistService> slot;
+    return slot;
 }
 
-RemotePlaylistService *g_override = nullptr;
+QString playlistPath(const QString &playlistId)
+{
+    return QStringLiteral("/playlists/") + pathSegment(playlistId);
+}
 
 PlaylistItemMeta itemMetaFromJson(const QJsonObject &json)
 {
@@ -38,12 +41,6 @@ PlaylistItemMeta itemMetaFromJson(const QJsonObject &json)
     };
 }
 
-QString textOrEmpty(const QJsonObject &json, QLatin1StringView key)
-{
-    const QJsonValue value = json.value(key);
-    return value.isString() ? value.toString() : QString();
-}
-
 }
 
 Playlist playlistFromServerJson(const QJsonObject &json)
@@ -54,7 +51,7 @@ Playlist playlistFromServerJson(const QJsonObject &json)
         if (id.isString())
             itemIds << id.toString();
     }
-    return Playlist(textOrEmpty(json, QLatin1StringView("id")), textOrEmpty(json, QLatin1StringView("name")),
+    return Playlist(recordText(json, QLatin1StringView("id")), recordText(json, QLatin1StringView("name")),
                     std::move(itemIds), json::decodeRecords(json.value(kItems).toArray(), kItems, itemMetaFromJson));
 }
 
@@ -66,25 +63,51 @@ QCoro::Task<Playlist> RemotePlaylistService::create(QString name)
     co_return playlistFromServerJson(co_await std::move(request));
 }
 
+QCoro::Task<QList<Playlist>> RemotePlaylistService::list()
+{
+    auto request = m_client.get(QStringLiteral("/playlists?page_size=100"));
+    const QList<QJsonObject> records = serverRecordsOf(co_await std::move(request));
+    QList<Playlist> playlists;
+    playlists.reserve(records.size());
+    for (const QJsonObject &record : records)
+        playlists << playlistFromServerJson(record);
+    co_return playlists;
+}
+
 QCoro::Task<Playlist> RemotePlaylistService::addItem(QString playlistId, QString mediaId)
 {
-    auto request = m_client.post(QStringLiteral("/playlists/") + pathSegment(playlistId) + QStringLiteral("/items"),
+    auto request = m_client.post(playlistPath(playlistId) + QStringLiteral("/items"),
                                  QJsonObject{{QStringLiteral("ref_id"), mediaId}}, true);
     co_return playlistFromServerJson(co_await std::move(request));
 }
 
-RemotePlaylistService *appPlaylistRepository()
+QCoro::Task<void> RemotePlaylistService::removeItem(QString playlistId, QString mediaId)
 {
-    return g_override ? g_override : installed().get();
+    auto request = m_client.deleteResource(playlistPath(playlistId) + QStringLiteral("/items/") + pathSegment(mediaId));
+    co_await std::move(request);
 }
+
+QCoro::Task<Playlist> RemotePlaylistService::rename(QString playlistId, QString name)
+{
+    auto request = m_client.post(playlistPath(playlistId) + QStringLiteral("/rename"),
+                                 QJsonObject{{QStringLiteral("name"), name}}, true);
+    co_return playlistFromServerJson(co_await std::move(request));
+}
+
+QCoro::Task<void> RemotePlaylistService::deletePlaylist(QString playlistId)
+{
+    auto request = m_client.deleteResource(playlistPath(playlistId));
+    co_await std::move(request);
+}
+
+RemotePlaylistService *appPlaylistRepository() { return playlistSlot().get(); }
 
 QCoro::Task<void> initAppPlaylistRepository()
 {
-    if (!installed())
-        installed() = std::make_unique<RemotePlaylistService>(appApiClient());
+    playlistSlot().installOnce([] { return std::make_unique<RemotePlaylistService>(appApiClient()); });
     co_return;
 }
 
-void setAppPlaylistRepository(RemotePlaylistService *service) { g_override = service; }
+void setAppPlaylistRepository(RemotePlaylistService *service) { playlistSlot().setOverride(service); }
 
 }

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QList>
 
 namespace zel {
 
@@ -17,10 +18,18 @@ public:
     // The client must outlive the service.
     explicit RemotePlaylistService(ApiClient &client);
 
+    // GET "/playlists": the first page of at most 100, in the service's order.
+    QCoro::Task<QList<Playlist>> list();
     // POST "/playlists" {"name"}: the created playlist.
     QCoro::Task<Playlist> create(QString name);
     // POST "/playlists/{id}/items" {"ref_id"}: the updated playlist.
     QCoro::Task<Playlist> addItem(QString playlistId, QString mediaId);
+    // DELETE "/playlists/{id}/items/{media id}".
+    QCoro::Task<void> removeItem(QString playlistId, QString mediaId);
+    // POST "/playlists/{id}/rename" {"name"}: the updated playlist.
+    QCoro::Task<Playlist> rename(QString playlistId, QString name);
+    // DELETE "/playlists/{id}" ("delete" is taken by the language).
+    QCoro::Task<void> deletePlaylist(QString playlistId);
 
 private:
     ApiClient &m_client;

@@ -53,6 +53,51 @@ private slots:
         QCOMPARE(list->ids(QStringLiteral("p2")), QStringList{QStringLiteral("pc1")});
     }
 
+    void removeTakesTheFirstOccurrenceAndAlwaysWrites_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("present") << QStringList{"mv1", "sr2"} << "mv1" << QStringList{"sr2"};
+        QTest::newRow("first of two") << QStringList{"mv1", "sr2", "mv1"} << "mv1" << QStringList{"sr2", "mv1"};
+        QTest::newRow("absent") << QStringList{"mv1"} << "pc1" << QStringList{"mv1"};
+        QTest::newRow("nothing stored") << QStringList{} << "pc1" << QStringList{};
+    }
+    void removeTakesTheFirstOccurrenceAndAlwaysWrites()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, removed);
+        QFETCH(QStringList, left);
+        CountingStore store;
+        if (!stored.isEmpty())
+            store.setStringList(QStringLiteral("watchlist.p1"), stored);
+        store.writes = 0;
+        WatchlistService watchlist(store);
+        QCOMPARE(watchlist.contains(QStringLiteral("p1"), removed), stored.contains(removed));
+        watchlist.remove(QStringLiteral("p1"), removed);
+        QCOMPARE(store.writes, 1);
+        QCOMPARE(store.getStringList(QStringLiteral("watchlist.p1")), std::optional<QStringList>(left));
+    }
+
+    void toggleAndFollowsShareTheLikesList()
+    {
+        MemoryKeyValueStore store;
+        FavoritesService likes(store);
+        const QString follow = FavoritesService::followId(QStringLiteral("ar1"));
+        QCOMPARE(follow, QStringLiteral("artist:ar1"));
+        QVERIFY(FavoritesService::isFollowId(follow));
+        QVERIFY(!FavoritesService::isFollowId(QStringLiteral("sg1")));
+        QVERIFY(!FavoritesService::isFollowId(QStringLiteral("ar1")));
+
+        likes.toggle(QStringLiteral("p1"), QStringLiteral("sg1"));
+        likes.add(QStringLiteral("p1"), follow);
+        likes.toggle(QStringLiteral("p1"), QStringLiteral("al2"));
+        QCOMPARE(likes.ids(QStringLiteral("p1")), (QStringList{"sg1", "artist:ar1", "al2"}));
+        likes.toggle(QStringLiteral("p1"), QStringLiteral("sg1"));
+        QCOMPARE(likes.ids(QStringLiteral("p1")), (QStringList{"artist:ar1", "al2"}));
+        QVERIFY(likes.ids(QStringLiteral("p2")).isEmpty());
+    }
+
     void aBadElementIsSkippedAndWrittenOutOnTheNextAdd()
     {
         MemoryKeyValueStore store;

@@ -1,11 +1,19 @@
+#include "CatalogueFixtures.h"
+#include "DemoLookup.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiException.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/cache/MediaItemRegistry.h"
+#include "features/library/data/MergedPlaylists.h"
+#include "features/library/data/PlaylistDisplayItems.h"
 #include "features/library/data/PlaylistMirror.h"
+#include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistIdMap.h"
 #include "features/library/data/RemotePlaylistService.h"
+
+#include "core/utils/StableHash.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,21 +40,34 @@ QByteArrayList pathsOf(const QList<test::RecordedRequest> &requests)
 // active profile, installed for one test.
 struct Mirror {
     test::LoopbackApi api;
-    RemotePlaylistService remote{api.client};
+    ApiClient client{api.server.baseUrl().toString(), test::LoopbackApi::immediateRetryOptions()};
+    RemotePlaylistService remote{client};
     MemoryKeyValueStore preferences;
     RemotePlaylistIdMap ids{preferences};
     ValueNotifier<QString> activeProfile{QStringLiteral("p1")};
     Playlist road{QStringLiteral("pl1"), QStringLiteral("Road")};
+    PlaylistService playlists;
 
     Mirror()
     {
         setRemotePlaylistIdMap(&ids);
         setActiveProfileIdNotifier(&activeProfile);
+        playlists.hydrate(preferences, QStringLiteral("p1"));
     }
     ~Mirror()
     {
         setRemotePlaylistIdMap(nullptr);
         setActiveProfileIdNotifier(nullptr);
+    }
+
+    // GET "/playlists" lists these server playlists.
+    void lists(const QByteArray &playlists)
+    {
+        api.server.route("/playlists", [playlists](const test::RecordedRequest &request) {
+            if (request.method == "GET")
+                return test::ScriptedResponse::json("{\"data\":[" + playlists + "]}");
+            return test::ScriptedResponse::json("{\"id\":\"srv-new\"}");
+        });
     }
 
     // POST "/playlists" answers with a playlist of this id, after a pause long enough
@@ -203,6 +224,179 @@ private slots:
         if (!mapped.isEmpty())
             expected.insert(QStringLiteral("pl1"), mapped);
         QCOMPARE(QJsonDocument::fromJson(preferences.getString(key)->toUtf8()).object(), expected);
+    }
+
+    void theServersPlaylistsAndTheirChangesUseOneEncodedSegmentPerId()
+    {
+        test::LoopbackApi api;
+        api.server.setDefault(test::ScriptedResponse::json("{}"));
+        api.server.route("/playlists", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(
+                "{\"items\":[{\"id\":\"s1\",\"name\":\"Road\",\"item_ids\":[\"mv1\"],"
+                "\"items\":[{\"ref_id\":\"mv1\",\"duration_ms\":\"long\"},{\"ref_id\":\"sg2\",\"duration_ms\":1000}]},"
+                "\"not a playlist\",{\"name\":\"no id\"}]}");
+        });
+        RemotePlaylistService remote(api.client);
+
+        const QList<Playlist> listed = test::runTask(remote.list());
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.first().id(), QStringLiteral("s1"));
+        QCOMPARE(listed.first().itemMeta().size(), 1); // the badly typed length costs that item only
+        QCOMPARE(listed.at(1).id(), QString());
+
+        const QString odd = QStringLiteral("a/b?c");
+        test::runTask(remote.removeItem(odd, odd));
+        test::runTask(remote.rename(odd, QStringLiteral("Night")));
+        test::runTask(remote.deletePlaylist(odd));
+        QCOMPARE(pathsOf(api.server.requests()).size(), 4);
+        QByteArrayList targets;
+        for (const auto &request : api.server.requests())
+            targets << request.method + ' ' + request.target;
+        QCOMPARE(targets, (QByteArrayList{"GET /playlists?page_size=100", "DELETE /playlists/a%2Fb%3Fc/items/a%2Fb%3Fc",
+                                          "POST /playlists/a%2Fb%3Fc/rename", "DELETE /playlists/a%2Fb%3Fc"}));
+        QCOMPARE(bodyOf(api.server.requests().at(2)), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Night")}}));
+    }
+
+    void eachChangeReachesTheServiceAsItsPlaylistCalls_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("playlist");
+        QTest::addColumn<QByteArrayList>("requests");
+        QTest::addColumn<QStringList>("localAfter"); // name and item ids of pl1, or nothing
+        QTest::newRow("remove, local without twin") << "remove" << "pl1"
+            << QByteArrayList{"POST /playlists", "DELETE /playlists/srv-9/items/mv1"} << QStringList{"Road", "sg2"};
+        QTest::newRow("remove, service only") << "remove" << "srv-5"
+            << QByteArrayList{"DELETE /playlists/srv-5/items/mv1"} << QStringList{"Road", "mv1", "sg2"};
+        QTest::newRow("rename, local") << "rename" << "pl1" << QByteArrayList{} << QStringList{"Night", "mv1", "sg2"};
+        QTest::newRow("rename, service only") << "rename" << "srv-5"
+            << QByteArrayList{"POST /playlists/srv-5/rename"} << QStringList{"Road", "mv1", "sg2"};
+        QTest::newRow("delete, local") << "delete" << "pl1" << QByteArrayList{} << QStringList{};
+        QTest::newRow("delete, service only") << "delete" << "srv-5"
+            << QByteArrayList{"DELETE /playlists/srv-5"} << QStringList{"Road", "mv1", "sg2"};
+    }
+    void eachChangeReachesTheServiceAsItsPlaylistCalls()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, playlist);
+        QFETCH(QByteArrayList, requests);
+        QFETCH(QStringList, localAfter);
+        Mirror m;
+        m.createsAs("srv-9");
+        m.api.server.setDefault(test::ScriptedResponse::json("{}"));
+        const Playlist local = m.playlists.create(QStringLiteral("Road"));
+        m.playlists.addItem(local.id(), QStringLiteral("mv1"));
+        m.playlists.addItem(local.id(), QStringLiteral("sg2"));
+        const bool deletion = change == QLatin1String("delete");
+        if (deletion)
+            m.ids.set(QStringLiteral("p1"), local.id(), QStringLiteral("srv-1"));
+
+        const auto run = [&](RemotePlaylistService *remote) {
+            if (change == QLatin1String("remove"))
+                return removePlaylistItem(m.playlists, remote, playlist, QStringLiteral("mv1"));
+            if (change == QLatin1String("rename"))
+                return renamePlaylist(m.playlists, remote, playlist, QStringLiteral("Night"));
+            return deletePlaylist(m.playlists, remote, playlist);
+        };
+        test::runTask(run(&m.remote));
+        QByteArrayList sent;
+        for (const auto &request : m.api.server.requests())
+            sent << request.method + ' ' + request.target;
+        QCOMPARE(sent, requests);
+        const std::optional<Playlist> after = m.playlists.byId(local.id());
+        QCOMPARE(after ? QStringList{after->name()} + after->itemIds() : QStringList(), localAfter);
+        if (deletion) // the twin of a deleted local playlist stays mapped, so it never shows as the service's own
+            QCOMPARE(m.ids.mappedRemoteIds(QStringLiteral("p1")), QSet<QString>{QStringLiteral("srv-1")});
+
+        // Without a remote service, only local playlists change.
+        const qsizetype sentBefore = m.api.server.requests().size();
+        test::runTask(run(nullptr));
+        QCOMPARE(m.api.server.requests().size(), sentBefore);
+    }
+
+    void aRemovalThatFailsOnTheServiceStillRemovesLocally()
+    {
+        Mirror m;
+        m.api.server.setDefault(test::ScriptedResponse::json("{\"code\":\"UNAVAILABLE\"}", 503));
+        const Playlist local = m.playlists.create(QStringLiteral("Road"));
+        m.playlists.addItem(local.id(), QStringLiteral("mv1"));
+        test::runTask(removePlaylistItem(m.playlists, &m.remote, local.id(), QStringLiteral("mv1")));
+        QVERIFY(m.playlists.byId(local.id())->itemIds().isEmpty());
+        QVERIFY(!m.ids.get(QStringLiteral("p1"), local.id()));
+    }
+
+    void theMergedListShowsLocalThenServiceOnlyPlaylists_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QStringList>("merged");
+        QTest::newRow("listed") << "listed" << QStringList{"pl1", "pl2", "srv-2", "srv-3"};
+        QTest::newRow("500") << "500" << QStringList{"pl1", "pl2"};
+        QTest::newRow("refused") << "refused" << QStringList{"pl1", "pl2"};
+        QTest::newRow("no service") << "none" << QStringList{"pl1", "pl2"};
+    }
+    void theMergedListShowsLocalThenServiceOnlyPlaylists()
+    {
+        QFETCH(QString, service);
+        QFETCH(QStringList, merged);
+        Mirror m;
+        m.playlists.create(QStringLiteral("Road"));
+        m.playlists.create(QStringLiteral("Night"));
+        m.ids.set(QStringLiteral("p1"), QStringLiteral("pl1"), QStringLiteral("srv-1"));
+        m.lists("{\"id\":\"srv-1\",\"name\":\"Road\"},"
+                "{\"id\":\"srv-2\",\"name\":\"Gym\",\"items\":[{\"ref_id\":\"sg1\",\"duration_ms\":1.5},{\"ref_id\":\"sg2\"}]},"
+                "{\"id\":\"srv-3\",\"name\":\"Rain\"}");
+        if (service == QLatin1String("500"))
+            m.api.server.route("/playlists", [](const test::RecordedRequest &) { return test::ScriptedResponse::withStatus(500); });
+        if (service == QLatin1String("refused"))
+            m.api.server.stop();
+        RemotePlaylistService *remote = service == QLatin1String("none") ? nullptr : &m.remote;
+
+        const QList<Playlist> playlists = test::runTask(loadMergedPlaylists(m.playlists, remote));
+        QStringList ids;
+        for (const Playlist &playlist : playlists)
+            ids << playlist.id();
+        QCOMPARE(ids, merged);
+        if (service == QLatin1String("listed"))
+            QCOMPARE(playlists.at(2).itemMeta().size(), 1);
+
+        // One playlist by id: a local one without asking, else the service's.
+        const qsizetype asked = m.api.server.requests().size();
+        QCOMPARE(test::runTask(resolveMergedPlaylist(m.playlists, remote, QStringLiteral("pl2")))->name(), QStringLiteral("Night"));
+        QCOMPARE(m.api.server.requests().size(), asked);
+        const auto serverOnly = test::runTask(resolveMergedPlaylist(m.playlists, remote, QStringLiteral("srv-3")));
+        QCOMPARE(serverOnly.has_value(), merged.contains(QStringLiteral("srv-3")));
+        QVERIFY(!test::runTask(resolveMergedPlaylist(m.playlists, remote, QStringLiteral("srv-404"))));
+    }
+
+    void displayItemsAndDurations()
+    {
+        using namespace std::chrono_literals;
+        MediaItemRegistry registry;
+        setMediaItemRegistry(&registry);
+        MediaItem seen = test::fullItem(QStringLiteral("seen-1"));
+        registry.registerItem(seen);
+
+        const Playlist local(QStringLiteral("pl1"), QStringLiteral("Road"),
+                             {QStringLiteral("mv1"), QStringLiteral("gone"), QStringLiteral("seen-1")});
+        const QList<MediaItem> items = playlistDisplayItems(local);
+        QCOMPARE(items, (QList<MediaItem>{test::demoItem(QStringLiteral("mv1")), seen}));
+        auto durations = playlistItemDurations(local, items);
+        QCOMPARE(durations.value(QStringLiteral("seen-1")), 5min + 12s);
+
+        const Playlist server(QStringLiteral("srv-1"), QStringLiteral("Gym"), {QStringLiteral("sg1")},
+                              {{QStringLiteral("sg1"), MediaKind::song, QStringLiteral("Tide"), QStringLiteral("Sara"),
+                                QStringLiteral("https://img.example/t.jpg"), 0},
+                               {QStringLiteral("mv9"), MediaKind::movie, QStringLiteral("Neon"), QString(), std::nullopt, 90000}});
+        const QList<MediaItem> shown = playlistDisplayItems(server);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.first(), MediaItem(MediaItem::Fields{.id = QStringLiteral("sg1"), .title = QStringLiteral("Tide"),
+                                                            .subtitle = QStringLiteral("Sara"), .kind = MediaKind::song,
+                                                            .artSeed = stableStringHash(QStringLiteral("sg1")),
+                                                            .artworkUrl = QStringLiteral("https://img.example/t.jpg")}));
+        // The service's figure first; a zero figure falls back to the item's own source.
+        durations = playlistItemDurations(server, {shown.at(1), seen.copyWith({}), test::demoItem(QStringLiteral("sg1"))});
+        QCOMPARE(durations.value(QStringLiteral("mv9")), 90s);
+        QCOMPARE(durations.contains(QStringLiteral("sg1")), test::demoItem(QStringLiteral("sg1")).source().has_value());
+        setMediaItemRegistry(nullptr);
     }
 
     // Last: the installed service lives for the rest of the process.
