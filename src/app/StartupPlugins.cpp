@@ -2,6 +2,7 @@
 
 #include "AppRouter.h"
 #include "AppShellSources.h"
+#include "MediaSessionStartup.h"
 #include "PlaybackStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
@@ -156,6 +157,10 @@ void plugPlayback(StartupSlots &hooks)
         startPlayback(preferences);
         // Only a player that exists has anything to save.
         hooks.flushForAppDetach = [] { demoPlayback().flushForAppDetach(); };
+        co_return;
+    };
+    hooks.initMediaSession = []() -> QCoro::Task<void> {
+        startMediaSession();
         co_return;
     };
 }

@@ -93,6 +93,7 @@ public:
     // Plugs in the coordinators of watch history, completion sweep, audio focus and
     // the warm window; absent ones stay inert.
     void setPorts(const PlaybackControllerPorts &ports) { m_ports = ports; }
+    const PlaybackControllerPorts &ports() const { return m_ports; }
 
     // --- State -------------------------------------------------------------------
     const PlaybackQueue &queue() const { return m_queue; }
