@@ -6,6 +6,7 @@
 #include "PlaybackStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
+#include "Toast.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
@@ -18,6 +19,7 @@
 #include "core/downloads/StorageEviction.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
@@ -29,6 +31,8 @@
 #include "features/auth/AuthRepository.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
+
+#include <QApplication>
 
 namespace zel {
 namespace {
@@ -163,6 +167,11 @@ void plugPlayback(StartupSlots &hooks)
         startMediaSession();
         co_return;
     };
+    // A hand-off that finds no VLC says so in the window the user is looking at.
+    externalPlayerHandoff().vlcDispatcher().setNotice([](const QString &text) {
+        if (QWidget *window = QApplication::activeWindow())
+            appToastPresenter()(window, text, std::chrono::seconds(4));
+    });
 }
 
 void plugServicesIntoStartup(StartupSlots &hooks)
