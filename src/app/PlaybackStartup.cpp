@@ -6,6 +6,8 @@
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/queue/QueueStore.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/session/AudioFocusCoordinator.h"
+#include "platform/audiosession/AudioSession.h"
 
 #include <QDebug>
 
@@ -21,6 +23,12 @@ void startPlayback(KeyValueStore &preferences)
 {
     try {
         PlaybackController &playback = demoPlayback();
+        // Lives as long as the player it serves.
+        auto *focus = new AudioFocusCoordinator(AudioFocusCoordinator::hooksFor(playback));
+        focus->attach(appAudioSession());
+        PlaybackControllerPorts ports = playback.ports();
+        ports.audioFocus = focus;
+        playback.setPorts(ports);
         playback.restoreQueue(QueueStore(preferences), activeProfileId().value());
     } catch (const std::exception &error) {
         qCritical("the player could not start: %s", error.what());

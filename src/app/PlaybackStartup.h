@@ -8,7 +8,7 @@ class KeyValueStore;
 // is created or loaded yet.
 void preparePlayback();
 
-// Creates the process player and restores the active profile's saved queue. A player
+// Creates the process player with its audio focus and restores the active profile's saved queue. A player
 // that cannot start is reported and leaves the rest of the application running.
 void startPlayback(KeyValueStore &preferences);
 

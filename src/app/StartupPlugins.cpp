@@ -3,9 +3,11 @@
 #include "AppRouter.h"
 #include "AppShellSources.h"
 #include "DownloadPlaybackPorts.h"
+#include "MediaSessionStartup.h"
 #include "PlaybackStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
+#include "Toast.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
@@ -19,6 +21,7 @@
 #include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
@@ -32,6 +35,8 @@
 #include "features/library/data/RemoteWatchlistService.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
+
+#include <QApplication>
 
 namespace zel {
 namespace {
@@ -169,6 +174,15 @@ void plugPlayback(StartupSlots &hooks)
         hooks.flushForAppDetach = [] { demoPlayback().flushForAppDetach(); };
         co_return;
     };
+    hooks.initMediaSession = []() -> QCoro::Task<void> {
+        startMediaSession();
+        co_return;
+    };
+    // A hand-off that finds no VLC says so in the window the user is looking at.
+    externalPlayerHandoff().vlcDispatcher().setNotice([](const QString &text) {
+        if (QWidget *window = QApplication::activeWindow())
+            appToastPresenter()(window, text, std::chrono::seconds(4));
+    });
 }
 
 // The service's watch list and likes; the playlist step is part of the wiring itself.

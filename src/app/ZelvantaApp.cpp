@@ -8,6 +8,8 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/DocumentTitle.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/session/MediaKeyScope.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "l10n/AppLocalizations.h"
@@ -30,8 +32,8 @@ ZelvantaApp::ZelvantaApp(StartupSlots &hooks, QWidget *parent) : QWidget(parent)
     outer->addWidget(scaffold);
     auto *layout = new QVBoxLayout(scaffold);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new RouterView(appRouter(), scaffold);
-    layout->addWidget(m_view);
+    m_view = new RouterView(appRouter());
+    layout->addWidget(new MediaKeyScope(m_view, []() -> PlaybackController & { return demoPlayback(); }, scaffold));
     // Arrow keys move focus between the controls of the routed pages.
     DpadTraversalPolicy::install(m_view);
     connect(&appSettings().root(), &ChangeNotifier::changed, this, &ZelvantaApp::applyTitle);

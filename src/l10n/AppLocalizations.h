@@ -101,6 +101,8 @@ struct AppLocalizations {
     Text playbackErrorPremiumTitle;
     Text playbackErrorStalled;
     Text playbackGateStreamLimitToast;
+    // Shown when VLC is missing and its download page opens instead.
+    Text playbackVlcNotInstalled;
     Message<QString(const QString &series, int season, int episode)> playerEpisodeQueueTitle;
     Text profileContentBlockedToast;
     Text profilePinCancel;

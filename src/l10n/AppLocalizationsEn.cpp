@@ -101,6 +101,7 @@ constinit const AppLocalizations kEnglish{
     .playbackErrorStalled = u"Playback stalled — nothing is playing.",
     .playbackGateStreamLimitToast =
         u"Too many devices are streaming on your account right now. Stop playback elsewhere and try again.",
+    .playbackVlcNotInstalled = u"VLC is not installed. Its download page is opening in your browser.",
     .playerEpisodeQueueTitle =
         [](const QString &series, int season, int episode) {
             return series + QStringLiteral(" — S") + QString::number(season) + u'E' + QString::number(episode);

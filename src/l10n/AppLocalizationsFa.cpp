@@ -96,6 +96,7 @@ constinit const AppLocalizations kPersian{
     .playbackErrorStalled = u"پخش متوقف شد — چیزی در حال پخش نیست.",
     .playbackGateStreamLimitToast =
         u"در حال حاضر دستگاههای زیادی روی حساب شما در حال پخش هستند. پخش را در جای دیگر متوقف کنید و دوباره امتحان کنید.",
+    .playbackVlcNotInstalled = u"VLC نصب نیست. صفحهٔ دانلود آن در مرورگر باز می‌شود.",
     .playerEpisodeQueueTitle =
         [](const QString &series, int season, int episode) {
             return series + QStringLiteral(" — فصل ") + QString::number(season) + QStringLiteral(" قسمت ") + QString::number(episode);

@@ -1,0 +1,150 @@
+#include "ZelvantaAudioHandler.h"
+
+#include "core/playback/PlaybackController.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/WebUrl.h"
+
+namespace zel {
+namespace {
+
+QCoro::Task<void> stepEpisodeFromMediaSession(QCoro::Task<std::optional<MediaItem>> step)
+{
+    co_await std::move(step);
+}
+
+// The desktop fetches the artwork itself, so only a web address is handed over.
+std::optional<QUrl> mediaSessionArtUri(const std::optional<QString> &artworkUrl)
+{
+    if (!artworkUrl)
+        return std::nullopt;
+    const QUrl parsed(*artworkUrl, QUrl::StrictMode);
+    return isWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
+}
+
+}
+
+ZelvantaAudioHandler::ZelvantaAudioHandler(PlaybackController &controller, QObject *parent)
+    : QObject(parent), m_controller(controller), m_sessionOpen(controller.sessionOpen().value())
+{
+    connect(&controller, &PlaybackController::changed, this, &ZelvantaAudioHandler::sync);
+    connect(&controller.positionListenable(), &ChangeNotifier::changed, this, &ZelvantaAudioHandler::sync);
+    connect(&controller.sessionOpen(), &ChangeNotifier::changed, this, &ZelvantaAudioHandler::onSessionOpenChanged);
+}
+
+void ZelvantaAudioHandler::publishTo(MediaSessionPublisher &publisher)
+{
+    m_publisher = &publisher;
+    sync();
+}
+
+void ZelvantaAudioHandler::sync()
+{
+    if (!m_sessionOpen || !m_publisher)
+        return;
+    const MediaItem item = m_controller.queue().current();
+    const PlaybackSessionDecision decision = m_model.sync(PlaybackSessionSnapshot{
+        .itemId = item.id(),
+        .duration = m_controller.duration(),
+        .artworkUrl = item.artworkUrl(),
+        .isPlaying = m_controller.isPlaying(),
+        .isBuffering = m_controller.isBuffering(),
+        .speed = m_controller.speed(),
+        .position = m_controller.position(),
+    });
+    if (decision.mediaItemChanged)
+        m_publisher->publishItem(currentItem());
+    if (decision.mediaItemChanged || decision.stateChanged) {
+        m_lastState = currentState();
+        m_publisher->publishState(m_lastState);
+    }
+}
+
+void ZelvantaAudioHandler::onSessionOpenChanged()
+{
+    const bool open = m_controller.sessionOpen().value();
+    if (open == m_sessionOpen)
+        return;
+    m_sessionOpen = open;
+    if (open) {
+        sync();
+        return;
+    }
+    m_lastState.processing = MediaSessionProcessing::idle;
+    m_lastState.playing = false;
+    if (m_publisher)
+        m_publisher->publishState(m_lastState);
+}
+
+MediaSessionItem ZelvantaAudioHandler::currentItem() const
+{
+    const MediaItem item = m_controller.queue().current();
+    const auto duration = m_controller.duration();
+    return MediaSessionItem{
+        .id = item.id(),
+        .title = item.title(),
+        .artist = item.subtitle(),
+        .duration = duration > std::chrono::microseconds::zero() ? std::optional(duration) : std::nullopt,
+        .artUri = mediaSessionArtUri(item.artworkUrl()),
+    };
+}
+
+MediaSessionState ZelvantaAudioHandler::currentState() const
+{
+    return MediaSessionState{
+        .processing = m_controller.isBuffering() ? MediaSessionProcessing::buffering : MediaSessionProcessing::ready,
+        .playing = m_controller.isPlaying(),
+        .position = m_controller.position(),
+        .speed = m_controller.speed(),
+    };
+}
+
+void ZelvantaAudioHandler::play()
+{
+    if (!m_controller.isPlaying())
+        m_controller.toggle();
+}
+
+void ZelvantaAudioHandler::pause()
+{
+    if (m_controller.isPlaying())
+        m_controller.toggle();
+}
+
+void ZelvantaAudioHandler::playPause() { m_controller.toggle(); }
+
+void ZelvantaAudioHandler::stop() { m_controller.closeSession(); }
+
+void ZelvantaAudioHandler::skipToNext()
+{
+    const MediaKind kind = m_controller.queue().current().kind();
+    if ((kind == MediaKind::movie || kind == MediaKind::series) && m_controller.nextEpisodeItem()) {
+        startReportingFailure(stepEpisodeFromMediaSession(m_controller.playNextEpisode()),
+                              QStringLiteral("next episode from the media session"));
+        return;
+    }
+    m_controller.next();
+}
+
+void ZelvantaAudioHandler::skipToPrevious()
+{
+    if (m_controller.isVideoContent() && m_controller.previousEpisodeItem()) {
+        startReportingFailure(stepEpisodeFromMediaSession(m_controller.playPreviousEpisode()),
+                              QStringLiteral("previous episode from the media session"));
+        return;
+    }
+    m_controller.previous();
+}
+
+void ZelvantaAudioHandler::seekTo(std::chrono::microseconds position)
+{
+    const auto total = m_controller.duration();
+    if (total <= std::chrono::microseconds::zero())
+        return;
+    m_controller.seek(double(position.count()) / double(total.count()));
+}
+
+void ZelvantaAudioHandler::seekBy(std::chrono::microseconds offset) { m_controller.seekBy(offset); }
+
+std::chrono::microseconds ZelvantaAudioHandler::position() const { return m_controller.position(); }
+
+}

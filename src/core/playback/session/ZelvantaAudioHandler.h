@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/playback/PlaybackSessionModel.h"
+#include "platform/mediasession/MediaSession.h"
+
+#include <QObject>
+
+namespace zel {
+
+class PlaybackController;
+
+// Mirrors the player into the desktop's media session and turns the desktop's
+// commands into controller calls. Nothing is published while no playback session is
+// open; closing the session publishes the player as stopped. Only what changed is
+// published: a new item (id, duration, artwork) or a new transport state, where the
+// position counts only when it jumped.
+class ZelvantaAudioHandler final : public QObject, public MediaSessionCommands {
+    Q_OBJECT
+public:
+    explicit ZelvantaAudioHandler(PlaybackController &controller, QObject *parent = nullptr);
+
+    // Where to publish; publishes the current state once.
+    void publishTo(MediaSessionPublisher &publisher);
+
+    void play() override;
+    void pause() override;
+    void playPause() override;
+    void stop() override;
+    void skipToNext() override;
+    void skipToPrevious() override;
+    void seekTo(std::chrono::microseconds position) override;
+    void seekBy(std::chrono::microseconds offset) override;
+    std::chrono::microseconds position() const override;
+
+private:
+    void sync();
+    void onSessionOpenChanged();
+    MediaSessionItem currentItem() const;
+    MediaSessionState currentState() const;
+
+    PlaybackController &m_controller;
+    MediaSessionPublisher *m_publisher = nullptr;
+    PlaybackSessionModel m_model;
+    bool m_sessionOpen = false;
+    MediaSessionState m_lastState;
+};
+
+}

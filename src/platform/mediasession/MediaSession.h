@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+namespace zel {
+
+// The Now Playing entry the desktop shows.
+struct MediaSessionItem {
+    QString id;
+    QString title;
+    QString artist;
+    std::optional<std::chrono::microseconds> duration; // absent while unknown
+    std::optional<QUrl> artUri;                         // absent when missing or unparsable
+};
+
+enum class MediaSessionProcessing { idle, buffering, ready };
+
+// The transport state next to it. Idle means no playback session: the desktop shows
+// the player as stopped.
+struct MediaSessionState {
+    MediaSessionProcessing processing = MediaSessionProcessing::idle;
+    bool playing = false;
+    std::chrono::microseconds position{0};
+    double speed = 1.0;
+};
+
+// What the desktop asks of the player (its media widget, its media keys).
+class MediaSessionCommands {
+public:
+    virtual ~MediaSessionCommands() = default;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void playPause() = 0;
+    virtual void stop() = 0;
+    virtual void skipToNext() = 0;
+    virtual void skipToPrevious() = 0;
+    virtual void seekTo(std::chrono::microseconds position) = 0;
+    virtual void seekBy(std::chrono::microseconds offset) = 0;
+    // Read whenever the desktop asks, so it is never published on every tick.
+    virtual std::chrono::microseconds position() const = 0;
+};
+
+// Where the player publishes what it plays.
+class MediaSessionPublisher {
+public:
+    virtual ~MediaSessionPublisher() = default;
+    virtual void publishItem(const MediaSessionItem &item) = 0;
+    virtual void publishState(const MediaSessionState &state) = 0;
+};
+
+}

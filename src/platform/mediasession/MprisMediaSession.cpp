@@ -1,0 +1,124 @@
+#include "MprisMediaSession.h"
+
+#include "MprisNames.h"
+#include "MprisPlayerAdaptor.h"
+#include "MprisRootAdaptor.h"
+#include "core/utils/AppException.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+namespace zel {
+namespace {
+
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+}
+
+MprisMediaSession::MprisMediaSession(Identity identity, MediaSessionCommands &commands, QDBusConnection bus,
+                                     QObject *parent)
+    : QObject(parent), m_identity(std::move(identity)), m_commands(commands), m_bus(std::move(bus))
+{
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+}
+
+MprisMediaSession::~MprisMediaSession()
+{
+    if (!m_registered)
+        return;
+    m_bus.unregisterService(serviceName());
+    m_bus.unregisterObject(QString::fromLatin1(objectPath));
+}
+
+QString MprisMediaSession::serviceName() const { return mprisServiceName(m_identity.appName); }
+
+void MprisMediaSession::registerOnBus()
+{
+    if (m_registered)
+        return;
+    if (!m_bus.isConnected())
+        throw AppException(QStringLiteral("no session bus"));
+    if (!m_bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors))
+        throw AppException(QStringLiteral("the object path is taken: ") + m_bus.lastError().message());
+    if (!m_bus.registerService(serviceName())) {
+        const QString reason = m_bus.lastError().message();
+        m_bus.unregisterObject(QString::fromLatin1(objectPath));
+        throw AppException(QStringLiteral("the name %1 is taken: %2").arg(serviceName(), reason));
+    }
+    m_registered = true;
+}
+
+QString MprisMediaSession::playbackStatus() const
+{
+    if (m_state.processing == MediaSessionProcessing::idle)
+        return QStringLiteral("Stopped");
+    return m_state.playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
+}
+
+QVariantMap MprisMediaSession::metadata() const
+{
+    if (!m_item)
+        return {};
+    QVariantMap map{
+        {QStringLiteral("mpris:trackid"),
+         QVariant::fromValue(QDBusObjectPath(mprisTrackId(m_identity.appName, m_item->id)))},
+        {QStringLiteral("xesam:title"), m_item->title},
+        {QStringLiteral("xesam:artist"), QStringList{m_item->artist}},
+    };
+    if (m_item->duration)
+        map.insert(QStringLiteral("mpris:length"), qint64(m_item->duration->count()));
+    if (m_item->artUri)
+        map.insert(QStringLiteral("mpris:artUrl"), m_item->artUri->toString(QUrl::FullyEncoded));
+    return map;
+}
+
+void MprisMediaSession::publishItem(const MediaSessionItem &item)
+{
+    m_item = item;
+    m_itemJustPublished = true;
+    announce({{QStringLiteral("Metadata"), metadata()}});
+}
+
+void MprisMediaSession::publishState(const MediaSessionState &state)
+{
+    const MediaSessionState previous = m_state;
+    const QString previousStatus = playbackStatus();
+    m_state = state;
+    QVariantMap changed;
+    if (playbackStatus() != previousStatus)
+        changed.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
+    if (state.speed != previous.speed)
+        changed.insert(QStringLiteral("Rate"), state.speed);
+    if (!changed.isEmpty())
+        announce(changed);
+    // The same transport published again within the same track means the position
+    // jumped: that is what Seeked is for.
+    const bool sameTransport = state.processing == previous.processing && state.playing == previous.playing
+                               && state.speed == previous.speed;
+    if (sameTransport && !m_itemJustPublished && state.processing != MediaSessionProcessing::idle)
+        emit seeked(state.position.count());
+    m_itemJustPublished = false;
+}
+
+void MprisMediaSession::setPosition(const QDBusObjectPath &trackId, qint64 positionUs)
+{
+    if (!m_item || trackId.path() != mprisTrackId(m_identity.appName, m_item->id))
+        return;
+    if (positionUs < 0 || (m_item->duration && positionUs > m_item->duration->count()))
+        return;
+    m_commands.seekTo(std::chrono::microseconds(positionUs));
+}
+
+void MprisMediaSession::announce(const QVariantMap &changed)
+{
+    if (!m_registered)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(objectPath),
+                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << kPlayerInterface << changed << QStringList();
+    m_bus.send(signal);
+}
+
+}

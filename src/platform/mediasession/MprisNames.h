@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace zel {
+
+// "org.mpris.MediaPlayer2." + the application name in lower case, reduced to the
+// characters a bus name element may hold.
+QString mprisServiceName(const QString &appName);
+
+// An object path element for any text: letters and digits stay, every other byte of
+// its UTF-8 becomes "_" and two hex digits; the empty text is "_".
+QString mprisPathElement(const QString &text);
+
+// The object path naming a track: "/" + application + "/track/" + escaped item id.
+QString mprisTrackId(const QString &appName, const QString &itemId);
+
+}

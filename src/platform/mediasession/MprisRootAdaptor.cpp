@@ -1,0 +1,13 @@
+#include "MprisRootAdaptor.h"
+
+#include "MprisMediaSession.h"
+
+namespace zel {
+
+MprisRootAdaptor::MprisRootAdaptor(MprisMediaSession *session) : QDBusAbstractAdaptor(session), m_session(session) {}
+
+QString MprisRootAdaptor::identity() const { return m_session->identity().appName; }
+
+QString MprisRootAdaptor::desktopEntry() const { return m_session->identity().desktopEntry; }
+
+}

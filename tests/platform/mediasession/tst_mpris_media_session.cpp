@@ -1,0 +1,461 @@
+// test-needs: session-bus
+// The player on a private session bus as the desktop sees it: the MPRIS service over
+// the real playback controller with the simulated engine on the fake clock, read over
+// D-Bus and driven by playerctl.
+#include "FakeClock.h"
+#include "RunTask.h"
+#include "ScopedPreferences.h"
+#include "core/data/DemoCatalog.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/engine/SimulatedEngine.h"
+#include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/session/ZelvantaAudioHandler.h"
+#include "core/settings/SettingsService.h"
+#include "core/utils/AppException.h"
+#include "platform/mediasession/MprisMediaSession.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+using Duration = PlaybackController::Duration;
+
+namespace {
+
+const QString kService = QStringLiteral("org.mpris.MediaPlayer2.zelvanta");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+MediaItem mprisItem(const QString &id, MediaKind kind = MediaKind::song, Duration length = 180s,
+                    std::optional<QString> artwork = std::nullopt)
+{
+    return MediaItem(MediaItem::Fields{
+        .id = id,
+        .title = QStringLiteral("Title of ") + id,
+        .subtitle = QStringLiteral("Artist of ") + id,
+        .kind = kind,
+        .source = MediaSource(QUrl(QStringLiteral("http://media.test/%1").arg(id)), std::nullopt, length),
+        .artworkUrl = artwork,
+    });
+}
+
+// a{sv} values arrive as D-Bus arguments inside the variant.
+QVariant unwrapped(const QVariant &value)
+{
+    QVariant inner = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+    if (inner.canConvert<QDBusArgument>()) {
+        const auto argument = inner.value<QDBusArgument>();
+        if (argument.currentSignature() == QLatin1String("a{sv}"))
+            return qdbus_cast<QVariantMap>(argument);
+        if (argument.currentSignature() == QLatin1String("as"))
+            return qdbus_cast<QStringList>(argument);
+    }
+    return inner;
+}
+
+// Records the player's signals as another program on the bus receives them.
+class BusObserver final : public QObject {
+    Q_OBJECT
+public:
+    explicit BusObserver(QDBusConnection bus) : m_bus(std::move(bus))
+    {
+        m_bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                      SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+        m_bus.connect(kService, kPath, kPlayer, QStringLiteral("Seeked"), this, SLOT(onSeeked(qlonglong)));
+    }
+
+    QList<QVariantMap> changes;
+    QList<qlonglong> seeks;
+
+    QStringList changedNames() const
+    {
+        QStringList names;
+        for (const QVariantMap &change : changes)
+            names << change.keys();
+        return names;
+    }
+
+private slots:
+    void onPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+    {
+        if (interface == kPlayer)
+            changes << changed;
+    }
+    void onSeeked(qlonglong position) { seeks << position; }
+
+private:
+    QDBusConnection m_bus;
+};
+
+}
+
+class MprisMediaSessionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        m_observerBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer")));
+        QVERIFY(m_observerBus->isConnected());
+    }
+    void cleanupTestCase() { QDBusConnection::disconnectFromBus(QStringLiteral("observer")); }
+
+    void init()
+    {
+        m_clock = std::make_unique<test::FakeClock>();
+        m_stores = std::make_unique<test::ScopedStores>();
+        m_settings = std::make_unique<SettingsService>();
+        test::runTask(m_settings->hydrate(m_stores->preferences));
+        setAppSettings(m_settings.get());
+        m_defaults = std::make_unique<PlaybackDefaults>();
+        m_defaults->premiumCheck = [] { return true; };
+        m_defaults->catalogById = [] { return QHash<QString, MediaItem>(); };
+        m_defaults->catalogItems = [] { return QList<MediaItem>(); };
+        setPlaybackDefaults(m_defaults.get());
+        clearLiveSeries();
+    }
+    void cleanup()
+    {
+        m_session.reset();
+        m_handler.reset();
+        m_controller.reset();
+        setPlaybackDefaults(nullptr);
+        setAppSettings(nullptr);
+        m_settings.reset();
+        m_stores.reset();
+        m_clock.reset();
+    }
+
+    void rootInterfaceSaysWhoThePlayerIs_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("Identity") << "Identity" << QVariant(QStringLiteral("Zelvanta"));
+        QTest::newRow("DesktopEntry") << "DesktopEntry" << QVariant(QStringLiteral("dev.zelvanta.Zelvanta"));
+        QTest::newRow("CanQuit") << "CanQuit" << QVariant(false);
+        QTest::newRow("CanRaise") << "CanRaise" << QVariant(false);
+        QTest::newRow("HasTrackList") << "HasTrackList" << QVariant(false);
+        QTest::newRow("SupportedUriSchemes") << "SupportedUriSchemes" << QVariant(QStringList());
+        QTest::newRow("SupportedMimeTypes") << "SupportedMimeTypes" << QVariant(QStringList());
+    }
+    void rootInterfaceSaysWhoThePlayerIs()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, expected);
+        startWith({mprisItem("a")});
+        QCOMPARE(m_session->serviceName(), kService);
+        QCOMPARE(get(kRoot, property), expected);
+    }
+
+    // Until the first play nothing is published; the controller's state then shows.
+    void statusFollowsTheSession()
+    {
+        startWith({mprisItem("a"), mprisItem("b")});
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Stopped")));
+        QCOMPARE(get(kPlayer, "Metadata").toMap(), QVariantMap());
+
+        playAll();
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
+        QCOMPARE(get(kPlayer, "Rate"), QVariant(1.0));
+        for (const char *name : {"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
+            QCOMPARE(get(kPlayer, name), QVariant(true));
+        m_clock->advance(5s);
+        QCOMPARE(get(kPlayer, "Position"), QVariant(qlonglong(5'000'000)));
+    }
+
+    void metadataDescribesTheItem_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("lengthSeconds");
+        QTest::addColumn<QString>("artwork"); // null: none
+        QTest::addColumn<QString>("trackId");
+        QTest::addColumn<QVariant>("length");
+        QTest::addColumn<QVariant>("artUrl");
+        const QVariant none;
+        QTest::newRow("plain id, https artwork")
+            << "song1" << qint64(180) << QString("https://img.test/a.jpg") << "/zelvanta/track/song1"
+            << QVariant(qlonglong(180'000'000)) << QVariant(QStringLiteral("https://img.test/a.jpg"));
+        QTest::newRow("id needing escapes")
+            << "ep/1 ü_x" << qint64(60) << QString() << "/zelvanta/track/ep_2f1_20_c3_bc_5fx"
+            << QVariant(qlonglong(60'000'000)) << none;
+        QTest::newRow("duration not known")
+            << "live" << qint64(0) << QString("https://img.test/b.jpg") << "/zelvanta/track/live"
+            << none << QVariant(QStringLiteral("https://img.test/b.jpg"));
+        QTest::newRow("artwork that does not parse")
+            << "s2" << qint64(30) << QString("http://[bad") << "/zelvanta/track/s2"
+            << QVariant(qlonglong(30'000'000)) << none;
+        QTest::newRow("artwork that is not a web address")
+            << "s3" << qint64(30) << QString("file:///etc/passwd") << "/zelvanta/track/s3"
+            << QVariant(qlonglong(30'000'000)) << none;
+    }
+    void metadataDescribesTheItem()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint64, lengthSeconds);
+        QFETCH(QString, artwork);
+        QFETCH(QString, trackId);
+        QFETCH(QVariant, length);
+        QFETCH(QVariant, artUrl);
+        startWith({mprisItem(id, MediaKind::song, std::chrono::seconds(lengthSeconds),
+                            artwork.isNull() ? std::nullopt : std::optional(artwork))});
+        playAll();
+        const QVariantMap metadata = get(kPlayer, "Metadata").toMap();
+        QCOMPARE(metadata.value("mpris:trackid").value<QDBusObjectPath>().path(), trackId);
+        QCOMPARE(metadata.value("xesam:title"), QVariant(QStringLiteral("Title of ") + id));
+        QCOMPARE(unwrapped(metadata.value("xesam:artist")), QVariant(QStringList{QStringLiteral("Artist of ") + id}));
+        QCOMPARE(metadata.value("mpris:length"), length);
+        QCOMPARE(metadata.value("mpris:artUrl"), artUrl);
+    }
+
+    // What a desktop widget shows, read by playerctl.
+    void playerctlReadsTheNowPlayingEntry()
+    {
+        startWith({mprisItem("a")});
+        playAll();
+        QCOMPARE(playerctl({"metadata", "--format", "{{title}}|{{artist}}|{{mpris:length}}|{{status}}"}),
+                 QStringLiteral("Title of a|Artist of a|180000000|Playing"));
+    }
+
+    void transportCommands_data()
+    {
+        QTest::addColumn<bool>("playingBefore");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("playingAfter");
+        QTest::newRow("play-pause while playing") << true << "play-pause" << false;
+        QTest::newRow("play-pause while paused") << false << "play-pause" << true;
+        QTest::newRow("play while playing") << true << "play" << true;
+        QTest::newRow("play while paused") << false << "play" << true;
+        QTest::newRow("pause while playing") << true << "pause" << false;
+        QTest::newRow("pause while paused") << false << "pause" << false;
+    }
+    void transportCommands()
+    {
+        QFETCH(bool, playingBefore);
+        QFETCH(QString, command);
+        QFETCH(bool, playingAfter);
+        startWith({mprisItem("a")});
+        playAll();
+        if (!playingBefore)
+            m_controller->toggle();
+        playerctl({command});
+        QCOMPARE(m_controller->isPlaying(), playingAfter);
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(playingAfter ? QStringLiteral("Playing") : QStringLiteral("Paused")));
+    }
+
+    // SetPosition is a fraction of the known duration, of the published track only;
+    // Seek moves relative to where the player is.
+    void positionCommands_data()
+    {
+        QTest::addColumn<qint64>("lengthSeconds");
+        QTest::addColumn<QString>("trackId"); // empty: the published one, through playerctl
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("expectedSeconds");
+        QTest::newRow("to 90 s of 180 s") << qint64(180) << QString() << "90" << qint64(90);
+        QTest::newRow("duration not known") << qint64(0) << QString() << "90" << qint64(0);
+        QTest::newRow("another track") << qint64(180) << "/zelvanta/track/other" << "90" << qint64(10);
+        QTest::newRow("beyond the end") << qint64(180) << QString() << "200" << qint64(10);
+        QTest::newRow("forward by 30 s") << qint64(180) << QString() << "30+" << qint64(40);
+        QTest::newRow("back by 30 s, clamped") << qint64(180) << QString() << "30-" << qint64(0);
+    }
+    void positionCommands()
+    {
+        QFETCH(qint64, lengthSeconds);
+        QFETCH(QString, trackId);
+        QFETCH(QString, command);
+        QFETCH(qint64, expectedSeconds);
+        startWith({mprisItem("a", MediaKind::song, std::chrono::seconds(lengthSeconds))});
+        playAll();
+        m_controller->toggle();
+        test::runTask(m_controller->engine().seek(10s));
+        if (trackId.isEmpty()) {
+            playerctl({"position", command});
+        } else {
+            QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kPlayer, QStringLiteral("SetPosition"));
+            call << QVariant::fromValue(QDBusObjectPath(trackId)) << qlonglong(command.toLongLong() * 1'000'000);
+            QVERIFY(callOnBus(call).type() == QDBusMessage::ReplyMessage);
+        }
+        QTRY_COMPARE(m_controller->position(), Duration(std::chrono::seconds(expectedSeconds)));
+    }
+
+    // Next and previous step the queue for songs and the series for episodes.
+    void stepping_data()
+    {
+        QTest::addColumn<bool>("episodes");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("next song") << false << "next" << "c";
+        QTest::newRow("previous song") << false << "previous" << "a";
+        QTest::newRow("next episode") << true << "next" << "sr1-s1e3";
+        QTest::newRow("previous episode") << true << "previous" << "sr1-s1e1";
+    }
+    void stepping()
+    {
+        QFETCH(bool, episodes);
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        if (episodes) {
+            const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+            startWith({mprisItem("x")});
+            test::runTask(m_controller->play(episodeMediaItem(EpisodeLocation{series, 0, 1})));
+        } else {
+            startWith({mprisItem("a"), mprisItem("b"), mprisItem("c")});
+            playAll();
+            m_controller->next();
+        }
+        QCOMPARE(m_controller->queue().current().id(), episodes ? QStringLiteral("sr1-s1e2") : QStringLiteral("b"));
+        playerctl({command});
+        QTRY_COMPARE(m_controller->queue().current().id(), expected);
+        QTRY_VERIFY(m_controller->isPlaying());
+        const QVariantMap metadata = get(kPlayer, "Metadata").toMap();
+        QVERIFY(metadata.value("mpris:trackid").value<QDBusObjectPath>().path().endsWith(
+            QStringLiteral("/track/") + QString(expected).replace("-", "_2d")));
+    }
+
+    // Status and rate changes are announced; the position never is, only its jumps
+    // through Seeked.
+    void changesAreAnnounced()
+    {
+        BusObserver observer(*m_observerBus);
+        startWith({mprisItem("a"), mprisItem("b")});
+        playAll();
+        QTRY_VERIFY(observer.changedNames().contains("PlaybackStatus"));
+        QVERIFY(observer.changedNames().contains("Metadata"));
+
+        observer.changes.clear();
+        m_controller->toggle();
+        QTRY_COMPARE(observer.changes.size(), 1);
+        QCOMPARE(observer.changes.constFirst(), (QVariantMap{{"PlaybackStatus", QStringLiteral("Paused")}}));
+        m_controller->toggle();
+        m_controller->setSpeed(1.5);
+        QTRY_VERIFY(observer.changedNames().contains("Rate"));
+
+        observer.changes.clear();
+        m_controller->next();
+        QTRY_VERIFY(observer.changedNames().contains("Metadata"));
+        QVERIFY(!observer.changedNames().contains("Position"));
+        QCOMPARE(observer.seeks, QList<qlonglong>());
+
+        // Steady progress is silent; a jump of 3 s is a seek.
+        observer.changes.clear();
+        for (int second = 0; second < 4; ++second)
+            m_clock->advance(1s);
+        const Duration jumpTo = m_controller->position() + 3s;
+        test::runTask(m_controller->engine().seek(jumpTo));
+        QTRY_COMPARE(observer.seeks, QList<qlonglong>{qlonglong(jumpTo.count())});
+        QCOMPARE(observer.changes, QList<QVariantMap>());
+    }
+
+    void stopClosesTheSession()
+    {
+        BusObserver observer(*m_observerBus);
+        startWith({mprisItem("a")});
+        playAll();
+        playerctl({"stop"});
+        QVERIFY(!m_controller->sessionOpen().value());
+        QVERIFY(!m_controller->isPlaying());
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Stopped")));
+        QTRY_VERIFY(observer.changes.contains(QVariantMap{{"PlaybackStatus", QStringLiteral("Stopped")}}));
+        // Ticks after the end publish nothing.
+        observer.changes.clear();
+        m_clock->advance(2s);
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Stopped")));
+        QCOMPARE(observer.changes, QList<QVariantMap>());
+    }
+
+    // No other program may make the player load an address.
+    void openUriIsNotOffered()
+    {
+        startWith({mprisItem("a")});
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kPlayer, QStringLiteral("OpenUri"));
+        call << QStringLiteral("https://media.test/x.mp4");
+        const QDBusMessage reply = callOnBus(call);
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+
+    // A second player under the same name is refused with the reason.
+    void takenNameIsRefused()
+    {
+        startWith({mprisItem("a")});
+        ZelvantaAudioHandler handler(*m_controller);
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+        {
+            MprisMediaSession second({QStringLiteral("Zelvanta"), QString()}, handler, other);
+            QVERIFY_THROWS_EXCEPTION(AppException, second.registerOnBus());
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+    }
+
+private:
+    void startWith(const QList<MediaItem> &items)
+    {
+        m_items = items;
+        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
+            .engine = std::make_unique<SimulatedEngine>(), .initialItems = items});
+        m_handler = std::make_unique<ZelvantaAudioHandler>(*m_controller);
+        m_session = std::make_unique<MprisMediaSession>(
+            MprisMediaSession::Identity{QStringLiteral("Zelvanta"), QStringLiteral("dev.zelvanta.Zelvanta")},
+            *m_handler);
+        m_session->registerOnBus();
+        m_handler->publishTo(*m_session);
+    }
+    void playAll()
+    {
+        const PlayRequest request = m_controller->beginPlayRequest(m_items.constFirst());
+        test::runTask(m_controller->playAll(m_items, request));
+    }
+    // Calls from another connection, serving our own calls while it waits.
+    QDBusMessage callOnBus(const QDBusMessage &call)
+    {
+        QDBusPendingCallWatcher watcher(m_observerBus->asyncCall(call));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished() && !finished.wait(10'000))
+            return {};
+        return watcher.reply();
+    }
+    QVariant get(const QString &interface, const QString &property)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Get"));
+        call << interface << property;
+        const QDBusMessage reply = callOnBus(call);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return QVariant(QStringLiteral("error: ") + reply.errorMessage());
+        return unwrapped(reply.arguments().value(0));
+    }
+    // playerctl as its own process; our event loop runs meanwhile to answer it.
+    QString playerctl(const QStringList &arguments)
+    {
+        QProcess process;
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("zelvanta")} + arguments);
+        if (!finished.wait(20'000))
+            qWarning() << "playerctl did not finish";
+        if (process.exitCode() != 0)
+            qWarning() << "playerctl" << arguments << "failed:" << process.readAllStandardError();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::ScopedStores> m_stores;
+    std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<PlaybackDefaults> m_defaults;
+    std::unique_ptr<QDBusConnection> m_observerBus;
+    QList<MediaItem> m_items;
+    std::unique_ptr<PlaybackController> m_controller;
+    std::unique_ptr<ZelvantaAudioHandler> m_handler;
+    std::unique_ptr<MprisMediaSession> m_session;
+};
+
+QTEST_MAIN(MprisMediaSessionTest)
+#include "tst_mpris_media_session.moc"
