@@ -335,6 +335,9 @@ void MpvEngine::handleEvent(const mpv_event &event)
     case MPV_EVENT_FILE_LOADED:
         if (isCurrentSource() && m_state == SourceState::opening) {
             m_state = SourceState::loaded;
+            // libmpv applies the loadfile's pause option when it starts the file, which
+            // can come after a play() or pause() sent since: the last one must win.
+            setPaused(!m_wantsPlaying);
             sendDeferred();
         }
         return;
