@@ -211,9 +211,12 @@ QCoro::Task<void> PlaybackController::loadRestoredItem(std::optional<double> see
         co_await loadCatalogueAwareCurrent(std::nullopt, start);
         if (!self)
             co_return;
-        if (seekFraction && co_await waitForDuration(m_loadSerial)) {
-            const double fraction = transportSeekFraction(*seekFraction);
-            co_await m_engine->seek(Duration(std::llround(double(duration().count()) * fraction)));
+        if (seekFraction) {
+            auto loaded = waitForDuration(m_loadSerial);
+            if (co_await std::move(loaded)) {
+                const double fraction = transportSeekFraction(*seekFraction);
+                co_await m_engine->seek(Duration(std::llround(double(duration().count()) * fraction)));
+            }
         }
         if (self && m_isPlaying)
             afterRestoredLoadPlay();
