@@ -20,6 +20,15 @@ QString MediaFixtures::audioFile()
     return m_audio;
 }
 
+QString MediaFixtures::pcmAudioFile()
+{
+    if (m_pcm.isEmpty()
+        && ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-ac", "2", "-ar", "44100", "-c:a", "pcm_s16le",
+                   path("sine.wav")}))
+        m_pcm = path("sine.wav");
+    return m_pcm;
+}
+
 QString MediaFixtures::videoWithSubtitles()
 {
     if (!m_video.isEmpty())

@@ -17,6 +17,10 @@ public:
     // 3 s of a 160x120 test pattern with sine audio, Matroska, and two SRT subtitle
     // tracks: "eng" saying "Hello" and "per" saying "Salam" for the first 2 s.
     QString videoWithSubtitles();
+    // 8 s of a 440 Hz sine, 16-bit stereo WAV at 44.1 kHz: the duration is in the header
+    // and a time maps to a byte offset by arithmetic, so a body cut halfway ends playback
+    // halfway and a resume there asks for a range starting there.
+    QString pcmAudioFile();
     // An MP4 cut off before its index: no player can open it.
     QString truncatedFile();
 
@@ -30,6 +34,7 @@ private:
     QTemporaryDir m_dir;
     QString m_audio;
     QString m_video;
+    QString m_pcm;
     QString m_truncated;
 };
 

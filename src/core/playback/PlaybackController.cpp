@@ -160,6 +160,14 @@ void PlaybackController::holdLoadFailure(PlaybackErrorCode code)
     m_errors->setMessage(texts().playbackErrorLoadFailed, code);
 }
 
+void PlaybackController::stopWithLoadFailure(PlaybackErrorCode code)
+{
+    m_isPlaying = false;
+    pauseEngine();
+    holdLoadFailure(code);
+    notify();
+}
+
 void PlaybackController::pauseEngine() { runDetached(m_engine->pause(), "pause"); }
 
 void PlaybackController::playEngine() { runDetached(m_engine->play(), "play"); }
@@ -326,10 +334,7 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
         if (!self || !token.isCurrent())
             co_return;
         qWarning().noquote() << "playback: starting" << item.id() << "failed:" << scrubUrls(QString::fromUtf8(e.what()));
-        m_isPlaying = false;
-        pauseEngine();
-        holdLoadFailure();
-        notify();
+        stopWithLoadFailure();
     }
 }
 
@@ -340,12 +345,17 @@ QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken>
         co_return;
     QPointer<PlaybackController> self(this);
     m_errors->clear();
-    ++m_loadSerial;
+    const quint64 serial = ++m_loadSerial;
     co_await m_engine->load(*current.source(), start);
-    if (!self || (token && !token->isCurrent()))
+    // Loads without a token (the first item, a restored one) are not serialised: a newer
+    // load says what the engine holds.
+    if (!self || (token && !token->isCurrent()) || serial != m_loadSerial)
         co_return;
     m_loadedItemId = current.id();
-    m_restoredResume.reset();
+    // Only the restored item's own load ends its restore: the first item, loaded while
+    // the saved queue was read, finishes after the restore and must not discard it.
+    if (m_restoredResume && m_restoredResume->first == current.id())
+        m_restoredResume.reset();
 }
 
 QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)
@@ -386,7 +396,7 @@ void PlaybackController::onTransitionError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const TransitionTimeoutException &) {
-        failSoftAfterTransitionTimeout();
+        stopWithLoadFailure(PlaybackErrorCode::timeout);
         return;
     } catch (const std::exception &e) {
         // A failed transition is this item's failure, not the application's: hold it
@@ -395,18 +405,7 @@ void PlaybackController::onTransitionError(std::exception_ptr error)
     } catch (...) {
         qWarning() << "playback: transition failed";
     }
-    m_isPlaying = false;
-    pauseEngine();
-    holdLoadFailure();
-    notify();
-}
-
-void PlaybackController::failSoftAfterTransitionTimeout()
-{
-    m_isPlaying = false;
-    pauseEngine();
-    holdLoadFailure(PlaybackErrorCode::timeout);
-    notify();
+    stopWithLoadFailure();
 }
 
 // --- Process controller ----------------------------------------------------------------------

@@ -191,6 +191,8 @@ private:
     bool isGated(const MediaItem &item, bool bypass) const;
     const AppLocalizations &texts() const;
     void holdLoadFailure(PlaybackErrorCode code = PlaybackErrorCode::unknown);
+    // The current item could not be loaded: paused, the failure held, listeners told.
+    void stopWithLoadFailure(PlaybackErrorCode code = PlaybackErrorCode::unknown);
     void pauseEngine();
     void playEngine();
     // Engine commands nobody waits for: a refusal is logged, not lost.
@@ -205,7 +207,6 @@ private:
     QCoro::Task<void> loadAfterAdvance(GenerationToken token, MediaItem previous);
     QCoro::Task<void> submitLogged(std::function<QCoro::Task<void>(GenerationToken)> transition);
     void onTransitionError(std::exception_ptr error);
-    void failSoftAfterTransitionTimeout();
 
     // Queue stepping and completion.
     void advanceOrStop(const QueueStep &step, bool autoplay);
@@ -228,10 +229,10 @@ private:
 
     // Restore.
     bool restorePendingForCurrent() const;
-    QCoro::Task<void> loadRestoredItem();
+    // Loads the restored item at its saved position, then seeks to the fraction when
+    // one is given, then plays when playing is wanted by then.
+    QCoro::Task<void> loadRestoredItem(std::optional<double> seekFraction);
     QCoro::Task<bool> waitForDuration(quint64 loadSerial);
-    QCoro::Task<void> resumeRestored();
-    QCoro::Task<void> seekRestored(double fraction);
     void afterRestoredLoadPlay();
 
     std::unique_ptr<PlaybackEngine> m_engine;

@@ -103,10 +103,7 @@ QCoro::Task<void> PlaybackController::loadAfterAdvance(GenerationToken token, Me
     } catch (const std::exception &) {
         if (!self || !token.isCurrent())
             co_return;
-        m_isPlaying = false;
-        pauseEngine();
-        holdLoadFailure();
-        notify();
+        stopWithLoadFailure();
     }
 }
 

@@ -42,7 +42,7 @@ void PlaybackController::createCoordinators()
         .isPlaying = [this] { return m_isPlaying; },
         .position = [this] { return positionToPersist(); },
         .duration = [this] { return duration(); },
-        .restorePending = [this] { return m_restoredResume.has_value(); },
+        .restorePending = [this] { return restorePendingForCurrent(); },
         .currentItem = [this] { return std::optional(m_queue.current()); },
         .entitlementLapsed = [this](const MediaItem &item) { return item.isPremium() && !m_premiumCheck(); },
         .resume = [this]() -> QCoro::Task<void> {

@@ -14,6 +14,12 @@
 #include <cmath>
 
 namespace zel {
+namespace {
+
+// A seek target as a fraction of the item: within it, and the start for no number.
+double transportSeekFraction(double fraction) { return std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0); }
+
+}
 
 void PlaybackController::toggle(bool userInitiated)
 {
@@ -32,7 +38,7 @@ void PlaybackController::toggle(bool userInitiated)
             m_pauseReason.reset();
         markPlaybackStarted();
         if (restoredPending) {
-            runDetached(resumeRestored(), "loading the restored item");
+            runDetached(loadRestoredItem(std::nullopt), "loading the restored item");
         } else {
             playEngine();
             emit playbackStarted(current);
@@ -80,7 +86,7 @@ void PlaybackController::seek(double fraction)
 {
     if (restorePendingForCurrent()) {
         m_sessionStarted = true;
-        runDetached(seekRestored(fraction), "loading the restored item");
+        runDetached(loadRestoredItem(fraction), "loading the restored item");
         return;
     }
     const Duration total = duration();
@@ -88,8 +94,8 @@ void PlaybackController::seek(double fraction)
         return;
     m_sessionStarted = true;
     m_stopSnapshot.reset();
-    const double clamped = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
-    runDetached(m_engine->seek(Duration(std::llround(double(total.count()) * clamped))), "seek");
+    const Duration target(std::llround(double(total.count()) * transportSeekFraction(fraction)));
+    runDetached(m_engine->seek(target), "seek");
     if (m_ports.history)
         m_ports.history->scheduleHeartbeat();
 }
@@ -186,12 +192,6 @@ bool PlaybackController::restorePendingForCurrent() const
     return m_restoredResume && m_restoredResume->first == m_queue.current().id();
 }
 
-QCoro::Task<void> PlaybackController::loadRestoredItem()
-{
-    const Duration start = m_restoredResume ? m_restoredResume->second : Duration::zero();
-    co_await loadCatalogueAwareCurrent(std::nullopt, start);
-}
-
 QCoro::Task<bool> PlaybackController::waitForDuration(quint64 loadSerial)
 {
     // libmpv knows the duration only once the file has loaded; a seek by fraction needs
@@ -203,43 +203,26 @@ QCoro::Task<bool> PlaybackController::waitForDuration(quint64 loadSerial)
     co_return self && loadSerial == m_loadSerial;
 }
 
-QCoro::Task<void> PlaybackController::resumeRestored()
+QCoro::Task<void> PlaybackController::loadRestoredItem(std::optional<double> seekFraction)
 {
     QPointer<PlaybackController> self(this);
     try {
-        co_await loadRestoredItem();
-        if (self && m_isPlaying)
-            afterRestoredLoadPlay();
-    } catch (const std::exception &) {
+        const Duration start = m_restoredResume ? m_restoredResume->second : Duration::zero();
+        co_await loadCatalogueAwareCurrent(std::nullopt, start);
         if (!self)
             co_return;
-        m_isPlaying = false;
-        pauseEngine();
-        holdLoadFailure();
-        notify();
-    }
-}
-
-QCoro::Task<void> PlaybackController::seekRestored(double fraction)
-{
-    QPointer<PlaybackController> self(this);
-    try {
-        co_await loadRestoredItem();
-        if (!self)
-            co_return;
-        if (co_await waitForDuration(m_loadSerial)) {
-            const double clamped = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
-            co_await m_engine->seek(Duration(std::llround(double(duration().count()) * clamped)));
+        if (seekFraction) {
+            auto loaded = waitForDuration(m_loadSerial);
+            if (co_await std::move(loaded)) {
+                const double fraction = transportSeekFraction(*seekFraction);
+                co_await m_engine->seek(Duration(std::llround(double(duration().count()) * fraction)));
+            }
         }
         if (self && m_isPlaying)
             afterRestoredLoadPlay();
     } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        m_isPlaying = false;
-        pauseEngine();
-        holdLoadFailure();
-        notify();
+        if (self)
+            stopWithLoadFailure();
     }
 }
 

@@ -32,18 +32,24 @@ QCoro::Task<RecoveryOutcome> PlayerRecoveryManager::reconcile()
     const bool holdResume = m_hooks.holdResume();
     const bool reloadPending = m_hooks.reloadPending && m_hooks.reloadPending();
 
-    if (wants && !playing && duration > Duration::zero() && duration - position <= nearEnd)
-        co_return co_await attempt(RecoveryOutcome::advanced, itemId, m_hooks.advance);
+    // Each attempt is built in its own statement before it is awaited: g++ 12 destroys a
+    // capturing temporary written inside a co_await expression twice.
+    if (wants && !playing && duration > Duration::zero() && duration - position <= nearEnd) {
+        auto advancing = attempt(RecoveryOutcome::advanced, itemId, m_hooks.advance);
+        co_return co_await std::move(advancing);
+    }
     // Nothing loaded (or a restored queue not loaded yet): load the item where it was.
     if (item && !reloadPending
         && ((wants && restorePending) || (duration == Duration::zero() && intent != PlaybackIntent::stopped))) {
-        auto reload = [reload = m_hooks.reload, item = *item, position] { return reload(item, position); };
-        co_return co_await attempt(RecoveryOutcome::reloaded, itemId, reload);
+        auto reloading = attempt(RecoveryOutcome::reloaded, itemId,
+                                 [reload = m_hooks.reload, item = *item, position] { return reload(item, position); });
+        co_return co_await std::move(reloading);
     }
     if (wants && !playing && duration > Duration::zero() && position < duration) {
         if (holdResume)
             co_return RecoveryOutcome::noop;
-        co_return co_await attempt(RecoveryOutcome::resumed, itemId, m_hooks.resume);
+        auto resuming = attempt(RecoveryOutcome::resumed, itemId, m_hooks.resume);
+        co_return co_await std::move(resuming);
     }
     if (playing && !wants) {
         bool repaired = true;
@@ -65,7 +71,8 @@ QCoro::Task<RecoveryOutcome> PlayerRecoveryManager::attempt(RecoveryOutcome outc
     QPointer<PlayerRecoveryManager> self(this);
     bool succeeded = true;
     try {
-        co_await action();
+        auto running = action();
+        co_await std::move(running);
     } catch (const std::exception &) {
         succeeded = false;
     }

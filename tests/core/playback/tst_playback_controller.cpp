@@ -204,6 +204,37 @@ private slots:
         QCOMPARE(engine.calls.constLast(), QStringLiteral("load /a 30000")); // resumed where it stopped
     }
 
+    // An engine error schedules one reload 2 s later; the user's skip or play in the
+    // meantime makes it unwanted, so it never reloads the failed item over theirs.
+    void retryIsVoidedByTheUsersChoice_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("skip") << "next" << "b";
+        QTest::newRow("play another") << "play" << "m";
+    }
+    void retryIsVoidedByTheUsersChoice()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, expected);
+        auto &engine = scripted();
+        playList();
+        engine.setPosition(20s);
+        emit engine.errorStream(PlaybackError{QStringLiteral("connection reset"), PlaybackErrorKind::transient,
+                                              PlaybackErrorCode::network});
+        m_clock->advance(1s);
+        if (choice == u"next")
+            m_controller->next();
+        else
+            test::runTask(m_controller->play(itemAt("m")));
+        m_clock->advance(5s);
+        QCOMPARE(current(), expected);
+        QCOMPARE(engine.calls.filter(QStringLiteral("load /a")).size(), 2); // construction, start: no retry
+        QCOMPARE(engine.calls.filter(QStringLiteral("load")).constLast(), QStringLiteral("load /%1 0").arg(expected));
+        QVERIFY(m_controller->isPlaying());
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+    }
+
     // A load that hangs times out at 25 s; its late calls never land over the next item.
     void hangingLoadTimesOutAndStaysSilent()
     {

@@ -330,11 +330,17 @@ void MpvEngine::handleEvent(const mpv_event &event)
         if (isCurrentSource()) {
             m_warnings.clear();
             m_eofReached = false;
+            // See FILE_LOADED; said here as well so that a file played at once opens playing.
+            setPaused(!m_wantsPlaying);
         }
         return;
     case MPV_EVENT_FILE_LOADED:
         if (isCurrentSource() && m_state == SourceState::opening) {
             m_state = SourceState::loaded;
+            // libmpv applies the loadfile's pause option when it starts the file, which
+            // can come after a play() or pause() sent since: the last one must win. Said
+            // again once loaded, as the word sent at the start may have come first.
+            setPaused(!m_wantsPlaying);
             sendDeferred();
         }
         return;

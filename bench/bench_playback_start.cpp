@@ -1,0 +1,178 @@
+// What the playback controller adds to starting a list: from play of a one-item list to
+// the first position update, through the controller (request, command queue, queue
+// step, load, play) against the bare libmpv engine (play, load) on the same file served
+// by the loopback server. Null audio and video outputs; each player is left paused at
+// the start between runs.
+//   controller_play_to_first_position / engine_play_to_first_position: 9 runs each;
+//   the ratio of their medians is printed at the end (target: at most 1.1).
+#include "HeadlessMpv.h"
+#include "LoopbackServer.h"
+#include "MediaFixtures.h"
+#include "RunTask.h"
+#include "ScopedPreferences.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/settings/SettingsService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int runs = 9;
+using Duration = PlaybackEngine::Duration;
+
+MediaItem servedItem(const test::LoopbackServer &server)
+{
+    const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/a.ogg")));
+    return MediaItem(MediaItem::Fields{.id = QStringLiteral("a"), .title = QStringLiteral("a"),
+                                       .source = MediaSource(url, std::nullopt, 3s), .premiumFlag = false});
+}
+
+struct Fixture {
+    test::MediaFixtures media;
+    test::LoopbackServer server;
+    test::ScopedStores stores;
+    SettingsService settings;
+    PlaybackDefaults defaults;
+    MpvEngine bare{test::headlessMpvOptions()};
+    MpvEngine *controlled = nullptr;
+    std::unique_ptr<PlaybackController> controller;
+    MediaItem item = servedItem(server);
+    std::vector<double> controllerTimes;
+    std::vector<double> engineTimes;
+
+    Fixture()
+    {
+        server.serveFile("/a.ogg", media.audioFile());
+        test::runTask(settings.hydrate(stores.preferences));
+        setAppSettings(&settings);
+        defaults.premiumCheck = [] { return true; };
+        setPlaybackDefaults(&defaults);
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
+        controlled = engine.get();
+        controller = std::make_unique<PlaybackController>(
+            PlaybackController::Setup{.engine = std::move(engine), .initialItems = QList<MediaItem>{item}});
+    }
+    ~Fixture()
+    {
+        controller.reset();
+        setPlaybackDefaults(nullptr);
+        setAppSettings(nullptr);
+    }
+};
+
+Fixture *g_fixture = nullptr; // lives inside main, while the application object does
+
+Fixture &fixture() { return *g_fixture; }
+
+// Runs `start` and answers the seconds until `position` first moves past zero; negative
+// when that took more than 10 s.
+double timeToFirstPosition(const ValueNotifier<Duration> &position, const std::function<void()> &start)
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(&position, &ChangeNotifier::changed, &loop, [&] {
+        if (position.value() > Duration::zero())
+            loop.quit();
+    });
+    QTimer::singleShot(10s, &loop, [&] { loop.exit(1); });
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    const bool moved = loop.exec() == 0;
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    QObject::disconnect(connection);
+    return moved ? seconds : -1.0;
+}
+
+// Leaves the player paused at the start, so each run starts from the same state.
+void settle(PlaybackEngine &engine)
+{
+    test::runTask(engine.pause());
+    test::runTask(engine.seek(Duration::zero()));
+    QEventLoop loop;
+    QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void controller_play_to_first_position(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.media.audioFile().isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the media file");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = timeToFirstPosition(f.controller->positionListenable(), [&f] {
+            const PlayRequest request = f.controller->beginPlayRequest(f.item);
+            f.controller->playAll({f.item}, request);
+        });
+        if (seconds < 0) {
+            state.SkipWithError("the controller did not play the file");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        f.controllerTimes.push_back(seconds);
+        f.controller->stop();
+        settle(*f.controlled);
+    }
+}
+
+void engine_play_to_first_position(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.media.audioFile().isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the media file");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = timeToFirstPosition(f.bare.positionListenable(), [&f] {
+            f.bare.play();
+            f.bare.load(*f.item.source(), Duration::zero());
+        });
+        if (seconds < 0) {
+            state.SkipWithError("the engine did not play the file");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        f.engineTimes.push_back(seconds);
+        settle(f.bare);
+    }
+}
+
+}
+
+BENCHMARK(controller_play_to_first_position)->UseManualTime()->Iterations(1)->Repetitions(runs)->Unit(benchmark::kMillisecond);
+BENCHMARK(engine_play_to_first_position)->UseManualTime()->Iterations(1)->Repetitions(runs)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Fixture instance;
+    g_fixture = &instance;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double controller = median(instance.controllerTimes);
+    const double engine = median(instance.engineTimes);
+    if (controller > 0 && engine > 0)
+        std::printf("median to first position: controller %.1f ms, bare engine %.1f ms, ratio %.3f (target <= 1.1)\n",
+                    controller * 1e3, engine * 1e3, controller / engine);
+    return 0;
+}

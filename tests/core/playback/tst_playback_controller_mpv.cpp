@@ -1,0 +1,389 @@
+// The playback controller over real libmpv (null audio and video outputs) on generated
+// media served by the loopback server, with its timers on the fake clock: stepping and
+// completion, pausing while loading, restore after a restart, a stream cut halfway and
+// the sleep timer.
+#include "FakeClock.h"
+#include "HeadlessMpv.h"
+#include "LoopbackServer.h"
+#include "MediaFixtures.h"
+#include "RunTask.h"
+#include "ScopedPreferences.h"
+#include "TaskProbe.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackErrorCoordinator.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/playback/queue/QueuePersistenceCoordinator.h"
+#include "core/playback/queue/QueueStore.h"
+#include "core/settings/SettingsService.h"
+#include "core/storage/JsonFileKeyValueStore.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+using Duration = PlaybackController::Duration;
+
+namespace {
+
+constexpr Duration mediaLength = 8s; // of MediaFixtures::pcmAudioFile
+constexpr int waitMs = 8000;         // generous: the machine may be busy
+
+// The start of the byte range a request asks for; 0 without a range.
+qint64 rangeStart(const test::RecordedRequest &request)
+{
+    static const QRegularExpression start(QStringLiteral(R"(^bytes=(\d+)-)"));
+    const auto match = start.match(QString::fromLatin1(request.header("Range").trimmed()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+}
+
+class PlaybackControllerMpvTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!m_media.pcmAudioFile().isEmpty());
+        QFile file(m_media.pcmAudioFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        m_content = file.readAll();
+    }
+
+    void init()
+    {
+        m_clock = std::make_unique<test::FakeClock>();
+        m_stores = std::make_unique<test::ScopedStores>();
+        m_settings = std::make_unique<SettingsService>();
+        test::runTask(m_settings->hydrate(m_stores->preferences));
+        setAppSettings(m_settings.get());
+        m_server = std::make_unique<test::LoopbackServer>();
+        for (const char *path : {"/a.wav", "/b.wav", "/c.wav"})
+            m_server->serveFile(path, m_media.pcmAudioFile());
+        // Items carry no duration: it must come from the player.
+        m_catalogue = {itemAt("a"), itemAt("b"), itemAt("c")};
+        m_defaults = std::make_unique<PlaybackDefaults>();
+        m_defaults->premiumCheck = [] { return true; };
+        m_defaults->catalogById = [this] {
+            QHash<QString, MediaItem> byId;
+            for (const MediaItem &item : m_catalogue)
+                byId.insert(item.id(), item);
+            return byId;
+        };
+        m_defaults->catalogItems = [this] { return m_catalogue; };
+        setPlaybackDefaults(m_defaults.get());
+    }
+    void cleanup()
+    {
+        m_controller.reset();
+        m_preferences.reset();
+        setPlaybackDefaults(nullptr);
+        setAppSettings(nullptr);
+        m_settings.reset();
+        m_server.reset();
+        m_stores.reset();
+        m_clock.reset();
+    }
+
+    // Next, previous, repeat one and repeat all on a list of three; the end of an item
+    // advances exactly once, and the end of an item already skipped moves nothing.
+    void stepsThroughAListOfThree()
+    {
+        makeController();
+        m_controller->setSpeed(8);
+        QSignalSpy completions(m_controller.get(), &PlaybackController::itemCompleted);
+        playList();
+        QVERIFY(playsPast("a", 200ms));
+
+        m_controller->next();
+        QVERIFY(playsPast("b", 200ms));
+        m_controller->previous();
+        QVERIFY(playsPast("a", 200ms));
+
+        m_controller->setRepeatMode(RepeatMode::one);
+        QTRY_COMPARE_WITH_TIMEOUT(completions.size(), 1, waitMs);
+        QCOMPARE(current(), QStringLiteral("a"));
+        QVERIFY(playsPast("a", 200ms)); // replayed from its start
+        QVERIFY(m_mpv->positionListenable().value() < mediaLength - 2s);
+
+        m_controller->setRepeatMode(RepeatMode::off);
+        QTRY_COMPARE_WITH_TIMEOUT(completions.size(), 2, waitMs);
+        QCOMPARE(completions.at(1).constFirst().toString(), QStringLiteral("a"));
+        QCOMPARE(current(), QStringLiteral("b"));
+        QVERIFY(playsPast("b", 3s)); // well into b: still b, one step only
+        QCOMPARE(completions.size(), 2);
+
+        // b ends while the skip to c loads: c plays on (a step from the last item would
+        // stop it).
+        m_controller->seek(0.999);
+        m_controller->next();
+        QVERIFY(playsPast("c", 3s));
+
+        m_controller->setRepeatMode(RepeatMode::all);
+        QVERIFY(playsPast("a", 200ms)); // after c comes a again
+
+        // The end of the list without repeat: the last item stays, stopped.
+        m_controller->setRepeatMode(RepeatMode::off);
+        m_controller->next();
+        m_controller->next();
+        QVERIFY(playsPast("c", 200ms));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isPlaying(), waitMs);
+        QCOMPARE(current(), QStringLiteral("c"));
+        QCOMPARE(m_controller->intent(), PlaybackIntent::stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), QStringLiteral("yes"), waitMs);
+    }
+
+    // The first item is loaded paused; a pause while an item is still opening holds.
+    void staysSilentUntilAskedAndPausedWhenPausedWhileLoading()
+    {
+        makeController();
+        QTRY_VERIFY_WITH_TIMEOUT(lengthKnown(), waitMs);
+        QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("yes"));
+        QVERIFY(!m_controller->isPlaying());
+        QVERIFY(m_mpv->positionListenable().value() < 100ms);
+
+        m_server->serveFile("/slow.wav", m_media.pcmAudioFile(), 400);
+        test::TaskProbe<void> started(m_controller->play(itemAt("slow")));
+        m_controller->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(started.finished(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith(u"/slow.wav"), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(lengthKnown(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_mpv->bufferingListenable().value(), waitMs);
+        QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("yes"));
+        QVERIFY(!m_controller->isPlaying());
+        QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+        QVERIFY(m_mpv->positionListenable().value() < 100ms);
+
+        m_controller->toggle();
+        QVERIFY(playsPast("slow", 200ms));
+    }
+
+    // A second controller on the same preferences file picks the queue up within 7 days.
+    void restoresAfterARestart_data()
+    {
+        QTest::addColumn<qint64>("ageMinutes");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expectedItem");
+        QTest::addColumn<double>("expectedSeconds"); // where the engine lands, paused or playing
+        constexpr qint64 day = 24 * 60;
+        QTest::newRow("toggle after six days") << 6 * day << "toggle" << "b" << 5.0;
+        QTest::newRow("half seek after six days") << 6 * day << "seek" << "b" << 4.0;
+        QTest::newRow("toggle after seven days and a minute") << 7 * day + 1 << "toggle" << "a" << 0.0;
+    }
+    void restoresAfterARestart()
+    {
+        QFETCH(qint64, ageMinutes);
+        QFETCH(QString, action);
+        QFETCH(QString, expectedItem);
+        QFETCH(double, expectedSeconds);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            JsonFileKeyValueStore preferences(path);
+            makeController();
+            m_controller->restoreQueue(QueueStore(preferences), QStringLiteral("p1"));
+            auto forget = qScopeGuard([this] { m_controller.reset(); }); // it holds the store
+            playList();
+            m_controller->next();
+            QVERIFY(playsPast("b", 200ms));
+            m_controller->seek(5.0 / 8.0);
+            QTRY_VERIFY_WITH_TIMEOUT(m_mpv->positionListenable().value() >= 5s, waitMs);
+            m_controller->toggle();
+            m_clock->advance(QueuePersistenceCoordinator::debounce);
+            QVERIFY(preferences.flush());
+        }
+        m_clock->setNow(m_clock->now().addSecs(ageMinutes * 60));
+
+        m_preferences = std::make_unique<JsonFileKeyValueStore>(path);
+        makeController();
+        m_controller->restoreQueue(QueueStore(*m_preferences), QStringLiteral("p1"));
+        QCOMPARE(current(), expectedItem);
+        // The user acts once start-up has settled, after the first item has loaded.
+        QTRY_VERIFY_WITH_TIMEOUT(lengthKnown(), waitMs);
+        if (action == u"seek")
+            m_controller->seek(0.5);
+        else
+            m_controller->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith(QStringLiteral("/%1.wav").arg(expectedItem)), waitMs);
+        // The player's own position, not the load target the engine shows meanwhile. A
+        // seek leaves it paused where it landed; a toggle plays on from there.
+        if (action == u"seek") {
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(playerSeconds() - expectedSeconds) < 0.1, waitMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(playerSeconds() >= expectedSeconds - 0.05, waitMs);
+            QVERIFY2(playerSeconds() < expectedSeconds + 0.75, qPrintable(QString::number(playerSeconds())));
+        }
+        QCOMPARE(m_controller->isPlaying(), action == u"toggle");
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+    }
+
+    // The server drops every answer at half of the file. That is no completion: the item
+    // is reloaded where it stopped, once per failure, three times, then the error is held.
+    void bodyCutHalfwayIsRetriedThenHeld()
+    {
+        const qint64 cut = m_content.size() / 2;
+        m_server->route("/cut.wav", [this, cut](const test::RecordedRequest &request) {
+            test::ScriptedResponse response = test::staticFileResponse(request, m_content);
+            const qint64 first = rangeStart(request);
+            response.declaredLength = response.body.size();
+            response.body = response.body.left(std::max<qint64>(0, cut - first));
+            response.closeAfterBody = true;
+            return response;
+        });
+        makeController();
+        m_controller->setSpeed(4);
+        QSignalSpy completions(m_controller.get(), &PlaybackController::itemCompleted);
+        QSignalSpy ends(m_mpv, &PlaybackEngine::completedStream);
+        QSignalSpy errors(m_mpv, &PlaybackEngine::errorStream);
+        const auto failures = [&] { return ends.size() + errors.size(); };
+
+        test::runTask(m_controller->play(itemAt("cut")));
+        QTRY_COMPARE_WITH_TIMEOUT(failures(), 1, waitMs);
+        const int firstLoad = loadCount();
+        QVERIFY(m_controller->isPlaying());
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+        for (int retry = 1; retry <= PlaybackErrorCoordinator::maxRetries; ++retry) {
+            const qsizetype requestsBefore = m_server->requests().size();
+            m_clock->advance(PlaybackErrorCoordinator::retryDelay);
+            QTRY_COMPARE_WITH_TIMEOUT(loadCount(), firstLoad + retry, waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(failures(), retry + 1, waitMs);
+            QCOMPARE(loadCount(), firstLoad + retry); // one reload per failure
+            // The reload resumes at the cut, so the player asks for the bytes from there.
+            QStringList starts;
+            bool nearTheCut = false;
+            for (qsizetype i = requestsBefore; i < m_server->requests().size(); ++i) {
+                const qint64 start = rangeStart(m_server->requests().at(i));
+                starts << QString::number(start);
+                nearTheCut = nearTheCut || (start > cut * 9 / 10 && start < cut * 11 / 10);
+            }
+            QVERIFY2(nearTheCut, qPrintable(starts.join(u' ') + QStringLiteral(" cut at %1").arg(cut)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->errorMessage().has_value(), waitMs);
+        QCOMPARE(m_controller->errorOccurrence(), 1);
+        QVERIFY(!m_controller->isPlaying());
+        QCOMPARE(completions.size(), 0);
+        QCOMPARE(current(), QStringLiteral("cut"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), QStringLiteral("yes"), waitMs);
+        m_clock->advance(30s);
+        QCOMPARE(loadCount(), firstLoad + PlaybackErrorCoordinator::maxRetries);
+    }
+
+    // 30 minutes, then 15: one pause, 15 minutes after the second choice; an expiry
+    // while paused starts nothing.
+    void sleepTimerPausesOnce()
+    {
+        makeController();
+        m_controller->setRepeatMode(RepeatMode::one); // plays on for as long as it takes
+        test::runTask(m_controller->play(m_catalogue.constFirst()));
+        QVERIFY(playsPast("a", 100ms));
+        m_controller->setSleepTimer(30min);
+        QVERIFY(advanceWhilePlaying(1min));
+        m_controller->setSleepTimer(15min);
+        QVERIFY(advanceWhilePlaying(15min - 10s));
+        QVERIFY(m_controller->isPlaying());
+        QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("no"));
+        QVERIFY(advanceWhilePlaying(10s));
+        QVERIFY(!m_controller->isPlaying());
+        QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
+        QVERIFY(!m_controller->sleepTimerActive());
+        QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), QStringLiteral("yes"), waitMs);
+
+        // Past the first choice's end: nothing more happens.
+        const double pausedAt = playerSeconds();
+        m_clock->advance(20min);
+        m_controller->setSleepTimer(15min);
+        m_clock->advance(15min);
+        QVERIFY(!m_controller->isPlaying());
+        QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
+        QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("yes"));
+        QVERIFY(std::abs(playerSeconds() - pausedAt) < 0.05);
+    }
+
+private:
+    MediaItem itemAt(const QString &id) const
+    {
+        const QUrl url = m_server->baseUrl().resolved(QUrl(QStringLiteral("/%1.wav").arg(id)));
+        return MediaItem(MediaItem::Fields{
+            .id = id,
+            .title = id,
+            .kind = MediaKind::song,
+            .source = MediaSource(url, std::nullopt, Duration::zero()),
+            .premiumFlag = false,
+        });
+    }
+    void makeController()
+    {
+        // Fast playback without the pitch filter. After a dropped connection libmpv has
+        // ffmpeg reconnect for about 11 s before the stream ends; one immediate attempt
+        // is enough here.
+        auto engine = std::make_unique<MpvEngine>(
+            test::headlessMpvOptions()
+            + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}, {"stream-lavf-o", "reconnect_delay_max=0"}});
+        m_mpv = engine.get();
+        m_controller = std::make_unique<PlaybackController>(
+            PlaybackController::Setup{.engine = std::move(engine), .initialItems = m_catalogue});
+    }
+    void playList()
+    {
+        const PlayRequest request = m_controller->beginPlayRequest(m_catalogue.constFirst());
+        test::runTask(m_controller->playAll(m_catalogue, request));
+    }
+    QString current() const { return m_controller->queue().current().id(); }
+    // The player has reported the length of what it loaded.
+    bool lengthKnown() const
+    {
+        return std::chrono::abs(m_mpv->durationListenable().value() - mediaLength) < 50ms;
+    }
+    QString playingPath() const { return m_mpv->readProperty("path").value_or(QString()); }
+    double playerSeconds() const { return m_mpv->readProperty("time-pos").value_or(QString()).toDouble(); }
+    // libmpv numbers every loaded file: the number of loads so far.
+    int loadCount() const { return m_mpv->readProperty("playlist/0/id").value_or(QString()).toInt(); }
+
+    // The controller's current item is the one the player plays, and it got past `at`.
+    bool playsPast(const QString &id, Duration at)
+    {
+        const QString path = QStringLiteral("/%1.wav").arg(id);
+        return QTest::qWaitFor(
+            [&] {
+                return current() == id && playingPath().endsWith(path) && m_controller->isPlaying()
+                       && m_mpv->readProperty("pause") == u"no" && playerSeconds() * 1e6 > double(at.count());
+            },
+            waitMs);
+    }
+
+    // Moves the fake clock on in steps shorter than the dead-stream time-out, each after
+    // the player has reported progress, as real time would. False when progress stopped.
+    bool advanceWhilePlaying(std::chrono::milliseconds total)
+    {
+        QSignalSpy progress(&m_controller->positionListenable(), &ChangeNotifier::changed);
+        for (auto left = total; left > 0ms;) {
+            const auto step = std::min<std::chrono::milliseconds>(left, 9s);
+            if (m_controller->isPlaying() && progress.isEmpty() && !progress.wait(waitMs))
+                return false;
+            progress.clear();
+            m_clock->advance(step);
+            left -= step;
+        }
+        return true;
+    }
+
+    test::MediaFixtures m_media;
+    QByteArray m_content;
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::ScopedStores> m_stores;
+    std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<test::LoopbackServer> m_server;
+    std::unique_ptr<PlaybackDefaults> m_defaults;
+    QList<MediaItem> m_catalogue;
+    std::unique_ptr<JsonFileKeyValueStore> m_preferences; // outlives the controller using it
+    MpvEngine *m_mpv = nullptr;
+    std::unique_ptr<PlaybackController> m_controller;
+};
+
+QTEST_MAIN(PlaybackControllerMpvTest)
+#include "tst_playback_controller_mpv.moc"
