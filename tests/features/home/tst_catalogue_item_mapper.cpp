@@ -76,7 +76,7 @@ private slots:
             << QByteArray(R"({"id":"m","content_type":"movie","stream_url":"https:\/\/cdn/m","duration_ms":"9"})")
             << "m movie video=https://cdn/m 0ms";
         QTest::newRow("overflowing duration counts as none")
-            << QByteArray(R"({"id":"m","stream_url":"https:\/\/cdn/m","duration_ms":1e300})") << "m song audio=https:\/\/cdn/m 0ms";
+            << QByteArray(R"({"id":"m","stream_url":"https:\/\/cdn/m","duration_ms":1e300})") << "m song audio=https://cdn/m 0ms";
         QTest::newRow("empty stream gives no source")
             << QByteArray(R"({"id":"s","stream_url":"","duration_ms":5})") << "s song";
         QTest::newRow("empty and numeric artwork count as none")
