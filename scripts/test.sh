@@ -29,3 +29,4 @@ ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 stage tests ctest --output-on-failure -j "$(nproc)" --timeout 600
+stage fuzz "$root/tests/fuzz/run-fuzz.sh"

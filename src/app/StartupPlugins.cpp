@@ -31,6 +31,12 @@
 #include "features/auth/AppProfileRepository.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
+#include "features/explore/ExploreRepository.h"
+#include "features/explore/SearchFacetsRepository.h"
+#include "features/explore/SearchResultsRepository.h"
+#include "features/explore/SuggestRepository.h"
+#include "features/home/AppHomeRepository.h"
+#include "features/home/RemoteRecommendationsRepository.h"
 #include "features/library/data/RemoteFavoritesService.h"
 #include "features/library/data/RemoteWatchlistService.h"
 #include "platform/notifications/DesktopNotifications.h"
@@ -192,6 +198,26 @@ void plugLibrary(StartupSlots &hooks)
     hooks.initAppFavoritesRepository = initAppFavoritesRepository;
 }
 
+// A step that only installs a repository.
+template<void (*Install)()>
+QCoro::Task<void> repositoryInstallStep()
+{
+    Install();
+    co_return;
+}
+
+// The service's home, search and explore repositories replace the built-in ones.
+void plugHomeAndSearch(StartupSlots &hooks)
+{
+    hooks.initAppHomeRepository = repositoryInstallStep<initAppHomeRepository>;
+    hooks.prefetchHomeFeed = prefetchHomeFeed;
+    hooks.initAppExploreRepository = repositoryInstallStep<initAppExploreRepository>;
+    hooks.initAppSuggestRepository = repositoryInstallStep<initAppSuggestRepository>;
+    hooks.initAppSearchResultsRepository = repositoryInstallStep<initAppSearchResultsRepository>;
+    hooks.initAppSearchFacetsRepository = repositoryInstallStep<initAppSearchFacetsRepository>;
+    hooks.initAppRecommendationsRepository = repositoryInstallStep<initAppRecommendationsRepository>;
+}
+
 void plugServicesIntoStartup(StartupSlots &hooks)
 {
     plugTelemetryIntoStartup(hooks);
@@ -199,6 +225,7 @@ void plugServicesIntoStartup(StartupSlots &hooks)
     plugLibrary(hooks);
     plugPlayback(hooks);
     plugDownloads(hooks);
+    plugHomeAndSearch(hooks);
 }
 
 }

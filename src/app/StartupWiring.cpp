@@ -13,6 +13,7 @@
 #include "core/utils/Clock.h"
 #include "core/utils/SharedResult.h"
 #include "core/utils/UncaughtErrors.h"
+#include "features/home/AppHomeRepository.h"
 #include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistService.h"
 #include "l10n/AppLocalizations.h"
@@ -45,12 +46,6 @@ void callSlot(const StartupSlots::Call &call)
 {
     if (call)
         call();
-}
-
-bool opensOnHome(const QString &location)
-{
-    const QString path = QUrl(location).path();
-    return path.isEmpty() || path == QLatin1String("/");
 }
 
 // Completes when the refresh has finished or the cap has passed, whichever is first;
@@ -90,7 +85,7 @@ QCoro::Task<void> stepProfiles(StartupSlots &hooks, Context)
 QCoro::Task<void> stepHome(StartupSlots &hooks, Context)
 {
     co_await runSlot(hooks.initAppHomeRepository);
-    if (opensOnHome(appRouter().location()))
+    if (isHomeLocation(QUrl(appRouter().location())))
         callSlot(hooks.prefetchHomeFeed);
 }
 

@@ -1,5 +1,6 @@
 #include "PersistentCacheCodec.h"
 
+#include "core/models/ExplorePage.h"
 #include "core/models/HomeFeed.h"
 #include "core/models/JsonFields.h"
 #include "core/utils/AppException.h"
@@ -104,6 +105,8 @@ PodcastBundle stripped(const PodcastBundle &b)
     return {stripped(b.podcast), stripped(b.relatedPodcasts), stripped(b.episodes)};
 }
 
+ExplorePage stripped(const ExplorePage &page) { return ExplorePage(stripped(page.items()), page.hasMore()); }
+
 // ---- The rules ----
 
 struct ItemList {
@@ -149,6 +152,10 @@ auto withRule(const QString &cacheName, const QString &key, Visit &&visit) -> de
 {
     if (cacheName == QLatin1String("home"))
         return visit(std::type_identity<HomeFeed>());
+    // The built-in explore rails ("rails#...") stay in memory; other explore entries
+    // are pages.
+    if (cacheName == QLatin1String("explore"))
+        return key.startsWith(QLatin1String("rails#")) ? std::nullopt : visit(std::type_identity<ExplorePage>());
     if (cacheName != QLatin1String("details"))
         return std::nullopt;
     if (key.startsWith(QLatin1String("track:")))

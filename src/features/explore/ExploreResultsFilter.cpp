@@ -1,11 +1,13 @@
 #include "ExploreResultsFilter.h"
 
+#include "core/models/ValueHash.h"
+
 #include <QRegularExpression>
+#include <cmath>
 
 namespace zel {
-namespace {
 
-const QStringList &sorts()
+const QStringList &ExploreResultsFilter::sorts()
 {
     static const QStringList values{
         QStringLiteral("relevance"),   QStringLiteral("popular"),      QStringLiteral("newest"),
@@ -15,12 +17,22 @@ const QStringList &sorts()
     return values;
 }
 
-const QStringList &recencies()
+const QStringList &ExploreResultsFilter::recencyValues()
 {
     static const QStringList values{QStringLiteral("recent"), QStringLiteral("saved"), QStringLiteral("played"),
                                     QStringLiteral("recommended")};
     return values;
 }
+
+const QStringList &ExploreResultsFilter::tabs()
+{
+    static const QStringList values{QStringLiteral("you"),    QStringLiteral("tracks"),  QStringLiteral("albums"),
+                                    QStringLiteral("movies"), QStringLiteral("series"),  QStringLiteral("artists"),
+                                    QStringLiteral("podcasts")};
+    return values;
+}
+
+namespace {
 
 std::optional<QString> nonEmpty(const std::optional<QString> &value)
 {
@@ -44,7 +56,24 @@ std::optional<QString> rating(const std::optional<QString> &value)
         return std::nullopt;
     bool ok = false;
     const double number = value->toDouble(&ok);
-    return ok && number >= 0 && number <= 10 ? value : std::nullopt;
+    return ok && std::isfinite(number) && number >= 0 && number <= 10 ? value : std::nullopt;
+}
+
+bool filterFieldIsSet(const std::optional<QString> &value) { return value && !value->isEmpty(); }
+
+// The changed value: cleared, replaced or kept.
+std::optional<QString> filterFieldAfterChange(const std::optional<QString> &current, const std::optional<QString> &given, bool clear)
+{
+    if (clear)
+        return std::nullopt;
+    return given ? given : current;
+}
+
+// The fields that take part in equality and hashing, the query trimmed.
+auto filterComparedFields(const ExploreResultsFilter &f)
+{
+    return std::make_tuple(f.tab, f.q.trimmed(), f.sort, f.fGenre, f.fMood, f.fCountry, f.fArtist, f.fYear,
+                           f.fRatingMin, f.fRatingMax, f.fLanguage, f.fRecency, f.page);
 }
 
 }
@@ -58,7 +87,7 @@ ExploreResultsFilter ExploreResultsFilter::fromUri(const QUrl &uri)
         filter.tabExplicit = true;
     }
     filter.q = param("q").value_or(QString());
-    filter.sort = oneOf(param("sort"), sorts());
+    filter.sort = oneOf(param("sort"), ExploreResultsFilter::sorts());
     filter.fGenre = nonEmpty(param("f_genre"));
     filter.fMood = nonEmpty(param("f_mood"));
     filter.fCountry = nonEmpty(param("f_country"));
@@ -67,11 +96,18 @@ ExploreResultsFilter ExploreResultsFilter::fromUri(const QUrl &uri)
     filter.fYear = year(param("f_year"));
     filter.fRatingMin = rating(param("f_rating_min"));
     filter.fRatingMax = rating(param("f_rating_max"));
-    filter.fRecency = oneOf(param("f_recency"), recencies());
+    filter.fRecency = oneOf(param("f_recency"), ExploreResultsFilter::recencyValues());
     bool ok = false;
     const int page = param("page").value_or(QString()).toInt(&ok);
     filter.page = ok && page >= 1 ? page : 1;
     return filter;
+}
+
+QString ExploreResultsFilter::locationForNewSearch(const QString &text)
+{
+    const QString q = text.trimmed();
+    const QUrl explore(QStringLiteral("/explore"));
+    return locationText(q.isEmpty() ? explore : withQuery(explore, {{QStringLiteral("q"), q}}));
 }
 
 QueryItems ExploreResultsFilter::toQueryParams() const
@@ -101,6 +137,53 @@ QueryItems ExploreResultsFilter::toQueryParams() const
 QString ExploreResultsFilter::toLocation() const
 {
     return locationText(withQuery(QUrl(QStringLiteral("/explore")), toQueryParams()));
+}
+
+QString ExploreResultsFilter::toString() const
+{
+    return QStringLiteral("ExploreResultsFilter(") + toLocation() + QLatin1Char(')');
+}
+
+ExploreResultsFilter ExploreResultsFilter::copyWith(const Changes &c) const
+{
+    ExploreResultsFilter next = *this;
+    next.tab = c.tab.value_or(tab);
+    next.tabExplicit = true;
+    next.q = c.q.value_or(q);
+    next.sort = filterFieldAfterChange(sort, c.sort, c.clearSort);
+    next.fGenre = filterFieldAfterChange(fGenre, c.fGenre, c.clearFGenre);
+    next.fMood = filterFieldAfterChange(fMood, c.fMood, c.clearFMood);
+    next.fCountry = filterFieldAfterChange(fCountry, c.fCountry, c.clearFCountry);
+    next.fArtist = filterFieldAfterChange(fArtist, c.fArtist, c.clearFArtist);
+    next.fYear = filterFieldAfterChange(fYear, c.fYear, c.clearFYear);
+    next.fRatingMin = filterFieldAfterChange(fRatingMin, c.fRatingMin, c.clearFRatingMin);
+    next.fRatingMax = filterFieldAfterChange(fRatingMax, c.fRatingMax, c.clearFRatingMax);
+    next.fLanguage = filterFieldAfterChange(fLanguage, c.fLanguage, c.clearFLanguage);
+    next.fRecency = filterFieldAfterChange(fRecency, c.fRecency, c.clearFRecency);
+    next.page = c.page.value_or(1);
+    return next;
+}
+
+int ExploreResultsFilter::activeFacetCount() const
+{
+    int count = 0;
+    for (const auto *field : {&fGenre, &fMood, &fCountry, &fArtist, &fYear, &fLanguage})
+        count += filterFieldIsSet(*field) ? 1 : 0;
+    if (filterFieldIsSet(fRatingMin) || filterFieldIsSet(fRatingMax))
+        ++count;
+    return count;
+}
+
+bool operator==(const ExploreResultsFilter &a, const ExploreResultsFilter &b)
+{
+    return filterComparedFields(a) == filterComparedFields(b);
+}
+
+size_t qHash(const ExploreResultsFilter &filter, size_t seed)
+{
+    ValueHash hash(seed);
+    std::apply([&hash](const auto &...field) { hash.add(field...); }, filterComparedFields(filter));
+    return hash.result();
 }
 
 }

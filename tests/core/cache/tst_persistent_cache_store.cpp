@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "TaskProbe.h"
 #include "core/cache/PersistentCacheStore.h"
+#include "core/models/ExplorePage.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "core/models/details/SeriesBundle.h"
 #include "core/models/details/TrackBundle.h"
@@ -95,7 +96,8 @@ private slots:
             first.cache.details().put(QStringLiteral("movie:m1"), movie(1));
             first.cache.details().put(QStringLiteral("guest:p1|videoRelated:m1"), related);
             first.cache.details().put(QStringLiteral("guest:p1|track:42"), trackBundle()); // scoped bundle: memory only
-            first.cache.explore().put(QStringLiteral("rails#new"), related);                // explore: memory only
+            first.cache.explore().put(QStringLiteral("rails#new"), related);                // explore rails: memory only
+            first.cache.explore().put(QStringLiteral("page:1"), ExplorePage(related, true));
             QVERIFY(first.preferences.contains(QStringLiteral("cache.details.track:42")));
             QVERIFY(!first.preferences.contains(QStringLiteral("cache.explore.rails#new")));
             QVERIFY(!first.preferences.contains(QStringLiteral("cache.details.guest:p1|track:42")));
@@ -103,7 +105,8 @@ private slots:
                      (QList<QPair<QString, QString>>{{QStringLiteral("home"), QStringLiteral("home")},
                                                      {QStringLiteral("details"), QStringLiteral("track:42")},
                                                      {QStringLiteral("details"), QStringLiteral("movie:m1")},
-                                                     {QStringLiteral("details"), QStringLiteral("guest:p1|videoRelated:m1")}}));
+                                                     {QStringLiteral("details"), QStringLiteral("guest:p1|videoRelated:m1")},
+                                                     {QStringLiteral("explore"), QStringLiteral("page:1")}}));
             QVERIFY(first.preferences.flush());
         }
 
@@ -130,6 +133,10 @@ private slots:
                      second.cache.details().peek(QStringLiteral("guest:p1|videoRelated:m1"))->value).size(), 2);
         QVERIFY(!second.cache.details().peek(QStringLiteral("guest:p1|track:42")));
         QVERIFY(!second.cache.explore().peek(QStringLiteral("rails#new")));
+        const auto page = std::any_cast<ExplorePage>(second.cache.explore().peek(QStringLiteral("page:1"))->value);
+        QCOMPARE(page.items().size(), 2);
+        QVERIFY(page.hasMore());
+        QVERIFY(!page.items().first().source());
 
         // Older than five minutes: the first read answers the old movie and reloads it.
         int loads = 0;

@@ -1,0 +1,80 @@
+#include "SuggestRepository.h"
+
+#include "BuiltInExploreCatalogue.h"
+#include "core/data/DemoCatalog.h"
+#include "core/network/ApiClient.h"
+#include "core/utils/ServiceSlot.h"
+#include "platform/router/Location.h"
+
+namespace zel {
+namespace {
+
+ServiceSlot<SuggestRepository> &suggestSlot()
+{
+    static ServiceSlot<SuggestRepository> slot;
+    return slot;
+}
+
+// The word a suggestion uses for a kind: songs are tracks and artists are people.
+QString suggestKindWord(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::song: return QStringLiteral("track");
+    case MediaKind::artist: return QStringLiteral("person");
+    default: return mediaKindName(kind);
+    }
+}
+
+QList<SuggestItem> builtInSuggestions(const QString &text)
+{
+    const QString query = text.trimmed().toLower();
+    QList<SuggestItem> suggestions;
+    for (const MediaItem &item : allCatalogItems()) {
+        if (suggestions.size() >= SuggestRepository::kLimit)
+            return suggestions;
+        if (item.title().toLower().contains(query))
+            suggestions.append({item.id(), suggestKindWord(item.kind()), item.title(), item.subtitle(), item.artworkUrl(),
+                                SuggestType::media, std::nullopt});
+    }
+    for (const QString &genre : built_in_explore::genreNamesInOrder()) {
+        if (suggestions.size() >= SuggestRepository::kLimit)
+            break;
+        if (genre.toLower().contains(query))
+            suggestions.append({QString(), QStringLiteral("genre"), genre, QString(), std::nullopt, SuggestType::genre,
+                                built_in_explore::slugOf(genre)});
+    }
+    return suggestions;
+}
+
+}
+
+QCoro::Task<QList<SuggestItem>> SuggestRepository::suggest(QString query) const
+{
+    co_return builtInSuggestions(query);
+}
+
+QCoro::Task<QList<SuggestItem>> RemoteSuggestRepository::suggest(QString query) const
+{
+    const QString path = QStringLiteral("/search/suggest?")
+                         + encodeQuery({{QStringLiteral("q"), query}, {QStringLiteral("limit"), QString::number(kLimit)}});
+    QCoro::Task<QJsonObject> request = m_client.get(path);
+    const QJsonObject response = co_await std::move(request);
+    co_return SuggestItem::listFromResponse(response);
+}
+
+SuggestRepository *appSuggestRepository() { return suggestSlot().get(); }
+
+SuggestRepository &suggestRepositoryOrBuiltIn()
+{
+    static SuggestRepository builtIn;
+    return suggestSlot().orElse(builtIn);
+}
+
+void initAppSuggestRepository()
+{
+    suggestSlot().fillOnce([] { return std::make_unique<RemoteSuggestRepository>(appApiClient()); });
+}
+
+void setAppSuggestRepository(SuggestRepository *repository) { suggestSlot().set(repository); }
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SuggestItem.h"
+
+#include <QCoroTask>
+
+namespace zel {
+
+class ApiClient;
+
+// Type-ahead suggestions. This base suggests from the built-in catalogue (titles, then
+// genres, at most 8); the service's repository replaces it at start-up.
+class SuggestRepository {
+public:
+    static constexpr int kLimit = 8;
+
+    virtual ~SuggestRepository() = default;
+    virtual QCoro::Task<QList<SuggestItem>> suggest(QString query) const;
+};
+
+// GET "/search/suggest" with the text as typed and the limit.
+class RemoteSuggestRepository final : public SuggestRepository {
+public:
+    explicit RemoteSuggestRepository(ApiClient &client) : m_client(client) {}
+    QCoro::Task<QList<SuggestItem>> suggest(QString query) const override;
+
+private:
+    ApiClient &m_client;
+};
+
+SuggestRepository *appSuggestRepository();
+SuggestRepository &suggestRepositoryOrBuiltIn();
+void initAppSuggestRepository();
+// Tests install their own (not owned); nullptr empties the slot.
+void setAppSuggestRepository(SuggestRepository *repository);
+
+}
