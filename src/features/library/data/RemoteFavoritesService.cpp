@@ -1,17 +1,17 @@
 #include "RemoteFavoritesService.h"
 
 #include "LibraryEntry.h"
-#include "RepositorySlot.h"
 #include "ServerRecordList.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
+#include "core/utils/ServiceSlot.h"
 
 namespace zel {
 namespace {
 
-RepositorySlot<RemoteFavoritesService> &favoritesSlot()
+ServiceSlot<RemoteFavoritesService> &favoritesSlot()
 {
-    static RepositorySlot<RemoteFavoritesService> slot;
+    static ServiceSlot<RemoteFavoritesService> slot;
     return slot;
 }
 
@@ -85,10 +85,10 @@ RemoteFavoritesService *appFavoritesRepository() { return favoritesSlot().get();
 
 QCoro::Task<void> initAppFavoritesRepository()
 {
-    favoritesSlot().installOnce([] { return std::make_unique<RemoteFavoritesService>(appApiClient()); });
+    favoritesSlot().fillOnce([] { return std::make_unique<RemoteFavoritesService>(appApiClient()); });
     co_return;
 }
 
-void setAppFavoritesRepository(RemoteFavoritesService *service) { favoritesSlot().setOverride(service); }
+void setAppFavoritesRepository(RemoteFavoritesService *service) { favoritesSlot().set(service); }
 
 }

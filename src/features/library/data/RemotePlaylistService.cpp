@@ -1,19 +1,19 @@
 #include "RemotePlaylistService.h"
 
-#include "RepositorySlot.h"
 #include "ServerRecordList.h"
 #include "core/models/JsonFields.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
+#include "core/utils/ServiceSlot.h"
 
 namespace zel {
 namespace {
 
 constexpr QLatin1StringView kItems("items");
 
-RepositorySlot<RemotePlaylistService> &playlistSlot()
+ServiceSlot<RemotePlaylistService> &playlistSlot()
 {
-    static RepositorySlot<RemotePlaylistService> slot;
+    static ServiceSlot<RemotePlaylistService> slot;
     return slot;
 }
 
@@ -104,10 +104,10 @@ RemotePlaylistService *appPlaylistRepository() { return playlistSlot().get(); }
 
 QCoro::Task<void> initAppPlaylistRepository()
 {
-    playlistSlot().installOnce([] { return std::make_unique<RemotePlaylistService>(appApiClient()); });
+    playlistSlot().fillOnce([] { return std::make_unique<RemotePlaylistService>(appApiClient()); });
     co_return;
 }
 
-void setAppPlaylistRepository(RemotePlaylistService *service) { playlistSlot().setOverride(service); }
+void setAppPlaylistRepository(RemotePlaylistService *service) { playlistSlot().set(service); }
 
 }

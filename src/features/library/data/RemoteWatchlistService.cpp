@@ -1,17 +1,17 @@
 #include "RemoteWatchlistService.h"
 
-#include "RepositorySlot.h"
 #include "ServerRecordList.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
+#include "core/utils/ServiceSlot.h"
 #include "core/utils/StableHash.h"
 
 namespace zel {
 namespace {
 
-RepositorySlot<RemoteWatchlistService> &watchlistSlot()
+ServiceSlot<RemoteWatchlistService> &watchlistSlot()
 {
-    static RepositorySlot<RemoteWatchlistService> slot;
+    static ServiceSlot<RemoteWatchlistService> slot;
     return slot;
 }
 
@@ -63,10 +63,10 @@ RemoteWatchlistService *appWatchlistRepository() { return watchlistSlot().get();
 
 QCoro::Task<void> initAppWatchlistRepository()
 {
-    watchlistSlot().installOnce([] { return std::make_unique<RemoteWatchlistService>(appApiClient()); });
+    watchlistSlot().fillOnce([] { return std::make_unique<RemoteWatchlistService>(appApiClient()); });
     co_return;
 }
 
-void setAppWatchlistRepository(RemoteWatchlistService *service) { watchlistSlot().setOverride(service); }
+void setAppWatchlistRepository(RemoteWatchlistService *service) { watchlistSlot().set(service); }
 
 }

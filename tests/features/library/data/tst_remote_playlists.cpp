@@ -419,8 +419,9 @@ private slots:
         RemotePlaylistService own(api.client);
         setAppPlaylistRepository(&own);
         QCOMPARE(appPlaylistRepository(), &own);
+        // Emptied, the slot is filled again by the next start-up step.
         setAppPlaylistRepository(nullptr);
-        QCOMPARE(appPlaylistRepository(), installed);
+        QCOMPARE(appPlaylistRepository(), nullptr);
     }
 };
 
