@@ -17,6 +17,7 @@
 #include "core/downloads/StorageEviction.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackDefaults.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
@@ -26,6 +27,10 @@
 #include "features/auth/AppProfileRepository.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
+#include "features/devices/DeviceRepository.h"
+#include "features/onboarding/OnboardingState.h"
+#include "features/premium/CheckoutRepository.h"
+#include "features/premium/SubscriptionRepository.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -66,6 +71,22 @@ void plugDownloads(StartupSlots &hooks)
     hooks.runAutoDeleteSweep = []() -> QCoro::Task<void> {
         co_await runAutoDeleteSweep(downloadStore(), appSettings(), appClock().now());
     };
+}
+
+// Premium comes only from the session the service issued (or its stored copy, whose
+// expiry is checked against now): players and downloads ask it, never a local flag.
+void plugPremiumAndOnboarding(StartupSlots &hooks)
+{
+    hooks.initAppDeviceRepository = initAppDeviceRepository;
+    hooks.initAppSubscriptionRepository = initAppSubscriptionRepository;
+    hooks.initAppCheckoutRepository = initAppCheckoutRepository;
+    hooks.wirePremiumCheck = [] {
+        wirePremiumCheck([] {
+            const std::optional<Session> &session = appAuthRepository().currentSession();
+            return session && session->premiumActive();
+        });
+    };
+    hooks.loadOnboardingState = loadOnboardingState;
 }
 
 }
@@ -166,6 +187,7 @@ void plugServicesIntoStartup(StartupSlots &hooks)
     plugAccounts(hooks);
     plugPlayback(hooks);
     plugDownloads(hooks);
+    plugPremiumAndOnboarding(hooks);
 }
 
 }
