@@ -6,6 +6,7 @@
 #include "PageKeys.h"
 #include "core/data/ActiveProfile.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/storage/KeyValueStore.h"
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/devices/DevicesScreen.h"
@@ -159,9 +160,12 @@ Router &appRouter()
 {
     if (g_router)
         return *g_router;
-    // The process's router reads the stored onboarding flag that start-up loaded.
-    static const std::unique_ptr<Router> router =
-        createAppRouter({.onboardingCompleted = [] { return onboardingCompleted().value(); }});
+    // The first location resolves as the router is made, early in start-up: the stored
+    // onboarding flag is read then, so a returning user is not sent to "/onboarding".
+    static const std::unique_ptr<Router> router = [] {
+        loadOnboardingState(appPreferences());
+        return createAppRouter({.onboardingCompleted = [] { return onboardingCompleted().value(); }});
+    }();
     return *router;
 }
 

@@ -106,6 +106,8 @@ void DevicesScreen::rebuild()
             column->addWidget(deviceTile(device));
         column->addStretch();
         scroll->setWidget(list);
+        // The page's own background shows through.
+        list->setAutoFillBackground(false);
         content = scroll;
     }
     content->setObjectName(content->objectName().isEmpty() ? QStringLiteral("devices-body") : content->objectName());

@@ -15,6 +15,7 @@
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/GlassSectionHeader.h"
+#include "core/widgets/PageFrames.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "l10n/AppLocalizations.h"
@@ -184,6 +185,8 @@ void PaywallSheet::rebuild()
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);
         m_scroll->setWidget(buildBody());
+        // The page's own background shows through.
+        m_scroll->widget()->setAutoFillBackground(false);
         column->addWidget(m_scroll, 1);
         column->addWidget(buildFooter());
         m_scroll->verticalScrollBar()->setValue(scrolled);
@@ -425,7 +428,7 @@ PremiumScreen::PremiumScreen(QWidget *parent) : QWidget(parent), m_paywall(new P
     new PageTitle(this, appLocalizations().premiumTitle);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_paywall);
+    layout->addWidget(new RoutePageFrame(m_paywall));
 }
 
 }

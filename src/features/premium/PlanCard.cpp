@@ -67,7 +67,7 @@ void PlanCard::paintEvent(QPaintEvent *)
     const qreal mark = PlanCardTokens::markSize;
     const QRectF markBox(rtl ? content.left() : content.right() - mark, content.center().y() - mark / 2, mark, mark);
     painter.setPen(QPen(m_selected ? theme.premium : GlassTheme::withAlpha(theme.label, PlanCardTokens::idleMarkAlpha), 2));
-    painter.setBrush(m_selected ? theme.premium : Qt::NoBrush);
+    painter.setBrush(m_selected ? QBrush(theme.premium) : QBrush(Qt::NoBrush));
     painter.drawEllipse(markBox.adjusted(2, 2, -2, -2));
     if (m_selected) {
         QPainterPath tick;

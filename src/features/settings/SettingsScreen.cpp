@@ -185,6 +185,8 @@ void SettingsScreen::rebuild()
         old->deleteLater();
     }
     m_scroll->setWidget(buildList());
+    // The page's own background shows through.
+    m_scroll->widget()->setAutoFillBackground(false);
     refreshValues();
     if (!focusedId.isEmpty()) {
         if (QWidget *again = m_scroll->widget()->findChild<QWidget *>(focusedId))
