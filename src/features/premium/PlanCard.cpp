@@ -80,7 +80,8 @@ void PlanCard::paintEvent(QPaintEvent *)
     }
 
     const QRectF text = content.adjusted(rtl ? mark + 12 : 0, 0, rtl ? 0 : -(mark + 12), 0);
-    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // Mirrored by the painter in right-to-left, so it is the leading edge either way.
+    const Qt::Alignment start = Qt::AlignLeft | Qt::AlignVCenter;
     QFont nameFont = font();
     nameFont.setPixelSize(int(PlanCardTokens::nameSize));
     nameFont.setWeight(QFont::DemiBold);
