@@ -6,8 +6,14 @@
 #include "PageKeys.h"
 #include "core/data/ActiveProfile.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/storage/KeyValueStore.h"
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
+#include "features/devices/DevicesScreen.h"
+#include "features/onboarding/OnboardingScreen.h"
+#include "features/premium/PaywallSheet.h"
+#include "features/onboarding/OnboardingState.h"
+#include "features/settings/SettingsScreen.h"
 #include "features/stubs/StubScreen.h"
 #include "l10n/AppLocalizations.h"
 
@@ -88,7 +94,8 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
         {.path = "/series/:id", .name = "seriesDetail", .page = detailPage(placeholder)},
         {.path = "/artist/:id", .name = "artistDetail", .page = detailPage(placeholder)},
         {.path = "/podcast/:id", .name = "podcastDetail", .page = detailPage(placeholder)},
-        {.path = "/premium", .name = "premium", .page = deferredPage("premium", placeholder)},
+        {.path = "/premium", .name = "premium",
+         .page = deferredPage("premium", [](const RouteState &) { return new PremiumScreen; })},
         {.path = "/auth", .name = "auth", .page = ownPage(placeholder)},
         {.path = "/profile", .redirect = [deps](const RouteState &) -> std::optional<QString> {
              return QStringLiteral("/profile/") + deps.activeProfileId();
@@ -108,9 +115,11 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
              {.path = "new", .name = "profileCreate", .page = deferredPage("profile_editor", placeholder)},
              {.path = ":id/edit", .name = "profileEdit", .page = deferredPage("profile_editor", placeholder)},
          }},
-        {.path = "/settings", .name = "settings", .page = deferredPage("settings", placeholder)},
+        {.path = "/settings", .name = "settings",
+         .page = deferredPage("settings", [](const RouteState &state) { return new SettingsScreen(state.queryParameter("from")); })},
         {.path = "/downloads", .name = "downloads", .page = deferredPage("downloads", placeholder)},
-        {.path = "/devices", .name = "devices", .page = deferredPage("devices", placeholder)},
+        {.path = "/devices", .name = "devices",
+         .page = deferredPage("devices", [](const RouteState &state) { return new DevicesScreen(state.queryParameter("from")); })},
         {.path = "/releases", .name = "releases", .page = deferredPage("releases", placeholder)},
         {.path = "/login", .name = "login", .page = ownPage(placeholder)},
         {.path = "/register", .name = "register", .page = deferredPage("register", placeholder)},
@@ -137,7 +146,8 @@ std::unique_ptr<Router> createAppRouter(AppRouteDependencies dependencies)
     RouterConfig config;
     config.routes = {
         {.shell = [] { return new AppShellFrame; }, .children = shellChildren(dependencies)},
-        {.path = "/onboarding", .name = "onboarding", .page = ownPage(placeholder)},
+        {.path = "/onboarding", .name = "onboarding",
+         .page = ownPage([](const RouteState &) { return new OnboardingScreen; })},
     };
     config.errorPage = [](const RouteState &state) {
         return appPage([path = state.path()] { return new StubScreen(appLocalizations().stubNotFoundTitle, path); },
@@ -150,7 +160,12 @@ Router &appRouter()
 {
     if (g_router)
         return *g_router;
-    static const std::unique_ptr<Router> router = createAppRouter();
+    // The first location resolves as the router is made, early in start-up: the stored
+    // onboarding flag is read then, so a returning user is not sent to "/onboarding".
+    static const std::unique_ptr<Router> router = [] {
+        loadOnboardingState(appPreferences());
+        return createAppRouter({.onboardingCompleted = [] { return onboardingCompleted().value(); }});
+    }();
     return *router;
 }
 

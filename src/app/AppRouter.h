@@ -27,7 +27,8 @@ struct AppRouteDependencies {
 // Builds a router over the application's route table.
 std::unique_ptr<Router> createAppRouter(AppRouteDependencies dependencies = {});
 
-// The application's router, created with the default dependencies on first use.
+// The application's router, created on first use; its onboarding redirect follows
+// onboardingCompleted().
 // Tests install their own with setAppRouter and pass nullptr to restore the default.
 Router &appRouter();
 void setAppRouter(Router *router);

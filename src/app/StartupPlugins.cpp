@@ -21,6 +21,7 @@
 #include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackDefaults.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
@@ -31,6 +32,7 @@
 #include "features/auth/AppProfileRepository.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
+#include "features/devices/DeviceRepository.h"
 #include "features/explore/ExploreRepository.h"
 #include "features/explore/SearchFacetsRepository.h"
 #include "features/explore/SearchResultsRepository.h"
@@ -39,6 +41,9 @@
 #include "features/home/RemoteRecommendationsRepository.h"
 #include "features/library/data/RemoteFavoritesService.h"
 #include "features/library/data/RemoteWatchlistService.h"
+#include "features/onboarding/OnboardingState.h"
+#include "features/premium/CheckoutRepository.h"
+#include "features/premium/SubscriptionRepository.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -81,6 +86,22 @@ void plugDownloads(StartupSlots &hooks)
     hooks.runAutoDeleteSweep = []() -> QCoro::Task<void> {
         co_await runAutoDeleteSweep(downloadStore(), appSettings(), appClock().now());
     };
+}
+
+// Premium comes only from the session the service issued (or its stored copy, whose
+// expiry is checked against now): players and downloads ask it, never a local flag.
+void plugPremiumAndOnboarding(StartupSlots &hooks)
+{
+    hooks.initAppDeviceRepository = initAppDeviceRepository;
+    hooks.initAppSubscriptionRepository = initAppSubscriptionRepository;
+    hooks.initAppCheckoutRepository = initAppCheckoutRepository;
+    hooks.wirePremiumCheck = [] {
+        wirePremiumCheck([] {
+            const std::optional<Session> &session = appAuthRepository().currentSession();
+            return session && session->premiumActive();
+        });
+    };
+    hooks.loadOnboardingState = loadOnboardingState;
 }
 
 }
@@ -226,6 +247,7 @@ void plugServicesIntoStartup(StartupSlots &hooks)
     plugPlayback(hooks);
     plugDownloads(hooks);
     plugHomeAndSearch(hooks);
+    plugPremiumAndOnboarding(hooks);
 }
 
 }

@@ -195,11 +195,11 @@ private slots:
     {
         auto router = createAppRouter();
         RouterView view(*router);
-        router->go("/settings");
+        router->go("/downloads");
         // Deferred pages are there at once: this build loads no parts separately.
         const auto *title = view.currentPage()->findChild<GlassLabel *>("stub-title");
         QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("settings"));
+        QCOMPARE(title->text(), QStringLiteral("downloads"));
         QVERIFY(!shown(*view.currentPage(), "deferred-loading"));
     }
 

@@ -128,6 +128,7 @@ private slots:
     {
         test::FakeClock clock;
         test::ScopedStores stores;
+        stores.preferences.setBool(QStringLiteral("onboarding.completed"), true); // a returning user opens on "/"
         stores.preferences.setString(QStringLiteral("settings.language_code"), QStringLiteral("fa"));
         test::ScopedLanguage language(QStringLiteral("fa"));
         test::ScopedConnectivity connectivity;
@@ -158,6 +159,7 @@ private slots:
         QFETCH(bool, telemetryWired);
         test::FakeClock clock;
         test::ScopedStores stores;
+        stores.preferences.setBool(QStringLiteral("onboarding.completed"), true); // a returning user opens on "/"
         test::ScopedLanguage language(QStringLiteral("en"));
         test::ScopedConnectivity connectivity;
         RecordingSlots recording(failing);
@@ -178,6 +180,7 @@ private slots:
     {
         test::FakeClock clock;
         test::ScopedStores stores;
+        stores.preferences.setBool(QStringLiteral("onboarding.completed"), true); // a returning user opens on "/"
         test::ScopedLanguage language(QStringLiteral("en"));
         test::ScopedConnectivity connectivity;
         RecordingSlots recording;
@@ -194,6 +197,7 @@ private slots:
     {
         test::FakeClock clock;
         test::ScopedStores stores;
+        stores.preferences.setBool(QStringLiteral("onboarding.completed"), true); // a returning user opens on "/"
         test::ScopedLanguage language(QStringLiteral("en"));
         test::ScopedConnectivity connectivity;
         RecordingSlots recording;

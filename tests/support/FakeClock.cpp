@@ -43,6 +43,15 @@ int FakeClock::activeTimers() const
     return count;
 }
 
+int FakeClock::activeTimersDueWithin(std::chrono::milliseconds within) const
+{
+    const QDateTime limit = m_now.addMSecs(within.count());
+    int count = 0;
+    for (const auto &timer : m_timers)
+        count += (timer && timer->m_active && timer->m_deadline <= limit) ? 1 : 0;
+    return count;
+}
+
 void FakeClock::advance(std::chrono::milliseconds by)
 {
     const QDateTime target = m_now.addMSecs(by.count());

@@ -20,6 +20,9 @@ public:
     void advance(std::chrono::milliseconds by);
     void setNow(QDateTime now) { m_now = std::move(now); }
     int activeTimers() const;
+    // Active timers that fire within the given time from now (tells a short wait apart
+    // from a request's time-out).
+    int activeTimersDueWithin(std::chrono::milliseconds within) const;
 
 private:
     class Timer;

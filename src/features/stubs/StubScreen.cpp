@@ -16,7 +16,7 @@ struct StubScreenTokens {
     static constexpr qreal titleSize = 22;
     static constexpr qreal pathSize = 14;
     static constexpr double pathOpacity = 0.6;
-    static constexpr int buttonMinWidth = 120;
+    static constexpr int buttonMinWidth = 160;
 };
 
 }
@@ -40,6 +40,7 @@ StubScreen::StubScreen(const QString &title, const QString &path, QWidget *paren
     auto *back = new AppButton(l10n.stubBackButton, this);
     back->setObjectName(QStringLiteral("stub-back"));
     back->setMinWidth(StubScreenTokens::buttonMinWidth);
+    back->setLeadingGlyph(GlassGlyph::chevronBack);
     // Routed pages do not stack, so there is no route to pop: back leads home.
     back->setOnPressed([this] {
         if (Router *router = RouterView::routerOf(this))

@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace zel;
+using test::RecordingPushGateway;
 using test::ScriptedResponse;
 
 namespace {
