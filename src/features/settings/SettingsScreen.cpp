@@ -33,6 +33,7 @@
 #include "platform/glass/GlassToast.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -219,6 +220,10 @@ void SettingsScreen::refreshValues()
 {
     for (const auto &refresh : std::as_const(m_refreshers))
         refresh();
+    // New values can make rows taller. The scroll area learns of its list's new size only
+    // from its own layout request; without it the list keeps its old height and squeezes
+    // its rows.
+    QCoreApplication::postEvent(m_scroll, new QEvent(QEvent::LayoutRequest));
 }
 
 QWidget *SettingsScreen::appearanceSection()
