@@ -121,6 +121,14 @@ QCoro::Task<void> PushNotificationClient::wireListeners()
         handleTap(*initial);
 }
 
+QCoro::Task<bool> PushNotificationClient::isSupported()
+{
+    if (!PlatformCapabilities::pushNotificationsSupported)
+        co_return false;
+    auto asking = m_gateway.isSupported();
+    co_return co_await std::move(asking);
+}
+
 QCoro::Task<bool> PushNotificationClient::revokeTokenRegistration()
 {
     try {

@@ -51,6 +51,8 @@ public:
     QCoro::Task<bool> initAfterLogin();
     // False only when revoking failed.
     QCoro::Task<bool> revokeTokenRegistration();
+    // Whether this platform's push layer can deliver anything at all.
+    QCoro::Task<bool> isSupported();
 
     void handleTap(const PushMessage &message);
 

@@ -35,6 +35,19 @@ NotificationsSection::NotificationsSection(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(section);
+    startReportingFailure(showWhetherSupported(), QStringLiteral("push support"));
+}
+
+QCoro::Task<void> NotificationsSection::showWhetherSupported()
+{
+    PushNotificationClient *client = pushNotificationClient();
+    if (!client)
+        co_return;
+    QPointer<NotificationsSection> alive(this);
+    auto asking = client->isSupported();
+    const bool supported = co_await std::move(asking);
+    if (alive && !supported)
+        m_row->setUnavailableReason(appLocalizations().settingsUnavailablePushReason);
 }
 
 QCoro::Task<void> NotificationsSection::setPushEnabled(bool enabled)

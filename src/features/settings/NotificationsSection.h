@@ -20,6 +20,9 @@ public:
     QCoro::Task<void> setPushEnabled(bool enabled);
 
 private:
+    // A push layer that delivers nothing (this desktop's) makes the row unavailable.
+    QCoro::Task<void> showWhetherSupported();
+
     SettingsToggleRow *m_row;
 };
 

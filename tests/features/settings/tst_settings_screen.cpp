@@ -7,6 +7,7 @@
 #include "Screenshots.h"
 #include "TaskProbe.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/network/ApiClient.h"
 #include "core/notifications/NotificationPrefs.h"
 #include "core/notifications/PushNotificationClient.h"
@@ -19,9 +20,11 @@
 #include "features/settings/NotificationsSection.h"
 #include "features/settings/SettingsRows.h"
 #include "features/settings/SettingsScreen.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassSwitch.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/push/PushMessagingGateway.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -280,6 +283,24 @@ private slots:
         QCOMPARE(row.subtitle(), QStringLiteral("Helps us improve ZELVANTA."));
         row.click();
         QCOMPARE(flips, 1);
+    }
+
+    void pushWithoutADeliveringLayerIsUnavailableAndSaysWhy()
+    {
+        LoopbackServer server;
+        ApiClient pushApi(server.baseUrl().toString());
+        UnsupportedPushMessagingGateway gateway;
+        PushNotificationClient pushClient(gateway, PushTokenRepository([&pushApi]() -> ApiClient & { return pushApi; }),
+                                          demoNotificationPrefs(), {});
+        setPushNotificationClient(&pushClient);
+        {
+            SettingsFixture f;
+            auto *section = f.screen->findChild<NotificationsSection *>();
+            QTRY_VERIFY(!section->row()->isEnabled());
+            QCOMPARE(section->row()->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(section->row()->subtitle(), appLocalizations().settingsUnavailablePushReason);
+        }
+        setPushNotificationClient(nullptr);
     }
 
     void pushOffFailingOnTheServerTurnsBackOn()
