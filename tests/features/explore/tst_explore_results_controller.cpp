@@ -125,8 +125,10 @@ private slots:
         QCOMPARE(f.navigations.first(), "replace /explore?tab=" + chosen + "&q=neon");
         QCOMPARE(f.searches().first(), QStringLiteral("you 3"));
         if (chosen == QLatin1String("you")) {
-            QCOMPARE(f.searches().mid(1), QStringList({"tracks 10", "albums 10", "movies 10", "series 10", "artists 10",
-                                                       "podcasts 10"}));
+            // The six sections load side by side: they reach the server in any order.
+            QStringList sections = f.searches().mid(1);
+            sections.sort();
+            QCOMPARE(sections, QStringList({"albums 10", "artists 10", "movies 10", "podcasts 10", "series 10", "tracks 10"}));
             QCOMPARE(f.controller->youSections().size(), 6);
         } else {
             QCOMPARE(f.searches().mid(1), QStringList{"tracks 20"});
