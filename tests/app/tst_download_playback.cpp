@@ -1,9 +1,8 @@
 // The downloads plugged into the player: a finished download is what the controller
 // plays, and an item that played to its end is stamped watched and swept.
-#include "FakeClock.h"
 #include "LoopbackServer.h"
+#include "PlaybackEnvironment.h"
 #include "RunTask.h"
-#include "ScopedPreferences.h"
 #include "ScriptedEngine.h"
 #include "app/DownloadPlaybackPorts.h"
 #include "core/downloads/BackgroundTransferEngine.h"
@@ -47,10 +46,7 @@ DownloadItem downloadOf(const MediaItem &item)
 struct Harness {
     QTemporaryDir dir;
     test::LoopbackServer server;
-    test::FakeClock clock;
-    test::ScopedStores stores;
-    SettingsService settings;
-    PlaybackDefaults defaults;
+    test::PlaybackEnvironment env;
     std::unique_ptr<FileDownloader> downloader;
     std::unique_ptr<BackgroundTransferEngine> engine;
     std::unique_ptr<DownloadStore> store;
@@ -60,19 +56,13 @@ struct Harness {
 
     Harness()
     {
-        test::runTask(settings.hydrate(stores.preferences));
-        setAppSettings(&settings);
-        defaults.premiumCheck = [] { return true; };
-        defaults.catalogById = [] { return QHash<QString, MediaItem>(); };
-        defaults.catalogItems = [] { return QList<MediaItem>(); };
-        setPlaybackDefaults(&defaults);
         FileDownloaderOptions options;
         options.baseDirectory = dir.filePath(QStringLiteral("data"));
         options.sharedDirectory = dir.filePath(QStringLiteral("Downloads"));
         downloader = std::make_unique<FileDownloader>(options);
         engine = std::make_unique<BackgroundTransferEngine>(*downloader);
         store = std::make_unique<DownloadStore>(*engine, nullptr, [] { return qint64(0); });
-        ports = std::make_unique<DownloadPlaybackPorts>([this]() -> DownloadStore & { return *store; }, settings,
+        ports = std::make_unique<DownloadPlaybackPorts>([this]() -> DownloadStore & { return *store; }, env.settings,
                                                         [] { return nullptr; });
         auto scripted = std::make_unique<test::ScriptedEngine>();
         player = scripted.get();
@@ -83,12 +73,7 @@ struct Harness {
         plugged.completion = ports.get();
         controller->setPorts(plugged);
     }
-    ~Harness()
-    {
-        controller.reset();
-        setPlaybackDefaults(nullptr);
-        setAppSettings(nullptr);
-    }
+    ~Harness() { controller.reset(); }
 
     // Downloads the item from the loopback server and waits until it sits in its folder.
     QString download(const MediaItem &item)
@@ -159,18 +144,18 @@ private slots:
     void playedToItsEndIsWatchedAndSwept()
     {
         Harness h;
-        h.settings.setDownloadAutoDeleteWatchedDays(1);
+        h.env.settings.setDownloadAutoDeleteWatchedDays(1);
         const MediaItem played = streamed(QStringLiteral("s1"), MediaKind::song);
         const MediaItem old = streamed(QStringLiteral("s2"), MediaKind::song);
         QVERIFY(!h.download(played).isEmpty());
         const QString oldFile = h.download(old);
         QVERIFY(!oldFile.isEmpty());
-        h.store->markWatched(old.id(), h.clock.now().addDays(-2));
+        h.store->markWatched(old.id(), h.env.clock.now().addDays(-2));
 
         test::runTask(h.controller->play(played));
         h.player->setPosition(60s);
         emit h.player->completedStream();
-        QTRY_VERIFY(h.store->item(played.id())->watchedAt == h.clock.now());
+        QTRY_VERIFY(h.store->item(played.id())->watchedAt == h.env.clock.now());
         QTRY_VERIFY(!h.store->item(old.id()));
         QVERIFY(!QFile::exists(oldFile));
         QVERIFY(QFile::exists(*h.store->item(played.id())->filePath));
@@ -179,7 +164,7 @@ private slots:
     void finishedEpisodePrefetchesTheNextOnes()
     {
         Harness h;
-        h.settings.setDownloadPrefetchCount(2);
+        h.env.settings.setDownloadPrefetchCount(2);
         QList<Episode> episodes;
         for (int n = 1; n <= 5; ++n) {
             const QString id = QStringLiteral("e%1").arg(n);
@@ -206,10 +191,10 @@ private slots:
     void streamedItemLeavesTheDownloadsAlone()
     {
         Harness h;
-        h.settings.setDownloadAutoDeleteWatchedDays(1);
+        h.env.settings.setDownloadAutoDeleteWatchedDays(1);
         const MediaItem old = streamed(QStringLiteral("s2"), MediaKind::song);
         QVERIFY(!h.download(old).isEmpty());
-        h.store->markWatched(old.id(), h.clock.now().addDays(-2));
+        h.store->markWatched(old.id(), h.env.clock.now().addDays(-2));
         test::runTask(h.controller->play(streamed(QStringLiteral("s1"), MediaKind::song)));
         h.player->setPosition(60s);
         emit h.player->completedStream();

@@ -1,9 +1,8 @@
 // The audio session around the real controller with the simulated engine: focus
 // follows playback, injected interruptions and noisy routes pause it, ducking lowers
 // the engine's volume and gives it back.
-#include "FakeClock.h"
+#include "PlaybackEnvironment.h"
 #include "RunTask.h"
-#include "ScopedPreferences.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/engine/SimulatedEngine.h"
@@ -40,14 +39,7 @@ class AudioFocusTest : public QObject {
 private slots:
     void init()
     {
-        m_clock = std::make_unique<test::FakeClock>();
-        m_stores = std::make_unique<test::ScopedStores>();
-        m_settings = std::make_unique<SettingsService>();
-        test::runTask(m_settings->hydrate(m_stores->preferences));
-        setAppSettings(m_settings.get());
-        m_defaults = std::make_unique<PlaybackDefaults>();
-        m_defaults->premiumCheck = [] { return true; };
-        setPlaybackDefaults(m_defaults.get());
+        m_env = std::make_unique<test::PlaybackEnvironment>();
         const MediaItem item(MediaItem::Fields{
             .id = QStringLiteral("a"),
             .title = QStringLiteral("a"),
@@ -65,11 +57,7 @@ private slots:
         m_controller.reset();
         m_focus.reset();
         m_session.reset();
-        setPlaybackDefaults(nullptr);
-        setAppSettings(nullptr);
-        m_settings.reset();
-        m_stores.reset();
-        m_clock.reset();
+        m_env.reset();
     }
 
     // Each step is an event from the system or the user's toggle, followed by whether
@@ -154,10 +142,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<test::ScopedStores> m_stores;
-    std::unique_ptr<SettingsService> m_settings;
-    std::unique_ptr<PlaybackDefaults> m_defaults;
+    std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<PlaybackController> m_controller;
     std::unique_ptr<RecordingAudioSession> m_session;
     std::unique_ptr<AudioFocusCoordinator> m_focus;

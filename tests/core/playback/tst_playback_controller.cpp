@@ -1,9 +1,8 @@
 // The playback controller over the simulated engine and a scripted one, on the fake
 // clock: stepping and completion, supervision, transition failures, transport, the
 // automatic pauses, persistence of the queue and the series advance.
-#include "FakeClock.h"
+#include "PlaybackEnvironment.h"
 #include "RunTask.h"
-#include "ScopedPreferences.h"
 #include "ScriptedEngine.h"
 #include "TaskProbe.h"
 #include "core/data/DemoCatalog.h"
@@ -51,32 +50,14 @@ class PlaybackControllerTest : public QObject {
 private slots:
     void init()
     {
-        m_clock = std::make_unique<test::FakeClock>();
-        m_stores = std::make_unique<test::ScopedStores>();
-        m_settings = std::make_unique<SettingsService>();
-        test::runTask(m_settings->hydrate(m_stores->preferences));
-        setAppSettings(m_settings.get());
-        m_defaults = std::make_unique<PlaybackDefaults>();
-        m_defaults->premiumCheck = [] { return true; };
-        m_defaults->catalogById = [this] {
-            QHash<QString, MediaItem> byId;
-            for (const MediaItem &item : m_catalogue)
-                byId.insert(item.id(), item);
-            return byId;
-        };
-        m_defaults->catalogItems = [this] { return m_catalogue; };
-        setPlaybackDefaults(m_defaults.get());
-        m_catalogue = {itemAt("a"), itemAt("b"), itemAt("c")};
+        m_env = std::make_unique<test::PlaybackEnvironment>();
+        m_env->catalogue = {itemAt("a"), itemAt("b"), itemAt("c")};
         clearLiveSeries();
     }
     void cleanup()
     {
         m_controller.reset();
-        setPlaybackDefaults(nullptr);
-        setAppSettings(nullptr);
-        m_settings.reset();
-        m_stores.reset();
-        m_clock.reset();
+        m_env.reset();
     }
 
     // Next, previous, repeat one and repeat all; the end of an item advances once.
@@ -94,24 +75,24 @@ private slots:
         QCOMPARE(idsOf(m_controller->upcomingQueue()), (QStringList{"b", "c"}));
 
         m_controller->setRepeatMode(RepeatMode::one);
-        m_clock->advance(61s);
+        m_env->clock.advance(61s);
         QCOMPARE(current(), QStringLiteral("a"));
         QVERIFY(m_controller->isPlaying());
         QVERIFY(engine.positionListenable().value() < 2s); // replayed from the start
 
         m_controller->setRepeatMode(RepeatMode::off);
         QSignalSpy completions(m_controller.get(), &PlaybackController::itemCompleted);
-        m_clock->advance(60s);
+        m_env->clock.advance(60s);
         QCOMPARE(completions.size(), 1);
         QCOMPARE(current(), QStringLiteral("b"));
         // b started the moment a ended and has played 1 s: stay short of its own end.
-        m_clock->advance(58s);
+        m_env->clock.advance(58s);
         QCOMPARE(current(), QStringLiteral("b")); // exactly one step
         QCOMPARE(completions.size(), 1);
 
         m_controller->setRepeatMode(RepeatMode::all);
         m_controller->next();
-        m_clock->advance(61s);
+        m_env->clock.advance(61s);
         QCOMPARE(current(), QStringLiteral("a"));
         QVERIFY(m_controller->isPlaying());
 
@@ -119,7 +100,7 @@ private slots:
         m_controller->setRepeatMode(RepeatMode::off);
         m_controller->next();
         m_controller->next();
-        m_clock->advance(61s);
+        m_env->clock.advance(61s);
         QCOMPARE(current(), QStringLiteral("c"));
         QVERIFY(!m_controller->isPlaying());
         QCOMPARE(m_controller->intent(), PlaybackIntent::stopped);
@@ -172,7 +153,7 @@ private slots:
         auto engine = std::make_unique<test::ScriptedEngine>();
         auto &scriptedEngine = *engine;
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{.engine = std::move(engine)});
-        m_clock->advance(1min);
+        m_env->clock.advance(1min);
         QVERIFY(scriptedEngine.calls.isEmpty());
         QVERIFY(!m_controller->isPlaying());
 
@@ -192,15 +173,15 @@ private slots:
         playList();
         engine.setPosition(30s);
         engine.setBuffering(true);
-        m_clock->advance(45s);
+        m_env->clock.advance(45s);
         QCOMPARE(engine.calls.filter(QStringLiteral("load")).size(), 2); // construction, start
 
         engine.setBuffering(false);
-        m_clock->advance(9s);
-        m_clock->advance(2s);
+        m_env->clock.advance(9s);
+        m_env->clock.advance(2s);
         QCOMPARE(engine.calls.filter(QStringLiteral("load")).size(), 2);
-        m_clock->advance(1s); // 10 s after the last check, then the 2 s retry pause
-        m_clock->advance(2s);
+        m_env->clock.advance(1s); // 10 s after the last check, then the 2 s retry pause
+        m_env->clock.advance(2s);
         QCOMPARE(engine.calls.constLast(), QStringLiteral("load /a 30000")); // resumed where it stopped
     }
 
@@ -222,12 +203,12 @@ private slots:
         engine.setPosition(20s);
         emit engine.errorStream(PlaybackError{QStringLiteral("connection reset"), PlaybackErrorKind::transient,
                                               PlaybackErrorCode::network});
-        m_clock->advance(1s);
+        m_env->clock.advance(1s);
         if (choice == u"next")
             m_controller->next();
         else
             test::runTask(m_controller->play(itemAt("m")));
-        m_clock->advance(5s);
+        m_env->clock.advance(5s);
         QCOMPARE(current(), expected);
         QCOMPARE(engine.calls.filter(QStringLiteral("load /a")).size(), 2); // construction, start: no retry
         QCOMPARE(engine.calls.filter(QStringLiteral("load")).constLast(), QStringLiteral("load /%1 0").arg(expected));
@@ -241,7 +222,7 @@ private slots:
         auto &engine = scripted();
         engine.holdLoads = true;
         test::TaskProbe<void> first(m_controller->play(itemAt("a")));
-        m_clock->advance(PlaybackCommandQueue::transitionTimeout);
+        m_env->clock.advance(PlaybackCommandQueue::transitionTimeout);
         QVERIFY(first.finished());
         QCOMPARE(m_controller->errorCode(), PlaybackErrorCode::timeout);
         QVERIFY(!m_controller->isPlaying());
@@ -268,7 +249,7 @@ private slots:
     {
         QFETCH(QString, what);
         if (what == u"gate")
-            m_defaults->premiumCheck = []() -> bool { throw AppException(QStringLiteral("account lookup failed")); };
+            m_env->defaults.premiumCheck = []() -> bool { throw AppException(QStringLiteral("account lookup failed")); };
         auto &engine = scripted();
         engine.failLoads = what == u"load";
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^playback: .* failed: ")));
@@ -368,23 +349,23 @@ private slots:
         auto &engine = simulated();
         test::runTask(m_controller->play(itemAt("long", MediaKind::song, 2h)));
         m_controller->setSleepTimer(30min);
-        m_clock->advance(5min);
+        m_env->clock.advance(5min);
         m_controller->setSleepTimer(15min);
         QVERIFY(m_controller->sleepTimerActive());
-        m_clock->advance(15min - 1s);
+        m_env->clock.advance(15min - 1s);
         QVERIFY(m_controller->isPlaying());
-        m_clock->advance(1s);
+        m_env->clock.advance(1s);
         QVERIFY(!m_controller->isPlaying());
         QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
         QVERIFY(!m_controller->sleepTimerActive());
         const Duration pausedAt = engine.positionListenable().value();
         QCOMPARE(pausedAt, Duration(20min));
         QSignalSpy changes(m_controller.get(), &ChangeNotifier::changed);
-        m_clock->advance(20min); // no second expiry of the first choice
+        m_env->clock.advance(20min); // no second expiry of the first choice
         QCOMPARE(changes.size(), 0);
 
         m_controller->setSleepTimer(15min); // expiry while paused plays nothing
-        m_clock->advance(15min);
+        m_env->clock.advance(15min);
         QVERIFY(!m_controller->isPlaying());
         QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
         QCOMPARE(engine.positionListenable().value(), pausedAt);
@@ -395,45 +376,45 @@ private slots:
     void queueSavesAreDebouncedAndClosedWithTheSession()
     {
         scripted();
-        m_controller->restoreQueue(QueueStore(m_stores->preferences), QStringLiteral("p1"));
+        m_controller->restoreQueue(QueueStore(m_env->stores.preferences), QStringLiteral("p1"));
         const QString key = QueueStore::keyFor(QStringLiteral("p1"));
         playList();
-        m_stores->preferences.remove(key);
+        m_env->stores.preferences.remove(key);
         for (const char *id : {"x", "y", "z"}) {
             m_controller->addToQueue(itemAt(QString::fromLatin1(id)));
-            m_clock->advance(1s);
+            m_env->clock.advance(1s);
         }
-        QVERIFY(!m_stores->preferences.contains(key));
-        m_clock->advance(1s);
-        QVERIFY(m_stores->preferences.contains(key));
-        QVERIFY(!m_stores->preferences.getString(key)->contains(QStringLiteral("\"source\"")));
+        QVERIFY(!m_env->stores.preferences.contains(key));
+        m_env->clock.advance(1s);
+        QVERIFY(m_env->stores.preferences.contains(key));
+        QVERIFY(!m_env->stores.preferences.getString(key)->contains(QStringLiteral("\"source\"")));
 
         m_controller->closeSession();
-        QVERIFY(!m_stores->preferences.contains(key));
+        QVERIFY(!m_env->stores.preferences.contains(key));
         QVERIFY(!m_controller->sessionOpen().value());
         QVERIFY(std::holds_alternative<PlaybackIdle>(m_controller->phase()));
         m_controller->addToQueue(itemAt("w"));
-        m_clock->advance(3s);
-        QVERIFY(!m_stores->preferences.contains(key));
+        m_env->clock.advance(3s);
+        QVERIFY(!m_env->stores.preferences.contains(key));
         QCOMPARE(current(), QStringLiteral("a"));
 
         m_controller->toggle();
-        m_clock->advance(3s);
-        QVERIFY(m_stores->preferences.contains(key));
+        m_env->clock.advance(3s);
+        QVERIFY(m_env->stores.preferences.contains(key));
     }
 
     // A rewinding stop saves where it was, until the next play.
     void rewindingStopKeepsThePosition()
     {
         auto &engine = scripted();
-        m_controller->restoreQueue(QueueStore(m_stores->preferences), QStringLiteral("p1"));
+        m_controller->restoreQueue(QueueStore(m_env->stores.preferences), QStringLiteral("p1"));
         playList();
         engine.setPosition(90s);
         m_controller->stop(true);
         QCOMPARE(engine.calls.constLast(), QStringLiteral("seek 0"));
         QCOMPARE(m_controller->positionToPersist(), Duration(90s));
         m_controller->flushForAppDetach();
-        const auto saved = QueueStore(m_stores->preferences).load(QStringLiteral("p1"));
+        const auto saved = QueueStore(m_env->stores.preferences).load(QStringLiteral("p1"));
         QVERIFY(saved);
         QCOMPARE(saved->positionMs, 90000);
         QCOMPARE(saved->intent, PlaybackIntent::stopped);
@@ -449,7 +430,7 @@ private slots:
     void seriesCompletionFollowsTheAutoplaySetting()
     {
         QFETCH(bool, autoplay);
-        m_settings->setAutoplayNextEpisode(autoplay);
+        m_env->settings.setAutoplayNextEpisode(autoplay);
         const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
         const MediaItem first = episodeMediaItem(EpisodeLocation{series, 0, 0});
         const QString second = series.seasons().at(0).episodes().at(1).id();
@@ -471,12 +452,12 @@ private slots:
         for (int attempt = 1; attempt <= 3; ++attempt) {
             engine.setPosition(31s);
             emit engine.completedStream();
-            m_clock->advance(2s);
+            m_env->clock.advance(2s);
             QCOMPARE(engine.calls.constLast(), QStringLiteral("load /a 31000"));
         }
         engine.setPosition(31s);
         emit engine.completedStream();
-        m_clock->advance(2s);
+        m_env->clock.advance(2s);
         QCOMPARE(completions.size(), 0);
         QCOMPARE(current(), QStringLiteral("a"));
         QVERIFY(!m_controller->isPlaying());
@@ -509,20 +490,16 @@ private:
     void makeController(std::unique_ptr<PlaybackEngine> engine)
     {
         m_controller = std::make_unique<PlaybackController>(
-            PlaybackController::Setup{.engine = std::move(engine), .initialItems = m_catalogue});
+            PlaybackController::Setup{.engine = std::move(engine), .initialItems = m_env->catalogue});
     }
     void playList()
     {
-        const PlayRequest request = m_controller->beginPlayRequest(m_catalogue.constFirst());
-        test::runTask(m_controller->playAll(m_catalogue, request));
+        const PlayRequest request = m_controller->beginPlayRequest(m_env->catalogue.constFirst());
+        test::runTask(m_controller->playAll(m_env->catalogue, request));
     }
     QString current() const { return m_controller->queue().current().id(); }
 
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<test::ScopedStores> m_stores;
-    std::unique_ptr<SettingsService> m_settings;
-    std::unique_ptr<PlaybackDefaults> m_defaults;
-    QList<MediaItem> m_catalogue;
+    std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<PlaybackController> m_controller;
 };
 

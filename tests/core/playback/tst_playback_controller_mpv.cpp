@@ -2,12 +2,11 @@
 // media served by the loopback server, with its timers on the fake clock: stepping and
 // completion, pausing while loading, restore after a restart, a stream cut halfway and
 // the sleep timer.
-#include "FakeClock.h"
 #include "HeadlessMpv.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
+#include "PlaybackEnvironment.h"
 #include "RunTask.h"
-#include "ScopedPreferences.h"
 #include "TaskProbe.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
@@ -56,37 +55,19 @@ private slots:
 
     void init()
     {
-        m_clock = std::make_unique<test::FakeClock>();
-        m_stores = std::make_unique<test::ScopedStores>();
-        m_settings = std::make_unique<SettingsService>();
-        test::runTask(m_settings->hydrate(m_stores->preferences));
-        setAppSettings(m_settings.get());
+        m_env = std::make_unique<test::PlaybackEnvironment>();
         m_server = std::make_unique<test::LoopbackServer>();
         for (const char *path : {"/a.wav", "/b.wav", "/c.wav"})
             m_server->serveFile(path, m_media.pcmAudioFile());
         // Items carry no duration: it must come from the player.
-        m_catalogue = {itemAt("a"), itemAt("b"), itemAt("c")};
-        m_defaults = std::make_unique<PlaybackDefaults>();
-        m_defaults->premiumCheck = [] { return true; };
-        m_defaults->catalogById = [this] {
-            QHash<QString, MediaItem> byId;
-            for (const MediaItem &item : m_catalogue)
-                byId.insert(item.id(), item);
-            return byId;
-        };
-        m_defaults->catalogItems = [this] { return m_catalogue; };
-        setPlaybackDefaults(m_defaults.get());
+        m_env->catalogue = {itemAt("a"), itemAt("b"), itemAt("c")};
     }
     void cleanup()
     {
         m_controller.reset();
         m_preferences.reset();
-        setPlaybackDefaults(nullptr);
-        setAppSettings(nullptr);
-        m_settings.reset();
         m_server.reset();
-        m_stores.reset();
-        m_clock.reset();
+        m_env.reset();
     }
 
     // Next, previous, repeat one and repeat all on a list of three; the end of an item
@@ -194,10 +175,10 @@ private slots:
             m_controller->seek(5.0 / 8.0);
             QTRY_VERIFY_WITH_TIMEOUT(m_mpv->positionListenable().value() >= 5s, waitMs);
             m_controller->toggle();
-            m_clock->advance(QueuePersistenceCoordinator::debounce);
+            m_env->clock.advance(QueuePersistenceCoordinator::debounce);
             QVERIFY(preferences.flush());
         }
-        m_clock->setNow(m_clock->now().addSecs(ageMinutes * 60));
+        m_env->clock.setNow(m_env->clock.now().addSecs(ageMinutes * 60));
 
         m_preferences = std::make_unique<JsonFileKeyValueStore>(path);
         makeController();
@@ -249,7 +230,7 @@ private slots:
         QCOMPARE(m_controller->errorMessage(), std::nullopt);
         for (int retry = 1; retry <= PlaybackErrorCoordinator::maxRetries; ++retry) {
             const qsizetype requestsBefore = m_server->requests().size();
-            m_clock->advance(PlaybackErrorCoordinator::retryDelay);
+            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
             QTRY_COMPARE_WITH_TIMEOUT(loadCount(), firstLoad + retry, waitMs);
             QTRY_COMPARE_WITH_TIMEOUT(failures(), retry + 1, waitMs);
             QCOMPARE(loadCount(), firstLoad + retry); // one reload per failure
@@ -269,7 +250,7 @@ private slots:
         QCOMPARE(completions.size(), 0);
         QCOMPARE(current(), QStringLiteral("cut"));
         QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), QStringLiteral("yes"), waitMs);
-        m_clock->advance(30s);
+        m_env->clock.advance(30s);
         QCOMPARE(loadCount(), firstLoad + PlaybackErrorCoordinator::maxRetries);
     }
 
@@ -279,7 +260,7 @@ private slots:
     {
         makeController();
         m_controller->setRepeatMode(RepeatMode::one); // plays on for as long as it takes
-        test::runTask(m_controller->play(m_catalogue.constFirst()));
+        test::runTask(m_controller->play(m_env->catalogue.constFirst()));
         QVERIFY(playsPast("a", 100ms));
         m_controller->setSleepTimer(30min);
         QVERIFY(advanceWhilePlaying(1min));
@@ -295,9 +276,9 @@ private slots:
 
         // Past the first choice's end: nothing more happens.
         const double pausedAt = playerSeconds();
-        m_clock->advance(20min);
+        m_env->clock.advance(20min);
         m_controller->setSleepTimer(15min);
-        m_clock->advance(15min);
+        m_env->clock.advance(15min);
         QVERIFY(!m_controller->isPlaying());
         QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
         QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("yes"));
@@ -326,12 +307,12 @@ private:
             + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}, {"stream-lavf-o", "reconnect_delay_max=0"}});
         m_mpv = engine.get();
         m_controller = std::make_unique<PlaybackController>(
-            PlaybackController::Setup{.engine = std::move(engine), .initialItems = m_catalogue});
+            PlaybackController::Setup{.engine = std::move(engine), .initialItems = m_env->catalogue});
     }
     void playList()
     {
-        const PlayRequest request = m_controller->beginPlayRequest(m_catalogue.constFirst());
-        test::runTask(m_controller->playAll(m_catalogue, request));
+        const PlayRequest request = m_controller->beginPlayRequest(m_env->catalogue.constFirst());
+        test::runTask(m_controller->playAll(m_env->catalogue, request));
     }
     QString current() const { return m_controller->queue().current().id(); }
     // The player has reported the length of what it loaded.
@@ -366,7 +347,7 @@ private:
             if (m_controller->isPlaying() && progress.isEmpty() && !progress.wait(waitMs))
                 return false;
             progress.clear();
-            m_clock->advance(step);
+            m_env->clock.advance(step);
             left -= step;
         }
         return true;
@@ -374,12 +355,8 @@ private:
 
     test::MediaFixtures m_media;
     QByteArray m_content;
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<test::ScopedStores> m_stores;
-    std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<test::LoopbackServer> m_server;
-    std::unique_ptr<PlaybackDefaults> m_defaults;
-    QList<MediaItem> m_catalogue;
     std::unique_ptr<JsonFileKeyValueStore> m_preferences; // outlives the controller using it
     MpvEngine *m_mpv = nullptr;
     std::unique_ptr<PlaybackController> m_controller;

@@ -2,9 +2,8 @@
 // The player on a private session bus as the desktop sees it: the MPRIS service over
 // the real playback controller with the simulated engine on the fake clock, read over
 // D-Bus and driven by playerctl.
-#include "FakeClock.h"
+#include "PlaybackEnvironment.h"
 #include "RunTask.h"
-#include "ScopedPreferences.h"
 #include "core/data/DemoCatalog.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/engine/SimulatedEngine.h"
@@ -113,16 +112,7 @@ private slots:
 
     void init()
     {
-        m_clock = std::make_unique<test::FakeClock>();
-        m_stores = std::make_unique<test::ScopedStores>();
-        m_settings = std::make_unique<SettingsService>();
-        test::runTask(m_settings->hydrate(m_stores->preferences));
-        setAppSettings(m_settings.get());
-        m_defaults = std::make_unique<PlaybackDefaults>();
-        m_defaults->premiumCheck = [] { return true; };
-        m_defaults->catalogById = [] { return QHash<QString, MediaItem>(); };
-        m_defaults->catalogItems = [] { return QList<MediaItem>(); };
-        setPlaybackDefaults(m_defaults.get());
+        m_env = std::make_unique<test::PlaybackEnvironment>();
         clearLiveSeries();
     }
     void cleanup()
@@ -130,11 +120,7 @@ private slots:
         m_session.reset();
         m_handler.reset();
         m_controller.reset();
-        setPlaybackDefaults(nullptr);
-        setAppSettings(nullptr);
-        m_settings.reset();
-        m_stores.reset();
-        m_clock.reset();
+        m_env.reset();
     }
 
     void rootInterfaceSaysWhoThePlayerIs_data()
@@ -170,7 +156,7 @@ private slots:
         QCOMPARE(get(kPlayer, "Rate"), QVariant(1.0));
         for (const char *name : {"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
             QCOMPARE(get(kPlayer, name), QVariant(true));
-        m_clock->advance(5s);
+        m_env->clock.advance(5s);
         QCOMPARE(get(kPlayer, "Position"), QVariant(qlonglong(5'000'000)));
     }
 
@@ -349,7 +335,7 @@ private slots:
         // Steady progress is silent; a jump of 3 s is a seek.
         observer.changes.clear();
         for (int second = 0; second < 4; ++second)
-            m_clock->advance(1s);
+            m_env->clock.advance(1s);
         const Duration jumpTo = m_controller->position() + 3s;
         test::runTask(m_controller->engine().seek(jumpTo));
         QTRY_COMPARE(observer.seeks, QList<qlonglong>{qlonglong(jumpTo.count())});
@@ -368,7 +354,7 @@ private slots:
         QTRY_VERIFY(observer.changes.contains(QVariantMap{{"PlaybackStatus", QStringLiteral("Stopped")}}));
         // Ticks after the end publish nothing.
         observer.changes.clear();
-        m_clock->advance(2s);
+        m_env->clock.advance(2s);
         QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Stopped")));
         QCOMPARE(observer.changes, QList<QVariantMap>());
     }
@@ -446,10 +432,7 @@ private:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<test::ScopedStores> m_stores;
-    std::unique_ptr<SettingsService> m_settings;
-    std::unique_ptr<PlaybackDefaults> m_defaults;
+    std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<QDBusConnection> m_observerBus;
     QList<MediaItem> m_items;
     std::unique_ptr<PlaybackController> m_controller;
