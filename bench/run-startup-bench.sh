@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
-  python3 "$root/bench/startup_runner.py" "$build/bench/bare_window" "$build/host/zelvanta" "${1:-5}"
+  python3 "$root/bench/startup_runner.py" "$build/bench/bare_window" "$build/host/zelvanta" "$build/bench/startup_loopback_host" "${1:-5}"

@@ -8,6 +8,7 @@
 #include "app/StartupWiring.h"
 #include "app/ZelvantaApp.h"
 #include "core/bootstrap/BootstrapController.h"
+#include "core/bootstrap/BootstrapSettings.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
 
@@ -18,6 +19,11 @@
 namespace zel {
 
 int appMain(QMainWindow &window)
+{
+    return appMain(window, BootstrapSettings::production());
+}
+
+int appMain(QMainWindow &window, const BootstrapSettings &settings)
 {
     StartupSlots &hooks = appStartupSlots();
     plugServicesIntoStartup(hooks);
@@ -35,7 +41,7 @@ int appMain(QMainWindow &window)
     window.setFocus();
 
     AppBootstrap::Options options;
-    options.createController = [] { return createAppBootstrapController(); };
+    options.createController = [settings] { return createAppBootstrapController(settings); };
     options.bootstrap = [] { return guardedBootstrap(); };
     options.createApplication = [] { return new ZelvantaApp(appStartupSlots()); };
     options.onSplashEnd = [] {
