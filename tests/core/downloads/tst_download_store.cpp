@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
 #include "Sha256.h"
@@ -75,6 +76,24 @@ DownloadItem song(const QString &id = QStringLiteral("s1"))
     return item;
 }
 
+// A transfer facility whose task records cannot be read.
+class UnreadableEngine final : public DownloadEngine {
+public:
+    bool enqueue(const EngineDownloadRequest &) override { return false; }
+    bool pause(const QString &) override { return false; }
+    bool resume(const QString &) override { return false; }
+    bool cancel(const QString &) override { return false; }
+    void deleteFile(const QString &, const std::optional<QString> &) override {}
+    std::optional<qint64> statFile(const QString &) override { return std::nullopt; }
+    QCoro::Task<std::optional<QString>> moveToSharedStorage(QString, QString) override { co_return std::nullopt; }
+    void updateMetaData(const QString &, const QString &) override {}
+    RestoredDownloads restoredItems() override { throw std::runtime_error("task records unreadable"); }
+    void boot(int) override { ++boots; }
+    void rehydrate() override {}
+    void configureNotices(const QString &, const QString &) override {}
+    int boots = 0;
+};
+
 struct Harness {
     QTemporaryDir dir;
     LoopbackApi api;
@@ -127,6 +146,18 @@ struct Harness {
 class DownloadStoreTest : public QObject {
     Q_OBJECT
 private slots:
+    void aFailedBootLeavesADebugLineAndAnEmptyStore()
+    {
+        UnreadableEngine engine;
+        DownloadStore store(engine, nullptr, [] { return qint64(0); });
+        LogCapture log("default");
+        runTask(store.boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QCOMPARE(log.messages().size(), 1);
+        QVERIFY(log.messages().first().contains(QLatin1String("task records unreadable")));
+        QCOMPARE(engine.boots, 0);
+        QVERIFY(store.items().isEmpty());
+    }
+
     void fileNames_data()
     {
         QTest::addColumn<QString>("id");
