@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs bench_kit_paint against two builds of the library in turn, so that both see the
 same machine load, and prints the median over the rounds of each benchmark's median and
-95th-percentile frame times.
+95th-percentile frame times, and of its processor time per frame (all threads), which a
+busy machine disturbs less than the time on the clock.
 
     python3 bench/compare_kit_paint.py OLD_LIB_DIR NEW_LIB_DIR [--bench PATH] [--rounds 5]
 
@@ -21,7 +22,7 @@ def run_once(bench, lib_dir, bench_filter):
     if bench_filter:
         args.append("--benchmark_filter=" + bench_filter)
     out = subprocess.run(args, env=env, check=True, capture_output=True, text=True).stdout
-    return {b["name"]: (b["median_ms"], b["p95_ms"]) for b in json.loads(out)["benchmarks"]}
+    return {b["name"]: (b["median_ms"], b["p95_ms"], b["cpu_time"]) for b in json.loads(out)["benchmarks"]}
 
 
 def main():
@@ -42,10 +43,10 @@ def main():
 
     with open("/proc/loadavg") as load:
         print("load average after the runs:", " ".join(load.read().split()[:3]))
-    print(f"{'benchmark':58} {'old median':>10} {'old p95':>8} {'new median':>10} {'new p95':>8}  (ms)")
+    print(f"{'benchmark':52} {'old median':>10} {'p95':>6} {'cpu':>6} {'new median':>10} {'p95':>6} {'cpu':>6}  (ms)")
     for name in results["old"]:
-        row = [statistics.median(t[i] for t in results[label][name]) for label in ("old", "new") for i in (0, 1)]
-        print(f"{name:58} {row[0]:10.2f} {row[1]:8.2f} {row[2]:10.2f} {row[3]:8.2f}")
+        row = [statistics.median(t[i] for t in results[label][name]) for label in ("old", "new") for i in (0, 1, 2)]
+        print(f"{name.split('/iterations')[0]:52} {row[0]:10.2f} {row[1]:6.2f} {row[2]:6.2f} {row[3]:10.2f} {row[4]:6.2f} {row[5]:6.2f}")
 
 
 if __name__ == "__main__":
