@@ -71,6 +71,23 @@ void paintSurfaceDirect(QPainter &painter, const QRectF &rect, const GlassShape 
     painter.restore();
 }
 
+void paintInsideBorderDirect(QPainter &painter, const QRectF &rect, const GlassShape &shape, const QColor &stroke,
+                             qreal width, const QColor &fill)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawPath(shape.path(rect));
+    }
+    const qreal half = width / 2;
+    painter.setPen(QPen(stroke, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape.inflated(-half).path(rect.adjusted(half, half, -half, -half)));
+    painter.restore();
+}
+
 }
 
 namespace GlassPainter {
@@ -101,18 +118,12 @@ void paintElevated(QPainter &painter, const QRectF &rect, const GlassShape &shap
 void paintInsideBorder(QPainter &painter, const QRectF &rect, const GlassShape &shape, const QColor &stroke,
                        qreal width, const QColor &fill)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (fill.isValid()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawPath(shape.path(rect));
-    }
-    const qreal half = width / 2;
-    painter.setPen(QPen(stroke, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape.inflated(-half).path(rect.adjusted(half, half, -half, -half)));
-    painter.restore();
+    // Focus rings and outlines come out the same for a size: drawn once and copied.
+    const QByteArray key = GlassFaces::Key("border") << shape.kind() << shape.radius() << stroke.isValid()
+                           << stroke.rgba64() << width << fill.isValid() << fill.rgba64();
+    GlassFaces::draw(painter, rect, key, [&](QPainter &facePainter, const QRectF &box) {
+        paintInsideBorderDirect(facePainter, box, shape, stroke, width, fill);
+    });
 }
 
 }

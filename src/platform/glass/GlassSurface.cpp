@@ -1,5 +1,8 @@
 #include "GlassSurface.h"
 
+#include "WidgetScope.h"
+
+#include <QEvent>
 #include <QPainter>
 
 namespace zel {
@@ -50,7 +53,24 @@ void GlassSurface::paintEvent(QPaintEvent *)
         GlassPainter::paintSurface(painter, rect(), m_shape, m_style, theme, m_tintProvider ? m_tintProvider(theme) : m_tint);
 }
 
-GlassScaffold::GlassScaffold(QWidget *parent) : QWidget(parent) {}
+GlassScaffold::GlassScaffold(QWidget *parent) : QWidget(parent)
+{
+    followBackground();
+}
+
+// An opaque background hides whatever lies below it, so the window need not clear or
+// paint that area first, and scrolling may move the pixels already there.
+void GlassScaffold::followBackground()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, GlassTheme::of(this).background.alpha() == 255);
+}
+
+bool GlassScaffold::event(QEvent *event)
+{
+    if (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange)
+        followBackground();
+    return QWidget::event(event);
+}
 
 void GlassScaffold::paintEvent(QPaintEvent *)
 {

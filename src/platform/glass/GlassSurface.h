@@ -45,6 +45,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void followBackground();
 };
 
 }

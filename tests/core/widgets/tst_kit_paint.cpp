@@ -10,12 +10,16 @@
 #include "core/widgets/VirtualCells.h"
 #include "platform/glass/GlassFaces.h"
 #include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextLine.h"
 #include "platform/glass/GlassTheme.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -88,17 +92,20 @@ struct CardStage {
     }
 };
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives and the area they cover.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
     int count = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++count;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };
@@ -283,6 +290,40 @@ private slots:
             if (it.key() != lateCard)
                 QVERIFY2(it.value()->count == 0, qPrintable(QStringLiteral("card %1 repainted").arg(it.key())));
         }
+    }
+
+    // A page on the opaque glass background scrolls by moving the pixels already on
+    // screen: only the strip that comes into view is painted again.
+    void aScrolledPageRepaintsOnlyWhatComesIntoView_data()
+    {
+        QTest::addColumn<GlassBrightness>("brightness");
+        QTest::newRow("dark") << GlassBrightness::dark;
+        QTest::newRow("light") << GlassBrightness::light;
+    }
+    void aScrolledPageRepaintsOnlyWhatComesIntoView()
+    {
+        QFETCH(GlassBrightness, brightness);
+        constexpr int step = 40;
+        QScrollArea view;
+        GlassTheme::provide(&view, GlassTheme::simple(brightness));
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(400, 300);
+        auto *page = new GlassScaffold;
+        page->resize(400, 2000);
+        view.setWidget(page);
+        // As pages do: the scroll area's own background fill is not what shows.
+        page->setAutoFillBackground(false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+        PaintCounter counter(page);
+
+        view.verticalScrollBar()->setValue(step);
+        QApplication::processEvents();
+        QVERIFY(counter.count >= 1);
+        QCOMPARE(counter.painted, QRegion(0, 300, 400, step));
     }
 
 private:
