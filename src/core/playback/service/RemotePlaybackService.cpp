@@ -6,6 +6,7 @@
 #include "core/network/ApiException.h"
 #include "core/network/PathSegment.h"
 #include "core/perf/PerfMark.h"
+#include "core/playback/data/EmbeddedSource.h"
 #include "core/utils/Clock.h"
 #include "core/utils/Deadline.h"
 #include "core/utils/ServiceSlot.h"
@@ -273,13 +274,7 @@ QCoro::Task<ManifestResolution> resolveManifestSource(MediaItem item, StreamQual
     const std::optional<PlaybackVariant> variant = resolution.manifest->bestFor(quality, preferCellularAudio());
     if (!variant)
         co_return resolution;
-    const std::optional<MediaSource> &own = item.source();
-    const auto duration = own ? own->duration() : std::chrono::microseconds::zero();
-    const bool poster = item.shape() == MediaShape::poster;
-    const std::optional<QUrl> ownAudio = own ? own->audioUrl() : std::nullopt;
-    const std::optional<QUrl> ownVideo = own ? own->videoUrl() : std::nullopt;
-    MediaSource source = poster ? MediaSource(ownAudio, variant->url, duration) : MediaSource(variant->url, ownVideo, duration);
-    resolution.item = item.copyWith(MediaItem::Changes{.source = std::move(source)});
+    resolution.item = withStreamUrl(item, variant->url);
     resolution.variantChosen = true;
     co_return resolution;
 }
