@@ -1,6 +1,8 @@
 #include "PlaybackServiceStartup.h"
 
+#include "ProfileGatedPlayback.h"
 #include "StartupSlots.h"
+#include "core/navigation/OpenMediaItem.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/service/RemotePlaybackService.h"
@@ -46,6 +48,10 @@ PlaybackManifestSource &playbackServiceManifestSource()
 
 void plugPlaybackService(StartupSlots &hooks)
 {
+    // Pages play through the profile gate, then the play gate.
+    setGatedPlayEntry([](QWidget *context, const QList<MediaItem> &items) {
+        startReportingFailure(playGatedForProfile(context, items), QStringLiteral("starting playback"));
+    });
     hooks.initAppPlaybackRepository = []() -> QCoro::Task<void> {
         initAppPlaybackRepository(recheckActiveProfileMaturity);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(), [] {

@@ -258,7 +258,8 @@ QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayReques
         if (options.shuffle)
             std::shuffle(upcoming.begin(), upcoming.end(), *QRandomGenerator::global());
         m_queue.clearUpcoming();
-        PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled};
+        PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled,
+                                options.manifestResolved, options.manifest};
         // Submitted before the co_await: g++ 12 destroys a capturing temporary inside a
         // co_await expression twice.
         auto submitted = m_commands->submit(
@@ -306,6 +307,8 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
     m_queue.jumpTo(item);
     m_isPlaying = true;
     try {
+        if (options.manifestResolved)
+            m_gateResolved = options.manifest;
         co_await loadCatalogueAwareCurrent(token, options.startAt.value_or(Duration::zero()));
         if (!self || !token.isCurrent())
             co_return;
@@ -364,6 +367,7 @@ QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken>
 QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)
 {
     MediaItem current = m_queue.current();
+    const std::optional<std::optional<PlaybackManifest>> gateResolved = std::exchange(m_gateResolved, std::nullopt);
     // A finished download plays from its file before anything is streamed.
     if (m_ports.offlineCopy) {
         if (const auto local = m_ports.offlineCopy->offlineCopy(current)) {
@@ -375,7 +379,10 @@ QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<Ge
     }
     if (m_manifests) {
         // The gates ran before this load: the start and every step passed them already.
-        auto resolving = m_manifests->resolveAndLoad(current, {.bypassPremiumGate = true}, [this, token, start] {
+        ManifestResolutionCoordinator::ResolveOptions options{.bypassPremiumGate = true,
+                                                              .manifestResolved = gateResolved.has_value(),
+                                                              .resolved = gateResolved.value_or(std::nullopt)};
+        auto resolving = m_manifests->resolveAndLoad(current, std::move(options), [this, token, start] {
             return loadWithCatalogueFallback(token, start);
         });
         co_await std::move(resolving);

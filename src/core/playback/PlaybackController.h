@@ -40,6 +40,10 @@ struct PlaybackPlayOptions {
     std::optional<std::chrono::microseconds> startAt;
     bool isTrailer = false;
     bool offlineEntitled = false; // an entitled offline copy skips the premium check
+    // Remote mode: the play gate resolved the manifest already (`manifest`, maybe none)
+    // and the item carries its variant; the load asks the service nothing.
+    bool manifestResolved = false;
+    std::optional<PlaybackManifest> manifest;
 };
 
 // How playAll() starts a list.
@@ -49,6 +53,8 @@ struct PlaybackPlayAllOptions {
     std::optional<std::chrono::microseconds> startAt;
     int startIndex = 0; // clamped to the list
     bool offlineEntitled = false;
+    bool manifestResolved = false;
+    std::optional<PlaybackManifest> manifest;
 };
 
 // The single player of the process. Owns the play queue, the engine and the serialised
@@ -152,6 +158,8 @@ public:
 
     // --- Play requests and starts ------------------------------------------------
     PlayRequest beginPlayRequest(const MediaItem &item);
+    // The sequence number of the newest play request.
+    int currentPlayRequestId() const { return m_playRequestSeq; }
     void markPlayRequestPreparing(const PlayRequest &request);
     void settlePlayRequest(const PlayRequest &request);
     // Starts a list at its start index, unless the request is no longer the newest.
@@ -296,6 +304,8 @@ private:
     std::unique_ptr<QueueStore> m_queueStore;
     std::unique_ptr<ManifestResolutionCoordinator> m_manifests;
     std::optional<PlaybackManifest> m_currentManifest;
+    // The manifest the play gate resolved for the start that runs now, taken by its load.
+    std::optional<std::optional<PlaybackManifest>> m_gateResolved;
 };
 
 // The process controller, created on first use; start-up wires the playback defaults
