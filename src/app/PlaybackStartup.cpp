@@ -4,8 +4,10 @@
 #include "core/history/EpisodeLookup.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
+#include "core/playback/PlaybackHistoryWriter.h"
 #include "core/playback/queue/QueueStore.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/service/RemotePlaybackService.h"
 #include "core/playback/session/AudioFocusCoordinator.h"
 #include "platform/audiosession/AudioSession.h"
 
@@ -26,8 +28,15 @@ void startPlayback(KeyValueStore &preferences)
         // Lives as long as the player it serves.
         auto *focus = new AudioFocusCoordinator(AudioFocusCoordinator::hooksFor(playback));
         focus->attach(appAudioSession());
+        // Progress and views go to the service and the viewing profile's history.
+        auto *history = new PlaybackHistoryWriter(PlaybackHistoryWriter::hooksFor(playback), appPlaybackRepository, &playback);
+        history->wire(preferences, activeProfileId().value());
+        QObject::connect(&activeProfileId(), &ChangeNotifier::changed, history, [history, &preferences] {
+            history->wire(preferences, activeProfileId().value());
+        });
         PlaybackControllerPorts ports = playback.ports();
         ports.audioFocus = focus;
+        ports.history = history;
         playback.setPorts(ports);
         playback.restoreQueue(QueueStore(preferences), activeProfileId().value());
     } catch (const std::exception &error) {

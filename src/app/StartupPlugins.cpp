@@ -4,6 +4,7 @@
 #include "AppShellSources.h"
 #include "DownloadPlaybackPorts.h"
 #include "MediaSessionStartup.h"
+#include "PlaybackServiceStartup.h"
 #include "PlaybackStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
@@ -17,6 +18,7 @@
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
+#include "core/downloads/PlaybackManifestSource.h"
 #include "core/downloads/StorageEviction.h"
 #include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
@@ -56,6 +58,8 @@ namespace {
 // failing while it resumes is reported too.
 void plugDownloads(StartupSlots &hooks)
 {
+    // Downloads resolve their files through the playback service's manifests.
+    setAppPlaybackManifestSource(&playbackServiceManifestSource());
     hooks.startDownloadFailureReporter = [] {
         static DesktopNotifications notices;
         appFileDownloader().setNoticeSink(
@@ -184,6 +188,7 @@ public:
 void plugPlayback(StartupSlots &hooks)
 {
     preparePlayback();
+    plugPlaybackService(hooks);
     hooks.wirePlaybackTelemetry = [] {
         static ControllerPhaseSource phases;
         auto *funnel = new PlayFunnelReporter(phases, appAnalytics, &demoPlayback());

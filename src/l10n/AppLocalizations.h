@@ -29,6 +29,7 @@ struct AppLocalizations {
     Text buttonDelete;
     Text buttonLoading;
     Text buttonRetry;
+    Text contentWarningPrefix;
     Text deferredLoadFailed;
     Text deferredLoadingSemantic;
     Text deferredReloadButton;
@@ -123,6 +124,8 @@ struct AppLocalizations {
     // "Page 2 of 3".
     Message<QString(int page, int count)> onboardingPageLabel;
     Text onboardingSkip;
+    Text playMethodRememberChoice;
+    Text playMethodSheetTitle;
     Text playbackErrorBlockedByBrowser;
     Message<QString(const QString &codec)> playbackErrorFileCodec;
     Text playbackErrorLoadFailed;
@@ -174,6 +177,7 @@ struct AppLocalizations {
     Text premiumTrialThen;
     Text premiumWhatYouGet;
     Text profileContentBlockedToast;
+    Text profileGateUnverifiedToast;
     Text profilePinCancel;
     Text profilePinChoose;
     Text profilePinConfirm;

@@ -2,6 +2,7 @@
 
 #include "core/data/DemoCatalog.h"
 #include "core/playback/PlaybackCommandQueue.h"
+#include "core/playback/ManifestResolutionCoordinator.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/PlayerRecoveryManager.h"
 #include "core/playback/SleepTimerController.h"
@@ -10,6 +11,7 @@
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
+#include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UrlScrubber.h"
@@ -50,6 +52,7 @@ PlaybackController::PlaybackController(Setup setup, QObject *parent)
     // The error coordinator subscribes to the engine before the controller does, so an
     // engine error has decided about its reload before the recovery pass runs.
     createCoordinators();
+    createManifestResolution(setup.playbackService.value_or(appPlaybackRepository()));
     wireEngine();
     if (setup.initialItems) {
         // The first item is loaded, never played: the engine has not been told to play.
@@ -255,7 +258,8 @@ QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayReques
         if (options.shuffle)
             std::shuffle(upcoming.begin(), upcoming.end(), *QRandomGenerator::global());
         m_queue.clearUpcoming();
-        PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled};
+        PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled,
+                                options.manifestResolved, options.manifest};
         // Submitted before the co_await: g++ 12 destroys a capturing temporary inside a
         // co_await expression twice.
         auto submitted = m_commands->submit(
@@ -303,6 +307,8 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
     m_queue.jumpTo(item);
     m_isPlaying = true;
     try {
+        if (options.manifestResolved)
+            m_gateResolved = options.manifest;
         co_await loadCatalogueAwareCurrent(token, options.startAt.value_or(Duration::zero()));
         if (!self || !token.isCurrent())
             co_return;
@@ -361,14 +367,34 @@ QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken>
 QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)
 {
     MediaItem current = m_queue.current();
+    const std::optional<std::optional<PlaybackManifest>> gateResolved = std::exchange(m_gateResolved, std::nullopt);
     // A finished download plays from its file before anything is streamed.
     if (m_ports.offlineCopy) {
         if (const auto local = m_ports.offlineCopy->offlineCopy(current)) {
             m_queue.replaceCurrent(*local);
-            current = *local;
+            m_currentManifest.reset();
+            co_await loadCurrent(token, start);
+            co_return;
         }
     }
+    if (m_manifests) {
+        // The gates ran before this load: the start and every step passed them already.
+        ManifestResolutionCoordinator::ResolveOptions options{.bypassPremiumGate = true,
+                                                              .manifestResolved = gateResolved.has_value(),
+                                                              .resolved = gateResolved.value_or(std::nullopt)};
+        auto resolving = m_manifests->resolveAndLoad(current, std::move(options), [this, token, start] {
+            return loadWithCatalogueFallback(token, start);
+        });
+        co_await std::move(resolving);
+        co_return;
+    }
+    co_await loadWithCatalogueFallback(token, start);
+}
+
+QCoro::Task<void> PlaybackController::loadWithCatalogueFallback(std::optional<GenerationToken> token, Duration start)
+{
     // Items restored from disk carry no source: play the catalogue's copy.
+    const MediaItem current = m_queue.current();
     if (!hasUrl(current)) {
         const auto catalogue = m_catalogById().value(current.id(), current);
         if (hasUrl(catalogue))

@@ -8,6 +8,7 @@
 #include "core/playback/PlaybackIntent.h"
 #include "core/playback/PlaybackPhase.h"
 #include "core/playback/PlaybackQueue.h"
+#include "core/playback/data/PlaybackManifest.h"
 #include "core/settings/SettingsEnums.h"
 #include "core/utils/ChangeNotifier.h"
 
@@ -23,6 +24,8 @@ namespace zel {
 
 class ClockTimer;
 class EpisodeAdvanceCoordinator;
+class ManifestResolutionCoordinator;
+class RemotePlaybackService;
 struct EpisodeAdvanceDecision;
 class PlaybackCommandQueue;
 class PlaybackEngine;
@@ -37,6 +40,10 @@ struct PlaybackPlayOptions {
     std::optional<std::chrono::microseconds> startAt;
     bool isTrailer = false;
     bool offlineEntitled = false; // an entitled offline copy skips the premium check
+    // Remote mode: the play gate resolved the manifest already (`manifest`, maybe none)
+    // and the item carries its variant; the load asks the service nothing.
+    bool manifestResolved = false;
+    std::optional<PlaybackManifest> manifest;
 };
 
 // How playAll() starts a list.
@@ -46,6 +53,8 @@ struct PlaybackPlayAllOptions {
     std::optional<std::chrono::microseconds> startAt;
     int startIndex = 0; // clamped to the list
     bool offlineEntitled = false;
+    bool manifestResolved = false;
+    std::optional<PlaybackManifest> manifest;
 };
 
 // The single player of the process. Owns the play queue, the engine and the serialised
@@ -54,8 +63,10 @@ struct PlaybackPlayAllOptions {
 // at once. A change notifier: changed() fires on every change of what the interface
 // shows, positionListenable() on every position change.
 //
-// Without a playback service (local mode, the only mode so far) items play from the
-// sources they carry; an item without one is swapped for the catalogue's copy.
+// Without a playback service (local mode) items play from the sources they carry; an
+// item without one is swapped for the catalogue's copy. With one (remote mode) every
+// load first resolves the item's manifest and plays its variant for the streaming
+// quality; the service's stream-limit and age refusals become the held error.
 //
 // Observable surface, for the player interface and the reporters that listen:
 // - state: phase(), pendingItem(), isPlaying(), intent(), sessionOpen(), position(),
@@ -82,6 +93,9 @@ public:
         // Given: the first is loaded, not played. None: the history items of the sample
         // home feed, left unloaded until the first play. Must not be empty.
         std::optional<QList<MediaItem>> initialItems;
+        // The playback service of remote mode, where every load resolves the item's
+        // manifest first. Absent: appPlaybackRepository() as it is now (none: local mode).
+        std::optional<RemotePlaybackService *> playbackService;
     };
 
     using PlayOptions = PlaybackPlayOptions;
@@ -130,8 +144,22 @@ public:
     // the position.
     Duration positionToPersist() const;
 
+    // --- Manifest and quality (remote mode) ----------------------------------------
+    bool isRemote() const { return m_manifests != nullptr; }
+    // The current item's manifest, or none (local mode, no answer, offline copy).
+    const std::optional<PlaybackManifest> &currentManifest() const { return m_currentManifest; }
+    void setManifest(std::optional<PlaybackManifest> manifest);
+    // The manifest's first variant that the current source streams; none without a
+    // manifest, a source or such a variant.
+    std::optional<PlaybackVariant> currentVariant() const;
+    // Streams the current item in another variant at the same position, speed and
+    // play state. A failed load puts the previous stream back and then fails.
+    QCoro::Task<void> setQuality(PlaybackVariant variant);
+
     // --- Play requests and starts ------------------------------------------------
     PlayRequest beginPlayRequest(const MediaItem &item);
+    // The sequence number of the newest play request.
+    int currentPlayRequestId() const { return m_playRequestSeq; }
     void markPlayRequestPreparing(const PlayRequest &request);
     void settlePlayRequest(const PlayRequest &request);
     // Starts a list at its start index, unless the request is no longer the newest.
@@ -204,6 +232,11 @@ private:
     QCoro::Task<void> playCore(GenerationToken token, MediaItem item, PlayOptions options);
     QCoro::Task<void> loadCurrent(std::optional<GenerationToken> token, Duration start);
     QCoro::Task<void> loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start);
+    QCoro::Task<void> loadWithCatalogueFallback(std::optional<GenerationToken> token, Duration start);
+    void createManifestResolution(RemotePlaybackService *service);
+    // A refusal of the service or of the premium gate: stopped, its text held.
+    void refusePlayback(const QString &text, PlaybackErrorCode code);
+    QCoro::Task<void> reloadSource(MediaSource source, Duration at, double speed, bool play);
     QCoro::Task<void> loadAfterAdvance(GenerationToken token, MediaItem previous);
     QCoro::Task<void> submitLogged(std::function<QCoro::Task<void>(GenerationToken)> transition);
     void onTransitionError(std::exception_ptr error);
@@ -269,6 +302,10 @@ private:
     std::unique_ptr<EpisodeAdvanceCoordinator> m_episodeAdvance;
     std::unique_ptr<QueuePersistenceCoordinator> m_persistence;
     std::unique_ptr<QueueStore> m_queueStore;
+    std::unique_ptr<ManifestResolutionCoordinator> m_manifests;
+    std::optional<PlaybackManifest> m_currentManifest;
+    // The manifest the play gate resolved for the start that runs now, taken by its load.
+    std::optional<std::optional<PlaybackManifest>> m_gateResolved;
 };
 
 // The process controller, created on first use; start-up wires the playback defaults

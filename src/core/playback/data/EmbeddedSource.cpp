@@ -86,4 +86,15 @@ bool canStartOnEmbeddedSource(const MediaItem &item, bool isTrailer, const QDate
     return startAt || isTrailer || item.kind() == MediaKind::song || item.kind() == MediaKind::album;
 }
 
+MediaItem withStreamUrl(const MediaItem &item, const QUrl &url)
+{
+    const std::optional<MediaSource> &own = item.source();
+    const auto duration = own ? own->duration() : std::chrono::microseconds::zero();
+    const std::optional<QUrl> audio = own ? own->audioUrl() : std::nullopt;
+    const std::optional<QUrl> video = own ? own->videoUrl() : std::nullopt;
+    MediaSource source = item.shape() == MediaShape::poster ? MediaSource(audio, url, duration)
+                                                            : MediaSource(url, video, duration);
+    return item.copyWith(MediaItem::Changes{.source = std::move(source)});
+}
+
 }

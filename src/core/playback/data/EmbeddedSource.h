@@ -41,4 +41,9 @@ bool canStartOnEmbeddedSource(const MediaItem &item, bool isTrailer, const QDate
 
 inline constexpr std::chrono::seconds signedUrlStartMargin{300};
 
+// The item playing another stream of itself: for movies and series the URL becomes the
+// video and the audio stays; for every other kind it becomes the audio and the video
+// stays. The duration is the item's own (zero without a source).
+MediaItem withStreamUrl(const MediaItem &item, const QUrl &url);
+
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/playback/PlaybackPhase.h"
+
+namespace zel {
+
+class MediaItem;
+class PlaybackController;
+class PlayerOverlayController;
+
+// One play request from the tap until the player shows, so that the player can say
+// "preparing" at once and a request that a newer one replaced ends quietly.
+class PendingPlay {
+public:
+    // Registers the request (phase requested); opens the overlay at once when asked to
+    // and it is not expanded yet.
+    static PendingPlay begin(PlaybackController &controller, PlayerOverlayController &overlay, const MediaItem &item,
+                             bool openNow);
+
+    const PlayRequest &request() const { return m_request; }
+    PlaybackController &controller() const { return *m_controller; }
+    bool isCurrent() const;
+    void preparing() const;
+    // Shows the player; an overlay this request opened and the user collapsed since
+    // stays collapsed.
+    void presentPlayer() const;
+    // Ends a request that is still current, and closes the overlay it opened.
+    void abandon() const;
+
+private:
+    PendingPlay(PlaybackController &controller, PlayerOverlayController &overlay, PlayRequest request, bool openedHere);
+
+    PlaybackController *m_controller;
+    PlayerOverlayController *m_overlay;
+    PlayRequest m_request;
+    bool m_openedHere;
+};
+
+}

@@ -1,0 +1,234 @@
+// The play gate and the profile gate in front of it, with the real controller over a
+// scripted engine and a loopback playback service: the manifest's variant at its
+// clamped resume position, the premium redirect of a guest, the service's refusals as
+// toasts, a newer tap silencing an older one, and the profile verdicts.
+#include "LoopbackApi.h"
+#include "PlaybackEnvironment.h"
+#include "RunTask.h"
+#include "ScriptedEngine.h"
+#include "TaskProbe.h"
+#include "app/PlayGate.h"
+#include "app/ProfileGatedPlayback.h"
+#include "app/Toast.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerOverlayController.h"
+#include "core/playback/service/RemotePlaybackService.h"
+#include "core/settings/SettingsService.h"
+#include "features/auth/PendingIntent.h"
+#include "features/auth/Profile.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QWidget>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+MediaItem itemOf(const QString &id, MediaKind kind, bool premium = false)
+{
+    const QUrl own("http://own.test/" + id + ".mp4");
+    return MediaItem(MediaItem::Fields{.id = id, .title = id, .kind = kind,
+                                       .source = kind == MediaKind::movie ? MediaSource(std::nullopt, own, 120s)
+                                                                          : MediaSource(own, std::nullopt, 120s),
+                                       .premiumFlag = premium});
+}
+
+QByteArray manifestBody(const QString &id, const QDateTime &now)
+{
+    const QJsonObject data{{"variants", QJsonArray{QJsonObject{{"url", "http://cdn.test/" + id + "-hd.mp4?sig=1"}, {"quality", "hd"}}}},
+                           {"resume_from_ms", 60000},
+                           {"expires_at", now.addSecs(3600).toString(Qt::ISODate)}};
+    return QJsonDocument(QJsonObject{{"data", data}}).toJson();
+}
+
+}
+
+class PlayGateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<test::PlaybackEnvironment>();
+        m_api = std::make_unique<test::LoopbackApi>();
+        m_service = std::make_unique<RemotePlaybackService>(m_api->client);
+        m_toasts.clear();
+        m_visited.clear();
+        demoPendingIntent().route.reset();
+        setProfileGatedPlaybackSeams({.verdict = {}, .askPlayMethod = {}, .toast = [this](QWidget *, const QString &text) {
+            m_toasts << text;
+        }});
+        setAppToastPresenter([this](QWidget *, const QString &text, std::chrono::milliseconds) -> std::unique_ptr<ToastHandle> {
+            m_toasts << text;
+            return nullptr;
+        });
+    }
+
+    void cleanup()
+    {
+        setProfileGatedPlaybackSeams({});
+        setAppToastPresenter({});
+        setDemoPlayback(nullptr);
+        setDemoPlayerOverlay(nullptr);
+        m_overlay.reset();
+        m_controller.reset();
+        m_service.reset();
+        m_api.reset();
+        m_env.reset();
+    }
+
+    void aMoviePlaysItsVariantAtTheClampedResume()
+    {
+        makeController();
+        serveManifest("movie-1");
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 60000"});
+        QCOMPARE(m_api->server.count("/media/movie-1/playback"), 1); // the controller asked nothing more
+        QVERIFY(m_controller->currentManifest().has_value());
+        QVERIFY(!m_controller->pendingItem());
+    }
+
+    void aGuestsPremiumTapGoesToSignIn()
+    {
+        m_env->defaults.premiumCheck = [] { return false; };
+        makeController();
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie, true)}}, services()));
+        QCOMPARE(m_visited, QStringList{"/auth"});
+        QCOMPARE(demoPendingIntent().route, std::optional<QString>("/movie/movie-1"));
+        QCOMPARE(m_api->server.requests().size(), 0);
+        QVERIFY(!m_controller->pendingItem());
+    }
+
+    void refusalsEndTheRequestWithAToast_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("streamLimit");
+        QTest::newRow("stream limit") << "STREAM_LIMIT_EXCEEDED" << true;
+        QTest::newRow("age") << "AGE_RESTRICTED" << false;
+    }
+
+    void refusalsEndTheRequestWithAToast()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, streamLimit);
+        const QString toast = streamLimit ? texts().playbackGateStreamLimitToast : texts().profileContentBlockedToast;
+        makeController();
+        m_api->server.route("/media/movie-1/playback", [code](const test::RecordedRequest &) {
+            return test::ScriptedResponse::withStatus(403, QJsonDocument(QJsonObject{{"code", code}}).toJson());
+        });
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
+        QCOMPARE(m_toasts, QStringList{toast});
+        QVERIFY(!m_controller->pendingItem());
+        QVERIFY(m_engine->calls.filter("load ").isEmpty());
+    }
+
+    void aSongTappedMidResolveSilencesTheMovie()
+    {
+        makeController();
+        m_api->server.route("/media/movie-1/playback", [this](const test::RecordedRequest &) {
+            auto response = test::ScriptedResponse::json(manifestBody("movie-1", m_env->clock.now()));
+            response.delayMs = 150;
+            return response;
+        });
+        serveManifest("song-1");
+        test::TaskProbe movie(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
+        QTRY_COMPARE(m_api->server.count("/media/movie-1/playback"), 1);
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("song-1", MediaKind::song)}}, services()));
+        QTRY_VERIFY(movie.finished());
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /song-1-hd.mp4 0"}); // a song starts at zero
+        QCOMPARE(m_controller->queue().current().id(), QStringLiteral("song-1"));
+        QVERIFY(m_toasts.isEmpty());
+    }
+
+    void profileVerdictsEndWithTheirToasts_data()
+    {
+        QTest::addColumn<ProfileGateVerdict>("verdict");
+        QTest::newRow("blocked") << ProfileGateVerdict::blocked;
+        QTest::newRow("unverified") << ProfileGateVerdict::unverified;
+    }
+
+    void profileVerdictsEndWithTheirToasts()
+    {
+        QFETCH(ProfileGateVerdict, verdict);
+        const QString toast = verdict == ProfileGateVerdict::blocked ? texts().profileContentBlockedToast
+                                                                     : texts().profileGateUnverifiedToast;
+        makeController();
+        setProfileGatedPlaybackSeams({.verdict = [verdict](MediaItem) -> QCoro::Task<ProfileGateVerdict> { co_return verdict; },
+                                      .askPlayMethod = {},
+                                      .toast = [this](QWidget *, const QString &text) { m_toasts << text; }});
+        test::runTask(playGatedForProfile(&m_context, {itemOf("song-1", MediaKind::song)}, {.playback = m_controller.get()}));
+        QCOMPARE(m_toasts, QStringList{toast});
+        QVERIFY(!m_controller->pendingItem());
+        QVERIFY(m_engine->calls.filter("load ").isEmpty());
+    }
+
+    void twoQuickTapsStartOnePlay()
+    {
+        makeController();
+        ValueNotifier<int> released;
+        setProfileGatedPlaybackSeams({.verdict = [&released](MediaItem item) -> QCoro::Task<ProfileGateVerdict> {
+                                          // The first tap's verdict arrives only after the second tap.
+                                          if (item.id() == "song-1")
+                                              co_await qCoro(&released, &ChangeNotifier::changed);
+                                          co_return ProfileGateVerdict::allowed;
+                                      },
+                                      .askPlayMethod = {}, .toast = {}});
+        test::TaskProbe first(playGatedForProfile(&m_context, {itemOf("song-1", MediaKind::song)}, {.playback = m_controller.get()}));
+        test::runTask(playGatedForProfile(&m_context, {itemOf("song-2", MediaKind::song)}, {.playback = m_controller.get()}));
+        released.setValue(1);
+        QTRY_VERIFY(first.finished());
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /song-2.mp4 0"});
+    }
+
+private:
+    static const AppLocalizations &texts() { return appLocalizationsFor(appSettings().languageCode()); }
+
+    void makeController()
+    {
+        auto engine = std::make_unique<test::ScriptedEngine>();
+        m_engine = engine.get();
+        PlaybackController::Setup setup;
+        setup.engine = std::move(engine);
+        setup.initialItems = QList<MediaItem>{itemOf("start", MediaKind::podcast)};
+        setup.playbackService = m_service.get();
+        m_controller = std::make_unique<PlaybackController>(std::move(setup));
+        m_overlay = std::make_unique<PlayerOverlayController>(m_controller.get());
+        setDemoPlayback(m_controller.get());
+        setDemoPlayerOverlay(m_overlay.get());
+        m_engine->calls.clear();
+    }
+
+    void serveManifest(const QString &id)
+    {
+        m_api->server.route("/media/" + id.toUtf8() + "/playback", [this, id](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(manifestBody(id, m_env->clock.now()));
+        });
+    }
+
+    PlayGateServices services()
+    {
+        PlayGateServices services;
+        services.controller = m_controller.get();
+        services.overlay = m_overlay.get();
+        services.service = m_service.get();
+        services.currentLocation = [] { return QStringLiteral("/movie/movie-1"); };
+        services.go = [this](const QString &location) { m_visited << location; };
+        return services;
+    }
+
+    std::unique_ptr<test::PlaybackEnvironment> m_env;
+    std::unique_ptr<test::LoopbackApi> m_api;
+    std::unique_ptr<RemotePlaybackService> m_service;
+    test::ScriptedEngine *m_engine = nullptr;
+    std::unique_ptr<PlaybackController> m_controller;
+    std::unique_ptr<PlayerOverlayController> m_overlay;
+    QWidget m_context;
+    QStringList m_toasts;
+    QStringList m_visited;
+};
+
+QTEST_MAIN(PlayGateTest)
+#include "tst_play_gate.moc"
