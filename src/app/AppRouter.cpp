@@ -10,6 +10,8 @@
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/devices/DevicesScreen.h"
+#include "features/home/AppHomeRepository.h"
+#include "features/home/HomeScreen.h"
 #include "features/onboarding/OnboardingScreen.h"
 #include "features/premium/PaywallSheet.h"
 #include "features/onboarding/OnboardingState.h"
@@ -59,7 +61,7 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                  return std::nullopt;
              return QStringLiteral("/onboarding");
          },
-         .page = ownPage(placeholder)},
+         .page = ownPage([](const RouteState &) { return new HomeScreen(homeRepositoryOrBuiltIn()); })},
         {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect, .page = ownPage(placeholder),
          .children = {
              {.path = "results", .redirect = [](const RouteState &s) -> std::optional<QString> {

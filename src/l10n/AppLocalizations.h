@@ -81,6 +81,18 @@ struct AppLocalizations {
     Text gateUpdateRequiredTitle;
     // "Version " and the version text.
     Message<QString(const QString &version)> gateVersion;
+    Text homeEmptyBrowse;
+    Text homeEmptyMessage;
+    Text homeEmptyTitle;
+    Text homeErrorMessage;
+    Text homeErrorTitle;
+    Text homeHeaderOpenProfileSuffix;
+    Text homeHeaderSignIn;
+    Text homeHeroFeaturedPrefix;
+    Text homeResumePrefix;
+    Text homeResumeSeparator;
+    Text homeSeeAll;
+    Text homeTitle;
     Message<QString(const QString &playlist)> libraryAddToPlaylistAddedToast;
     Message<QString(const QString &playlist)> libraryAddToPlaylistAlreadyToast;
     Text libraryAddToPlaylistEmptyHint;

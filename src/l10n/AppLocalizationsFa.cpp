@@ -73,6 +73,18 @@ constinit const AppLocalizations kPersian{
     .gateUpdateFailedTitle = u"بهروزرسانی ناموفق بود. دوباره تلاش کنید.",
     .gateUpdateRequiredTitle = u"بهروزرسانی الزامی است",
     .gateVersion = [](const QString &version) { return QStringLiteral("نسخه ") + version; },
+    .homeEmptyBrowse = u"مرور",
+    .homeEmptyMessage = u"موسیقی، فیلم و سریالهای تازه اینجا نمایش داده میشوند. تا آن موقع کاتالوگ را مرور کنید.",
+    .homeEmptyTitle = u"هنوز چیزی برای نمایش نیست",
+    .homeErrorMessage = u"محتوا بارگذاری نشد. اتصال خود را بررسی کنید.",
+    .homeErrorTitle = u"مشکلی پیش آمد",
+    .homeHeaderOpenProfileSuffix = u"، باز کردن پروفایل",
+    .homeHeaderSignIn = u"ورود به حساب",
+    .homeHeroFeaturedPrefix = u"ویژه: ",
+    .homeResumePrefix = u"ادامه ",
+    .homeResumeSeparator = u"، ",
+    .homeSeeAll = u"مشاهده همه",
+    .homeTitle = u"خانه",
     .libraryAddToPlaylistAddedToast =
         [](const QString &playlist) { return QStringLiteral("به ") + playlist + QStringLiteral(" افزوده شد"); },
     .libraryAddToPlaylistAlreadyToast =
