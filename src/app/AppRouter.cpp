@@ -10,6 +10,7 @@
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/devices/DevicesScreen.h"
+#include "features/explore/ExploreScreen.h"
 #include "features/home/AppHomeRepository.h"
 #include "features/home/HomeScreen.h"
 #include "features/onboarding/OnboardingScreen.h"
@@ -62,7 +63,8 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
              return QStringLiteral("/onboarding");
          },
          .page = ownPage([](const RouteState &) { return new HomeScreen(homeRepositoryOrBuiltIn()); })},
-        {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect, .page = ownPage(placeholder),
+        {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect,
+         .page = detailPage([](const RouteState &s) { return new ExploreScreen(ExploreResultsFilter::fromUri(s.uri)); }),
          .children = {
              {.path = "results", .redirect = [](const RouteState &s) -> std::optional<QString> {
                   return exploreResultsRedirect(s);
