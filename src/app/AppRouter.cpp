@@ -10,6 +10,7 @@
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/devices/DevicesScreen.h"
+#include "features/explore/ExploreRailScreen.h"
 #include "features/explore/ExploreScreen.h"
 #include "features/home/AppHomeRepository.h"
 #include "features/home/HomeScreen.h"
@@ -75,7 +76,10 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                       return std::nullopt;
                   return QStringLiteral("/explore");
               },
-              .children = {{.path = ":key", .name = "exploreRail", .page = ownPage(placeholder)}}},
+              .children = {{.path = ":key", .name = "exploreRail",
+                            .page = ownPage([](const RouteState &s) {
+                                return new ExploreRailScreen(s.pathParameter(QStringLiteral("key")));
+                            })}}},
              {.path = ":kind", .redirect = [](const RouteState &s) -> std::optional<QString> {
                   return exploreKindRedirect(s);
               }},

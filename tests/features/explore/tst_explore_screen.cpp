@@ -12,12 +12,18 @@
 #include "core/widgets/GlassMediaCard.h"
 #include "features/explore/ExploreController.h"
 #include "features/explore/ExploreResultsController.h"
+#include "features/explore/ExploreRailScreen.h"
+#include "features/explore/ExploreRepository.h"
 #include "features/explore/ExploreScreen.h"
+#include "features/explore/Rail.h"
+#include "core/widgets/StateViews.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassTextField.h"
 #include "platform/router/Router.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace zel;
@@ -178,6 +184,43 @@ private slots:
         f.answer();
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-no-results"));
         QCOMPARE(f.screen->searchField()->text(), QStringLiteral("zzzzqqqq"));
+    }
+
+    void theRailPageListsOneRailAndGoesBack()
+    {
+        ExploreFixture f;
+        f.router->go(QStringLiteral("/explore/rail/nothing-here"));
+        auto *unknown = new ExploreRailScreen(QStringLiteral("nothing-here"), &f.window);
+        f.answer();
+        QTRY_VERIFY(unknown->view()->content() && !unknown->view()->findChild<QScrollArea *>("explore-rail:list"));
+        delete unknown;
+
+        auto *page = new ExploreRailScreen(QStringLiteral("trending"), &f.window);
+        page->resize(f.window.size());
+        page->show();
+        f.window.show();
+        QTRY_VERIFY(f.window.isVisible());
+        f.answer();
+        QTRY_VERIFY(page->findChild<QScrollArea *>("explore-rail:list"));
+        std::optional<QList<Rail>> rails;
+        QCoro::connect(exploreRepositoryOrBuiltIn().fetchRails(false), &f.window, [&](QList<Rail> got) { rails = got; });
+        f.answer();
+        QTRY_VERIFY(rails);
+        const Rail &trending = rails->first();
+        QCOMPARE(trending.key, QStringLiteral("trending"));
+        QStringList expected;
+        for (const MediaItem &item : trending.items)
+            if (!item.isExplicit())
+                expected << QStringLiteral("explore-rail-row:") + item.id();
+        QStringList shown;
+        for (auto *row : page->findChildren<GlassListTile *>())
+            shown << row->objectName();
+        QCOMPARE(shown, expected);
+        // Back goes one step back in the history.
+        QTest::mouseClick(page->findChild<AppIconButton *>("explore-rail:back"), Qt::LeftButton);
+        QCOMPARE(f.location(), QStringLiteral("/"));
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-rail-en.png"))));
+        delete page;
     }
 
     void screenshots_data() { addLanguageRows(); }
