@@ -10,6 +10,10 @@
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/devices/DevicesScreen.h"
+#include "features/explore/ExploreRailScreen.h"
+#include "features/explore/ExploreScreen.h"
+#include "features/home/AppHomeRepository.h"
+#include "features/home/HomeScreen.h"
 #include "features/onboarding/OnboardingScreen.h"
 #include "features/premium/PaywallSheet.h"
 #include "features/onboarding/OnboardingState.h"
@@ -59,8 +63,9 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                  return std::nullopt;
              return QStringLiteral("/onboarding");
          },
-         .page = ownPage(placeholder)},
-        {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect, .page = ownPage(placeholder),
+         .page = ownPage([](const RouteState &) { return new HomeScreen(homeRepositoryOrBuiltIn()); })},
+        {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect,
+         .page = detailPage([](const RouteState &s) { return new ExploreScreen(ExploreResultsFilter::fromUri(s.uri)); }),
          .children = {
              {.path = "results", .redirect = [](const RouteState &s) -> std::optional<QString> {
                   return exploreResultsRedirect(s);
@@ -71,7 +76,10 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                       return std::nullopt;
                   return QStringLiteral("/explore");
               },
-              .children = {{.path = ":key", .name = "exploreRail", .page = ownPage(placeholder)}}},
+              .children = {{.path = ":key", .name = "exploreRail",
+                            .page = ownPage([](const RouteState &s) {
+                                return new ExploreRailScreen(s.pathParameter(QStringLiteral("key")));
+                            })}}},
              {.path = ":kind", .redirect = [](const RouteState &s) -> std::optional<QString> {
                   return exploreKindRedirect(s);
               }},

@@ -1,3 +1,4 @@
+#include "HomeFixture.h"
 #include "LogCapture.h"
 #include "LoopbackApi.h"
 #include "ManualConnectivity.h"
@@ -73,53 +74,6 @@ MediaItem plainItem(const QString &id, bool isExplicit = false)
     return MediaItem(fields);
 }
 
-// Own caches, sync service, readiness tracker and a profile lookup the test answers.
-struct HomeFixture {
-    ScopedStores stores;
-    LoopbackApi api;
-    AppCache cache;
-    MutableRemoteCatalog remote;
-    ManualConnectivityPort port;
-    ConnectivityStatus connectivity{port};
-    SyncService sync{cache, remote, connectivity, [] { return QCoro::Task<HomeFeed>(immediateFeed()); }};
-    AppReadyTracker tracker{[this]() -> KeyValueStore & { return stores.preferences; }};
-    MediaImpressionSampler impressions{[] { return nullptr; }, [] { return 0.0; }};
-    RemoteHomeRepository repository{api.client};
-    std::optional<Profile> profile;
-    bool profileKnown = false;
-    ChangeNotifier profileAnswered;
-
-    HomeFixture()
-    {
-        setAppCache(&cache);
-        connectivity.attach();
-    }
-    ~HomeFixture() { setAppCache(nullptr); }
-
-    static QCoro::Task<HomeFeed> immediateFeed() { co_return HomeFeed({}, {}, {}, {}, {}); }
-
-    QCoro::Task<std::optional<Profile>> lookUpProfile()
-    {
-        if (!profileKnown)
-            co_await qCoro(&profileAnswered, &ChangeNotifier::changed);
-        std::optional<Profile> answer = profile;
-        co_return answer;
-    }
-
-    void answerProfile(std::optional<Profile> answer)
-    {
-        profile = std::move(answer);
-        profileKnown = true;
-        emit profileAnswered.changed();
-    }
-
-    HomeLoadController::Services services()
-    {
-        return {&sync, &tracker, &impressions, [this] { return lookUpProfile(); }};
-    }
-};
-
-Profile kidsProfile() { return Profile{"k1", "Kids", 0, "kids", true}; }
 
 }
 

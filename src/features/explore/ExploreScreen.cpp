@@ -1,0 +1,378 @@
+#include "ExploreScreen.h"
+
+#include "ExploreController.h"
+#include "ExploreRepository.h"
+#include "ExploreResultsController.h"
+#include "Rail.h"
+#include "SearchResultsRepository.h"
+#include "core/focus/DpadInitialFocus.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/HistoryService.h"
+#include "core/navigation/NavigationVerbs.h"
+#include "core/navigation/OpenMediaItem.h"
+#include "core/theme/CardMetrics.h"
+#include "core/widgets/AppChip.h"
+#include "core/widgets/ExplorePager.h"
+#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/GlassSectionHeader.h"
+#include "core/widgets/HorizontalMediaRail.h"
+#include "core/widgets/MediaCardGrid.h"
+#include "core/widgets/PageTitle.h"
+#include "core/widgets/StateViews.h"
+#include "features/auth/AppAuthRepository.h"
+#include "features/auth/AuthRepository.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassTextField.h"
+#include "platform/router/Router.h"
+#include "widgets/ExploreErrorView.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+MediaShape exploreShapeForTab(const QString &tab)
+{
+    static const QHash<QString, MediaKind> kinds{
+        {QStringLiteral("tracks"), MediaKind::song},     {QStringLiteral("albums"), MediaKind::album},
+        {QStringLiteral("movies"), MediaKind::movie},    {QStringLiteral("series"), MediaKind::series},
+        {QStringLiteral("artists"), MediaKind::artist},  {QStringLiteral("podcasts"), MediaKind::podcast}};
+    return shape(kinds.value(tab, MediaKind::movie));
+}
+
+// Replaces the widget held by a one-item layout; the old one may be running the
+// handler that got here, so it goes with the next event-loop turn.
+void exploreSwap(QVBoxLayout *slot, QWidget *&held, QWidget *next)
+{
+    if (held) {
+        slot->removeWidget(held);
+        held->hide();
+        held->deleteLater();
+    }
+    held = next;
+    slot->addWidget(next);
+}
+
+}
+
+ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent) : QWidget(parent), m_filter(filter)
+{
+    setObjectName(QStringLiteral("explore"));
+    const AppLocalizations &l10n = appLocalizations();
+    new PageTitle(this, isLanding() ? QString(l10n.exploreTitle) : tabLabel(filter.tab));
+    const int h = qRound(CardMetrics::horizontalPaddingFor(1024));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *header = new QWidget(this);
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(h, ExploreScreenTokens::headerTop, h, 0);
+    headerColumn->setSpacing(ExploreScreenTokens::gap);
+    auto *heading = new GlassLabel(l10n.exploreTitle, ExploreScreenTokens::headingSize, QFont::Bold, header);
+    heading->setObjectName(QStringLiteral("explore:heading"));
+    headerColumn->addWidget(heading);
+    m_search = new GlassTextField(l10n.exploreSearchHint, header);
+    m_search->setObjectName(QStringLiteral("explore:search"));
+    m_search->setFixedHeight(ExploreScreenTokens::searchHeight);
+    m_search->setText(filter.q);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { submitSearch(m_search->text()); });
+    headerColumn->addWidget(m_search);
+    m_tabSlot = new QVBoxLayout;
+    m_tabSlot->setContentsMargins(0, 0, 0, 0);
+    headerColumn->addLayout(m_tabSlot);
+    layout->addWidget(header);
+    layout->addSpacing(ExploreScreenTokens::gap);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("explore-body"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_scroll, 1);
+
+    QPointer<ExploreScreen> self(this);
+    m_results = new ExploreResultsController(
+        [self](const QString &location, bool replace) {
+            if (self)
+                self->navigate(location, replace);
+        },
+        searchResultsRepositoryOrBuiltIn(), {}, this);
+    connect(m_results, &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
+    m_results->hydrate(m_filter);
+    rebuild();
+    DpadInitialFocus::attach(this);
+}
+
+ExploreScreen::~ExploreScreen()
+{
+    m_results->dispose();
+    if (m_landing)
+        m_landing->dispose();
+}
+
+bool ExploreScreen::isLanding() const { return !m_filter.tabExplicit && m_filter.q.trimmed().isEmpty(); }
+
+QString ExploreScreen::tabLabel(const QString &tab)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const QHash<QString, QString> labels{
+        {QStringLiteral("discover"), l10n.exploreTabDiscover}, {QStringLiteral("you"), l10n.exploreTabYou},
+        {QStringLiteral("tracks"), l10n.exploreTabTracks},     {QStringLiteral("albums"), l10n.exploreTabAlbums},
+        {QStringLiteral("movies"), l10n.exploreTabMovies},     {QStringLiteral("series"), l10n.exploreTabSeries},
+        {QStringLiteral("artists"), l10n.exploreTabArtists},   {QStringLiteral("podcasts"), l10n.exploreTabPodcasts}};
+    return labels.value(tab, tab);
+}
+
+QStringList ExploreScreen::tabRowTabs(bool signedIn, bool showPodcasts)
+{
+    QStringList tabs{QStringLiteral("discover")};
+    if (signedIn)
+        tabs << QStringLiteral("you");
+    tabs << QStringLiteral("tracks") << QStringLiteral("albums") << QStringLiteral("movies") << QStringLiteral("series")
+         << QStringLiteral("artists");
+    if (showPodcasts)
+        tabs << QStringLiteral("podcasts");
+    return tabs;
+}
+
+QWidget *ExploreScreen::buildTabRow()
+{
+    const bool landing = isLanding();
+    const QStringList tabs = tabRowTabs(appAuthRepository().currentSession().has_value(), !landing);
+    const QString selected = landing ? QStringLiteral("discover") : m_filter.tab;
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("explore-tab-row"));
+    row->setAccessibleName(appLocalizations().exploreTabsLabel);
+    auto *chips = new QHBoxLayout(row);
+    chips->setContentsMargins(0, 0, 0, 0);
+    const bool known = tabs.contains(selected);
+    for (const QString &tab : tabs) {
+        auto *chip = new AppChip(tabLabel(tab), row);
+        chip->setObjectName(QStringLiteral("explore-tab:") + tab);
+        chip->setSelected(tab == selected || (!known && tab == tabs.first()));
+        chip->setOnPressed([this, tab] { selectTab(tab); });
+        SectionFocusItem::tag(chip, tab);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    SectionFocusScope::attach(row, QStringLiteral("explore:tabs"));
+    return row;
+}
+
+void ExploreScreen::rebuild()
+{
+    exploreSwap(m_tabSlot, m_tabRow, buildTabRow());
+    QWidget *next = isLanding() ? buildLanding() : buildResults();
+    QWidget *old = m_scroll->takeWidget();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_body = next;
+    m_scroll->setWidget(next);
+}
+
+QWidget *ExploreScreen::buildLanding()
+{
+    if (!m_landing) {
+        m_landing = new ExploreController(exploreRepositoryOrBuiltIn(), {}, RecentSearchesStore(), this);
+        connect(m_landing, &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
+    }
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("explore-landing"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, ExploreScreenTokens::bottomSpace);
+    column->setSpacing(ExploreScreenTokens::railGap);
+    if (m_landing->rails().isEmpty()) {
+        if (m_landing->error())
+            column->addWidget(new ExploreErrorView([this] { m_landing->refresh(); }, body));
+        else
+            column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, body), 0,
+                              Qt::AlignHCenter);
+    }
+    for (const Rail &rail : m_landing->rails())
+        column->addWidget(buildRail(rail));
+    column->addStretch(1);
+    return body;
+}
+
+QWidget *ExploreScreen::buildRail(const Rail &rail)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const int h = qRound(CardMetrics::horizontalPaddingFor(width() > 0 ? width() : 1024));
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("explore:rail:") + rail.key);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(h, 0, h, 0);
+    std::function<void()> seeAll;
+    if (rail.key == QLatin1String("trending") || rail.key == QLatin1String("popular_week"))
+        seeAll = [this, key = rail.key] { navigate(QStringLiteral("/explore/rail/") + key, false); };
+    else if (rail.key == QLatin1String("recently_viewed"))
+        seeAll = [this] { navigate(QStringLiteral("/library/continue-watching"), false); };
+    column->addWidget(new GlassSectionHeader(rail.title, seeAll ? QString(l10n.exploreSeeAll) : QString(), seeAll));
+    const QString section = QStringLiteral("explore:") + rail.key;
+    if (rail.layout == RailLayout::chips) {
+        auto *chips = new QWidget(box);
+        auto *row = new QHBoxLayout(chips);
+        row->setContentsMargins(0, 0, 0, 0);
+        const bool moods = rail.key == QLatin1String("moods");
+        for (const RailChipItem &item : rail.chips) {
+            auto *chip = new AppChip(item.title, chips);
+            chip->setObjectName(section + QLatin1Char(':') + item.slug);
+            chip->setOnPressed([this, moods, slug = item.slug] {
+                ExploreResultsFilter next;
+                next.tab = QStringLiteral("tracks");
+                next.tabExplicit = true;
+                (moods ? next.fMood : next.fGenre) = slug;
+                navigate(next.toLocation(), false);
+            });
+            SectionFocusItem::tag(chip, item.slug);
+            row->addWidget(chip);
+        }
+        row->addStretch(1);
+        SectionFocusScope::attach(chips, section);
+        column->addWidget(chips);
+        return box;
+    }
+    const QList<MediaItem> items = rail.items;
+    const MediaShape railShape = items.isEmpty() ? MediaShape::square : items.first().shape();
+    const qreal cardWidth = CardMetrics(width() > 0 ? width() : 1024).cardWidthFor(railShape);
+    // Rails may mix shapes: the tallest card sets the height.
+    qreal railHeight = 0;
+    for (const MediaItem &item : items)
+        railHeight = std::max(railHeight, GlassMediaCard::heightFor(item.shape(), cardWidth, TextScale::of(this)));
+    auto *strip = new HorizontalMediaRail(
+        {.railId = section,
+         .height = qCeil(railHeight),
+         .itemCount = int(items.size()),
+         .itemWidth = cardWidth,
+         .itemBuilder =
+             [this, items, cardWidth](int index) {
+                 const MediaItem item = items.at(index);
+                 return new GlassMediaCard(item, cardWidth, {.onTap = [this, item] { openMediaItem(this, item); }});
+             },
+         .snapStride = cardWidth + HorizontalMediaRailTokens::spacing},
+        box);
+    strip->setObjectName(section);
+    SectionFocusScope::attach(strip, section);
+    column->addWidget(strip);
+    return box;
+}
+
+QWidget *ExploreScreen::buildResults()
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const QList<MediaItem> items = m_results->items();
+    if (items.isEmpty()) {
+        if (m_results->error())
+            return new ExploreErrorView([this] { m_results->retry(); });
+        if (m_results->isLoading()) {
+            auto *box = new QWidget;
+            box->setObjectName(QStringLiteral("explore-loading"));
+            auto *column = new QVBoxLayout(box);
+            column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, box), 0,
+                              Qt::AlignCenter);
+            return box;
+        }
+        auto *panel = new StatePanel(GlassGlyph::search, l10n.exploreNoResultsTitle, l10n.exploreNoResultsMessage,
+                                     nullptr, QString(), StatePanelVariant::compact);
+        panel->setObjectName(QStringLiteral("explore-no-results"));
+        return panel;
+    }
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("explore-results"));
+    auto *column = new QVBoxLayout(body);
+    const int h = qRound(CardMetrics::horizontalPaddingFor(width() > 0 ? width() : 1024));
+    column->setContentsMargins(h, 0, h, ExploreScreenTokens::bottomSpace);
+    column->setSpacing(0);
+    auto *grid = new MediaCardGrid(int(items.size()), exploreShapeForTab(m_filter.tab), [this, items](int index, qreal w) {
+        const MediaItem item = items.at(index);
+        auto *card = new GlassMediaCard(item, w, {.onTap = [this, item] { openItem(item); }});
+        SectionFocusItem::tag(card, item.id());
+        return card;
+    });
+    grid->setObjectName(QStringLiteral("explore-results:") + m_filter.tab);
+    SectionFocusScope::attach(grid, QStringLiteral("explore-results:") + m_filter.tab);
+    column->addWidget(grid);
+    column->addSpacing(ExploreScreenTokens::pagerTop);
+    auto *pager = new ExplorePager(m_filter.page, m_results->pageCount(), [this](int page) { m_results->goToPage(page); },
+                                   body);
+    column->addWidget(pager);
+    column->addStretch(1);
+    return body;
+}
+
+void ExploreScreen::selectTab(const QString &tab)
+{
+    if (tab == QLatin1String("discover")) {
+        if (!isLanding())
+            navigate(QStringLiteral("/explore"), false);
+        return;
+    }
+    if (isLanding()) {
+        ExploreResultsFilter next;
+        next.tab = tab;
+        next.tabExplicit = true;
+        navigate(next.toLocation(), false);
+        return;
+    }
+    m_results->selectTab(tab);
+}
+
+void ExploreScreen::submitSearch(const QString &q)
+{
+    m_search->setText(q);
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (!q.trimmed().isEmpty() && m_landing)
+        m_landing->persistRecent(q);
+    if (isLanding()) {
+        m_results->expectUserSearch(q);
+        navigate(ExploreResultsFilter::locationForNewSearch(q), false);
+        return;
+    }
+    m_results->submitSearch(q);
+}
+
+void ExploreScreen::openItem(const MediaItem &item)
+{
+    m_results->logResultSelected(item);
+    openMediaItem(this, item);
+}
+
+void ExploreScreen::navigate(const QString &location, bool replace)
+{
+    if (replace)
+        appReplace(location);
+    else if (Router *router = appHistory().router())
+        router->go(location);
+}
+
+void ExploreScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        if (isLanding() && m_landing)
+            m_landing->refresh();
+        else
+            m_results->hydrate(m_filter);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ExploreResultsFilter.h"
+
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zel {
+
+class ExploreController;
+class ExploreResultsController;
+class GlassTextField;
+class MediaItem;
+struct Rail;
+
+struct ExploreScreenTokens {
+    static constexpr int headerTop = 24;
+    static constexpr qreal headingSize = 28;
+    static constexpr int gap = 16;
+    static constexpr int searchHeight = 44;
+    static constexpr int railGap = 24;
+    static constexpr int pagerTop = 24;
+    static constexpr int pagerSides = 16;
+    static constexpr int bottomSpace = 96;
+};
+
+// The page of "/explore": its whole state is the location (each location builds its own
+// page). The header holds the title,
+// the search field and the tab row; the body is the discovery landing (no tab, no
+// query) or the results of one tab, as cards, paged. Every action navigates to a new
+// location, which comes back as a new filter.
+class ExploreScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent = nullptr);
+    ~ExploreScreen() override;
+
+    bool isLanding() const;
+    static QString tabLabel(const QString &tab);
+    // The tabs of the tab row, "discover" first.
+    static QStringList tabRowTabs(bool signedIn, bool showPodcasts);
+
+    ExploreResultsController *results() const { return m_results; }
+    ExploreController *landing() const { return m_landing; }
+    QWidget *body() const { return m_body; }
+    GlassTextField *searchField() const { return m_search; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildTabRow();
+    QWidget *buildLanding();
+    QWidget *buildResults();
+    QWidget *buildRail(const Rail &rail);
+    void selectTab(const QString &tab);
+    void submitSearch(const QString &q);
+    void openItem(const MediaItem &item);
+    void navigate(const QString &location, bool replace);
+
+    ExploreResultsFilter m_filter;
+    ExploreController *m_landing = nullptr;
+    ExploreResultsController *m_results = nullptr;
+    GlassTextField *m_search;
+    QVBoxLayout *m_tabSlot;
+    QWidget *m_tabRow = nullptr;
+    QScrollArea *m_scroll;
+    QWidget *m_body = nullptr;
+};
+
+}

@@ -1,0 +1,290 @@
+#include "FakeClock.h"
+#include "HomeFixture.h"
+#include "ScopedLanguage.h"
+#include "Screenshots.h"
+#include "app/AppRouter.h"
+#include "core/data/DemoCatalog.h"
+#include "core/data/DemoCatalogRepository.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/navigation/HistoryService.h"
+#include "core/navigation/OpenMediaItem.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppChip.h"
+#include "core/widgets/AppIconButton.h"
+#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/GlassSectionHeader.h"
+#include "core/widgets/HorizontalMediaRail.h"
+#include "core/widgets/StateViews.h"
+#include "features/home/HomeScreen.h"
+#include "features/home/HomeSections.h"
+#include "features/home/widgets/HomeHeader.h"
+#include "features/home/widgets/HomeHeroSlider.h"
+#include "features/library/widgets/LibraryEmptyState.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/router/Router.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace zel;
+using namespace zel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+MediaItem homeTestItem(const QString &id, bool isExplicit = false, MediaKind kind = MediaKind::movie)
+{
+    MediaItem::Fields fields;
+    fields.id = id;
+    fields.title = QStringLiteral("Title ") + id;
+    fields.subtitle = QStringLiteral("Sub");
+    fields.kind = kind;
+    fields.isExplicit = isExplicit;
+    return MediaItem(fields);
+}
+
+// The home page in a window, over the home fixture's services, with the app's routes
+// under a history of its own so that navigation can be read back.
+struct HomeScreenFixture {
+    ScopedLanguage language;
+    FakeClock clock;
+    HomeFixture home;
+    std::unique_ptr<Router> router = createAppRouter();
+    ScrollStateRegistry scrollStates;
+    HistoryService history{scrollStates};
+    DemoCatalogRepository builtIn;
+    QWidget window;
+    HomeScreen *screen = nullptr;
+
+    explicit HomeScreenFixture(const QString &code = QStringLiteral("en"), int width = 1280) : language(code)
+    {
+        QApplication::setLayoutDirection(code == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
+        history.attach(*router);
+        setAppHistory(&history);
+        window.resize(width, 900);
+        DpadTraversalPolicy::install(&window);
+    }
+    ~HomeScreenFixture()
+    {
+        delete screen;
+        setAppHistory(nullptr);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    void open(DemoCatalogRepository &repository)
+    {
+        screen = new HomeScreen(repository, home.services(), &window);
+        screen->resize(window.size());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    // The built-in catalogue answers after its latency.
+    void openBuiltIn()
+    {
+        home.answerProfile(std::nullopt);
+        open(builtIn);
+        clock.advance(DemoCatalogRepository::kLatency);
+        QTRY_VERIFY(screen->body() && screen->body()->objectName() == "home-content");
+        settle();
+    }
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    HorizontalMediaRail *rail(const QString &id) const { return screen->findChild<HorizontalMediaRail *>(id); }
+    QStringList railIds() const
+    {
+        QStringList ids;
+        for (auto *rail : screen->findChildren<HorizontalMediaRail *>())
+            ids << rail->objectName();
+        return ids;
+    }
+    QStringList cardIds() const
+    {
+        QStringList ids;
+        for (auto *card : screen->findChildren<GlassMediaCard *>())
+            ids << card->item().id();
+        return ids;
+    }
+    QString focusedCard() const
+    {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto *card = qobject_cast<GlassMediaCard *>(w))
+                return card->item().id();
+        return {};
+    }
+    QString location() const { return router->location(); }
+};
+
+}
+
+class HomeScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theBuiltInCatalogueShowsHeaderHeroAndEveryRail()
+    {
+        HomeScreenFixture f;
+        f.home.answerProfile(std::nullopt);
+        f.open(f.builtIn);
+        QCOMPARE(f.screen->body()->objectName(), QStringLiteral("home-skeleton"));
+        f.clock.advance(DemoCatalogRepository::kLatency);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-content"));
+        f.settle();
+
+        QCOMPARE(f.screen->findChild<GlassLabel *>("home:title")->text(), QStringLiteral("Home"));
+        QVERIFY(f.screen->findChild<HomeHeader *>()->accountButton()->isVisible());
+        const HomeFeed &feed = *f.screen->controller()->feed();
+        QVERIFY(f.screen->hero());
+        QCOMPARE(f.screen->hero()->count(), feed.effectiveSlides().size());
+        QStringList expected;
+        for (const MediaSection &section : feed.sections())
+            if (!section.items().isEmpty())
+                expected << HomeLoadController::railIdFor(section);
+        QVERIFY(expected.size() > 2);
+        QCOMPARE(f.railIds(), expected);
+    }
+
+    void theDpadWalksFromTheHeroDownTheRailsAndBack()
+    {
+        HomeScreenFixture f;
+        f.openBuiltIn();
+        const HomeFeed &feed = *f.screen->controller()->feed();
+        const QString first = feed.sections().at(0).items().at(0).id();
+        const QString second = feed.sections().at(0).items().at(1).id();
+        const QString below = feed.sections().at(1).items().at(0).id();
+
+        f.screen->hero()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_COMPARE(f.focusedCard(), first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTRY_COMPARE(f.focusedCard(), second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_COMPARE(f.focusedCard(), below);
+        // Coming back up, the rail hands focus to the card it had.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTRY_COMPARE(f.focusedCard(), second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTRY_COMPARE(QApplication::focusWidget(), f.screen->hero());
+    }
+
+    void seeAllAndASlideOpenTheirLocations()
+    {
+        HomeScreenFixture f;
+        f.openBuiltIn();
+        const HomeFeed &feed = *f.screen->controller()->feed();
+        const MediaSection &section = feed.sections().at(0);
+        auto *header = f.screen->findChildren<GlassSectionHeader *>().at(0);
+        QTest::mouseClick(header->actionChip(), Qt::LeftButton);
+        QCOMPARE(f.location(),
+                 seeAllFilterForSection(section.id(), section.items().first().kind()).toLocation());
+
+        f.router->go(QStringLiteral("/"));
+        f.screen->hero()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(f.screen->hero(), Qt::Key_Right);
+        QCOMPARE(f.screen->hero()->current(), 1);
+        QTest::keyClick(f.screen->hero(), Qt::Key_Return);
+        const SliderItem slide = feed.effectiveSlides().at(1);
+        QCOMPARE(f.location(), mediaDetailLocation(*HomeScreen::itemForSlide(slide)));
+    }
+
+    void aSlideWithoutAKnownItemOpensNothing()
+    {
+        const SliderItem unknown(QStringLiteral("FEATURED"), QStringLiteral("Gone"), QString(), 1,
+                                 QStringLiteral("no-such-id"));
+        QVERIFY(!HomeScreen::itemForSlide(unknown));
+        const SliderItem known(QStringLiteral("FEATURED"), QStringLiteral("Known"), QString(), 1,
+                               demoCatalogById().cbegin().key());
+        QCOMPARE(HomeScreen::itemForSlide(known)->id(), demoCatalogById().cbegin().key());
+    }
+
+    void aKidsProfileNeverSeesACachedMatureItem()
+    {
+        HomeScreenFixture f;
+        const HomeFeed cached({}, {MediaSection("s", "S", {homeTestItem("mature", true), homeTestItem("plain")}),
+                                   MediaSection("m", "M", {homeTestItem("mature2", true)})},
+                              {}, {homeTestItem("mature3", true)}, {homeTestItem("plain2")});
+        f.home.cache.home().put(DemoCatalogRepository::kHomeKey, cached, 0);
+        f.open(f.builtIn);
+        // Shown at once from the cache, filtered as for a viewer not yet known.
+        QCOMPARE(f.screen->body()->objectName(), QStringLiteral("home-content"));
+        f.settle();
+        QCOMPARE(f.cardIds(), QStringList{"plain"});
+        QCOMPARE(f.railIds(), QStringList{"home:section:s"});
+        QCOMPARE(f.screen->hero()->count(), 1);
+
+        f.home.answerProfile(kidsProfile());
+        f.clock.advance(DemoCatalogRepository::kLatency);
+        QTRY_VERIFY(!f.screen->controller()->isLoading());
+        f.settle();
+        QVERIFY(!f.cardIds().isEmpty());
+        for (const QString &id : f.cardIds())
+            QVERIFY2(!id.startsWith("mature"), qPrintable(id));
+    }
+
+    void errorRetriesIntoTheEmptyStateWhichLeadsToExplore()
+    {
+        HomeScreenFixture f;
+        f.home.answerProfile(std::nullopt);
+        f.home.api.server.enqueue("/feed/home", ScriptedResponse::withStatus(500));
+        f.open(f.home.repository);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-error"));
+        f.settle();
+        auto *panel = qobject_cast<StatePanel *>(f.screen->body());
+        QVERIFY(panel);
+
+        f.home.api.server.enqueue("/feed/home", ScriptedResponse::json("{}"));
+        QTest::mouseClick(panel->column()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-empty"));
+        f.settle();
+        auto *empty = qobject_cast<LibraryEmptyState *>(f.screen->body());
+        QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
+        QCOMPARE(f.location(), QStringLiteral("/explore"));
+    }
+
+    void f5ReloadsForced()
+    {
+        HomeScreenFixture f;
+        f.home.answerProfile(std::nullopt);
+        f.home.api.server.enqueue("/feed/home", ScriptedResponse::json("{}"));
+        f.open(f.home.repository);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-empty"));
+        f.home.api.server.enqueue("/feed/home",
+                                  ScriptedResponse::json(R"({"sections":[{"id":"new","title":"New","items":[{"id":"n1"}]}]})"));
+        QTest::keyClick(f.screen, Qt::Key_F5);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-content"));
+        f.settle();
+        QCOMPARE(f.railIds(), QStringList{"home:section:new"});
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char *language : {"en", "fa"})
+            for (int width : {420, 1280})
+                QTest::addRow("%s-%d", language, width) << QString::fromLatin1(language) << width;
+    }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        HomeScreenFixture f(language, width);
+        f.home.answerProfile(std::nullopt);
+        f.open(f.builtIn);
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-loading-%1-%2.png").arg(language).arg(width))));
+        f.clock.advance(DemoCatalogRepository::kLatency);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-content"));
+        f.settle();
+        QCOMPARE(f.screen->hero()->isPeek(), width >= 600);
+        QCOMPARE(f.screen->findChild<GlassLabel *>("home:title")->text(),
+                 language == "fa" ? QStringLiteral("خانه") : QStringLiteral("Home"));
+        f.screen->hero()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-%1-%2.png").arg(language).arg(width))));
+    }
+};
+
+QTEST_MAIN(HomeScreenTest)
+#include "tst_home_screen.moc"
