@@ -1,10 +1,13 @@
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
 #include "core/models/MediaItem.h"
 #include "core/widgets/ArtworkImage.h"
 #include "core/widgets/PageFrames.h"
 #include "features/library/widgets/LibraryCategoryList.h"
 #include "features/library/widgets/LibraryLabels.h"
+#include "features/library/widgets/LibraryPageHeader.h"
 #include "features/library/widgets/PlaylistArtwork.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
@@ -12,6 +15,7 @@
 #include "platform/glass/GlassListTile.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QTest>
 
 using namespace zel;
@@ -129,6 +133,34 @@ private slots:
             const auto *last = art.findChild<ArtworkImage *>(QStringLiteral("playlist-art-3"));
             QCOMPARE(last->geometry(), QRect(24, 24, 24, 24));
         }
+    }
+
+    void pageHeaderHasAToolbarOnlyWithSomethingInIt()
+    {
+        ScopedLanguage language(QStringLiteral("en"));
+        LibraryPageHeader bare(QStringLiteral("Library"), QString(), QStringLiteral("library-hub:toolbar"), 16);
+        QVERIFY(!bare.toolbar());
+        QVERIFY(!bare.subtitleLabel());
+        QCOMPARE(bare.layout()->contentsMargins().top(), 24);
+
+        int backs = 0;
+        int created = 0;
+        LibraryPageHeader full(QStringLiteral("Playlists"), QStringLiteral("3 items"), QStringLiteral("library-section:playlists:toolbar"),
+                               16, [&] { ++backs; }, {new NewPlaylistButton([&] { ++created; })});
+        full.show();
+        QVERIFY(full.toolbar());
+        QCOMPARE(full.layout()->contentsMargins().top(), 8);
+        QCOMPARE(SectionFocusScope::of(full.toolbar())->sectionId(), QStringLiteral("library-section:playlists:toolbar"));
+        auto *back = full.findChild<AppIconButton *>(QStringLiteral("library-back"));
+        auto *add = full.findChild<AppIconButton *>(QStringLiteral("library-new-playlist"));
+        QCOMPARE(SectionFocusItem::idOf(back), QStringLiteral("back"));
+        QCOMPARE(SectionFocusItem::idOf(add), QStringLiteral("action-0"));
+        QCOMPARE(add->label(), QStringLiteral("New playlist"));
+        back->click();
+        add->click();
+        QCOMPARE(backs, 1);
+        QCOMPARE(created, 1);
+        QCOMPARE(full.subtitleLabel()->text(), QStringLiteral("3 items"));
     }
 
     void labelsInBothLanguages()
