@@ -10,6 +10,7 @@
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/devices/DevicesScreen.h"
+#include "features/downloads/DownloadsScreen.h"
 #include "features/explore/ExploreRailScreen.h"
 #include "features/explore/ExploreScreen.h"
 #include "features/home/AppHomeRepository.h"
@@ -125,7 +126,8 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
          }},
         {.path = "/settings", .name = "settings",
          .page = deferredPage("settings", [](const RouteState &state) { return new SettingsScreen(state.queryParameter("from")); })},
-        {.path = "/downloads", .name = "downloads", .page = deferredPage("downloads", placeholder)},
+        {.path = "/downloads", .name = "downloads",
+         .page = deferredPage("downloads", [](const RouteState &state) { return new DownloadsScreen(state.queryParameter("from")); })},
         {.path = "/devices", .name = "devices",
          .page = deferredPage("devices", [](const RouteState &state) { return new DevicesScreen(state.queryParameter("from")); })},
         {.path = "/releases", .name = "releases", .page = deferredPage("releases", placeholder)},

@@ -195,11 +195,11 @@ private slots:
     {
         auto router = createAppRouter();
         RouterView view(*router);
-        router->go("/downloads");
+        router->go("/releases");
         // Deferred pages are there at once: this build loads no parts separately.
         const auto *title = view.currentPage()->findChild<GlassLabel *>("stub-title");
         QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("downloads"));
+        QCOMPARE(title->text(), QStringLiteral("releases"));
         QVERIFY(!shown(*view.currentPage(), "deferred-loading"));
     }
 

@@ -1,3 +1,4 @@
+#include "DownloadStoreHarness.h"
 #include "FakeClock.h"
 #include "ManualConnectivity.h"
 #include "ScopedLanguage.h"
@@ -47,6 +48,8 @@ struct ShellWindow {
         setAppRouter(router.get());
         setAppHistory(&history);
         setAppShellSources(&sources);
+        // The downloads page reads this store rather than the process one.
+        setDownloadStore(downloads.store.get());
         followLanguageSetting(this->language.settings);
         history.attach(*router);
         view = new RouterView(*router);
@@ -59,6 +62,7 @@ struct ShellWindow {
     ~ShellWindow()
     {
         delete window.takeCentralWidget();
+        setDownloadStore(nullptr);
         setAppShellSources(nullptr);
         setAppHistory(nullptr);
         setAppRouter(nullptr);
@@ -68,6 +72,7 @@ struct ShellWindow {
     QWidget *sidebarRow(int index) const { return shell()->sidebar()->row(index); }
 
     test::FakeClock clock;
+    test::DownloadStoreHarness downloads;
     test::ScopedStores stores;
     test::ScopedLanguage language;
     test::ScopedConnectivity connectivity;

@@ -264,6 +264,7 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         auto *timer = new QTimer(guard);
         auto offset = std::make_shared<qsizetype>(0);
         QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, body = response.body,
+                                                          step = std::max<qsizetype>(1, response.trickleBytes),
                                                           close = response.closeAfterBody] {
             if (*offset >= body.size()) {
                 timer->deleteLater();
@@ -271,7 +272,8 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
                     guard->disconnectFromHost();
                 return;
             }
-            guard->write(body.mid((*offset)++, 1));
+            guard->write(body.mid(*offset, step));
+            *offset += step;
         });
         timer->start(response.trickleMs);
     };

@@ -22,7 +22,8 @@ struct ScriptedResponse {
     QByteArray body;
     HeaderList headers;       // sent in this order, after the status line
     int delayMs = 0;          // wait before answering
-    int trickleMs = 0;        // send the body one byte at a time, this far apart
+    int trickleMs = 0;        // send the body a piece at a time, this far apart
+    qsizetype trickleBytes = 1; // the size of each piece
     bool drop = false;        // close the connection instead of answering
     bool hang = false;        // never answer (the client must time out)
     qsizetype declaredLength = -1; // announce this Content-Length instead (a longer one never completes)

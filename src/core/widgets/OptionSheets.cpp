@@ -40,6 +40,29 @@ QCoro::Task<std::optional<int>> SettingsOptionPickerSheet::showIndex(QWidget *co
     co_return chosen.toInt();
 }
 
+QCoro::Task<std::optional<int>> ListChoiceSheet::show(QWidget *context, QString title, QList<Row> rows,
+                                                      QString namePrefix)
+{
+    auto sheet = AppBottomSheet::show(
+        context,
+        [&] {
+            auto *section = new GlassGroupedSection;
+            for (int i = 0; i < rows.size(); ++i) {
+                auto *tile = new GlassListTile(rows.at(i).title);
+                tile->setObjectName(namePrefix + QString::number(i));
+                tile->setSubtitle(rows.at(i).subtitle);
+                QObject::connect(tile, &QAbstractButton::clicked, tile, [tile, i] { GlassOverlayEntry::closeEnclosing(tile, i); });
+                section->addRow(tile);
+            }
+            return section;
+        },
+        title);
+    const QVariant chosen = co_await sheet;
+    if (!chosen.isValid())
+        co_return std::nullopt;
+    co_return chosen.toInt();
+}
+
 QCoro::Task<std::optional<MethodChoiceSheet::Choice>> MethodChoiceSheet::showIndex(
     QWidget *context, const QString &title, const QList<QPair<QString, GlassGlyph>> &options, const QString &rememberLabel)
 {

@@ -46,6 +46,18 @@ struct SettingsOptionPickerSheet {
     }
 };
 
+// A titled grouped list of plain rows, each a title over an optional second line;
+// choosing a row closes the sheet. Rows are named "<namePrefix><index>".
+struct ListChoiceSheet {
+    struct Row {
+        QString title;
+        QString subtitle;
+    };
+    // The chosen row's index, or none when dismissed.
+    static QCoro::Task<std::optional<int>> show(QWidget *context, QString title, QList<Row> rows,
+                                                QString namePrefix = QStringLiteral("choice-"));
+};
+
 template<typename T>
 struct MethodChoiceOption {
     T value;

@@ -188,6 +188,24 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.moveTo(9, 5);
         p.lineTo(9, 19);
         break;
+    case GlassGlyph::pause:
+        p.moveTo(8.5, 5.5);
+        p.lineTo(8.5, 18.5);
+        p.moveTo(15.5, 5.5);
+        p.lineTo(15.5, 18.5);
+        break;
+    case GlassGlyph::trash:
+        p.moveTo(4.5, 7);
+        p.lineTo(19.5, 7);
+        p.moveTo(9.5, 7);
+        p.lineTo(9.5, 4.5);
+        p.lineTo(14.5, 4.5);
+        p.lineTo(14.5, 7);
+        p.moveTo(6.5, 7);
+        p.lineTo(7.5, 19.5);
+        p.lineTo(16.5, 19.5);
+        p.lineTo(17.5, 7);
+        break;
     }
     return p;
 }

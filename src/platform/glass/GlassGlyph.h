@@ -35,6 +35,8 @@ enum class GlassGlyph {
     libraryFilled,
     more,
     sidebar,
+    pause,
+    trash,
 };
 
 namespace GlassGlyphs {

@@ -1,3 +1,4 @@
+#include "DownloadStoreHarness.h"
 #include "FakeClock.h"
 #include "LogCapture.h"
 #include "LoopbackApi.h"
@@ -27,46 +28,6 @@ using namespace zel::test;
 
 namespace {
 
-QByteArray sampleBytes(int size, quint32 seed = 3)
-{
-    QByteArray content(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &c : content)
-        c = char(generator.bounded(256));
-    return content;
-}
-
-// Manifests whose one download points at the given path of the server.
-class ScriptedManifests final : public PlaybackManifestSource {
-public:
-    explicit ScriptedManifests(QUrl base) : m_base(std::move(base)) {}
-    QString path = QStringLiteral("/fresh.mp3");
-    int fetches = 0;
-
-    QCoro::Task<PlaybackManifest> manifest(QString, bool) override
-    {
-        ++fetches;
-        co_return PlaybackManifest({}, {}, {ManifestDownloadQuality{m_base.resolved(QUrl(path)), QStringLiteral("hd"), std::nullopt}},
-                                   true, std::nullopt, std::nullopt);
-    }
-
-private:
-    QUrl m_base;
-};
-
-// The save dialog as a user answers it: a path, or closed.
-class AnsweringSaveFilePort final : public SaveFilePort {
-public:
-    std::optional<QString> answer;
-    QString suggested;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString suggestedName) override
-    {
-        suggested = suggestedName;
-        const std::optional<QString> chosen = answer; // a copy: the member must stay
-        co_return chosen;
-    }
-};
-
 DownloadItem song(const QString &id = QStringLiteral("s1"))
 {
     DownloadItem item;
@@ -92,53 +53,6 @@ public:
     void rehydrate() override {}
     void configureNotices(const QString &, const QString &) override {}
     int boots = 0;
-};
-
-struct Harness {
-    QTemporaryDir dir;
-    LoopbackApi api;
-    FakeClock clock;
-    SettingsService settings;
-    FileDownloaderOptions options;
-    ScriptedManifests manifests{api.server.baseUrl()};
-    std::unique_ptr<FileDownloader> downloader;
-    std::unique_ptr<BackgroundTransferEngine> engine;
-    std::unique_ptr<ManifestUrlProvider> urls;
-    std::unique_ptr<DownloadStore> store;
-    qint64 cap = 0;
-
-    Harness()
-    {
-        options.baseDirectory = dir.filePath(QStringLiteral("data"));
-        options.sharedDirectory = dir.filePath(QStringLiteral("Downloads"));
-        options.databasePath = dir.filePath(QStringLiteral("data/zel_downloads.db"));
-        restart();
-    }
-
-    void restart()
-    {
-        store.reset();
-        engine.reset();
-        downloader.reset();
-        downloader = std::make_unique<FileDownloader>(options);
-        engine = std::make_unique<BackgroundTransferEngine>(*downloader);
-        urls = std::make_unique<ManifestUrlProvider>([this] { return &manifests; }, api.client, settings);
-        store = std::make_unique<DownloadStore>(*engine, urls.get(), [this] { return cap; });
-    }
-
-    QString url(const char *path) const { return api.server.baseUrl().resolved(QUrl(QString::fromLatin1(path))).toString(); }
-    void serve(const QByteArray &path, const QByteArray &content)
-    {
-        api.server.route(path, [content](const RecordedRequest &request) { return staticFileResponse(request, content); });
-    }
-    DownloadItemStatus status(const QString &id) const { return store->item(id) ? store->item(id)->status : DownloadItemStatus::canceled; }
-    // Done and moved out of the transfer directory.
-    bool settled(const QString &id) const
-    {
-        const auto item = store->item(id);
-        return item && item->status == DownloadItemStatus::done && item->filePath
-            && !item->filePath->contains(QLatin1String("/zel_downloads/"));
-    }
 };
 
 }
@@ -269,7 +183,7 @@ private slots:
 
     void downloadCompletesMovesAndDeletes()
     {
-        Harness h;
+        DownloadStoreHarness h;
         const QByteArray content = sampleBytes(70'000);
         h.serve("/a.mp3", content);
         DownloadItem item = song();
@@ -289,7 +203,7 @@ private slots:
 
     void refusedAddressIsRefreshedOnce()
     {
-        Harness h;
+        DownloadStoreHarness h;
         const QByteArray content = sampleBytes(20'000);
         h.api.server.enqueue("/old.mp3", ScriptedResponse::withStatus(403));
         h.serve("/new.mp3", content);
@@ -308,7 +222,7 @@ private slots:
 
     void refreshedAddressMustBeWeb()
     {
-        Harness h;
+        DownloadStoreHarness h;
         h.api.server.enqueue("/old.mp3", ScriptedResponse::withStatus(403));
         h.api.server.route("/downloads/refresh-url", [](const RecordedRequest &) {
             return ScriptedResponse::json("{\"url\":\"file:///etc/passwd\"}");
@@ -322,7 +236,7 @@ private slots:
 
     void serverErrorsScheduleRetries()
     {
-        Harness h;
+        DownloadStoreHarness h;
         h.api.server.setDefault(ScriptedResponse::withStatus(500));
         QVERIFY(runTask(h.store->enqueue(song(), h.url("/broken.mp3"), false)));
         // The transfer's own three retries come first.
@@ -339,7 +253,7 @@ private slots:
 
     void sizeMismatchResubmitsOnce()
     {
-        Harness h;
+        DownloadStoreHarness h;
         const QByteArray content = sampleBytes(999);
         h.serve("/a.mp3", content);
         DownloadItem item = song();
@@ -354,7 +268,7 @@ private slots:
 
     void noUrlAndRefusedAddressesFail()
     {
-        Harness h;
+        DownloadStoreHarness h;
         QVERIFY(!runTask(h.store->enqueue(song(QStringLiteral("blank")), QStringLiteral("   "), false)));
         QCOMPARE(*h.store->item(QStringLiteral("blank"))->error, QStringLiteral("no download url"));
         QVERIFY(!runTask(h.store->enqueue(song(QStringLiteral("file")), QStringLiteral("file:///etc/passwd"), false)));
@@ -364,7 +278,7 @@ private slots:
 
     void subtitleNamesAreSafe()
     {
-        Harness h;
+        DownloadStoreHarness h;
         const QByteArray content = sampleBytes(4000);
         h.serve("/m.mp4", content);
         h.serve("/en.vtt", "WEBVTT\n");
@@ -389,7 +303,7 @@ private slots:
 
     void restartKeepsMovedPathsSkipsBadRecordsAndRebuildsExpiredAddresses()
     {
-        Harness h;
+        DownloadStoreHarness h;
         const QByteArray content = sampleBytes(30'000);
         h.serve("/a.mp3", content);
         QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
@@ -437,7 +351,7 @@ private slots:
 
     void sweepDeletesLongAgoWatched()
     {
-        Harness h;
+        DownloadStoreHarness h;
         const QByteArray content = sampleBytes(5000);
         h.serve("/a.mp3", content);
         QVERIFY(runTask(h.store->enqueue(song(), h.url("/a.mp3"), false)));

@@ -1,5 +1,6 @@
 #include "CatalogueFixtures.h"
 #include "FakeClock.h"
+#include "FixedLinkSource.h"
 #include "core/playback/data/EmbeddedSource.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/playback/decode/DecodeCapability.h"
@@ -12,6 +13,7 @@
 
 using namespace zel;
 using namespace std::chrono_literals;
+using zel::test::FixedLinkSource;
 
 namespace {
 
@@ -38,15 +40,6 @@ struct ScopedCapability {
     }
     ~ScopedCapability() { setDeviceDecodeCapability(nullptr); }
     ListedAvoidance capability;
-};
-
-class FixedLinkSource final : public ConnectionTypeSource {
-public:
-    explicit FixedLinkSource(std::optional<QList<ConnectionType>> types) : m_types(std::move(types)) {}
-    std::optional<QList<ConnectionType>> current() const override { return m_types; }
-
-private:
-    std::optional<QList<ConnectionType>> m_types;
 };
 
 // A variant entry: "<quality> <path> [<kbps>]"; paths ending in .mp3 are audio.

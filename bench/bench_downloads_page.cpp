@@ -1,0 +1,107 @@
+// The downloads page holding 500 downloads while three transfers report progress: the
+// time from the store publishing a change to the window having repainted what changed.
+#include "DownloadStoreHarness.h"
+#include "ScopedPreferences.h"
+#include "features/downloads/DownloadsScreen.h"
+#include "core/widgets/PageFrames.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+constexpr int kIdleDownloads = 500;
+constexpr int kTransfers = 3;
+constexpr int kTransferBytes = 16 * 1024 * 1024;
+
+void reportEventTimes(benchmark::State &state, std::vector<double> microseconds)
+{
+    std::sort(microseconds.begin(), microseconds.end());
+    const auto at = [&](double fraction) {
+        return microseconds.empty() ? 0 : microseconds[std::min(microseconds.size() - 1, size_t(microseconds.size() * fraction))];
+    };
+    state.counters["events"] = double(microseconds.size());
+    state.counters["median_us"] = at(0.5);
+    state.counters["p95_us"] = at(0.95);
+}
+
+void progressEventToRepaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScopedStores stores;
+        DownloadStoreHarness harness;
+        setDownloadStore(harness.store.get());
+        for (int i = 0; i < kIdleDownloads; ++i) {
+            DownloadItem item;
+            item.id = item.mediaId = QStringLiteral("idle-%1").arg(i);
+            item.title = QStringLiteral("Idle download %1").arg(i);
+            // No address: it fails at once and stays listed.
+            QCoro::waitFor(harness.store->enqueue(item, QStringLiteral(" "), false));
+        }
+        const QByteArray content = sampleBytes(kTransferBytes);
+        harness.api.server.route("/big.bin", [content](const RecordedRequest &request) {
+            ScriptedResponse response = staticFileResponse(request, content);
+            response.trickleMs = 2;
+            response.trickleBytes = 128 * 1024;
+            return response;
+        });
+
+        QElapsedTimer sinceChange;
+        QObject::connect(harness.store.get(), &DownloadStore::itemsChanged, [&sinceChange] { sinceChange.start(); });
+        QWidget window;
+        window.resize(640, 900);
+        auto *frame = new RoutePageFrame(new DownloadsScreen, &window);
+        frame->resize(window.size());
+        window.show();
+        QApplication::processEvents();
+        std::vector<double> samples;
+        // Connected after the page: it runs once the page has taken the change.
+        QObject::connect(harness.store.get(), &DownloadStore::itemsChanged, &window, [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            samples.push_back(double(sinceChange.nsecsElapsed()) / 1000.0);
+        });
+        state.ResumeTiming();
+
+        for (int i = 0; i < kTransfers; ++i) {
+            DownloadItem item;
+            item.id = item.mediaId = QStringLiteral("big-%1").arg(i);
+            item.title = QStringLiteral("Transfer %1").arg(i);
+            QCoro::waitFor(harness.store->enqueue(item, harness.url("/big.bin"), false));
+        }
+        const QDeadlineTimer deadline(120'000);
+        const auto allSettled = [&] {
+            for (int i = 0; i < kTransfers; ++i) {
+                if (!harness.settled(QStringLiteral("big-%1").arg(i)))
+                    return false;
+            }
+            return true;
+        };
+        while (!allSettled() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+        state.PauseTiming();
+        reportEventTimes(state, samples);
+        delete frame;
+        setDownloadStore(nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(progressEventToRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

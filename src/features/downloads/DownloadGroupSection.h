@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zel {
+
+class AppIconButton;
+
+struct DownloadGroupSectionTokens {
+    static constexpr qreal titleSize = 17;
+    static constexpr int headerGap = 4;
+    static constexpr int tileGap = 12;
+};
+
+// The downloads of one series or album under a header: the group's title, a chevron
+// that shows or hides the tiles, and a button that deletes the whole group.
+class DownloadGroupSection final : public QWidget {
+    Q_OBJECT
+public:
+    DownloadGroupSection(const QString &name, const QString &title, bool expanded, std::function<void()> onToggle,
+                         std::function<void()> onDelete, QWidget *parent = nullptr);
+
+    bool isExpanded() const { return m_expanded; }
+    // Tiles are added only to an expanded section.
+    void addTile(QWidget *tile);
+
+private:
+    bool m_expanded;
+    QVBoxLayout *m_column;
+};
+
+}

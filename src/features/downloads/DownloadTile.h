@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/downloads/DownloadItem.h"
+#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/GlassSurface.h"
+
+#include <optional>
+
+class QHBoxLayout;
+
+namespace zel {
+
+class AppIconButton;
+class ArtworkImage;
+class DownloadProgressBar;
+class DownloadsController;
+class GlassLabel;
+
+struct DownloadTileTokens {
+    static constexpr int paddingHorizontal = 12;
+    static constexpr int paddingVertical = 10;
+    static constexpr qreal radius = 12;
+    static constexpr int artSize = 48;
+    static constexpr qreal artRadius = 8;
+    static constexpr int gap = 12;
+    static constexpr int lineGap = 4;
+    static constexpr qreal titleSize = 15;
+    static constexpr qreal statusSize = 13;
+    static constexpr qreal statusAlpha = 0.54;
+};
+
+// One download on the downloads page: artwork, title, the status line with its
+// progress bar, and the actions its state allows. A new state of the same download is
+// applied in place, so a progress event repaints this tile alone.
+class DownloadTile final : public GlassSurface {
+    Q_OBJECT
+public:
+    DownloadTile(DownloadsController &controller, const DownloadItem &item, QWidget *parent = nullptr);
+
+    const DownloadItem &item() const { return m_item; }
+    void setItem(const DownloadItem &item);
+
+    GlassLabel *statusLabel() const { return m_status; }
+    DownloadProgressBar *progressBar() const { return m_progress; }
+    // The action buttons, by object name ("download-pause-<id>", ...).
+    QWidget *action(const QString &name) const;
+
+signals:
+    void deleteRequested(const QString &id);
+    void queueSheetRequested(const QString &id);
+    void exportRequested(const QString &id);
+    void openRequested(const QString &id);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // What decides the set of actions; progress alone leaves them as they are.
+    struct ActionShape {
+        DownloadItemStatus status;
+        bool wifiBlocked;
+        bool fileExists;
+        bool operator==(const ActionShape &) const = default;
+    };
+    std::optional<double> watchFraction(const DownloadItem &item) const;
+    void applyLines(bool wifiBlocked);
+    void buildActions();
+    AppIconButton *iconAction(const QString &kind, GlassGlyph glyph, const QString &label, std::function<void()> onPressed);
+
+    DownloadsController &m_controller;
+    DownloadItem m_item;
+    std::optional<ActionShape> m_shape;
+    std::optional<double> m_watch;
+    ArtworkImage *m_art;
+    GlassLabel *m_title;
+    GlassLabel *m_status;
+    QWidget *m_changeSetting = nullptr;
+    QHBoxLayout *m_statusRow;
+    DownloadProgressBar *m_progress;
+    QWidget *m_actions;
+    QHBoxLayout *m_actionsLayout;
+};
+
+}

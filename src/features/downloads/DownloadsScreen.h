@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/models/MediaItem.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace zel {
+
+class AppIconButton;
+class DownloadFilterBar;
+class DownloadTile;
+class DownloadsController;
+class GlassLabel;
+class SaveFilePort;
+struct DownloadItem;
+
+struct DownloadsScreenTokens {
+    static constexpr int sidePadding = 16;
+    static constexpr int endPadding = 24;
+    static constexpr int sectionGap = 16;
+    static constexpr int tileGap = 12;
+    static constexpr int noMatchGap = 24;
+    static constexpr qreal noMatchAlpha = 0.54;
+    static constexpr qreal noMatchSize = 14;
+    static constexpr int headerPaddingHorizontal = 16;
+    static constexpr int headerPaddingVertical = 14;
+    static constexpr qreal headerRadius = 12;
+    static constexpr qreal headerCaptionSize = 13;
+    static constexpr qreal headerCaptionAlpha = 0.54;
+    static constexpr qreal headerValueSize = 17;
+    static constexpr qreal offlineHeadingSize = 17;
+};
+
+// The page of "/downloads": storage use, filters, the downloads grouped by series and
+// album, single downloads and the titles kept for offline browsing, each download with
+// the actions its state allows. Everything shown comes from a DownloadsController made
+// for this visit. A change that only moves downloads along (progress, a new state of a
+// shown download) updates the tiles in place; anything else lays the list out again.
+class DownloadsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DownloadsScreen(std::optional<QString> from = std::nullopt, QWidget *parent = nullptr);
+    ~DownloadsScreen() override;
+
+    DownloadsController *controller() const { return m_controller; }
+    DownloadFilterBar *filterBar() const { return m_filters; }
+    DownloadTile *tile(const QString &id) const { return m_tiles.value(id); }
+    // Replaces the desktop save dialog that exports ask for a path.
+    void setSaveFilePort(std::unique_ptr<SaveFilePort> port);
+
+private:
+    void onChanged();
+    QString layoutKey() const;
+    void rebuildList();
+    void syncHeader();
+    QWidget *buildStorageHeader();
+    DownloadTile *makeTile(const DownloadItem &item);
+    void toggleGroup(const QString &key);
+    bool groupExpanded(const QString &key, bool byDefault) const;
+
+    QCoro::Task<void> confirmDeleteItem(QString id);
+    QCoro::Task<void> confirmDeleteGroup(QString key, QString title, bool album);
+    QCoro::Task<void> confirmDeleteAll();
+    QCoro::Task<void> confirm(QString title, QString message, QString action, std::function<QCoro::Task<void>()> run);
+    QCoro::Task<void> showQueueSheet(QString id);
+    QCoro::Task<void> exportDownload(QString id);
+    void openDownload(const QString &id);
+
+    DownloadsController *m_controller;
+    std::shared_ptr<SaveFilePort> m_savePort;
+    QList<MediaItem> m_offline;
+    QStackedLayout *m_stack;
+    QWidget *m_empty = nullptr;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_listHost;
+    QWidget *m_header;
+    GlassLabel *m_usedValue = nullptr;
+    AppIconButton *m_pauseAll = nullptr;
+    AppIconButton *m_resumeAll = nullptr;
+    DownloadFilterBar *m_filters;
+    QPointer<QWidget> m_list;
+    QHash<QString, DownloadTile *> m_tiles;
+    QSet<QString> m_toggledGroups;
+    QString m_layoutKey;
+};
+
+}

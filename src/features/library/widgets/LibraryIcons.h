@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/glass/GlassGlyph.h"
+
+namespace zel {
+
+// The library's icons by the code points of the icon font its designs name, mapped to
+// the app's own glyphs in one table; an unknown code point has no glyph.
+GlassGlyph libraryIcon(int codePoint);
+
+}
