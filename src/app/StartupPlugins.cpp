@@ -5,6 +5,7 @@
 #include "DownloadPlaybackPorts.h"
 #include "MediaSessionStartup.h"
 #include "PlaybackStartup.h"
+#include "PlayerShellWiring.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
 #include "Toast.h"
@@ -194,6 +195,8 @@ void plugPlayback(StartupSlots &hooks)
         try {
             // Downloaded items play from their files and are swept once played.
             attachDownloadsToPlayback(demoPlayback());
+            // The shell's mini player and player layer show what it plays.
+            plugPlayerIntoShell(appShellSources());
         } catch (const std::exception &) {
             // The player did not start; startPlayback reported it.
         }
