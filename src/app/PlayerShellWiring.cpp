@@ -1,10 +1,12 @@
 #include "PlayerShellWiring.h"
 
 #include "AppShellSources.h"
+#include "core/models/MediaKind.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/player/GlassMiniPlayer.h"
+#include "features/player/PlayerOverlay.h"
 
 namespace zel {
 namespace {
@@ -30,6 +32,7 @@ GlassMiniPlayerInputs miniPlayerInputsNow(bool floating)
 void plugPlayerIntoShell(AppShellSources &sources)
 {
     PlaybackController &playback = demoPlayback();
+    PlayerOverlayController &overlay = demoPlayerOverlay();
     sources.miniPlayerHeight = GlassMiniPlayer::heightOf(nullptr);
     sources.miniPlayerPillHeight = GlassMiniPlayer::pillHeightOf(nullptr);
     sources.miniPlayer = [](bool floating) {
@@ -45,8 +48,20 @@ void plugPlayerIntoShell(AppShellSources &sources)
     QObject::connect(&playback.sessionOpen(), &ChangeNotifier::changed, &playback, refreshActive);
     refreshActive();
 
+    sources.playerOverlay = [] { return new PlayerOverlay; };
+    QObject::connect(&overlay, &ChangeNotifier::changed, &overlay,
+                     [&sources, &overlay] { sources.playerExpanded.setValue(overlay.expanded()); });
+    sources.playerExpanded.setValue(overlay.expanded());
     sources.playerShows = [](const QString &id) {
         return demoPlayerOverlay().expanded() && demoPlayback().queue().current().id() == id;
+    };
+    sources.playerLocation = [] {
+        PlaybackController &player = demoPlayback();
+        const MediaItem item = player.pendingItem().value_or(player.queue().current());
+        if (item.id().isEmpty())
+            return QList<std::pair<QString, QString>>{};
+        return QList<std::pair<QString, QString>>{{QStringLiteral("player"), item.id()},
+                                                  {QStringLiteral("kind"), mediaKindName(item.kind())}};
     };
 }
 
