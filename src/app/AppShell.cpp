@@ -121,8 +121,13 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
         applyLayout();
     });
     connect(&router, &Router::changed, this, &AppShell::onLocationChanged);
+    connect(&m_sources.playerExpanded, &ChangeNotifier::changed, this, [this] {
+        showPlayerOverlay();
+        writePlayerLocation();
+    });
 
     rebuildMiniPlayer();
+    showPlayerOverlay();
     refreshDownloads();
     onLocationChanged();
 }
@@ -339,6 +344,11 @@ void AppShell::applyLayout()
         m_miniPlayer->raise();
     }
 
+    if (m_playerOverlay) {
+        m_playerOverlay->setGeometry(area);
+        m_playerOverlay->raise();
+    }
+
     const QSize offline = m_offline->sizeHint();
     m_offline->setGeometry(page.center().x() - offline.width() / 2, 0, offline.width(), offline.height());
     m_offline->raise();
@@ -351,6 +361,48 @@ void AppShell::applyLayout()
                          : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
     m_downloadsButton->setGeometry(fabX, area.height() - fabBottom - fab.height(), fab.width(), fab.height());
     m_downloadsButton->raise();
+    if (m_playerOverlay && m_playerOverlay->isVisible())
+        m_playerOverlay->raise();
+}
+
+void AppShell::showPlayerOverlay()
+{
+    const bool expanded = m_sources.playerExpanded.value();
+    if (!m_playerOverlay && expanded && m_sources.playerOverlay) {
+        // Built on first use and kept: it remembers the series choices across items.
+        m_playerOverlay = m_sources.playerOverlay();
+        m_playerOverlay->setParent(this);
+    }
+    if (!m_playerOverlay)
+        return;
+    m_playerOverlay->setVisible(expanded);
+    if (expanded) {
+        m_playerOverlay->setGeometry(rect());
+        m_playerOverlay->raise();
+    }
+}
+
+// Opening the player puts what it shows into the location, closing takes it out, so a
+// shared or reloaded location reopens the player and Back leaves it closed.
+void AppShell::writePlayerLocation()
+{
+    const QString location = shellLocationWithoutPlayer(m_router.location());
+    if (!m_sources.playerExpanded.value() || !m_sources.playerLocation) {
+        if (location != m_router.location())
+            appReplace(location, m_history);
+        return;
+    }
+    const QList<std::pair<QString, QString>> parameters = m_sources.playerLocation();
+    if (parameters.isEmpty())
+        return;
+    QUrl url(location);
+    QUrlQuery query(url);
+    for (const auto &[name, value] : parameters)
+        query.addQueryItem(name, value);
+    url.setQuery(query);
+    const QString target = url.toString(QUrl::FullyEncoded);
+    if (target != m_router.location())
+        appReplace(target, m_history);
 }
 
 void AppShell::pageShown(QWidget *page)

@@ -77,6 +77,8 @@ private:
     void refreshMoreBadge();
     void rebuildMiniPlayer();
     void readPlayerDeepLink();
+    void showPlayerOverlay();
+    void writePlayerLocation();
     void focusActiveNavigation();
     bool navigationHasFocus() const;
     QString currentPath() const;
@@ -94,6 +96,7 @@ private:
     OfflineIndicator *m_offline;
     TabBarHiding *m_tabBarHiding;
     QPointer<QWidget> m_miniPlayer;
+    QPointer<QWidget> m_playerOverlay;
     ContentUpdatedNotice *m_contentNotice;
     std::optional<ShellLayoutClass> m_builtFor;
     bool m_sidebarCollapsed = false;

@@ -24,6 +24,12 @@ struct AppShellSources {
     // Its full height (docked) and its pill height (floating).
     int miniPlayerHeight = 0;
     int miniPlayerPillHeight = 0;
+    // The full player, built once and stacked over the whole shell while expanded.
+    std::function<QWidget *()> playerOverlay;
+    ValueNotifier<bool> playerExpanded{false};
+    // The location parameters of what the expanded player shows ("player", "kind"),
+    // written into the location while it is open; empty when nothing is loaded.
+    std::function<QList<std::pair<QString, QString>>()> playerLocation;
     // The sidebar's account area, given whether labels show.
     std::function<QWidget *(bool showLabels)> accountArea;
     // The auth controller's sign-out.

@@ -6,6 +6,7 @@
 #include "MediaSessionStartup.h"
 #include "PlaybackServiceStartup.h"
 #include "PlaybackStartup.h"
+#include "PlayerShellWiring.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
 #include "Toast.h"
@@ -199,6 +200,8 @@ void plugPlayback(StartupSlots &hooks)
         try {
             // Downloaded items play from their files and are swept once played.
             attachDownloadsToPlayback(demoPlayback());
+            // The shell's mini player and player layer show what it plays.
+            plugPlayerIntoShell(appShellSources());
         } catch (const std::exception &) {
             // The player did not start; startPlayback reported it.
         }

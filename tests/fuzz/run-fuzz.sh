@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds the catalogue JSON fuzzer with clang and runs it on a copy of the seed corpus
-# for ZEL_FUZZ_SECONDS (default 60). Exits non-zero on a finding.
+# Builds the fuzzers with clang and runs each on a copy of its seed corpus for
+# ZEL_FUZZ_SECONDS (default 60) in all. Exits non-zero on a finding.
+# - fuzz_catalogue_json: the catalogue JSON readers, seeded with corpus/;
+# - fuzz_parse_lrc: the lyrics parser, seeded with the bundled lyrics.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${ZEL_FUZZ_BUILD_DIR:-$here/../../build/fuzz}
 seconds=${ZEL_FUZZ_SECONDS:-60}
 CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
-corpus="$build/corpus"
-mkdir -p "$corpus"
-cp -n "$here"/corpus/* "$corpus"/
-cd "$build"
-"$build/fuzz_catalogue_json" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "$corpus"
+
+run() { # fuzzer, seed directory
+  local corpus="$build/corpus-$1"
+  mkdir -p "$corpus"
+  cp -n "$2"/* "$corpus"/
+  (cd "$build" && "$build/$1" -max_total_time="$(( (seconds + 1) / 2 ))" -timeout=10 -print_final_stats=1 "$corpus")
+}
+run fuzz_catalogue_json "$here/corpus"
+run fuzz_parse_lrc "$here/../../assets/lyrics"

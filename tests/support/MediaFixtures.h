@@ -21,6 +21,9 @@ public:
     // and a time maps to a byte offset by arithmetic, so a body cut halfway ends playback
     // halfway and a resume there asks for a range starting there.
     QString pcmAudioFile();
+    // 10 s of 320x180 video at 25 fps, no sound: the left half pure red, the right half
+    // pure blue, so a picture can be checked by the colour at known points.
+    QString twoColourVideo();
     // An MP4 cut off before its index: no player can open it.
     QString truncatedFile();
 
@@ -36,6 +39,7 @@ private:
     QString m_video;
     QString m_pcm;
     QString m_truncated;
+    QString m_twoColour;
 };
 
 }

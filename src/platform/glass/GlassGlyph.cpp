@@ -189,10 +189,203 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.lineTo(9, 19);
         break;
     case GlassGlyph::pause:
-        p.moveTo(8.5, 5.5);
-        p.lineTo(8.5, 18.5);
-        p.moveTo(15.5, 5.5);
-        p.lineTo(15.5, 18.5);
+        filled = true;
+        p.addRect(QRectF(7, 5, 3.2, 14));
+        p.addRect(QRectF(13.8, 5, 3.2, 14));
+        break;
+    case GlassGlyph::skipPrevious:
+        filled = true;
+        p.addRect(QRectF(5.5, 6, 1.5, 12));
+        p.moveTo(18.5, 6);
+        p.lineTo(9, 12);
+        p.lineTo(18.5, 18);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::skipNext:
+        filled = true;
+        p.addRect(QRectF(17, 6, 1.5, 12));
+        p.moveTo(5.5, 6);
+        p.lineTo(15, 12);
+        p.lineTo(5.5, 18);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::replay:
+        p.arcMoveTo(4.5, 5, 15, 15, 120);
+        p.arcTo(4.5, 5, 15, 15, 120, -300);
+        p.moveTo(8.5, 2.5);
+        p.lineTo(8.2, 6.6);
+        p.lineTo(12.2, 7.2);
+        break;
+    case GlassGlyph::forward:
+        p.arcMoveTo(4.5, 5, 15, 15, 60);
+        p.arcTo(4.5, 5, 15, 15, 60, 300);
+        p.moveTo(15.5, 2.5);
+        p.lineTo(15.8, 6.6);
+        p.lineTo(11.8, 7.2);
+        break;
+    case GlassGlyph::stop:
+        filled = true;
+        p.addRect(QRectF(6.5, 6.5, 11, 11));
+        break;
+    case GlassGlyph::shuffle:
+        p.moveTo(4, 7);
+        p.lineTo(8, 7);
+        p.lineTo(16, 17);
+        p.lineTo(20, 17);
+        p.moveTo(4, 17);
+        p.lineTo(8, 17);
+        p.lineTo(16, 7);
+        p.lineTo(20, 7);
+        p.moveTo(17.5, 4.5);
+        p.lineTo(20, 7);
+        p.lineTo(17.5, 9.5);
+        p.moveTo(17.5, 14.5);
+        p.lineTo(20, 17);
+        p.lineTo(17.5, 19.5);
+        break;
+    case GlassGlyph::repeatOne:
+        p.moveTo(11, 10.5);
+        p.lineTo(12.3, 9.5);
+        p.lineTo(12.3, 14.5);
+        [[fallthrough]];
+    case GlassGlyph::repeat:
+        p.moveTo(5, 12);
+        p.lineTo(5, 7.5);
+        p.lineTo(19, 7.5);
+        p.moveTo(16.5, 5);
+        p.lineTo(19, 7.5);
+        p.lineTo(16.5, 10);
+        p.moveTo(19, 12);
+        p.lineTo(19, 16.5);
+        p.lineTo(5, 16.5);
+        p.moveTo(7.5, 14);
+        p.lineTo(5, 16.5);
+        p.lineTo(7.5, 19);
+        break;
+    case GlassGlyph::volumeOff:
+        p.moveTo(16, 9.5);
+        p.lineTo(21, 14.5);
+        p.moveTo(21, 9.5);
+        p.lineTo(16, 14.5);
+        [[fallthrough]];
+    case GlassGlyph::volumeLow:
+        p.moveTo(4, 9.5);
+        p.lineTo(7.5, 9.5);
+        p.lineTo(12, 5.5);
+        p.lineTo(12, 18.5);
+        p.lineTo(7.5, 14.5);
+        p.lineTo(4, 14.5);
+        p.closeSubpath();
+        if (glyph == GlassGlyph::volumeLow) {
+            p.arcMoveTo(11, 8.5, 7, 7, 50);
+            p.arcTo(11, 8.5, 7, 7, 50, -100);
+        }
+        break;
+    case GlassGlyph::volumeHigh:
+        p.moveTo(4, 9.5);
+        p.lineTo(7.5, 9.5);
+        p.lineTo(12, 5.5);
+        p.lineTo(12, 18.5);
+        p.lineTo(7.5, 14.5);
+        p.lineTo(4, 14.5);
+        p.closeSubpath();
+        p.arcMoveTo(11, 8.5, 7, 7, 50);
+        p.arcTo(11, 8.5, 7, 7, 50, -100);
+        p.arcMoveTo(9, 4.5, 13, 15, 50);
+        p.arcTo(9, 4.5, 13, 15, 50, -100);
+        break;
+    case GlassGlyph::fullscreen:
+        p.moveTo(4, 9);
+        p.lineTo(4, 4);
+        p.lineTo(9, 4);
+        p.moveTo(15, 4);
+        p.lineTo(20, 4);
+        p.lineTo(20, 9);
+        p.moveTo(20, 15);
+        p.lineTo(20, 20);
+        p.lineTo(15, 20);
+        p.moveTo(9, 20);
+        p.lineTo(4, 20);
+        p.lineTo(4, 15);
+        break;
+    case GlassGlyph::fullscreenExit:
+        p.moveTo(4, 9);
+        p.lineTo(9, 9);
+        p.lineTo(9, 4);
+        p.moveTo(15, 4);
+        p.lineTo(15, 9);
+        p.lineTo(20, 9);
+        p.moveTo(20, 15);
+        p.lineTo(15, 15);
+        p.lineTo(15, 20);
+        p.moveTo(9, 20);
+        p.lineTo(9, 15);
+        p.lineTo(4, 15);
+        break;
+    case GlassGlyph::subtitlesOff:
+        p.moveTo(3, 3);
+        p.lineTo(21, 21);
+        [[fallthrough]];
+    case GlassGlyph::subtitles:
+        p.addRoundedRect(QRectF(3, 5.5, 18, 13), 2.5, 2.5);
+        p.moveTo(6.5, 12);
+        p.lineTo(10.5, 12);
+        p.moveTo(13, 12);
+        p.lineTo(17.5, 12);
+        p.moveTo(6.5, 15);
+        p.lineTo(14, 15);
+        break;
+    case GlassGlyph::speed:
+        p.arcMoveTo(3.5, 5, 17, 17, 180);
+        p.arcTo(3.5, 5, 17, 17, 180, -180);
+        p.moveTo(12, 13.5);
+        p.lineTo(16, 9);
+        break;
+    case GlassGlyph::quality:
+        p.moveTo(4, 7);
+        p.lineTo(20, 7);
+        p.moveTo(4, 12);
+        p.lineTo(20, 12);
+        p.moveTo(4, 17);
+        p.lineTo(20, 17);
+        p.addEllipse(QPointF(9, 7), 1.8, 1.8);
+        p.addEllipse(QPointF(15, 12), 1.8, 1.8);
+        p.addEllipse(QPointF(8, 17), 1.8, 1.8);
+        break;
+    case GlassGlyph::lyrics:
+        p.addRoundedRect(QRectF(3.5, 4.5, 17, 12.5), 2.5, 2.5);
+        p.moveTo(7, 20);
+        p.lineTo(9.5, 17);
+        p.moveTo(7, 8.5);
+        p.lineTo(17, 8.5);
+        p.moveTo(7, 12.5);
+        p.lineTo(13.5, 12.5);
+        break;
+    case GlassGlyph::queue:
+        p.moveTo(4, 6);
+        p.lineTo(16, 6);
+        p.moveTo(4, 11);
+        p.lineTo(16, 11);
+        p.moveTo(4, 16);
+        p.lineTo(11, 16);
+        p.moveTo(14, 14);
+        p.lineTo(20, 17);
+        p.lineTo(14, 20);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::timer:
+        p.addEllipse(QPointF(12, 13.5), 7.5, 7.5);
+        p.moveTo(12, 13.5);
+        p.lineTo(12, 9);
+        p.moveTo(9.5, 3);
+        p.lineTo(14.5, 3);
+        break;
+    case GlassGlyph::episodes:
+        p.addRoundedRect(QRectF(3, 6, 13, 12), 2, 2);
+        p.moveTo(19, 7);
+        p.lineTo(19, 17);
+        p.moveTo(21.5, 8.5);
+        p.lineTo(21.5, 15.5);
         break;
     case GlassGlyph::trash:
         p.moveTo(4.5, 7);

@@ -35,6 +35,13 @@ MpvClientApi openMpvClientApi()
     bind(api.request_log_messages, "mpv_request_log_messages");
     bind(api.wait_event, "mpv_wait_event");
     bind(api.set_wakeup_callback, "mpv_set_wakeup_callback");
+    bind(api.set_property_string, "mpv_set_property_string");
+    bind(api.render_context_create, "mpv_render_context_create");
+    bind(api.render_context_set_update_callback, "mpv_render_context_set_update_callback");
+    bind(api.render_context_update, "mpv_render_context_update");
+    bind(api.render_context_render, "mpv_render_context_render");
+    bind(api.render_context_report_swap, "mpv_render_context_report_swap");
+    bind(api.render_context_free, "mpv_render_context_free");
     // Same major version, and at least the minor version the engine was written for.
     const unsigned long version = api.client_api_version();
     if (version >> 16 != MPV_CLIENT_API_VERSION >> 16 || version < MPV_CLIENT_API_VERSION)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mpv/client.h>
+#include <mpv/render.h>
 
 namespace zel {
 
@@ -22,6 +23,14 @@ struct MpvClientApi {
     decltype(&::mpv_request_log_messages) request_log_messages;
     decltype(&::mpv_wait_event) wait_event;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback;
+    decltype(&::mpv_set_property_string) set_property_string;
+    // The render API, for the video surface.
+    decltype(&::mpv_render_context_create) render_context_create;
+    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback;
+    decltype(&::mpv_render_context_update) render_context_update;
+    decltype(&::mpv_render_context_render) render_context_render;
+    decltype(&::mpv_render_context_report_swap) render_context_report_swap;
+    decltype(&::mpv_render_context_free) render_context_free;
 };
 
 // Opens libmpv once and answers its functions; throws PlaybackEngineException when the

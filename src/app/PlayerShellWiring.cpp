@@ -1,0 +1,68 @@
+#include "PlayerShellWiring.h"
+
+#include "AppShellSources.h"
+#include "core/models/MediaKind.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerOverlayController.h"
+#include "core/utils/UncaughtErrors.h"
+#include "features/player/GlassMiniPlayer.h"
+#include "features/player/PlayerOverlay.h"
+
+namespace zel {
+namespace {
+
+// What the pill shows: the pending item while one is pending, else the current one.
+GlassMiniPlayerInputs miniPlayerInputsNow(bool floating)
+{
+    PlaybackController &playback = demoPlayback();
+    const std::optional<MediaItem> pending = playback.pendingItem();
+    GlassMiniPlayerInputs inputs{pending.value_or(playback.queue().current())};
+    inputs.playing = std::holds_alternative<PlaybackPlaying>(playback.phase());
+    inputs.buffering = pending.has_value();
+    // Pointer users of wide windows see the close button; the dock shows it on focus.
+    inputs.closeAlwaysVisible = floating;
+    inputs.onPlayPause = [] { demoPlayback().toggle(); };
+    inputs.onOpen = [] { startReportingFailure(demoPlayerOverlay().open(), QStringLiteral("open player")); };
+    inputs.onClose = [] { demoPlayback().closeSession(); };
+    return inputs;
+}
+
+}
+
+void plugPlayerIntoShell(AppShellSources &sources)
+{
+    PlaybackController &playback = demoPlayback();
+    PlayerOverlayController &overlay = demoPlayerOverlay();
+    sources.miniPlayerHeight = GlassMiniPlayer::heightOf(nullptr);
+    sources.miniPlayerPillHeight = GlassMiniPlayer::pillHeightOf(nullptr);
+    sources.miniPlayer = [](bool floating) {
+        auto *mini = new GlassMiniPlayer(miniPlayerInputsNow(floating));
+        QObject::connect(&demoPlayback(), &ChangeNotifier::changed, mini,
+                         [mini, floating] { mini->setInputs(miniPlayerInputsNow(floating)); });
+        return mini;
+    };
+    const auto refreshActive = [&sources, &playback] {
+        sources.playbackActive.setValue(playback.sessionOpen().value() || playback.pendingItem().has_value());
+    };
+    QObject::connect(&playback, &ChangeNotifier::changed, &playback, refreshActive);
+    QObject::connect(&playback.sessionOpen(), &ChangeNotifier::changed, &playback, refreshActive);
+    refreshActive();
+
+    sources.playerOverlay = [] { return new PlayerOverlay; };
+    QObject::connect(&overlay, &ChangeNotifier::changed, &overlay,
+                     [&sources, &overlay] { sources.playerExpanded.setValue(overlay.expanded()); });
+    sources.playerExpanded.setValue(overlay.expanded());
+    sources.playerShows = [](const QString &id) {
+        return demoPlayerOverlay().expanded() && demoPlayback().queue().current().id() == id;
+    };
+    sources.playerLocation = [] {
+        PlaybackController &player = demoPlayback();
+        const MediaItem item = player.pendingItem().value_or(player.queue().current());
+        if (item.id().isEmpty())
+            return QList<std::pair<QString, QString>>{};
+        return QList<std::pair<QString, QString>>{{QStringLiteral("player"), item.id()},
+                                                  {QStringLiteral("kind"), mediaKindName(item.kind())}};
+    };
+}
+
+}

@@ -1,0 +1,101 @@
+#include "LyricsPanel.h"
+
+#include "core/focus/MediaFocusable.h"
+#include "platform/glass/GlassLabel.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zel {
+
+int lyricsActiveIndex(const QList<LyricLine> &lines, std::chrono::microseconds position)
+{
+    const auto after = std::find_if(lines.begin(), lines.end(), [position](const LyricLine &line) { return line.time() > position; });
+    return int(after - lines.begin()) - 1;
+}
+
+int lyricsScrollTarget(int index, int viewportHeight, int maximum)
+{
+    const int target = index * LyricsPanelTokens::rowHeight - viewportHeight / 2 + LyricsPanelTokens::rowHeight / 2;
+    return std::clamp(target, 0, std::max(0, maximum));
+}
+
+LyricsPanel::LyricsPanel(QList<LyricLine> lines, std::function<void(std::chrono::microseconds)> onSeek, QWidget *parent)
+    : QScrollArea(parent), m_lines(std::move(lines))
+{
+    setObjectName(QStringLiteral("lyrics-panel"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    // The player's own background shows through.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
+    viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const LyricLine &line = m_lines[i];
+        auto *row = new MediaFocusable;
+        row->setObjectName(QStringLiteral("lyric-") + QString::number(i));
+        row->setRadius(LyricsPanelTokens::rowRadius);
+        row->setFixedHeight(LyricsPanelTokens::rowHeight);
+        row->setSemanticLabel(line.text());
+        row->setOnActivate([onSeek, time = line.time()] {
+            if (onSeek)
+                onSeek(time);
+        });
+        column->addWidget(row);
+        m_rows.append(row);
+    }
+    column->addStretch();
+    setWidget(content);
+    restyle();
+}
+
+void LyricsPanel::setPosition(std::chrono::microseconds position)
+{
+    const int active = lyricsActiveIndex(m_lines, position);
+    if (active == m_active)
+        return;
+    m_active = active;
+    restyle();
+    scrollToActive();
+}
+
+void LyricsPanel::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    scrollToActive();
+}
+
+void LyricsPanel::restyle()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const bool active = i == m_active;
+        auto *label = new GlassLabel(m_lines[i].text(), active ? LyricsPanelTokens::activeSize : LyricsPanelTokens::otherSize,
+                                     active ? QFont::DemiBold : QFont::Normal);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAlpha(active ? 1.0 : LyricsPanelTokens::otherAlpha);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        delete m_rows[i]->findChild<GlassLabel *>();
+        m_rows[i]->setChild(label);
+        m_rows[i]->setAccessibleDescription(active ? QStringLiteral("selected") : QString());
+    }
+}
+
+void LyricsPanel::scrollToActive()
+{
+    if (m_active < 0)
+        return;
+    // Animations are off in the app: the list jumps.
+    verticalScrollBar()->setValue(lyricsScrollTarget(m_active, viewport()->height(), verticalScrollBar()->maximum()));
+}
+
+}

@@ -1,0 +1,83 @@
+#include "LyricsParser.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+
+namespace zel {
+namespace {
+
+const QRegularExpression &lrcTimeTag()
+{
+    static const QRegularExpression tag(QStringLiteral(R"(^\[(\d{1,3}):(\d{2})(?:\.(\d{1,3}))?\](.*)$)"));
+    return tag;
+}
+
+const QRegularExpression &lrcOffsetTag()
+{
+    static const QRegularExpression tag(QStringLiteral(R"(^\[offset:\s*([+-]?\d+)\s*\])"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return tag;
+}
+
+QString lrcTrimmedRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// Milliseconds as microseconds, or none when either does not fit 64 bits.
+std::optional<qint64> lrcOffsetMicros(const QString &digits)
+{
+    bool ok = false;
+    const qint64 millis = digits.toLongLong(&ok);
+    qint64 micros = 0;
+    if (!ok || __builtin_mul_overflow(millis, qint64(1000), &micros))
+        return std::nullopt;
+    return micros;
+}
+
+}
+
+QList<LyricLine> parseLrc(const QString &text)
+{
+    QList<LyricLine> lines;
+    qint64 offset = 0;
+    for (const QString &piece : text.split(u'\n')) {
+        const QString line = lrcTrimmedRight(piece);
+        if (line.isEmpty())
+            continue;
+        if (const QRegularExpressionMatch offsetMatch = lrcOffsetTag().match(line.trimmed()); offsetMatch.hasMatch()) {
+            if (const std::optional<qint64> micros = lrcOffsetMicros(offsetMatch.captured(1)))
+                offset = *micros;
+            continue;
+        }
+        QList<qint64> times;
+        QString rest = line;
+        for (QRegularExpressionMatch match = lrcTimeTag().match(rest); match.hasMatch(); match = lrcTimeTag().match(rest)) {
+            const qint64 minutes = match.captured(1).toLongLong();
+            const qint64 seconds = match.captured(2).toLongLong();
+            const qint64 fraction = match.captured(3).leftJustified(3, u'0').toLongLong();
+            times.append(minutes * 60'000'000 + seconds * 1'000'000 + fraction * 1000);
+            rest = match.captured(4);
+        }
+        const QString lyric = rest.trimmed();
+        for (const qint64 time : std::as_const(times))
+            lines.append(LyricLine(std::chrono::microseconds(time), lyric));
+    }
+    if (offset != 0) {
+        for (LyricLine &line : lines) {
+            qint64 shifted = 0;
+            if (__builtin_sub_overflow(qint64(line.time().count()), offset, &shifted))
+                shifted = std::numeric_limits<qint64>::max(); // only a huge negative offset gets here
+            line = LyricLine(std::chrono::microseconds(std::max<qint64>(shifted, 0)), line.text());
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const LyricLine &a, const LyricLine &b) { return a.time() < b.time(); });
+    return lines;
+}
+
+}

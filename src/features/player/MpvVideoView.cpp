@@ -1,0 +1,99 @@
+#include "MpvVideoView.h"
+
+#include "core/playback/engine/MpvClientApi.h"
+
+#include <mpv/render_gl.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+namespace zel {
+namespace {
+
+void *mpvViewProcAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+void mpvViewWantsFrame(void *view)
+{
+    // Called on a libmpv thread: only queue the repaint on the view's own thread.
+    QMetaObject::invokeMethod(static_cast<MpvVideoView *>(view), qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+}
+
+MpvVideoView::MpvVideoView(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(parent), m_mpv(mpv)
+{
+    setObjectName(QStringLiteral("video-picture"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+MpvVideoView::~MpvVideoView()
+{
+    makeCurrent();
+    freeRenderContext();
+    doneCurrent();
+}
+
+void MpvVideoView::freeRenderContext()
+{
+    if (!m_render)
+        return;
+    const MpvClientApi &api = mpvClientApi();
+    api.render_context_set_update_callback(m_render, nullptr, nullptr);
+    // The video output goes back to null before its context disappears.
+    api.set_property_string(m_mpv, "vo", "null");
+    api.render_context_free(m_render);
+    m_render = nullptr;
+}
+
+void MpvVideoView::initializeGL()
+{
+    if (m_render || !m_mpv)
+        return;
+    const MpvClientApi &api = mpvClientApi();
+    mpv_opengl_init_params glInit{&mpvViewProcAddress, nullptr};
+    char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, apiType},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (api.render_context_create(&m_render, m_mpv, params) < 0) {
+        m_render = nullptr;
+        qWarning("the video picture could not start: libmpv refused a render context");
+        return;
+    }
+    api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
+    api.set_property_string(m_mpv, "vo", "libmpv");
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        freeRenderContext();
+        doneCurrent();
+    });
+}
+
+void MpvVideoView::paintGL()
+{
+    if (!m_render) {
+        context()->functions()->glClearColor(0, 0, 0, 1);
+        context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const MpvClientApi &api = mpvClientApi();
+    api.render_context_update(m_render);
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * ratio), int(height() * ratio), 0};
+    int flipY = 1;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    api.render_context_render(m_render, params);
+}
+
+}

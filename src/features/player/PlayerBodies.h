@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/models/LyricLine.h"
+#include "core/models/MediaItem.h"
+
+#include <QPointer>
+
+#include <QWidget>
+#include <functional>
+
+namespace zel {
+
+class ArtworkImage;
+class FocusableSeekBar;
+class GlassActivityIndicator;
+class GlassLabel;
+class LyricsPanel;
+class PlaybackController;
+class PlayerControlBar;
+class TransportRow;
+
+struct PlayerBodyTokens {
+    static constexpr int maxWidth = 420;
+    static constexpr int sidePadding = 24;
+    static constexpr qreal artworkRadius = 24;
+    static constexpr int titleGap = 16;
+    static constexpr int subtitleGap = 6;
+    static constexpr int seekGap = 16;
+    static constexpr int transportGap = 12;
+    static constexpr int bottomGap = 8;
+    static constexpr qreal titleSize = 20;
+    static constexpr qreal subtitleSize = 15;
+    static constexpr qreal subtitleAlpha = 0.54;
+};
+
+// The artwork, title and subtitle of an item, centred in a column at most 420 wide;
+// the two bodies below build on it.
+class PlayerItemColumn : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerItemColumn(QWidget *parent = nullptr);
+
+    void setItem(const MediaItem &item);
+    void setBuffering(bool buffering);
+    // Widgets under the texts (seek bar, transport row).
+    void addBelow(QWidget *widget, int gapAbove);
+    // Shown in the artwork's place while set (the lyrics); none brings the artwork back.
+    void setMedia(QWidget *media);
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+
+    ArtworkImage *m_artwork;
+    GlassActivityIndicator *m_buffering;
+    GlassLabel *m_title;
+    GlassLabel *m_subtitle;
+    QList<std::pair<QWidget *, int>> m_below;
+    QPointer<QWidget> m_media;
+    bool m_poster = false;
+};
+
+// Shown while a play request is pending: the close button, the item with a buffering
+// indicator over its artwork.
+class PlayerPendingBody : public QWidget {
+    Q_OBJECT
+public:
+    PlayerPendingBody(const MediaItem &item, std::function<void()> onClose, QWidget *parent = nullptr);
+
+    void setItem(const MediaItem &item);
+
+private:
+    PlayerItemColumn *m_column;
+};
+
+// The bundled lyrics of a catalogue item, empty for items without.
+QList<LyricLine> bundledLyricsFor(const QString &itemId);
+
+// Songs, albums and podcasts: the top bar (lyrics when the item has them, mute), the
+// artwork or the lyrics with title and subtitle, the seek bar and the transport row
+// (repeat and shuffle for music).
+class AudioPlayerBody : public QWidget {
+    Q_OBJECT
+public:
+    AudioPlayerBody(PlaybackController &playback, std::function<void()> onClose, QWidget *parent = nullptr);
+
+    void refresh();
+    void refreshPosition();
+
+    PlayerControlBar *topBar() const { return m_topBar; }
+    FocusableSeekBar *seekBar() const { return m_seekBar; }
+    TransportRow *transportRow() const { return m_transport; }
+    LyricsPanel *lyricsPanel() const { return m_lyricsPanel; }
+
+private:
+    void showLyrics(bool show);
+
+    PlaybackController &m_playback;
+    QString m_itemId;
+    QList<LyricLine> m_lyrics;
+    bool m_showLyrics = false;
+    LyricsPanel *m_lyricsPanel = nullptr;
+    PlayerControlBar *m_topBar;
+    PlayerItemColumn *m_column;
+    FocusableSeekBar *m_seekBar;
+    TransportRow *m_transport;
+};
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace zel {
+
+class AudioPlayerBody;
+class PlaybackController;
+class PlayerOverlayController;
+class PlaybackErrorBanner;
+class PlayerPendingBody;
+class PlayerSeriesLogic;
+class VideoPlayerSurface;
+
+// The full player. It shows what the process player holds and keeps no playback state:
+// the pending item while a play request is pending, the video surface for films and
+// episodes, the audio body for everything else. Escape collapses it (closing the
+// overlay controller); the shell stacks it over its pages while it is expanded.
+class PlayerOverlay : public QWidget {
+    Q_OBJECT
+public:
+    // None: the process player and overlay controller.
+    explicit PlayerOverlay(PlaybackController *playback = nullptr, PlayerOverlayController *overlay = nullptr,
+                           QWidget *parent = nullptr);
+
+    QWidget *body() const { return m_body; }
+    VideoPlayerSurface *videoSurface() const;
+    AudioPlayerBody *audioBody() const;
+    PlayerPendingBody *pendingBody() const;
+    PlayerSeriesLogic *seriesLogic() const { return m_series; }
+    PlaybackErrorBanner *errorBanner() const { return m_errorBanner; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class BodyKind { none, pending, audio, video };
+
+    void rebuild();
+    void onPosition();
+    void onOverlayChanged();
+    void setBody(QWidget *body, BodyKind kind);
+    void refreshError();
+    void placeError();
+
+    PlaybackController &m_playback;
+    PlayerOverlayController &m_overlay;
+    PlayerSeriesLogic *m_series;
+    QString m_lastItemId;
+    PlaybackErrorBanner *m_errorBanner;
+    std::optional<int> m_dismissedError;
+    QPointer<QWidget> m_body;
+    BodyKind m_bodyKind = BodyKind::none;
+};
+
+}

@@ -1,0 +1,84 @@
+#include "SliderMenuSheet.h"
+
+#include "core/l10n/ActiveLanguage.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/AppBottomSheet.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSlider.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace zel {
+namespace {
+
+void showSliderSheet(QWidget *context, SliderMenuSheet::Spec spec, const QString &what)
+{
+    QCoro::Task<QVariant> sheet = AppBottomSheet::show(context, [spec] { return new SliderMenuSheet(spec); });
+    startReportingFailure([](QCoro::Task<QVariant> shown) -> QCoro::Task<void> { co_await std::move(shown); }(std::move(sheet)),
+                          what);
+}
+
+}
+
+SliderMenuSheet::SliderMenuSheet(Spec spec, QWidget *parent)
+    : QWidget(parent), m_spec(std::move(spec)), m_value(m_spec.value),
+      m_shown(new GlassLabel(QString(), SliderMenuSheetTokens::titleSize)), m_slider(new GlassSlider)
+{
+    setObjectName(QStringLiteral("slider-menu-sheet"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(SliderMenuSheetTokens::sliderGap);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new GlassLabel(m_spec.title, SliderMenuSheetTokens::titleSize, QFont::DemiBold), 1);
+    m_shown->setObjectName(QStringLiteral("slider-menu-value"));
+    row->addWidget(m_shown);
+    column->addLayout(row);
+    m_slider->setRange(m_spec.min, m_spec.max);
+    if (m_spec.divisions)
+        m_slider->setDivisions(*m_spec.divisions);
+    m_slider->setActiveColour(Qt::white);
+    m_slider->setValue(m_value);
+    m_slider->setLabel(shownValue());
+    auto *padded = new QHBoxLayout;
+    padded->setContentsMargins(SliderMenuSheetTokens::sliderPadding, 0, SliderMenuSheetTokens::sliderPadding, 0);
+    padded->addWidget(m_slider);
+    column->addLayout(padded);
+    m_shown->setText(shownValue());
+    connect(m_slider, &GlassSlider::valueChanged, this, [this](double value) {
+        m_value = value;
+        m_shown->setText(shownValue());
+        m_slider->setLabel(shownValue());
+        // A live region: the new value is read out.
+        QAccessibleValueChangeEvent event(m_slider, value);
+        QAccessible::updateAccessibility(&event);
+        if (m_spec.onChanged)
+            m_spec.onChanged(value);
+    });
+    setFocusProxy(m_slider);
+}
+
+QString SliderMenuSheet::shownValue() const { return m_spec.format ? m_spec.format(m_value) : QString::number(m_value); }
+
+void SliderMenuSheet::showSpeed(QWidget *context, double current, std::function<void(double)> onSelect)
+{
+    showSliderSheet(context,
+                    {appLocalizations().playerSpeedTitle, current,
+                     [](double speed) { return appLocalizations().speedMenuValue(speed); }, std::move(onSelect),
+                     SliderMenuSheetTokens::speedMin, SliderMenuSheetTokens::speedMax, SliderMenuSheetTokens::speedDivisions},
+                    QStringLiteral("speed sheet"));
+}
+
+void SliderMenuSheet::showVolume(QWidget *context, double current, std::function<void(double)> onSelect)
+{
+    showSliderSheet(context,
+                    {appLocalizations().playerVolume, current,
+                     [](double volume) { return QString::number(std::lround(volume * 100)) + u'%'; }, std::move(onSelect),
+                     0.0, 1.0, std::nullopt},
+                    QStringLiteral("volume sheet"));
+}
+
+}

@@ -1,0 +1,121 @@
+// test-needs: display
+// The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
+// red on the left and blue on the right, into the surface through the render API.
+#include "HeadlessMpv.h"
+#include "MediaFixtures.h"
+#include "PlaybackEnvironment.h"
+#include "Screenshots.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerOverlayController.h"
+#include "features/player/MpvVideoView.h"
+#include "features/player/PlayerOverlay.h"
+#include "features/player/VideoPlayerSurface.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool nearColour(QRgb pixel, QColor wanted)
+{
+    return std::abs(qRed(pixel) - wanted.red()) < 40 && std::abs(qGreen(pixel) - wanted.green()) < 40
+           && std::abs(qBlue(pixel) - wanted.blue()) < 40;
+}
+
+// Red at a quarter of the width, blue at three quarters, both at half height.
+bool showsThePattern(MpvVideoView *view)
+{
+    const QImage frame = view->grabFramebuffer();
+    if (frame.isNull())
+        return false;
+    const int y = frame.height() / 2;
+    return nearColour(frame.pixel(frame.width() / 4, y), Qt::red) && nearColour(frame.pixel(frame.width() * 3 / 4, y), Qt::blue);
+}
+
+}
+
+class TestVideoPlayerSurface : public QObject {
+    Q_OBJECT
+private slots:
+    void pictureShowsThePattern();
+    void pictureAtDevicePixelRatioTwo();
+};
+
+void TestVideoPlayerSurface::pictureShowsThePattern()
+{
+    test::MediaFixtures media;
+    const QString file = media.twoColourVideo();
+    QVERIFY(!file.isEmpty());
+    test::PlaybackEnvironment env;
+    const MediaItem item(MediaItem::Fields{
+        .id = QStringLiteral("pattern"),
+        .title = QStringLiteral("Pattern"),
+        .kind = MediaKind::movie,
+        .source = MediaSource(QUrl::fromLocalFile(file), std::nullopt, 10s),
+    });
+    env.catalogue.append(item);
+    auto *controller = new PlaybackController(PlaybackController::Setup{
+        .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
+    PlayerOverlayController overlayController(controller);
+    const PlayRequest request = controller->beginPlayRequest(item);
+    test::runTask(controller->playAll({item}, request));
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 200ms, 10000);
+
+    test::runTask(overlayController.open());
+    auto *overlay = new PlayerOverlay(controller, &overlayController);
+    overlay->resize(640, 360);
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    // The controls hide after 3 s of the test's clock.
+    env.clock.advance(3s);
+    VideoPlayerSurface *surface = overlay->videoSurface();
+    QVERIFY(surface && surface->picture());
+    const qreal ratio = qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") > 0 ? qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") : 1;
+    QCOMPARE(surface->picture()->devicePixelRatioF(), ratio);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), 10000);
+    QCOMPARE(surface->picture()->grabFramebuffer().width(), int(surface->picture()->width() * ratio));
+
+    overlay->resize(800, 450);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), 10000);
+
+    // Collapsing mid-play frees the picture and gives libmpv back its null output; the
+    // player plays on without a picture.
+    QVERIFY(controller->isPlaying());
+    overlayController.close();
+    QVERIFY(!overlay->videoSurface());
+    QCOMPARE(static_cast<MpvEngine &>(controller->engine()).readProperty("vo"), std::optional(QStringLiteral("null")));
+    if (!controller->isPlaying())
+        controller->toggle();
+    const auto before = controller->position();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, 5000);
+    // Opening again builds a new picture on the same player.
+    test::runTask(overlayController.open());
+    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
+    env.clock.advance(3s);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), 10000);
+    delete overlay;
+    delete controller;
+}
+
+void TestVideoPlayerSurface::pictureAtDevicePixelRatioTwo()
+{
+    if (qEnvironmentVariableIsSet("ZEL_EXPECT_RATIO"))
+        QSKIP("runs in the child");
+    // The ratio is fixed when the application starts: the check runs again in a child.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("ZEL_EXPECT_RATIO"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pictureShowsThePattern")});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitCode(), 0);
+}
+
+QTEST_MAIN(TestVideoPlayerSurface)
+#include "tst_video_player_surface.moc"
