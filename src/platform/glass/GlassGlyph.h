@@ -35,6 +35,14 @@ enum class GlassGlyph {
     libraryFilled,
     more,
     sidebar,
+    mail,
+    lock,
+    eye,
+    eyeSlash,
+    star,
+    gear,
+    trash,
+    pencil,
 };
 
 namespace GlassGlyphs {
