@@ -7,11 +7,14 @@
 #include "core/data/ActiveProfile.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/storage/KeyValueStore.h"
+#include "features/auth/AccountEditScreen.h"
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
 #include "features/auth/ForgotPasswordScreen.h"
 #include "features/auth/LoginScreen.h"
 #include "features/auth/PlaybackProfileScreen.h"
+#include "features/auth/ProfileEditorScreen.h"
+#include "features/auth/ProfileManagementScreen.h"
 #include "features/auth/ProfileScreen.h"
 #include "features/auth/RegisterScreen.h"
 #include "features/auth/ResetPasswordScreen.h"
@@ -118,11 +121,16 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                  return std::nullopt;
              return QStringLiteral("/auth");
          },
-         .page = deferredPage("account_edit", placeholder)},
-        {.path = "/profiles", .name = "profilesManage", .page = deferredPage("profile_management", placeholder),
+         .page = deferredPage("account_edit", [](const RouteState &) { return new AccountEditScreen; })},
+        {.path = "/profiles", .name = "profilesManage",
+         .page = deferredPage("profile_management", [](const RouteState &) { return new ProfileManagementScreen; }),
          .children = {
-             {.path = "new", .name = "profileCreate", .page = deferredPage("profile_editor", placeholder)},
-             {.path = ":id/edit", .name = "profileEdit", .page = deferredPage("profile_editor", placeholder)},
+             {.path = "new", .name = "profileCreate",
+              .page = deferredPage("profile_editor", [](const RouteState &) { return new ProfileEditorScreen; })},
+             {.path = ":id/edit", .name = "profileEdit",
+              .page = deferredPage("profile_editor", [](const RouteState &state) {
+                  return new ProfileEditorScreen(state.pathParameter(QStringLiteral("id")));
+              })},
          }},
         {.path = "/settings", .name = "settings",
          .page = deferredPage("settings", [](const RouteState &state) { return new SettingsScreen(state.queryParameter("from")); })},

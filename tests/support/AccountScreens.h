@@ -12,6 +12,8 @@
 #include "features/auth/AuthController.h"
 #include "features/auth/PendingIntent.h"
 #include "features/auth/RemoteAuthRepository.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/glass/GlassTheme.h"
 #include "platform/router/RouterView.h"
 
 #include <QApplication>
@@ -35,7 +37,8 @@ struct AccountScreens {
     AuthController controller{repository, intent};
     std::unique_ptr<Router> router;
     HistoryService history;
-    QWidget window;
+    // The theme's page background behind the routed pages, as the main window has it.
+    GlassScaffold window;
     RouterView *view = nullptr;
 
     explicit AccountScreens(const QString &code = QStringLiteral("en"), QSize size = QSize(720, 900)) : language(code)
@@ -90,6 +93,16 @@ struct AccountScreens {
         if (auto *own = qobject_cast<T *>(page))
             return own;
         return page->findChild<T *>();
+    }
+    // The current page on the theme's background, for people to look at.
+    QPixmap shot() const
+    {
+        settle();
+        QWidget *page = view->currentPage();
+        QPixmap picture(page->size());
+        picture.fill(GlassTheme::of(page).background);
+        page->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        return picture;
     }
     bool signIn()
     {

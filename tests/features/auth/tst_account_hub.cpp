@@ -195,7 +195,7 @@ private slots:
             QVERIFY(f.signIn());
         f.go(QStringLiteral("/auth"));
         QCOMPARE(f.view->currentPage()->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(f.window.grab().save(screenshotPath(
+        QVERIFY(f.shot().save(screenshotPath(
             QStringLiteral("account-hub-%1-%2.png").arg(signedIn ? "signed-in" : "guest", language))));
         if (signedIn) {
             f.activate(f.find<QWidget>("hub-switch-profile"));
@@ -206,7 +206,7 @@ private slots:
         }
         f.go(QStringLiteral("/profile/p2"));
         QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::found);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("profile-page-%1.png").arg(language))));
+        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("profile-page-%1.png").arg(language))));
     }
 };
 

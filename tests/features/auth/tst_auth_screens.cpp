@@ -228,7 +228,7 @@ private slots:
         s.go(location);
         QCOMPARE(s.view->currentPage()->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
         const QString name = location.mid(1).section('?', 0, 0);
-        QVERIFY(s.window.grab().save(screenshotPath(QStringLiteral("auth-%1-%2.png").arg(name, language))));
+        QVERIFY(s.shot().save(screenshotPath(QStringLiteral("auth-%1-%2.png").arg(name, language))));
     }
 };
 
