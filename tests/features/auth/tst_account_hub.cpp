@@ -8,6 +8,7 @@
 #include "features/auth/ProfilePinRepository.h"
 #include "features/auth/ProfileScreen.h"
 #include "features/auth/ProfileSwitcherSheet.h"
+#include "features/auth/SidebarAccountCard.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 
@@ -175,6 +176,41 @@ private slots:
         QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::notFound);
         QCOMPARE(f.find<GlassLabel>("profile-page-title")->text(), QStringLiteral("Unknown profile"));
         QCOMPARE(activeProfileId().value(), QStringLiteral("p1"));
+    }
+
+    void theSidebarCardFollowsTheSession()
+    {
+        HubFixture f;
+        QVERIFY(f.signIn());
+        f.go(QStringLiteral("/profiles"));
+        SidebarAccountCard card(true, &f.window);
+        card.show();
+        QCOMPARE(card.findChild<GlassLabel *>("sidebar-account-membership")->text(), QStringLiteral("Free"));
+        QVERIFY(card.findChild<QAbstractButton *>("sidebar-link-profile")->isChecked());
+        QVERIFY(!card.findChild<QAbstractButton *>("sidebar-link-settings")->isChecked());
+        f.server.setDefault(ScriptedResponse::withStatus(204));
+        QCoro::waitFor(f.controller.logout(false));
+        f.settle();
+        QVERIFY(card.findChild<QWidget *>("sidebar-log-in"));
+        QVERIFY(card.findChild<QWidget *>("sidebar-register"));
+        QVERIFY(!card.findChild<QWidget *>("sidebar-account-row"));
+    }
+
+    void profileFamilyIsTheHubAndProfilePages_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("family");
+        QTest::newRow("hub") << "/auth" << true;
+        QTest::newRow("a profile page") << "/profile/p2" << true;
+        QTest::newRow("profile list") << "/profiles" << true;
+        QTest::newRow("letters only") << "/profilesque" << false;
+        QTest::newRow("settings") << "/settings" << false;
+    }
+    void profileFamilyIsTheHubAndProfilePages()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, family);
+        QCOMPARE(SidebarAccountCard::isProfileFamily(location), family);
     }
 
     void screenshots_data()
