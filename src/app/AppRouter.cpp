@@ -7,8 +7,17 @@
 #include "core/data/ActiveProfile.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/storage/KeyValueStore.h"
+#include "features/auth/AccountEditScreen.h"
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AuthRepository.h"
+#include "features/auth/ForgotPasswordScreen.h"
+#include "features/auth/LoginScreen.h"
+#include "features/auth/PlaybackProfileScreen.h"
+#include "features/auth/ProfileEditorScreen.h"
+#include "features/auth/ProfileManagementScreen.h"
+#include "features/auth/ProfileScreen.h"
+#include "features/auth/RegisterScreen.h"
+#include "features/auth/ResetPasswordScreen.h"
 #include "features/devices/DevicesScreen.h"
 #include "features/downloads/DownloadsScreen.h"
 #include "features/explore/ExploreRailScreen.h"
@@ -105,24 +114,32 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
         {.path = "/podcast/:id", .name = "podcastDetail", .page = detailPage(placeholder)},
         {.path = "/premium", .name = "premium",
          .page = deferredPage("premium", [](const RouteState &) { return new PremiumScreen; })},
-        {.path = "/auth", .name = "auth", .page = ownPage(placeholder)},
+        {.path = "/auth", .name = "auth", .page = ownPage([](const RouteState &) { return new ProfileScreen; })},
         {.path = "/profile", .redirect = [deps](const RouteState &) -> std::optional<QString> {
              return QStringLiteral("/profile/") + deps.activeProfileId();
          }},
         // The one way into a profile: opening this page makes the profile active, so the
         // PIN check for leaving a restricted profile belongs in front of this screen.
-        {.path = "/profile/:id", .name = "profile", .page = deferredPage("playback_profile", placeholder)},
+        {.path = "/profile/:id", .name = "profile",
+         .page = deferredPage("playback_profile", [](const RouteState &state) {
+             return new PlaybackProfileScreen(state.pathParameter(QStringLiteral("id")));
+         })},
         {.path = "/auth/edit", .name = "accountEdit",
          .redirect = [deps](const RouteState &) -> std::optional<QString> {
              if (deps.hasSession())
                  return std::nullopt;
              return QStringLiteral("/auth");
          },
-         .page = deferredPage("account_edit", placeholder)},
-        {.path = "/profiles", .name = "profilesManage", .page = deferredPage("profile_management", placeholder),
+         .page = deferredPage("account_edit", [](const RouteState &) { return new AccountEditScreen; })},
+        {.path = "/profiles", .name = "profilesManage",
+         .page = deferredPage("profile_management", [](const RouteState &) { return new ProfileManagementScreen; }),
          .children = {
-             {.path = "new", .name = "profileCreate", .page = deferredPage("profile_editor", placeholder)},
-             {.path = ":id/edit", .name = "profileEdit", .page = deferredPage("profile_editor", placeholder)},
+             {.path = "new", .name = "profileCreate",
+              .page = deferredPage("profile_editor", [](const RouteState &) { return new ProfileEditorScreen; })},
+             {.path = ":id/edit", .name = "profileEdit",
+              .page = deferredPage("profile_editor", [](const RouteState &state) {
+                  return new ProfileEditorScreen(state.pathParameter(QStringLiteral("id")));
+              })},
          }},
         {.path = "/settings", .name = "settings",
          .page = deferredPage("settings", [](const RouteState &state) { return new SettingsScreen(state.queryParameter("from")); })},
@@ -131,10 +148,18 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
         {.path = "/devices", .name = "devices",
          .page = deferredPage("devices", [](const RouteState &state) { return new DevicesScreen(state.queryParameter("from")); })},
         {.path = "/releases", .name = "releases", .page = deferredPage("releases", placeholder)},
-        {.path = "/login", .name = "login", .page = ownPage(placeholder)},
-        {.path = "/register", .name = "register", .page = deferredPage("register", placeholder)},
-        {.path = "/forgot-password", .name = "forgotPassword", .page = deferredPage("forgot_password", placeholder)},
-        {.path = "/reset-password", .name = "resetPassword", .page = deferredPage("reset_password", placeholder)},
+        {.path = "/login", .name = "login",
+         .page = ownPage([](const RouteState &state) { return new LoginScreen(state.queryParameter("from")); })},
+        {.path = "/register", .name = "register",
+         .page = deferredPage("register", [](const RouteState &state) { return new RegisterScreen(state.queryParameter("from")); })},
+        {.path = "/forgot-password", .name = "forgotPassword",
+         .page = deferredPage("forgot_password",
+                              [](const RouteState &state) { return new ForgotPasswordScreen(state.queryParameter("from")); })},
+        {.path = "/reset-password", .name = "resetPassword",
+         .page = deferredPage("reset_password", [](const RouteState &state) {
+             return new ResetPasswordScreen(state.queryParameter("from"), state.queryParameter("email"),
+                                            state.queryParameter("token"));
+         })},
     };
 }
 

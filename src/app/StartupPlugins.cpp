@@ -35,6 +35,7 @@
 #include "features/auth/AppProfileRepository.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
+#include "features/auth/SidebarAccountCard.h"
 #include "features/devices/DeviceRepository.h"
 #include "features/explore/ExploreRepository.h"
 #include "features/explore/SearchFacetsRepository.h"
@@ -149,6 +150,7 @@ void plugAccounts(StartupSlots &hooks)
         syncAnalyticsIdentity();
     };
     appShellSources().signOut = [] { return demoAuthController().logout(false); };
+    appShellSources().accountArea = [](bool showLabels) -> QWidget * { return new SidebarAccountCard(showLabels); };
     hooks.revalidateActiveProfileCache = [] {
         startReportingFailure(appActiveProfileCache().revalidate(), QStringLiteral("maturity revalidation"));
     };

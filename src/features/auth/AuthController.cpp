@@ -245,10 +245,18 @@ QString AuthController::consumeRedirectRoute(const QString &fallback)
     return std::exchange(m_intent.route, std::nullopt).value_or(fallback);
 }
 
+namespace {
+AuthController *g_authControllerOverride = nullptr;
+}
+
 AuthController &demoAuthController()
 {
+    if (g_authControllerOverride)
+        return *g_authControllerOverride;
     static AuthController controller(appAuthRepository(), demoPendingIntent());
     return controller;
 }
+
+void setDemoAuthController(AuthController *controller) { g_authControllerOverride = controller; }
 
 }

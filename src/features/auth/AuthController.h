@@ -68,5 +68,7 @@ private:
 
 // The process's controller over appAuthRepository() as it is when first used.
 AuthController &demoAuthController();
+// Tests install their own controller; nullptr restores the process one.
+void setDemoAuthController(AuthController *controller);
 
 }

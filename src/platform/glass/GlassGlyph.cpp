@@ -2,6 +2,7 @@
 
 #include "GlassFaces.h"
 
+#include <QLineF>
 #include <QPainterPath>
 
 namespace zel {
@@ -121,6 +122,76 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.cubicTo(8.5, 19, 5, 17, 2.5, 12);
         p.closeSubpath();
         p.addEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case GlassGlyph::mail:
+        p.addRoundedRect(QRectF(3.5, 6, 17, 12), 2, 2);
+        p.moveTo(4, 7);
+        p.lineTo(12, 13);
+        p.lineTo(20, 7);
+        break;
+    case GlassGlyph::lock:
+        p.addRoundedRect(QRectF(5, 11, 14, 9), 2, 2);
+        p.moveTo(8, 11);
+        p.lineTo(8, 8);
+        p.cubicTo(8, 3.5, 16, 3.5, 16, 8);
+        p.lineTo(16, 11);
+        break;
+    case GlassGlyph::eye:
+        p.moveTo(3, 12);
+        p.cubicTo(7, 5, 17, 5, 21, 12);
+        p.cubicTo(17, 19, 7, 19, 3, 12);
+        p.addEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case GlassGlyph::eyeSlash:
+        p.moveTo(3, 12);
+        p.cubicTo(7, 5, 17, 5, 21, 12);
+        p.cubicTo(17, 19, 7, 19, 3, 12);
+        p.addEllipse(QPointF(12, 12), 3, 3);
+        p.moveTo(4, 4);
+        p.lineTo(20, 20);
+        break;
+    case GlassGlyph::star:
+        filled = true;
+        p.moveTo(12, 3);
+        p.lineTo(14.6, 9.2);
+        p.lineTo(21, 9.6);
+        p.lineTo(16.1, 13.8);
+        p.lineTo(17.6, 20.4);
+        p.lineTo(12, 16.9);
+        p.lineTo(6.4, 20.4);
+        p.lineTo(7.9, 13.8);
+        p.lineTo(3, 9.6);
+        p.lineTo(9.4, 9.2);
+        p.closeSubpath();
+        break;
+    case GlassGlyph::gear:
+        p.addEllipse(QPointF(12, 12), 3, 3);
+        p.addEllipse(QPointF(12, 12), 7.5, 7.5);
+        for (int i = 0; i < 8; ++i) {
+            const QLineF spoke = QLineF::fromPolar(10, i * 45).translated(12, 12);
+            p.moveTo(QLineF(QPointF(12, 12), spoke.p2()).pointAt(0.75));
+            p.lineTo(spoke.p2());
+        }
+        break;
+    case GlassGlyph::trash:
+        p.moveTo(4, 7);
+        p.lineTo(20, 7);
+        p.moveTo(9, 7);
+        p.lineTo(9, 4.5);
+        p.lineTo(15, 4.5);
+        p.lineTo(15, 7);
+        p.moveTo(6, 7);
+        p.lineTo(7, 20);
+        p.lineTo(17, 20);
+        p.lineTo(18, 7);
+        break;
+    case GlassGlyph::pencil:
+        p.moveTo(4, 20);
+        p.lineTo(5, 15.5);
+        p.lineTo(16, 4.5);
+        p.lineTo(19.5, 8);
+        p.lineTo(8.5, 19);
+        p.closeSubpath();
         break;
     case GlassGlyph::person:
         p.addEllipse(QPointF(12, 8), 4, 4);
@@ -386,18 +457,6 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.lineTo(19, 17);
         p.moveTo(21.5, 8.5);
         p.lineTo(21.5, 15.5);
-        break;
-    case GlassGlyph::trash:
-        p.moveTo(4.5, 7);
-        p.lineTo(19.5, 7);
-        p.moveTo(9.5, 7);
-        p.lineTo(9.5, 4.5);
-        p.lineTo(14.5, 4.5);
-        p.lineTo(14.5, 7);
-        p.moveTo(6.5, 7);
-        p.lineTo(7.5, 19.5);
-        p.lineTo(16.5, 19.5);
-        p.lineTo(17.5, 7);
         break;
     }
     return p;

@@ -58,6 +58,13 @@ enum class GlassGlyph {
     queue,
     timer,
     episodes,
+    mail,
+    lock,
+    eye,
+    eyeSlash,
+    star,
+    gear,
+    pencil,
 };
 
 namespace GlassGlyphs {

@@ -32,6 +32,12 @@ void GlassTextField::applyScope()
     setPalette(colours);
 }
 
+void GlassTextField::setShape(const GlassShape &shape)
+{
+    m_shape = shape;
+    update();
+}
+
 QSize GlassTextField::sizeHint() const
 {
     const int line = qCeil(GlassText::lineHeight(font()));
@@ -58,7 +64,7 @@ void GlassTextField::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         const GlassTheme theme = GlassTheme::of(this);
-        const GlassShape shape = GlassShape::rounded(Tokens::radius);
+        const GlassShape &shape = m_shape;
         GlassPainter::paintSurface(painter, rect(), shape, GlassStyle::filled, theme);
         if (hasFocus())
             GlassPainter::paintInsideBorder(painter, rect(), shape, theme.accent, Tokens::focusBorderWidth);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GlassShape.h"
+
 #include <QLineEdit>
 
 namespace zel {
@@ -20,6 +22,8 @@ class GlassTextField : public QLineEdit {
 public:
     explicit GlassTextField(const QString &placeholder = QString(), QWidget *parent = nullptr);
 
+    // The outline drawn (a rounded rectangle of the kit's radius unless set).
+    void setShape(const GlassShape &shape);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -29,6 +33,8 @@ protected:
 
 private:
     void applyScope();
+
+    GlassShape m_shape = GlassShape::rounded(GlassTextFieldTokens::radius);
 };
 
 }

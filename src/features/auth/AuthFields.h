@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassTextField.h"
+
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QAction;
+
+namespace zel {
+
+struct AuthFieldTokens {
+    static constexpr qreal outerRadius = 16;
+    static constexpr qreal innerRadius = 4;
+    static constexpr int gap = 2; // 1.5 on the design's grid, rounded to whole pixels
+    static constexpr qreal glyphSize = 20;
+    static constexpr qreal glyphAlpha = 0.55;
+    static constexpr int minHeight = 52;
+    static constexpr qreal errorSize = 13;
+    static constexpr int errorIndent = 4;
+    static constexpr int errorGap = 6;
+};
+
+// Fields stacked as one block: the first has round top corners, the last round bottom
+// corners, the joins between them nearly square. Up and Down move between the fields
+// (a one-line field has no use for them), Return in a field moves to the next one.
+class AuthFieldGroup : public QWidget {
+    Q_OBJECT
+public:
+    explicit AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent = nullptr);
+    // The outline of field `index` of `count`.
+    static GlassShape shapeFor(int index, int count);
+    // Lets Up and Down leave a one-line field the way the D-pad moves elsewhere.
+    static void moveFocusWithVerticalArrows(QWidget *field);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The leading glyph of a field, drawn in the text colour at 55 % of wherever it sits.
+class AuthFieldGlyph : public QObject {
+    Q_OBJECT
+public:
+    static void attach(GlassTextField *field, GlassGlyph glyph);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph);
+    void refresh();
+
+    GlassTextField *m_field;
+    QAction *m_action;
+    GlassGlyph m_glyph;
+};
+
+// A password field: the text is hidden until the trailing toggle shows it. Linux
+// desktops have no password autofill service, so nothing is offered to one.
+class ObscuredGlassTextField : public GlassTextField {
+    Q_OBJECT
+public:
+    explicit ObscuredGlassTextField(const QString &placeholder, QWidget *parent = nullptr);
+    bool isObscured() const { return echoMode() != QLineEdit::Normal; }
+    // The show/hide control; checked while the text shows.
+    QAction *toggleAction() const { return m_toggle; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void refresh();
+
+    QAction *m_toggle;
+};
+
+// The glyph as an icon in the given colour.
+QIcon authGlyphIcon(GlassGlyph glyph, const QColor &colour, qreal size);
+
+// A field's error under it, from an "auth." key (or a finished text); empty hides it.
+class AuthFieldError : public QWidget {
+    Q_OBJECT
+public:
+    explicit AuthFieldError(QWidget *parent = nullptr);
+    void setKey(const std::optional<QString> &key);
+    void setMessage(const QString &message);
+    QString text() const { return m_label->text(); }
+    GlassLabel *label() const { return m_label; }
+
+private:
+    GlassLabel *m_label;
+};
+
+}

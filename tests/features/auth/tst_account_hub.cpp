@@ -1,0 +1,250 @@
+#include "AccountScreens.h"
+#include "FakeClock.h"
+#include "Screenshots.h"
+#include "features/auth/DemoProfileRepository.h"
+#include "features/auth/AppProfileRepository.h"
+#include "features/auth/PlaybackProfileScreen.h"
+#include "features/auth/ProfilePinPad.h"
+#include "features/auth/ProfilePinRepository.h"
+#include "features/auth/ProfileScreen.h"
+#include "features/auth/ProfileSwitcherSheet.h"
+#include "features/auth/SidebarAccountCard.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassOverlay.h"
+
+#include <QAbstractButton>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+// The account pages with the built-in profile list (two adults, p1 and p2, and the kids
+// profile p3) and an exit PIN on the given clock.
+struct HubFixture : AccountScreens {
+    DemoProfileRepository profiles;
+    FakeClock clock;
+
+    explicit HubFixture(const QString &code = QStringLiteral("en"), QSize size = QSize(720, 900))
+        : AccountScreens(code, size)
+    {
+        setAppProfileRepository(&profiles);
+        clearProfileSwitchPin();
+    }
+    ~HubFixture()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setAppProfileRepository(nullptr);
+    }
+    GlassOverlayEntry *top() const
+    {
+        GlassOverlayHost *host = GlassOverlayHost::existing(&window);
+        return host ? host->top() : nullptr;
+    }
+    template<typename T = QWidget>
+    T *inOverlay(const QString &name) const
+    {
+        settle();
+        return top() ? top()->findChild<T *>(name) : nullptr;
+    }
+    // Types the digits on the pad, then lets its confirmation pass.
+    void pressDigits(const QString &digits)
+    {
+        for (const QChar digit : digits)
+            inOverlay<QAbstractButton>(QLatin1String(ProfilePinPad::digitNamePrefix) + digit)->click();
+        clock.advance(std::chrono::seconds(2));
+        settle();
+    }
+    void activate(QWidget *widget) const
+    {
+        widget->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(widget, Qt::Key_Return);
+    }
+};
+
+}
+
+class AccountHubTest : public QObject {
+    Q_OBJECT
+private slots:
+    void guestButtonsStackBelowFourHundred_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("row");
+        QTest::newRow("399") << 399 << false;
+        QTest::newRow("400") << 400 << true;
+    }
+    void guestButtonsStackBelowFourHundred()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, row);
+        HubFixture f(QStringLiteral("en"), QSize(500, 900));
+        f.go(QStringLiteral("/auth"));
+        auto *actions = f.find<QWidget>("hub-guest-actions");
+        QVERIFY(actions);
+        // Grow or shrink the window until the buttons get exactly the width asked for.
+        for (int i = 0; i < 3 && actions->width() != width; ++i) {
+            f.window.resize(f.window.width() + width - actions->width(), f.window.height());
+            f.view->resize(f.window.size());
+            f.settle();
+        }
+        QCOMPARE(actions->width(), width);
+        auto *signIn = f.find<QWidget>("hub-sign-in");
+        auto *create = f.find<QWidget>("hub-create-account");
+        QCOMPARE(signIn->y() == create->y(), row);
+        f.activate(signIn);
+        QCOMPARE(f.router->location(), QStringLiteral("/login"));
+    }
+
+    void signingOutAsksFirst()
+    {
+        HubFixture f;
+        QVERIFY(f.signIn());
+        f.go(QStringLiteral("/auth"));
+        QVERIFY(f.find<QWidget>("account-header-avatar"));
+        QCOMPARE(f.find<GlassLabel>("account-header-handle")->text(), QStringLiteral("@sara.k"));
+        f.activate(f.find<QWidget>("hub-sign-out"));
+        QTRY_VERIFY(f.inOverlay("logout-cancel"));
+        f.inOverlay<QAbstractButton>("logout-cancel")->click();
+        QTRY_VERIFY(!f.top());
+        QVERIFY(f.repository.currentSession());
+
+        f.server.setDefault(ScriptedResponse::withStatus(204));
+        f.activate(f.find<QWidget>("hub-sign-out-all"));
+        QTRY_VERIFY(f.inOverlay("logout-confirm"));
+        f.inOverlay<QAbstractButton>("logout-confirm")->click();
+        QTRY_COMPARE(f.router->location(), QStringLiteral("/"));
+        QVERIFY(!f.repository.currentSession());
+        QCOMPARE(f.server.count("/auth/logout"), 1);
+    }
+
+    void leavingKidsForAnAdultAsksForThePin()
+    {
+        HubFixture f;
+        QVERIFY(f.signIn());
+        setProfileSwitchPin(QStringLiteral("1234"));
+        activeProfileId().setValue(QStringLiteral("p3"));
+        f.go(QStringLiteral("/auth"));
+        QTRY_COMPARE(f.find<ActiveProfileTrailing>("")->name(), QStringLiteral("Kids"));
+        f.activate(f.find<QWidget>("hub-switch-profile"));
+        QTRY_VERIFY(f.inOverlay("profile-tile-p1"));
+        f.activate(f.inOverlay("profile-tile-p1"));
+        QTRY_VERIFY(f.inOverlay<ProfilePinPad>(""));
+        f.pressDigits(QStringLiteral("0000"));
+        QCOMPARE(activeProfileId().value(), QStringLiteral("p3"));
+        QCOMPARE(f.router->location(), QStringLiteral("/auth"));
+        f.pressDigits(QStringLiteral("1234"));
+        QTRY_COMPARE(f.router->location(), QStringLiteral("/profile/p1"));
+        QTRY_COMPARE(activeProfileId().value(), QStringLiteral("p1"));
+        QCOMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::found);
+    }
+
+    void goingBackOntoAnAdultPageAsksToo_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("right PIN") << false;
+    }
+    void goingBackOntoAnAdultPageAsksToo()
+    {
+        QFETCH(bool, cancel);
+        HubFixture f;
+        setProfileSwitchPin(QStringLiteral("1234"));
+        f.go(QStringLiteral("/profile/p1"));
+        QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::found);
+        // Adult to kids never asks.
+        f.go(QStringLiteral("/profile/p3"));
+        QTRY_COMPARE(activeProfileId().value(), QStringLiteral("p3"));
+        QVERIFY(!f.top());
+        f.history.back();
+        QTRY_VERIFY(f.inOverlay<ProfilePinPad>(""));
+        if (cancel) {
+            f.inOverlay<QAbstractButton>(QLatin1String(ProfilePinPad::cancelName))->click();
+            QTRY_COMPARE(f.router->location(), QStringLiteral("/"));
+            QCOMPARE(activeProfileId().value(), QStringLiteral("p3"));
+        } else {
+            f.pressDigits(QStringLiteral("1234"));
+            QTRY_COMPARE(activeProfileId().value(), QStringLiteral("p1"));
+            QCOMPARE(f.router->location(), QStringLiteral("/profile/p1"));
+        }
+    }
+
+    void anUnknownProfileChangesNothing()
+    {
+        HubFixture f;
+        f.go(QStringLiteral("/profile/nobody"));
+        QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::notFound);
+        QCOMPARE(f.find<GlassLabel>("profile-page-title")->text(), QStringLiteral("Unknown profile"));
+        QCOMPARE(activeProfileId().value(), QStringLiteral("p1"));
+    }
+
+    void theSidebarCardFollowsTheSession()
+    {
+        HubFixture f;
+        QVERIFY(f.signIn());
+        f.go(QStringLiteral("/profiles"));
+        SidebarAccountCard card(true, &f.window);
+        card.show();
+        QCOMPARE(card.findChild<GlassLabel *>("sidebar-account-membership")->text(), QStringLiteral("Free"));
+        QVERIFY(card.findChild<QAbstractButton *>("sidebar-link-profile")->isChecked());
+        QVERIFY(!card.findChild<QAbstractButton *>("sidebar-link-settings")->isChecked());
+        f.server.setDefault(ScriptedResponse::withStatus(204));
+        QCoro::waitFor(f.controller.logout(false));
+        f.settle();
+        QVERIFY(card.findChild<QWidget *>("sidebar-log-in"));
+        QVERIFY(card.findChild<QWidget *>("sidebar-register"));
+        QVERIFY(!card.findChild<QWidget *>("sidebar-account-row"));
+    }
+
+    void profileFamilyIsTheHubAndProfilePages_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("family");
+        QTest::newRow("hub") << "/auth" << true;
+        QTest::newRow("a profile page") << "/profile/p2" << true;
+        QTest::newRow("profile list") << "/profiles" << true;
+        QTest::newRow("letters only") << "/profilesque" << false;
+        QTest::newRow("settings") << "/settings" << false;
+    }
+    void profileFamilyIsTheHubAndProfilePages()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, family);
+        QCOMPARE(SidebarAccountCard::isProfileFamily(location), family);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("signedIn");
+        for (const QString language : {"en", "fa"}) {
+            QTest::newRow(qPrintable(language + " guest")) << language << false;
+            QTest::newRow(qPrintable(language + " signed in")) << language << true;
+        }
+    }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, signedIn);
+        HubFixture f(language, QSize(720, 1300));
+        if (signedIn)
+            QVERIFY(f.signIn());
+        f.go(QStringLiteral("/auth"));
+        QCOMPARE(f.view->currentPage()->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
+        QVERIFY(f.shot().save(screenshotPath(
+            QStringLiteral("account-hub-%1-%2.png").arg(signedIn ? "signed-in" : "guest", language))));
+        if (signedIn) {
+            f.activate(f.find<QWidget>("hub-switch-profile"));
+            QTRY_VERIFY(f.inOverlay("profile-tile-p1"));
+            QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("profile-switcher-%1.png").arg(language))));
+            GlassOverlayHost::dismissTopIn(&f.window);
+            QTRY_VERIFY(!f.top());
+        }
+        f.go(QStringLiteral("/profile/p2"));
+        QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::found);
+        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("profile-page-%1.png").arg(language))));
+    }
+};
+
+QTEST_MAIN(AccountHubTest)
+#include "tst_account_hub.moc"
