@@ -1,6 +1,7 @@
 #include "SeriesDetailController.h"
 
 #include "DetailSeed.h"
+#include "SeasonPlayQueue.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "features/details/data/DetailRepository.h"
 
@@ -70,19 +71,7 @@ void SeriesDetailController::selectSeason(qsizetype index)
 
 QList<MediaItem> SeriesDetailController::seasonPlayQueue(qsizetype seasonIndex) const
 {
-    QList<MediaItem> queue;
-    if (seasonIndex < 0 || seasonIndex >= m_seasons.size())
-        return queue;
-    const SeriesDetail detail(m_id, m_seasons);
-    MediaItem::Changes fromSeries;
-    if (m_series) {
-        fromSeries.premiumFlag = m_series->premiumFlag();
-        fromSeries.artworkUrl = m_series->artworkUrl();
-        fromSeries.backdropUrl = m_series->backdropUrl();
-    }
-    for (qsizetype i = 0; i < m_seasons.at(seasonIndex).episodes().size(); ++i)
-        queue << episodeMediaItem(EpisodeLocation{detail, seasonIndex, i}).copyWith(fromSeries);
-    return queue;
+    return zel::seasonPlayQueue(SeriesDetail(m_id, m_seasons), m_series, seasonIndex);
 }
 
 std::optional<SeriesPlayRequest> SeriesDetailController::playFromStartRequest(const EpisodePredicate &isCompleted)

@@ -44,17 +44,12 @@ QString formatTrackDuration(std::chrono::microseconds duration, const AppLocaliz
 QString formatVideoDuration(std::chrono::microseconds duration, const AppLocalizations &l10n)
 {
     const DurationParts parts = splitDuration(duration);
-    const bool persian = l10n.isPersian();
-    const QString hourWord = persian ? QStringLiteral(" ساعت") : QStringLiteral(" hr");
-    const QString minuteWord = persian ? QStringLiteral(" دقیقه") : QStringLiteral(" min");
-    QString text;
+    const auto digits = [&l10n](qint64 value) { return localizeDigitsForLocale(QString::number(value), l10n.localeName); };
     if (parts.hours > 0 && parts.minutes > 0)
-        text = QString::number(parts.hours) + hourWord + QLatin1Char(' ') + QString::number(parts.minutes) + minuteWord;
-    else if (parts.hours > 0)
-        text = QString::number(parts.hours) + hourWord;
-    else
-        text = QString::number(parts.minutes) + minuteWord;
-    return localizeDigitsForLocale(text, l10n.localeName);
+        return l10n.detailVideoDurationHoursMinutes(digits(parts.hours), digits(parts.minutes));
+    if (parts.hours > 0)
+        return l10n.detailVideoDurationHours(digits(parts.hours));
+    return l10n.detailVideoDurationMinutes(digits(parts.minutes));
 }
 
 QString displayTrackTitle(const QString &title, const std::optional<QString> &artistName)

@@ -14,6 +14,7 @@
 #include "features/details/controllers/ArtistCatalogController.h"
 #include "features/details/controllers/ArtistDetailController.h"
 #include "features/details/controllers/ArtistPlayAll.h"
+#include "features/details/controllers/MediaPlayLists.h"
 #include "features/details/controllers/SeriesDetailController.h"
 #include "features/details/data/RemoteDetailRepository.h"
 
@@ -278,6 +279,35 @@ private slots:
         const QStringList after = idsOf(QList<MediaItem>{playback.queue().current()} + playback.queue().upcoming());
         QVERIFY(!after.contains(QStringLiteral("p4-1")));
         QVERIFY(!playAll.isBusy());
+    }
+
+    void cardsAndMediaTapsFindWhatToPlay()
+    {
+        const auto item = [](const char *id, MediaKind kind) { return MediaItem(MediaItem::Fields{.id = QString::fromLatin1(id), .kind = kind}); };
+        const QList<MediaItem> rail{item("s1", MediaKind::song), item("s2", MediaKind::song), item("m1", MediaKind::movie),
+                                    item("s3", MediaKind::song)};
+        const auto songs = cardPlayQueue(rail, 3);
+        QVERIFY(songs);
+        QCOMPARE(idsOf(songs->queue), (QStringList{"s1", "s2", "s3"}));
+        QCOMPARE(songs->startIndex, 2);
+        QVERIFY(!cardPlayQueue(rail, 2));
+        QCOMPARE(mediaPlayRoute(item("ar1", MediaKind::artist)), MediaPlayRoute::none);
+
+        // Without the service's repository an album plays from the sample catalogue.
+        AppCache sampleCache;
+        setAppCache(&sampleCache);
+        const DetailRepository sample;
+        QVERIFY(!runTask(fetchMediaPlayList(item("al1", MediaKind::album), sample)).isEmpty());
+        setAppCache(nullptr);
+
+        ControllerFixture f;
+        f.api.server.route("/media/sr1", [](const RecordedRequest &) { return ScriptedResponse::json(kSeries); });
+        f.api.server.enqueue("/media/a9", ScriptedResponse::withStatus(500, R"({"error":"down"})"));
+        QVERIFY(runTask(fetchMediaPlayList(item("a9", MediaKind::album), f.repository)).isEmpty());
+        QVERIFY(!locateEpisode(QStringLiteral("e2")));
+        const QList<MediaItem> firstSeason = runTask(fetchMediaPlayList(item("sr1", MediaKind::series), f.repository));
+        QCOMPARE(idsOf(firstSeason), (QStringList{"e1", "e2", "e3"}));
+        QVERIFY(locateEpisode(QStringLiteral("e2")));
     }
 };
 

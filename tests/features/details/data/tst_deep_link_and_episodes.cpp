@@ -1,6 +1,12 @@
 #include "LoopbackApi.h"
+#include "PlaybackEnvironment.h"
 #include "RunTask.h"
+#include "core/history/WatchHistoryStore.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/engine/SimulatedEngine.h"
+#include "features/details/data/ResumeProbe.h"
 #include "core/cache/AppCache.h"
+#include "core/data/ActiveProfile.h"
 #include "core/network/ApiException.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/playback/series/SeriesNavigation.h"
@@ -9,6 +15,7 @@
 #include "features/details/data/EpisodeAdjacencyClient.h"
 #include "features/details/data/RemoteDetailRepository.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zel;
@@ -133,6 +140,41 @@ private slots:
         QVERIFY(next);
         QCOMPARE(next->episode().id(), QStringLiteral("x3"));
         QCOMPARE(next->season().number(), 2);
+    }
+
+    void theResumeProbeFollowsTheHistoryAsPlaybackMovesOn()
+    {
+        using namespace std::chrono_literals;
+        PlaybackEnvironment environment;
+        ValueNotifier<QString> profile(QStringLiteral("p1"));
+        setActiveProfileIdNotifier(&profile);
+        WatchHistoryStore history(environment.stores.preferences);
+        history.recordProgress(QStringLiteral("p1"), QStringLiteral("m1"), MediaKind::movie, 30s, 100s);
+        history.recordProgress(QStringLiteral("p1"), QStringLiteral("m2"), MediaKind::movie, 100s, 100s);
+        history.recordProgress(QStringLiteral("p2"), QStringLiteral("m3"), MediaKind::movie, 30s, 100s);
+        PlaybackController playback(PlaybackController::Setup{
+            .engine = std::make_unique<SimulatedEngine>(), .initialItems = QList<MediaItem>{MediaItem(MediaItem::Fields{.id = QStringLiteral("x")})}});
+
+        ResumeProbe probe(&playback);
+        QVERIFY(probe.isResumable(QStringLiteral("m1")));
+        QVERIFY(!probe.isCompleted(QStringLiteral("m1")));
+        QVERIFY(probe.isCompleted(QStringLiteral("m2")));
+        QVERIFY(!probe.isResumable(QStringLiteral("m2")));
+        QVERIFY(!probe.isResumable(QStringLiteral("m3")));
+        QVERIFY(!probe.isCompleted(QStringLiteral("none")));
+
+        emit playback.changed(); // the first item seen
+        history.recordProgress(QStringLiteral("p1"), QStringLiteral("m4"), MediaKind::movie, 10s, 100s);
+        emit playback.changed(); // the same item again: position or buffering
+        QVERIFY(!probe.isResumable(QStringLiteral("m4")));
+        runTask(playback.play(MediaItem(MediaItem::Fields{.id = QStringLiteral("y")})));
+        QVERIFY(probe.isResumable(QStringLiteral("m4")));
+
+        QSignalSpy changes(&probe, &ChangeNotifier::changed);
+        probe.dispose();
+        runTask(probe.refresh());
+        QCOMPARE(changes.size(), 0);
+        setActiveProfileIdNotifier(nullptr);
     }
 };
 
