@@ -22,10 +22,13 @@ ArtistPlayAll::ArtistPlayAll(const DetailRepository &repository, PlaybackControl
 // The page's tracks as the active profile may see them; nothing when it fails.
 QCoro::Task<std::optional<ArtistCatalogPage>> ArtistPlayAll::fetchPage(QString artistId, int page)
 {
+    const std::weak_ptr<char> alive = m_alive;
     try {
         QCoro::Task<ArtistCatalogPage> fetch =
             m_repository.fetchArtistCatalog(artistId, page, kPageSize, ArtistCatalogSort::popular, ArtistCatalogType::track);
         ArtistCatalogPage result = co_await std::move(fetch);
+        if (alive.expired())
+            co_return std::nullopt;
         QCoro::Task<std::optional<Profile>> resolve = m_resolveProfile();
         const std::optional<Profile> profile = co_await std::move(resolve);
         result.items = filterItemsForProfile(result.items, profile);
@@ -41,8 +44,11 @@ QCoro::Task<void> ArtistPlayAll::playAll(QString artistId, QList<MediaItem> topS
     if (artistId.isEmpty() || m_busy)
         co_return;
     m_busy = true;
+    const std::weak_ptr<char> alive = m_alive;
     QCoro::Task<std::optional<ArtistCatalogPage>> fetch = fetchPage(artistId, 1);
     const std::optional<ArtistCatalogPage> first = co_await std::move(fetch);
+    if (alive.expired())
+        co_return;
     m_busy = false;
     const bool firstHasItems = first && !first->items.isEmpty();
     const QList<MediaItem> queue = firstHasItems ? first->items : topSongs;
@@ -57,6 +63,7 @@ QCoro::Task<void> ArtistPlayAll::playAll(QString artistId, QList<MediaItem> topS
 
 QCoro::Task<void> ArtistPlayAll::appendRemainingPages(QString artistId, int lastPage, QList<MediaItem> queued)
 {
+    const std::weak_ptr<char> alive = m_alive;
     QString anchor = queued.last().id();
     QSet<QString> seen;
     for (const MediaItem &item : queued)
@@ -64,6 +71,8 @@ QCoro::Task<void> ArtistPlayAll::appendRemainingPages(QString artistId, int last
     for (int page = 2; page <= lastPage; ++page) {
         QCoro::Task<std::optional<ArtistCatalogPage>> fetch = fetchPage(artistId, page);
         const std::optional<ArtistCatalogPage> result = co_await std::move(fetch);
+        if (alive.expired())
+            co_return;
         // The user moved on to something else: the queue is no longer ours to extend.
         if (!m_playback)
             co_return;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zel {
@@ -45,6 +46,8 @@ private:
     Play m_play;
     ProfileResolver m_resolveProfile;
     bool m_busy = false;
+    // Background appends that resume after the page is gone must not touch it.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 }
