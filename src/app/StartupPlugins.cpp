@@ -36,6 +36,9 @@
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
 #include "features/auth/SidebarAccountCard.h"
+#include "features/details/data/AppDetailRepository.h"
+#include "features/details/data/DeepLinkPrefetch.h"
+#include "features/details/data/RemoteRelatedRepository.h"
 #include "features/devices/DeviceRepository.h"
 #include "features/explore/ExploreRepository.h"
 #include "features/explore/SearchFacetsRepository.h"
@@ -249,8 +252,21 @@ void plugHomeAndSearch(StartupSlots &hooks)
     hooks.initAppRecommendationsRepository = repositoryInstallStep<initAppRecommendationsRepository>;
 }
 
+// The service's detail pages and related items; a link to a title starts its request
+// before the first page is built.
+void plugDetails(StartupSlots &hooks)
+{
+    hooks.initAppDetailRepository = repositoryInstallStep<initAppDetailRepository>;
+    hooks.initAppRelatedRepository = repositoryInstallStep<initAppRelatedRepository>;
+    hooks.prefetchInitialDetail = [](const QString &initialLocation) {
+        const std::optional<QUrl> link = initialLocation.isEmpty() ? std::nullopt : std::optional(QUrl(initialLocation));
+        prefetchInitialDetail(link, appDetailRepository());
+    };
+}
+
 void plugServicesIntoStartup(StartupSlots &hooks)
 {
+    plugDetails(hooks);
     plugTelemetryIntoStartup(hooks);
     plugAccounts(hooks);
     plugLibrary(hooks);

@@ -120,6 +120,13 @@ struct AppLocalizations {
     Message<QString(const QString &position, const QString &pack)> avatarPickerTileSemantic;
     Text avatarPickerTitle;
     Text avatarPickerUnlocked;
+    Text artistKindGroup;
+    Text artistKindPerson;
+    // A life or activity span with one end known; the year is in the language's digits.
+    Message<QString(const QString &year)> artistSpanBorn;
+    Message<QString(const QString &year)> artistSpanDied;
+    Message<QString(const QString &year)> artistSpanSince;
+    Message<QString(const QString &year)> artistSpanUntil;
     Text buttonBack;
     // A badge count read after an icon button's label: "3 items".
     Message<QString(qint64 count)> buttonBadgeCountSemantic;
@@ -139,6 +146,10 @@ struct AppLocalizations {
     Message<QString(qint64 count)> detailEpisodeCount;
     Message<QString(qint64 count)> detailSeasonCount;
     Message<QString(qint64 count)> detailTrackCount;
+    // A film's length; the counts are in the language's digits.
+    Message<QString(const QString &hours)> detailVideoDurationHours;
+    Message<QString(const QString &hours, const QString &minutes)> detailVideoDurationHoursMinutes;
+    Message<QString(const QString &minutes)> detailVideoDurationMinutes;
     Text devicesConfirmCancel;
     Text devicesConfirmMessage;
     Text devicesConfirmSignOut;

@@ -115,6 +115,12 @@ constinit const AppLocalizations kEnglish{
     .avatarPickerTileSemantic = [](const QString &position, const QString &pack) { return QStringLiteral("Picture ") + position + QStringLiteral(" of ") + pack; },
     .avatarPickerTitle = u"Choose a picture",
     .avatarPickerUnlocked = u"Pack unlocked",
+    .artistKindGroup = u"Band",
+    .artistKindPerson = u"Artist",
+    .artistSpanBorn = [](const QString &year) { return QStringLiteral("b. ") + year; },
+    .artistSpanDied = [](const QString &year) { return QStringLiteral("d. ") + year; },
+    .artistSpanSince = [](const QString &year) { return QStringLiteral("Since ") + year; },
+    .artistSpanUntil = [](const QString &year) { return QStringLiteral("Until ") + year; },
     .buttonBack = u"Back",
     .buttonBadgeCountSemantic =
         [](qint64 count) { return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"); },
@@ -140,6 +146,10 @@ constinit const AppLocalizations kEnglish{
     .detailEpisodeCount = [](qint64 count) { return plural(count, u"%1 episode", u"%1 episodes"); },
     .detailSeasonCount = [](qint64 count) { return plural(count, u"%1 season", u"%1 seasons"); },
     .detailTrackCount = [](qint64 count) { return plural(count, u"%1 track", u"%1 tracks"); },
+    .detailVideoDurationHours = [](const QString &hours) { return hours + QStringLiteral(" hr"); },
+    .detailVideoDurationHoursMinutes =
+        [](const QString &hours, const QString &minutes) { return hours + QStringLiteral(" hr ") + minutes + QStringLiteral(" min"); },
+    .detailVideoDurationMinutes = [](const QString &minutes) { return minutes + QStringLiteral(" min"); },
     .devicesConfirmCancel = u"Cancel",
     .devicesConfirmMessage = u"This device will be signed out immediately and will need to sign in again to reconnect.",
     .devicesConfirmSignOut = u"Sign out",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang and runs each on a copy of its seed corpus for
-# ZEL_FUZZ_SECONDS (default 60) in all. Exits non-zero on a finding.
+# Builds the fuzzers with clang and runs each on a copy of its seed corpus, sharing
+# ZEL_FUZZ_SECONDS (default 60) between them. Exits non-zero on a finding.
 # - fuzz_catalogue_json: the catalogue JSON readers, seeded with corpus/;
+# - fuzz_detail_json: the title detail JSON readers, seeded with corpus-detail/;
 # - fuzz_parse_lrc: the lyrics parser, seeded with the bundled lyrics.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,7 +15,8 @@ run() { # fuzzer, seed directory
   local corpus="$build/corpus-$1"
   mkdir -p "$corpus"
   cp -n "$2"/* "$corpus"/
-  (cd "$build" && "$build/$1" -max_total_time="$(( (seconds + 1) / 2 ))" -timeout=10 -print_final_stats=1 "$corpus")
+  (cd "$build" && "$build/$1" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -print_final_stats=1 "$corpus")
 }
 run fuzz_catalogue_json "$here/corpus"
+run fuzz_detail_json "$here/corpus-detail"
 run fuzz_parse_lrc "$here/../../assets/lyrics"

@@ -1,4 +1,7 @@
 #include "core/models/details/ArtistFacts.h"
+#include "features/details/data/ArtistCatalogPage.h"
+#include "features/details/data/ArtistFactsFormatters.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -82,6 +85,114 @@ private slots:
         QVERIFY(!facts.kind);
         QVERIFY(!facts.bioGenerated);
         QVERIFY(facts.genres.isEmpty());
+    }
+
+    void spansReadByKind_data()
+    {
+        QTest::addColumn<QString>("kind"); // "", "person" or "group"
+        QTest::addColumn<QStringList>("dates"); // born, died, formed, disbanded
+        QTest::addColumn<bool>("persian");
+        QTest::addColumn<QString>("want"); // "~" for none
+        QTest::newRow("life") << "" << QStringList{"1970-05-02", "2001", "", ""} << false << "1970–2001";
+        QTest::newRow("life in Persian") << "" << QStringList{"1970-05-02", "2001", "", ""} << true << "۱۹۷۰–۲۰۰۱";
+        QTest::newRow("born only") << "person" << QStringList{"1970", "", "", ""} << false << "b. 1970";
+        QTest::newRow("formed makes a group") << "" << QStringList{"", "", "1999", ""} << false << "Since 1999";
+        QTest::newRow("group until, Persian") << "group" << QStringList{"", "", "", "2010"} << true << "تا ۲۰۱۰";
+        QTest::newRow("person with group dates") << "person" << QStringList{"", "", "1999", ""} << false << "~";
+        QTest::newRow("short date") << "person" << QStringList{"197", "", "", ""} << false << "~";
+    }
+    void spansReadByKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, dates);
+        QFETCH(bool, persian);
+        QFETCH(QString, want);
+        ArtistFacts facts;
+        if (!kind.isEmpty())
+            facts.kind = kind == u"group" ? ArtistKind::group : ArtistKind::person;
+        std::optional<QString> *fields[] = {&facts.born, &facts.died, &facts.formed, &facts.disbanded};
+        for (int i = 0; i < 4; ++i) {
+            if (!dates.at(i).isEmpty())
+                *fields[i] = dates.at(i);
+        }
+        const AppLocalizations &l10n = persian ? appLocalizationsFa() : appLocalizationsEn();
+        QCOMPARE(formatArtistSpan(facts, l10n).value_or(QStringLiteral("~")), want);
+    }
+
+    void biographiesGenresAndKinds()
+    {
+        const auto text = [](const char *value) { return std::optional<QString>(QString::fromUtf8(value)); };
+        QCOMPARE(selectArtistBio(text("  "), text("Hello"), QStringLiteral("fa")), QStringLiteral("Hello"));
+        QCOMPARE(selectArtistBio(text("Salam"), text("Hello"), QStringLiteral("en")), QStringLiteral("Hello"));
+        QCOMPARE(selectArtistBio(text("Salam"), text("Hello"), QStringLiteral("fa")), QStringLiteral("Salam"));
+        QCOMPARE(selectArtistBio(std::nullopt, std::nullopt, QStringLiteral("en")), QString());
+        QCOMPARE(formatArtistGenre(QStringLiteral("  hip-hop/rap ")), QStringLiteral("Hip-Hop/Rap"));
+        QCOMPARE(formatArtistGenre(QStringLiteral("r&b")), QStringLiteral("R&b"));
+        QCOMPARE(formatArtistKind(appLocalizationsEn(), ArtistKind::group), QStringLiteral("Band"));
+        QCOMPARE(formatArtistKind(appLocalizationsFa(), ArtistKind::person), QStringLiteral("هنرمند"));
+        QVERIFY(!formatArtistKind(appLocalizationsEn(), std::nullopt));
+    }
+
+    void catalogueBodiesAndCounts()
+    {
+        const ArtistCatalogPage defaults = ArtistCatalogPage::fromJson(QJsonObject());
+        QCOMPARE(defaults.page, 1);
+        QCOMPARE(defaults.pageSize, 24);
+        QCOMPARE(defaults.total, 0);
+        QCOMPARE(defaults.pageCount(), 1);
+        const ArtistCatalogPage page = ArtistCatalogPage::fromJson(QJsonObject{
+            {QStringLiteral("page"), 2.9}, {QStringLiteral("total"), 49},
+            {QStringLiteral("counts"), QJsonObject{{QStringLiteral("track"), 5}, {QStringLiteral("album"), QStringLiteral("3")},
+                                                   {QStringLiteral("films"), 2}, {QStringLiteral("all"), 5}}}});
+        QCOMPARE(page.page, 2);
+        QCOMPARE(page.pageCount(), 3);
+        QCOMPARE(page.counts.value(ArtistCatalogType::track), 5);
+        QVERIFY(!page.counts.contains(ArtistCatalogType::album));
+        // The server's own "all" beside the per-type counts is not added again.
+        QCOMPARE(page.allCount(), 5);
+    }
+
+    void localPagesFilterSortAndStayInRange_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("type"); // ArtistCatalogType
+        QTest::addColumn<int>("wantItems");
+        QTest::addColumn<int>("wantTotal");
+        QTest::newRow("songs fit page 1") << 2 << int(ArtistCatalogType::track) << 0 << 20;
+        QTest::newRow("all, page 2") << 2 << int(ArtistCatalogType::all) << 6 << 30;
+        QTest::newRow("far past the end") << 9 << int(ArtistCatalogType::all) << 0 << 30;
+        QTest::newRow("page 0") << 0 << int(ArtistCatalogType::all) << 0 << 30;
+        QTest::newRow("negative page") << -3 << int(ArtistCatalogType::all) << 0 << 30;
+    }
+    void localPagesFilterSortAndStayInRange()
+    {
+        QFETCH(int, page);
+        QFETCH(int, type);
+        QFETCH(int, wantItems);
+        QFETCH(int, wantTotal);
+        QList<MediaItem> items;
+        for (int i = 0; i < 30; ++i)
+            items << MediaItem(MediaItem::Fields{.id = QString::number(i), .kind = i < 20 ? MediaKind::song : MediaKind::album});
+        const ArtistCatalogPage result = pageArtistCatalog(items, page, 24, ArtistCatalogSort::title, ArtistCatalogType(type));
+        QCOMPARE(result.items.size(), wantItems);
+        QCOMPARE(result.total, wantTotal);
+        QCOMPARE(result.allCount(), 30);
+    }
+
+    void undatedTitlesSortLastBothWays()
+    {
+        const QDateTime early(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        const QList<MediaItem> items{MediaItem(MediaItem::Fields{.id = QStringLiteral("undated")}),
+                                     MediaItem(MediaItem::Fields{.id = QStringLiteral("old"), .releasedAt = early}),
+                                     MediaItem(MediaItem::Fields{.id = QStringLiteral("new"), .releasedAt = early.addYears(10)})};
+        const auto ids = [&items](ArtistCatalogSort sort) {
+            QStringList out;
+            for (const MediaItem &item : pageArtistCatalog(items, 1, 24, sort, ArtistCatalogType::all).items)
+                out << item.id();
+            return out;
+        };
+        QCOMPARE(ids(ArtistCatalogSort::newest), (QStringList{"new", "old", "undated"}));
+        QCOMPARE(ids(ArtistCatalogSort::oldest), (QStringList{"old", "new", "undated"}));
     }
 };
 

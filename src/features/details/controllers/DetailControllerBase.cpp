@@ -1,0 +1,74 @@
+#include "DetailControllerBase.h"
+
+#include "core/analytics/AnalyticsService.h"
+#include "core/models/MediaItem.h"
+#include "core/utils/AppException.h"
+
+namespace zel {
+
+QString DetailControllerBase::errorText() const
+{
+    if (!m_error)
+        return {};
+    try {
+        std::rethrow_exception(m_error);
+    } catch (const AppException &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+QCoro::Task<void> DetailControllerBase::load()
+{
+    if (!m_error && primeFromCache()) {
+        m_isLoading = false;
+        reportView();
+        notify();
+        co_return;
+    }
+    const LoadTicket ticket(this, ++m_generation);
+    m_isLoading = true;
+    m_error = nullptr;
+    notify();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> internal = loadInternal(ticket);
+        co_await std::move(internal);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!ticket.current())
+        co_return;
+    m_error = failure;
+    m_isLoading = false;
+    reportView();
+    notify();
+}
+
+void DetailControllerBase::dispose()
+{
+    m_disposed = true;
+}
+
+void DetailControllerBase::notify()
+{
+    if (!m_disposed)
+        emit changed();
+}
+
+void DetailControllerBase::reportView()
+{
+    if (m_viewReported || m_disposed || m_error)
+        return;
+    const std::optional<MediaItem> item = mainItem();
+    if (!item)
+        return;
+    m_viewReported = true;
+    if (AnalyticsService *analytics = appAnalytics())
+        analytics->logViewItem(item->id(), mediaKindName(item->kind()));
+}
+
+}

@@ -1,0 +1,86 @@
+#include "DetailFormatters.h"
+
+#include "core/l10n/NumberFormatting.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QRegularExpression>
+
+namespace zel {
+namespace {
+
+struct DurationParts {
+    qint64 hours;
+    qint64 minutes;
+    qint64 seconds;
+};
+
+DurationParts splitDuration(std::chrono::microseconds duration)
+{
+    const qint64 totalSeconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    return {totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60};
+}
+
+QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QString trimmedStart(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    return text.mid(start);
+}
+
+}
+
+QString formatTrackDuration(std::chrono::microseconds duration, const AppLocalizations &l10n)
+{
+    const DurationParts parts = splitDuration(duration);
+    const QString text = parts.hours > 0
+        ? QStringLiteral("%1:%2:%3").arg(QString::number(parts.hours), twoDigits(parts.minutes), twoDigits(parts.seconds))
+        : QStringLiteral("%1:%2").arg(QString::number(parts.minutes), twoDigits(parts.seconds));
+    return localizeDigitsForLocale(text, l10n.localeName);
+}
+
+QString formatVideoDuration(std::chrono::microseconds duration, const AppLocalizations &l10n)
+{
+    const DurationParts parts = splitDuration(duration);
+    const auto digits = [&l10n](qint64 value) { return localizeDigitsForLocale(QString::number(value), l10n.localeName); };
+    if (parts.hours > 0 && parts.minutes > 0)
+        return l10n.detailVideoDurationHoursMinutes(digits(parts.hours), digits(parts.minutes));
+    if (parts.hours > 0)
+        return l10n.detailVideoDurationHours(digits(parts.hours));
+    return l10n.detailVideoDurationMinutes(digits(parts.minutes));
+}
+
+QString displayTrackTitle(const QString &title, const std::optional<QString> &artistName)
+{
+    if (!artistName || artistName->isEmpty())
+        return title;
+    const QString start = trimmedStart(title);
+    if (!start.toLower().startsWith(artistName->toLower()))
+        return title;
+    const QString rest = trimmedStart(start.mid(artistName->size()));
+    if (rest.isEmpty())
+        return title;
+    for (const QString &separator : {QStringLiteral("-"), QStringLiteral("—"), QStringLiteral("–"), QStringLiteral(":"),
+                                    QStringLiteral("·")}) {
+        if (rest.startsWith(separator)) {
+            const QString remainder = rest.mid(separator.size()).trimmed();
+            return remainder.isEmpty() ? title : remainder;
+        }
+    }
+    return title;
+}
+
+std::optional<QString> decodeMediaSlug(const QString &raw)
+{
+    static const QRegularExpression slug(QStringLiteral("^[a-z0-9_-]+$"));
+    const QString trimmed = raw.trimmed();
+    if (trimmed.isEmpty() || !slug.match(trimmed).hasMatch())
+        return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> resolveArtistId(const QString &raw) { return decodeMediaSlug(raw); }
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/models/MediaKind.h"
+#include "core/utils/AppException.h"
+
+namespace zel {
+
+// The sample catalogue has no title of that kind under the id.
+class MissingTitleException : public AppException {
+public:
+    MissingTitleException(MediaKind kind, const QString &id)
+        : AppException(QStringLiteral("No %1 with id \"%2\"").arg(mediaKindName(kind), id))
+    {
+    }
+};
+
+}
