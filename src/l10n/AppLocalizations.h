@@ -49,6 +49,13 @@ struct AppLocalizations {
     Text appDocumentTitle;
 
     Message<QString(const QString &isoCode)> artistCountryName;
+    Text artistKindGroup;
+    Text artistKindPerson;
+    // A life or activity span with one end known; the year is in the language's digits.
+    Message<QString(const QString &year)> artistSpanBorn;
+    Message<QString(const QString &year)> artistSpanDied;
+    Message<QString(const QString &year)> artistSpanSince;
+    Message<QString(const QString &year)> artistSpanUntil;
     Text authAccountDeletedToast;
     Message<QString(const QString &number)> authAvatarOption;
     Text authBackToSignIn;
@@ -120,13 +127,6 @@ struct AppLocalizations {
     Message<QString(const QString &position, const QString &pack)> avatarPickerTileSemantic;
     Text avatarPickerTitle;
     Text avatarPickerUnlocked;
-    Text artistKindGroup;
-    Text artistKindPerson;
-    // A life or activity span with one end known; the year is in the language's digits.
-    Message<QString(const QString &year)> artistSpanBorn;
-    Message<QString(const QString &year)> artistSpanDied;
-    Message<QString(const QString &year)> artistSpanSince;
-    Message<QString(const QString &year)> artistSpanUntil;
     Text buttonBack;
     // A badge count read after an icon button's label: "3 items".
     Message<QString(qint64 count)> buttonBadgeCountSemantic;
