@@ -76,7 +76,9 @@ QPainterPath parseSvgPathData(QStringView data)
     SvgPathTokens tokens(data);
     QPointF current;
     QPointF subpathStart;
-    std::optional<QPointF> lastControl;
+    // The second control point of the last cubic, which a smooth curve reflects.
+    QPointF lastControl;
+    bool hasLastControl = false;
     QChar command;
     while (!tokens.atEnd()) {
         if (!tokens.nextIsNumber())
@@ -96,7 +98,7 @@ QPainterPath parseSvgPathData(QStringView data)
         if (upper == u'Z') {
             path.closeSubpath();
             current = subpathStart;
-            lastControl.reset();
+            hasLastControl = false;
             if (tokens.nextIsNumber())
                 break;
             continue;
@@ -114,7 +116,7 @@ QPainterPath parseSvgPathData(QStringView data)
                 path.lineTo(*to);
             }
             current = *to;
-            lastControl.reset();
+            hasLastControl = false;
         } else if (upper == u'H' || upper == u'V') {
             const auto value = tokens.number();
             if (!value)
@@ -124,19 +126,20 @@ QPainterPath parseSvgPathData(QStringView data)
             else
                 current.setY((relative ? current.y() : 0) + *value);
             path.lineTo(current);
-            lastControl.reset();
+            hasLastControl = false;
         } else if (upper == u'C' || upper == u'S') {
             std::optional<QPointF> first;
             if (upper == u'C')
                 first = point();
             else
-                first = lastControl ? 2 * current - *lastControl : current;
+                first = hasLastControl ? 2 * current - lastControl : current;
             const auto second = first ? point() : std::nullopt;
             const auto end = second ? point() : std::nullopt;
             if (!end)
                 break;
             path.cubicTo(*first, *second, *end);
             lastControl = *second;
+            hasLastControl = true;
             current = *end;
         } else {
             break;
