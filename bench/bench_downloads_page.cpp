@@ -1,5 +1,6 @@
 // The downloads page holding 500 downloads while three transfers report progress: the
 // time from the store publishing a change to the window having repainted what changed.
+#include "BenchSupport.h"
 #include "DownloadStoreHarness.h"
 #include "ScopedPreferences.h"
 #include "features/downloads/DownloadsScreen.h"
@@ -18,17 +19,6 @@ namespace {
 constexpr int kIdleDownloads = 500;
 constexpr int kTransfers = 3;
 constexpr int kTransferBytes = 16 * 1024 * 1024;
-
-void reportEventTimes(benchmark::State &state, std::vector<double> microseconds)
-{
-    std::sort(microseconds.begin(), microseconds.end());
-    const auto at = [&](double fraction) {
-        return microseconds.empty() ? 0 : microseconds[std::min(microseconds.size() - 1, size_t(microseconds.size() * fraction))];
-    };
-    state.counters["events"] = double(microseconds.size());
-    state.counters["median_us"] = at(0.5);
-    state.counters["p95_us"] = at(0.95);
-}
 
 void progressEventToRepaint(benchmark::State &state)
 {
@@ -86,7 +76,8 @@ void progressEventToRepaint(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
         state.PauseTiming();
-        reportEventTimes(state, samples);
+        bench::reportMedianAndP95(state, samples, "us");
+        state.counters["events"] = double(samples.size());
         delete frame;
         setDownloadStore(nullptr);
         state.ResumeTiming();

@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "core/models/MediaItem.h"
 #include "core/widgets/ArtworkImageCache.h"
 #include "core/widgets/ArtworkUrl.h"
@@ -46,17 +47,6 @@ void primeArtwork(ArtworkImageCache &cache, const MediaItem &item, qreal cardWid
     cache.remember(artworkUrlForSize(*item.artworkUrl(), cardWidth, 1.0), pixels, image);
 }
 
-// The median and 95th percentile of the frame times, in milliseconds.
-void reportFrames(benchmark::State &state, std::vector<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at = [&](double fraction) {
-        return milliseconds.empty() ? 0 : milliseconds[std::min(milliseconds.size() - 1, size_t(milliseconds.size() * fraction))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-}
-
 // Renders the whole widget once per iteration into a frame of the given pixel ratio.
 void measureFrames(benchmark::State &state, QWidget &widget)
 {
@@ -71,7 +61,7 @@ void measureFrames(benchmark::State &state, QWidget &widget)
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
         benchmark::DoNotOptimize(frame.constBits());
     }
-    reportFrames(state, std::move(milliseconds));
+    bench::reportMedianAndP95(state, milliseconds, "ms");
 }
 
 struct ScopedCache {
@@ -193,7 +183,7 @@ void BM_FiveRailPageScroll(benchmark::State &state)
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
     }
     state.counters["range_px"] = bar->maximum();
-    reportFrames(state, std::move(milliseconds));
+    bench::reportMedianAndP95(state, milliseconds, "ms");
 }
 BENCHMARK(BM_FiveRailPageScroll)->ArgName("opaque")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 

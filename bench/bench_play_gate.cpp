@@ -5,6 +5,7 @@
 // outputs; each player is left paused at the start between runs.
 //   gate_tap_to_first_position / engine_play_to_first_position: 9 runs each; the ratio
 //   of their medians is printed at the end (target: at most 1.2).
+#include "BenchSupport.h"
 #include "HeadlessMpv.h"
 #include "LoopbackApi.h"
 #include "MediaFixtures.h"
@@ -106,43 +107,6 @@ Fixture *g_fixture = nullptr; // lives inside main, while the application object
 
 Fixture &fixture() { return *g_fixture; }
 
-// Runs `start` and answers the seconds until `position` first moves past zero; negative
-// when that took more than 10 s.
-double timeToFirstPosition(const ValueNotifier<Duration> &position, const std::function<void()> &start)
-{
-    QEventLoop loop;
-    const auto connection = QObject::connect(&position, &ChangeNotifier::changed, &loop, [&] {
-        if (position.value() > Duration::zero())
-            loop.quit();
-    });
-    QTimer::singleShot(10s, &loop, [&] { loop.exit(1); });
-    QElapsedTimer clock;
-    clock.start();
-    start();
-    const bool moved = loop.exec() == 0;
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    QObject::disconnect(connection);
-    return moved ? seconds : -1.0;
-}
-
-// Leaves the player paused at the start, so each run starts from the same state.
-void settle(PlaybackEngine &engine)
-{
-    test::runTask(engine.pause());
-    test::runTask(engine.seek(Duration::zero()));
-    QEventLoop loop;
-    QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void gate_tap_to_first_position(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -151,7 +115,7 @@ void gate_tap_to_first_position(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const double seconds = timeToFirstPosition(f.controller->positionListenable(), [&f] {
+        const double seconds = bench::timeToFirstPosition(f.controller->positionListenable(), [&f] {
             playGated(QPointer<QWidget>(), PlayGateRequest{.items = {f.item}}, f.gateServices());
         });
         if (seconds < 0) {
@@ -161,7 +125,7 @@ void gate_tap_to_first_position(benchmark::State &state)
         state.SetIterationTime(seconds);
         f.gateTimes.push_back(seconds);
         f.controller->stop();
-        settle(*f.controlled);
+        bench::settle(*f.controlled);
     }
 }
 
@@ -173,7 +137,7 @@ void engine_play_to_first_position(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const double seconds = timeToFirstPosition(f.bare.positionListenable(), [&f] {
+        const double seconds = bench::timeToFirstPosition(f.bare.positionListenable(), [&f] {
             f.bare.play();
             f.bare.load(MediaSource(f.fileUrl, std::nullopt, 3s), Duration::zero());
         });
@@ -183,7 +147,7 @@ void engine_play_to_first_position(benchmark::State &state)
         }
         state.SetIterationTime(seconds);
         f.engineTimes.push_back(seconds);
-        settle(f.bare);
+        bench::settle(f.bare);
     }
 }
 
@@ -200,8 +164,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double gate = median(instance.gateTimes);
-    const double engine = median(instance.engineTimes);
+    const double gate = bench::median(instance.gateTimes);
+    const double engine = bench::median(instance.engineTimes);
     if (gate > 0 && engine > 0)
         std::printf("median to first position: gate %.1f ms, bare engine %.1f ms, ratio %.3f (target <= 1.2)\n",
                     gate * 1e3, engine * 1e3, gate / engine);

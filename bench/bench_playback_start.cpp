@@ -5,6 +5,7 @@
 // the start between runs.
 //   controller_play_to_first_position / engine_play_to_first_position: 9 runs each;
 //   the ratio of their medians is printed at the end (target: at most 1.1).
+#include "BenchSupport.h"
 #include "HeadlessMpv.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
@@ -74,43 +75,6 @@ Fixture *g_fixture = nullptr; // lives inside main, while the application object
 
 Fixture &fixture() { return *g_fixture; }
 
-// Runs `start` and answers the seconds until `position` first moves past zero; negative
-// when that took more than 10 s.
-double timeToFirstPosition(const ValueNotifier<Duration> &position, const std::function<void()> &start)
-{
-    QEventLoop loop;
-    const auto connection = QObject::connect(&position, &ChangeNotifier::changed, &loop, [&] {
-        if (position.value() > Duration::zero())
-            loop.quit();
-    });
-    QTimer::singleShot(10s, &loop, [&] { loop.exit(1); });
-    QElapsedTimer clock;
-    clock.start();
-    start();
-    const bool moved = loop.exec() == 0;
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    QObject::disconnect(connection);
-    return moved ? seconds : -1.0;
-}
-
-// Leaves the player paused at the start, so each run starts from the same state.
-void settle(PlaybackEngine &engine)
-{
-    test::runTask(engine.pause());
-    test::runTask(engine.seek(Duration::zero()));
-    QEventLoop loop;
-    QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void controller_play_to_first_position(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -119,7 +83,7 @@ void controller_play_to_first_position(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const double seconds = timeToFirstPosition(f.controller->positionListenable(), [&f] {
+        const double seconds = bench::timeToFirstPosition(f.controller->positionListenable(), [&f] {
             const PlayRequest request = f.controller->beginPlayRequest(f.item);
             f.controller->playAll({f.item}, request);
         });
@@ -130,7 +94,7 @@ void controller_play_to_first_position(benchmark::State &state)
         state.SetIterationTime(seconds);
         f.controllerTimes.push_back(seconds);
         f.controller->stop();
-        settle(*f.controlled);
+        bench::settle(*f.controlled);
     }
 }
 
@@ -142,7 +106,7 @@ void engine_play_to_first_position(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const double seconds = timeToFirstPosition(f.bare.positionListenable(), [&f] {
+        const double seconds = bench::timeToFirstPosition(f.bare.positionListenable(), [&f] {
             f.bare.play();
             f.bare.load(*f.item.source(), Duration::zero());
         });
@@ -152,7 +116,7 @@ void engine_play_to_first_position(benchmark::State &state)
         }
         state.SetIterationTime(seconds);
         f.engineTimes.push_back(seconds);
-        settle(f.bare);
+        bench::settle(f.bare);
     }
 }
 
@@ -169,8 +133,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double controller = median(instance.controllerTimes);
-    const double engine = median(instance.engineTimes);
+    const double controller = bench::median(instance.controllerTimes);
+    const double engine = bench::median(instance.engineTimes);
     if (controller > 0 && engine > 0)
         std::printf("median to first position: controller %.1f ms, bare engine %.1f ms, ratio %.3f (target <= 1.1)\n",
                     controller * 1e3, engine * 1e3, controller / engine);

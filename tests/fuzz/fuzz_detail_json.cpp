@@ -6,63 +6,42 @@
 #include "core/models/details/ArtistBundle.h"
 #include "core/models/details/PodcastBundle.h"
 #include "core/models/details/SeriesBundle.h"
-#include "core/utils/AppException.h"
+#include "FuzzJsonInput.h"
 #include "features/details/data/ArtistCatalogPage.h"
 #include "features/details/data/ArtistFactsMapper.h"
 #include "features/details/data/MediaMappers.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <cstdint>
-
-namespace {
-
-template<typename Read>
-void readOrRefuse(Read &&read)
-{
-    try {
-        read();
-    } catch (const zel::FormatException &) {
-    }
-}
-
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool quiet = [] {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-        return true;
-    }();
-    (void)quiet;
-
-    const QJsonObject body =
-        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))).object();
+    const QJsonObject body = zel::fuzz::jsonInput(data, size).object();
     const QLatin1StringView songs("songs");
-    readOrRefuse([&] {
+    zel::fuzz::readOrRefuse([&] {
         const zel::AlbumBundle album{zel::albumItemFromJson(body), zel::detailListFromJson(body, songs, zel::songItemFromJson),
                                      std::nullopt};
         (void)zel::AlbumBundle::fromJson(album.toJson());
     });
-    readOrRefuse([&] {
+    zel::fuzz::readOrRefuse([&] {
         zel::ArtistBundle artist{zel::artistItemFromJson(body), std::nullopt, zel::detailListFromJson(body, songs, zel::songItemFromJson),
                                  zel::detailListFromJson(body, QLatin1StringView("albums"), zel::albumSummaryFromJson),
                                  zel::artistFactsFromJson(body)};
         (void)zel::ArtistBundle::fromJson(artist.toJson());
     });
-    readOrRefuse([&] {
+    zel::fuzz::readOrRefuse([&] {
         const zel::SeriesBundle series{zel::seriesItemFromJson(body),
                                        zel::detailListFromJson(body, QLatin1StringView("seasons"), zel::seasonFromJson)};
         (void)zel::SeriesBundle::fromJson(series.toJson());
     });
-    readOrRefuse([&] { (void)zel::movieItemFromJson(body).toJson(); });
-    readOrRefuse([&] {
+    zel::fuzz::readOrRefuse([&] { (void)zel::movieItemFromJson(body).toJson(); });
+    zel::fuzz::readOrRefuse([&] {
         const zel::MediaItem podcast = zel::podcastItemFromJson(body);
         const zel::PodcastBundle bundle{podcast, {}, zel::podcastEpisodeItemsFromJson(body, podcast)};
         (void)zel::PodcastBundle::fromJson(bundle.toJson());
     });
-    readOrRefuse([&] { (void)zel::episodeFromJson(body).toJson(); });
-    readOrRefuse([&] {
+    zel::fuzz::readOrRefuse([&] { (void)zel::episodeFromJson(body).toJson(); });
+    zel::fuzz::readOrRefuse([&] {
         const zel::ArtistCatalogPage page = zel::ArtistCatalogPage::fromJson(body);
         (void)page.pageCount();
         (void)page.allCount();

@@ -1,0 +1,71 @@
+#pragma once
+
+// Small pieces the benchmarks share: order statistics of measured times, and the time
+// from starting a play to the first position the player reports.
+#include "RunTask.h"
+#include "core/playback/engine/PlaybackEngine.h"
+#include "core/utils/ChangeNotifier.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace zel::bench {
+
+// The value at a fraction (0.5 the median, 0.95 the 95th percentile); 0 for none.
+inline double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * fraction))];
+}
+
+inline double median(std::vector<double> values) { return percentile(std::move(values), 0.5); }
+
+// Reports the median and the 95th percentile as counters named "median_<unit>" and
+// "p95_<unit>".
+inline void reportMedianAndP95(benchmark::State &state, const std::vector<double> &values, const std::string &unit)
+{
+    state.counters["median_" + unit] = percentile(values, 0.5);
+    state.counters["p95_" + unit] = percentile(values, 0.95);
+}
+
+// Runs `start` and answers the seconds until `position` first moves past zero; negative
+// when that took more than 10 s.
+inline double timeToFirstPosition(const ValueNotifier<PlaybackEngine::Duration> &position,
+                                  const std::function<void()> &start)
+{
+    using namespace std::chrono_literals;
+    QEventLoop loop;
+    const auto connection = QObject::connect(&position, &ChangeNotifier::changed, &loop, [&] {
+        if (position.value() > PlaybackEngine::Duration::zero())
+            loop.quit();
+    });
+    QTimer::singleShot(10s, &loop, [&] { loop.exit(1); });
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    const bool moved = loop.exec() == 0;
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    QObject::disconnect(connection);
+    return moved ? seconds : -1.0;
+}
+
+// Leaves the player paused at the start, so each run starts from the same state.
+inline void settle(PlaybackEngine &engine)
+{
+    using namespace std::chrono_literals;
+    test::runTask(engine.pause());
+    test::runTask(engine.seek(PlaybackEngine::Duration::zero()));
+    QEventLoop loop;
+    QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}
