@@ -2,6 +2,7 @@
 
 #include "AppRouter.h"
 #include "AppShellSources.h"
+#include "DetailPlaybackWiring.h"
 #include "DownloadPlaybackPorts.h"
 #include "MediaSessionStartup.h"
 #include "PlaybackServiceStartup.h"
@@ -262,6 +263,8 @@ void plugDetails(StartupSlots &hooks)
         const std::optional<QUrl> link = initialLocation.isEmpty() ? std::nullopt : std::optional(QUrl(initialLocation));
         prefetchInitialDetail(link, appDetailRepository());
     };
+    hooks.attachRelatedQueue = attachRelatedQueue;
+    connectPlayerDeepLinksToDetails();
 }
 
 void plugServicesIntoStartup(StartupSlots &hooks)
