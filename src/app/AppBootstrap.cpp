@@ -24,22 +24,31 @@ Q_LOGGING_CATEGORY(zelStartup, "zel.startup", QtWarningMsg)
 // output), for start-up measurements.
 class FirstPaintMark final : public QObject {
 public:
-    FirstPaintMark(QWidget *widget, const char *name) : QObject(widget), m_name(name) { widget->installEventFilter(this); }
+    // Watches the whole application: an opaque page can cover the widget so completely
+    // that only its descendants ever paint.
+    FirstPaintMark(QWidget *widget, const char *name) : QObject(widget), m_widget(widget), m_name(name)
+    {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto *painted = static_cast<QWidget *>(watched);
+        if (painted == m_widget || m_widget->isAncestorOf(painted)) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             qCDebug(zelStartup, "%s %lld", m_name, qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
-            watched->removeEventFilter(this);
+            qApp->removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
 
 private:
+    QWidget *m_widget;
     const char *m_name;
 };
 
