@@ -239,10 +239,18 @@ private slots:
         DownloadStoreHarness h;
         h.api.server.setDefault(ScriptedResponse::withStatus(500));
         QVERIFY(runTask(h.store->enqueue(song(), h.url("/broken.mp3"), false)));
-        // The transfer's own three retries come first.
-        for (int i = 0; i < 3; ++i) {
-            QTRY_COMPARE(h.api.server.count("/broken.mp3"), i + 1);
-            h.clock.advance(std::chrono::seconds(30));
+        // The transfer's own three retries come first. Each back-off starts only once the
+        // answer is read, which can come after the server counted the request: time moves
+        // on until the next request arrives, never after it.
+        QTRY_COMPARE(h.api.server.count("/broken.mp3"), 1);
+        for (int requests = 2; requests <= 4; ++requests) {
+            const auto nextRequestArrived = [&] {
+                if (h.api.server.count("/broken.mp3") >= requests)
+                    return true;
+                h.clock.advance(std::chrono::seconds(30));
+                return false;
+            };
+            QTRY_VERIFY(nextRequestArrived());
         }
         QTRY_COMPARE(h.status(QStringLiteral("s1")), DownloadItemStatus::failed);
         const DownloadItem failed = *h.store->item(QStringLiteral("s1"));
