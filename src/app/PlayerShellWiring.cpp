@@ -1,12 +1,15 @@
 #include "PlayerShellWiring.h"
 
 #include "AppShellSources.h"
-#include "core/models/MediaKind.h"
+#include "ProfileGatedPlayback.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerLocation.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/player/GlassMiniPlayer.h"
 #include "features/player/PlayerOverlay.h"
+
+#include <QUrlQuery>
 
 namespace zel {
 namespace {
@@ -25,6 +28,22 @@ GlassMiniPlayerInputs miniPlayerInputsNow(bool floating)
     inputs.onOpen = [] { startReportingFailure(demoPlayerOverlay().open(), QStringLiteral("open player")); };
     inputs.onClose = [] { demoPlayback().closeSession(); };
     return inputs;
+}
+
+// A player deep link: its item (seen this run, built in, or from the detail service)
+// plays through the same gates as a tap, from the link's second.
+QCoro::Task<bool> openDeepLinkedItem(QString id, QString kind, std::optional<int> startSeconds)
+{
+    auto resolving = playerDeepLinkResolver().resolve(id, kind);
+    const std::optional<MediaItem> item = co_await std::move(resolving);
+    if (!item)
+        co_return false;
+    ProfileGatedPlayOptions options;
+    if (startSeconds && *startSeconds > 0)
+        options.startAt = std::chrono::seconds(*startSeconds);
+    auto playing = playGatedForProfile(QPointer<QWidget>(), {*item}, options);
+    co_await std::move(playing);
+    co_return true;
 }
 
 }
@@ -60,9 +79,9 @@ void plugPlayerIntoShell(AppShellSources &sources)
         const MediaItem item = player.pendingItem().value_or(player.queue().current());
         if (item.id().isEmpty())
             return QList<std::pair<QString, QString>>{};
-        return QList<std::pair<QString, QString>>{{QStringLiteral("player"), item.id()},
-                                                  {QStringLiteral("kind"), mediaKindName(item.kind())}};
+        return QUrlQuery(playerLocation(QUrl(), item)).queryItems();
     };
+    sources.openPlayerDeepLink = openDeepLinkedItem;
 }
 
 }
