@@ -49,8 +49,15 @@ PlaybackManifestSource &playbackServiceManifestSource()
 void plugPlaybackService(StartupSlots &hooks)
 {
     // Pages play through the profile gate, then the play gate.
-    setGatedPlayEntry([](QWidget *context, const QList<MediaItem> &items) {
-        startReportingFailure(playGatedForProfile(context, items), QStringLiteral("starting playback"));
+    setGatedPlayEntry([](QWidget *context, const QList<MediaItem> &items, const GatedPlayOptions &options) {
+        if (options.fetchList && !items.isEmpty()) {
+            startReportingFailure(fetchThenPlayGated(context, items.first(), options.fetchList),
+                                  QStringLiteral("starting playback"));
+            return;
+        }
+        ProfileGatedPlayOptions gated;
+        gated.startIndex = options.startIndex;
+        startReportingFailure(playGatedForProfile(context, items, std::move(gated)), QStringLiteral("starting playback"));
     });
     hooks.initAppPlaybackRepository = []() -> QCoro::Task<void> {
         initAppPlaybackRepository(recheckActiveProfileMaturity);

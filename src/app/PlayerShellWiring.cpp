@@ -9,6 +9,7 @@
 #include "features/player/GlassMiniPlayer.h"
 #include "features/player/PlayerOverlay.h"
 
+#include <QApplication>
 #include <QUrlQuery>
 
 namespace zel {
@@ -41,7 +42,11 @@ QCoro::Task<bool> openDeepLinkedItem(QString id, QString kind, std::optional<int
     ProfileGatedPlayOptions options;
     if (startSeconds && *startSeconds > 0)
         options.startAt = std::chrono::seconds(*startSeconds);
-    auto playing = playGatedForProfile(QPointer<QWidget>(), {*item}, options);
+    // The gate speaks through the window the link arrived in.
+    QWidget *window = QApplication::activeWindow();
+    if (!window && !QApplication::topLevelWidgets().isEmpty())
+        window = QApplication::topLevelWidgets().first();
+    auto playing = playGatedForProfile(QPointer<QWidget>(window), {*item}, options);
     co_await std::move(playing);
     co_return true;
 }

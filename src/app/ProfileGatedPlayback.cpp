@@ -156,6 +156,37 @@ QCoro::Task<void> playGatedForProfile(QPointer<QWidget> context, QList<MediaItem
     co_await std::move(gating);
 }
 
+QCoro::Task<void> fetchThenPlayGated(QPointer<QWidget> context, MediaItem item,
+                                     std::function<QCoro::Task<QList<MediaItem>>()> fetchList)
+{
+    PlaybackController &controller = demoPlayback();
+    const PendingPlay pending = PendingPlay::begin(controller, demoPlayerOverlay(), item,
+                                                   opensPlayerOnTap(item, controller, appSettings(), false, false));
+    QList<MediaItem> list;
+    try {
+        auto fetching = fetchList();
+        list = co_await std::move(fetching);
+    } catch (const std::exception &error) {
+        qDebug() << "nothing to play for" << item.id() << error.what();
+    }
+    if (!pending.isCurrent())
+        co_return;
+    if (!context) {
+        pending.abandon();
+        co_return;
+    }
+    if (list.isEmpty()) {
+        pending.abandon();
+        profileGateToast(context, profileGateTexts().shellNoPlayableStream);
+        co_return;
+    }
+    ProfileGatedPlayOptions options;
+    options.playback = &controller;
+    options.pendingPlay = pending;
+    auto playing = playGatedForProfile(context, std::move(list), std::move(options));
+    co_await std::move(playing);
+}
+
 void setProfileGatedPlaybackSeams(ProfileGatedPlaybackSeams seams) { profileGateSeams() = std::move(seams); }
 
 }

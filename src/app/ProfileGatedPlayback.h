@@ -43,6 +43,13 @@ bool opensPlayerOnTap(const MediaItem &item, PlaybackController &controller, con
 QCoro::Task<void> playGatedForProfile(QPointer<QWidget> context, QList<MediaItem> items,
                                       ProfileGatedPlayOptions options = {});
 
+// A title whose list is fetched first (an album's tracks, a series' first season): the
+// player opens on it at once, then the fetched list plays through playGatedForProfile.
+// A failed or empty fetch closes the player with "no playable stream"; a newer tap in
+// the meantime wins.
+QCoro::Task<void> fetchThenPlayGated(QPointer<QWidget> context, MediaItem item,
+                                     std::function<QCoro::Task<QList<MediaItem>>()> fetchList);
+
 // What it asks outside the player; tests replace them, empty functions restore them.
 struct ProfileGatedPlaybackSeams {
     std::function<QCoro::Task<ProfileGateVerdict>(MediaItem)> verdict;

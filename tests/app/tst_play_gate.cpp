@@ -183,6 +183,34 @@ private slots:
         QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /song-2.mp4 0"});
     }
 
+    void aFetchedListPlaysOrClosesThePlayerWithItsNotice()
+    {
+        makeController();
+        const MediaItem album = itemOf("album-1", MediaKind::album);
+        // A failed fetch opened the player at once, then closes it with the notice.
+        const auto failing = []() -> QCoro::Task<QList<MediaItem>> {
+            throw std::runtime_error("service down");
+            co_return QList<MediaItem>{};
+        };
+        test::runTask(fetchThenPlayGated(&m_context, album, failing));
+        QCOMPARE(m_toasts, QStringList{texts().shellNoPlayableStream});
+        QVERIFY(!m_overlay->expanded());
+        QVERIFY(!m_controller->pendingItem());
+        QVERIFY(m_engine->calls.filter("load ").isEmpty());
+
+        // A fetched list continues the same request through the gates.
+        m_toasts.clear();
+        serveManifest("track-1");
+        const auto tracks = []() -> QCoro::Task<QList<MediaItem>> {
+            co_return QList<MediaItem>{itemOf("track-1", MediaKind::song), itemOf("track-2", MediaKind::song)};
+        };
+        test::runTask(fetchThenPlayGated(&m_context, album, tracks));
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /track-1-hd.mp4 0"});
+        QCOMPARE(m_controller->queue().current().id(), QStringLiteral("track-1"));
+        QVERIFY(m_overlay->expanded());
+        QVERIFY(m_toasts.isEmpty());
+    }
+
 private:
     static const AppLocalizations &texts() { return appLocalizationsFor(appSettings().languageCode()); }
 

@@ -42,6 +42,14 @@ const char *detailPathPrefix(MediaKind kind)
 
 void setGatedPlayEntry(GatedPlayEntry entry) { gatedPlayEntry() = std::move(entry); }
 
+void playThroughGatedEntry(QWidget *context, const QList<MediaItem> &items, const GatedPlayOptions &options)
+{
+    if (gatedPlayEntry())
+        gatedPlayEntry()(context, items, options);
+    else
+        qCDebug(lcOpen) << "no playback entry installed; nothing plays";
+}
+
 QString mediaDetailLocationFor(MediaKind kind, const QString &id)
 {
     return QString::fromLatin1(detailPathPrefix(kind)) + pathSegment(id);
@@ -56,10 +64,7 @@ void openMediaItem(QWidget *context, const MediaItem &item)
         registry.registerItem(item);
 
     if (item.isPodcastEpisode()) {
-        if (gatedPlayEntry())
-            gatedPlayEntry()(context, {item});
-        else
-            qCDebug(lcOpen) << "no playback entry installed; an episode stays unplayed";
+        playThroughGatedEntry(context, {item});
         return;
     }
     Router *router = RouterView::routerOf(context);

@@ -2,6 +2,7 @@
 
 #include "core/models/MediaItem.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -10,11 +11,24 @@ class QWidget;
 
 namespace zel {
 
+// How a gated play starts: at an index of its list, or with the list still to fetch.
+struct GatedPlayOptions {
+    int startIndex = 0;
+    // Titles whose list is fetched first (an album's tracks, a series' first season):
+    // the player opens on `firstItem` at once, then the fetched list plays; an empty or
+    // failed fetch closes it again with "no playable stream".
+    std::function<QCoro::Task<QList<MediaItem>>()> fetchList;
+};
+
 // The gated entry to playback: checks the active profile's maturity and the player
-// choice, then plays the items. The profiles feature installs it; until then nothing
-// can play and a request only leaves a debug line.
-using GatedPlayEntry = std::function<void(QWidget *context, const QList<MediaItem> &items)>;
+// choice, then plays the items. Start-up installs it; until then nothing can play and a
+// request only leaves a debug line.
+using GatedPlayEntry =
+    std::function<void(QWidget *context, const QList<MediaItem> &items, const GatedPlayOptions &options)>;
 void setGatedPlayEntry(GatedPlayEntry entry);  // an empty function restores the default
+// Plays through the installed entry. With `fetchList` set, `items` holds the one title
+// the list belongs to.
+void playThroughGatedEntry(QWidget *context, const QList<MediaItem> &items, const GatedPlayOptions &options = {});
 
 // The detail page of a catalogue item ("/track/", "/album/", ... followed by the id).
 QString mediaDetailLocationFor(MediaKind kind, const QString &id);

@@ -65,7 +65,7 @@ private slots:
         auto router = createAppRouter();
         RouterView view(*router);
         QList<QList<MediaItem>> played;
-        setGatedPlayEntry([&](QWidget *, const QList<MediaItem> &items) { played.append(items); });
+        setGatedPlayEntry([&](QWidget *, const QList<MediaItem> &items, const GatedPlayOptions &) { played.append(items); });
         MediaItem::Fields fields = test::minimalItem("ep1", MediaKind::podcast).fields();
         fields.isPodcastEpisode = true;
         const MediaItem episode(fields);

@@ -6,6 +6,7 @@
 #include "core/analytics/AnalyticsService.h"
 #include "core/cache/AppCache.h"
 #include "core/data/ActiveProfile.h"
+#include "core/navigation/OpenMediaItem.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/engine/SimulatedEngine.h"
 #include "core/playback/series/SeriesNavigation.h"
@@ -14,6 +15,7 @@
 #include "features/details/controllers/ArtistCatalogController.h"
 #include "features/details/controllers/ArtistDetailController.h"
 #include "features/details/controllers/ArtistPlayAll.h"
+#include "features/details/controllers/MediaPlayActions.h"
 #include "features/details/controllers/MediaPlayLists.h"
 #include "features/details/controllers/SeriesDetailController.h"
 #include "features/details/data/RemoteDetailRepository.h"
@@ -308,6 +310,46 @@ private slots:
         const QList<MediaItem> firstSeason = runTask(fetchMediaPlayList(item("sr1", MediaKind::series), f.repository));
         QCOMPARE(idsOf(firstSeason), (QStringList{"e1", "e2", "e3"}));
         QVERIFY(locateEpisode(QStringLiteral("e2")));
+    }
+
+    void playActionsGoThroughTheGatedEntry()
+    {
+        const auto item = [](const char *id, MediaKind kind) { return MediaItem(MediaItem::Fields{.id = QString::fromLatin1(id), .kind = kind}); };
+        struct Played {
+            QStringList ids;
+            int startIndex;
+            bool fetchesFirst;
+        };
+        QList<Played> played;
+        setGatedPlayEntry([&](QWidget *, const QList<MediaItem> &items, const GatedPlayOptions &options) {
+            played.append({idsOf(items), options.startIndex, bool(options.fetchList)});
+        });
+        const QList<MediaItem> rail{item("s1", MediaKind::song),   item("s2", MediaKind::song),
+                                    item("m1", MediaKind::movie),  item("s3", MediaKind::song),
+                                    item("al1", MediaKind::album), item("ar1", MediaKind::artist),
+                                    item("sr1", MediaKind::series), item("p1", MediaKind::podcast)};
+        // Cards: songs play their rail's songs, albums fetch first, other kinds offer nothing.
+        for (const qsizetype none : {2, 5, 6, 8, -1})
+            QVERIFY2(!cardPlayAction(nullptr, rail, none), qPrintable(QString::number(none)));
+        (*cardPlayAction(nullptr, rail, 3))();
+        (*cardPlayAction(nullptr, rail, 4))();
+        // Media taps: movies and podcasts alone, series fetch first, artists nothing.
+        QVERIFY(!mediaPlayAction(nullptr, rail, 5));
+        (*mediaPlayAction(nullptr, rail, 2))();
+        (*mediaPlayAction(nullptr, rail, 6))();
+        (*mediaPlayAction(nullptr, rail, 7))();
+        (*mediaPlayAction(nullptr, rail, 0))();
+        setGatedPlayEntry({});
+
+        const QList<std::tuple<QStringList, int, bool>> expected{
+            {{"s1", "s2", "s3"}, 2, false}, {{"al1"}, 0, true}, {{"m1"}, 0, false},
+            {{"sr1"}, 0, true},             {{"p1"}, 0, false}, {{"s1", "s2", "s3"}, 0, false}};
+        QCOMPARE(played.size(), expected.size());
+        for (qsizetype i = 0; i < played.size(); ++i) {
+            QCOMPARE(played.at(i).ids, std::get<0>(expected.at(i)));
+            QCOMPARE(played.at(i).startIndex, std::get<1>(expected.at(i)));
+            QCOMPARE(played.at(i).fetchesFirst, std::get<2>(expected.at(i)));
+        }
     }
 };
 
