@@ -14,7 +14,8 @@ QCoro::Task<bool> LiveEpisodeAdjacency::ensureLocatable(QString episodeId)
         co_return false;
     m_tried.insert(episodeId);
     try {
-        const std::optional<SeriesDetail> series = co_await m_fetch(episodeId);
+        auto fetching = m_fetch(episodeId);
+        const std::optional<SeriesDetail> series = co_await std::move(fetching);
         if (!series || series->seasons().isEmpty())
             co_return false;
         registerLiveSeries(*series);
