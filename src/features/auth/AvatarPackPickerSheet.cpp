@@ -10,6 +10,7 @@
 #include "core/widgets/AppButton.h"
 #include "core/widgets/ArtworkImage.h"
 #include "core/widgets/Badges.h"
+#include "core/widgets/FlowLayout.h"
 #include "features/premium/CheckoutController.h"
 #include "features/premium/CheckoutSession.h"
 #include "l10n/AppLocalizations.h"
@@ -252,9 +253,7 @@ QWidget *AvatarPackPickerSheet::packsView()
         column->addLayout(header);
         column->addSpacing(PickerTokens::headerGap);
         auto *tiles = new QWidget;
-        auto *row = new QHBoxLayout(tiles);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(PickerTokens::tileGap);
+        auto *row = new FlowLayout(tiles, PickerTokens::tileGap);
         const bool locked = !pack.unlocked;
         for (qsizetype i = 0; i < pack.avatars.size(); ++i) {
             const AvatarOption &option = pack.avatars[i];
@@ -283,7 +282,6 @@ QWidget *AvatarPackPickerSheet::packsView()
             tile->setOnActivate([this, pack, option] { choose(pack, option); });
             row->addWidget(tile);
         }
-        row->addStretch();
         column->addWidget(tiles);
         column->addSpacing(PickerTokens::packGap);
     }

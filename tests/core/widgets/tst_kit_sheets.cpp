@@ -6,6 +6,7 @@
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppDialog.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/FlowLayout.h"
 #include "platform/glass/GlassLabel.h"
 #include "core/widgets/OptionSheets.h"
 #include "core/widgets/PageFrames.h"
@@ -55,6 +56,31 @@ QList<PickerCheckTile *> tiles(const QWidget *root)
 class KitSheetsTest : public QObject {
     Q_OBJECT
 private slots:
+    void aFlowWrapsInReadingOrder()
+    {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QWidget host;
+            host.setLayoutDirection(direction);
+            auto *flow = new FlowLayout(&host, 10);
+            QList<QWidget *> boxes;
+            for (int i = 0; i < 5; ++i) {
+                auto *box = new QWidget;
+                box->setFixedSize(40, 30);
+                flow->addWidget(box);
+                boxes << box;
+            }
+            // 40 + 10 + 40 = 90: two fit from 90, three from 140.
+            QCOMPARE(flow->heightForWidth(89), 5 * 30 + 4 * 10);
+            QCOMPARE(flow->heightForWidth(90), 3 * 30 + 2 * 10);
+            QCOMPARE(flow->heightForWidth(150), 2 * 30 + 10);
+            flow->setGeometry(QRect(0, 0, 150, 70));
+            const bool rtl = direction == Qt::RightToLeft;
+            QCOMPARE(boxes.at(0)->geometry(), QRect(rtl ? 110 : 0, 0, 40, 30));
+            QCOMPARE(boxes.at(2)->geometry(), QRect(rtl ? 10 : 100, 0, 40, 30));
+            QCOMPARE(boxes.at(3)->geometry(), QRect(rtl ? 110 : 0, 40, 40, 30));
+        }
+    }
+
     void aSheetFloatsFrom600Wide_data()
     {
         QTest::addColumn<int>("width");
