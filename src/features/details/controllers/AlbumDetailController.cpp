@@ -38,20 +38,8 @@ QCoro::Task<void> AlbumDetailController::loadInternal(LoadTicket ticket)
     m_artist = bundle.artist;
     m_tracklist = bundle.tracklist;
     notify();
-    QCoro::Task<void> rails = loadAudioRails(
-        m_repository, bundle.album,
-        [this, ticket](QList<MediaItem> items) {
-            if (ticket.current()) {
-                m_related = std::move(items);
-                notify();
-            }
-        },
-        [this, ticket](QList<MediaItem> items) {
-            if (ticket.current()) {
-                m_fansAlsoLike = std::move(items);
-                notify();
-            }
-        });
+    QCoro::Task<void> rails = loadAudioRails(m_repository, bundle.album, storeWhileCurrent(ticket, m_related),
+                                             storeWhileCurrent(ticket, m_fansAlsoLike));
     co_await std::move(rails);
 }
 

@@ -71,4 +71,14 @@ void DetailControllerBase::reportView()
         analytics->logViewItem(item->id(), mediaKindName(item->kind()));
 }
 
+std::function<void(QList<MediaItem>)> DetailControllerBase::storeWhileCurrent(LoadTicket ticket, QList<MediaItem> &target)
+{
+    return [this, ticket, &target](QList<MediaItem> items) {
+        if (ticket.current()) {
+            target = std::move(items);
+            notify();
+        }
+    };
+}
+
 }

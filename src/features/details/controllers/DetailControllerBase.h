@@ -3,8 +3,10 @@
 #include "core/utils/ChangeNotifier.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace zel {
@@ -51,6 +53,9 @@ protected:
     virtual std::optional<MediaItem> mainItem() const = 0;
     // Notifies unless disposed.
     void notify();
+    // Stores a list a running load delivers (a rail) into target and notifies, while
+    // that load is current.
+    std::function<void(QList<MediaItem>)> storeWhileCurrent(LoadTicket ticket, QList<MediaItem> &target);
 
 private:
     void reportView();

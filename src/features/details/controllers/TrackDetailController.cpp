@@ -50,20 +50,8 @@ QCoro::Task<void> TrackDetailController::loadInternal(LoadTicket ticket)
         m_albumTracklist = std::move(tracklist);
         notify();
     }
-    QCoro::Task<void> rails = loadAudioRails(
-        m_repository, bundle.song,
-        [this, ticket](QList<MediaItem> items) {
-            if (ticket.current()) {
-                m_related = std::move(items);
-                notify();
-            }
-        },
-        [this, ticket](QList<MediaItem> items) {
-            if (ticket.current()) {
-                m_fansAlsoLike = std::move(items);
-                notify();
-            }
-        });
+    QCoro::Task<void> rails = loadAudioRails(m_repository, bundle.song, storeWhileCurrent(ticket, m_related),
+                                             storeWhileCurrent(ticket, m_fansAlsoLike));
     co_await std::move(rails);
 }
 
