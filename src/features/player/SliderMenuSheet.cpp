@@ -15,17 +15,17 @@
 namespace zel {
 namespace {
 
-void showSliderSheet(QWidget *context, SliderMenuSheet::Spec spec, const QString &what)
+void showSliderSheet(QWidget *context, SliderMenuSheet::Setup setup, const QString &what)
 {
-    QCoro::Task<QVariant> sheet = AppBottomSheet::show(context, [spec] { return new SliderMenuSheet(spec); });
+    QCoro::Task<QVariant> sheet = AppBottomSheet::show(context, [setup] { return new SliderMenuSheet(setup); });
     startReportingFailure([](QCoro::Task<QVariant> shown) -> QCoro::Task<void> { co_await std::move(shown); }(std::move(sheet)),
                           what);
 }
 
 }
 
-SliderMenuSheet::SliderMenuSheet(Spec spec, QWidget *parent)
-    : QWidget(parent), m_spec(std::move(spec)), m_value(m_spec.value),
+SliderMenuSheet::SliderMenuSheet(Setup setup, QWidget *parent)
+    : QWidget(parent), m_setup(std::move(setup)), m_value(m_setup.value),
       m_shown(new GlassLabel(QString(), SliderMenuSheetTokens::titleSize)), m_slider(new GlassSlider)
 {
     setObjectName(QStringLiteral("slider-menu-sheet"));
@@ -33,13 +33,13 @@ SliderMenuSheet::SliderMenuSheet(Spec spec, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(SliderMenuSheetTokens::sliderGap);
     auto *row = new QHBoxLayout;
-    row->addWidget(new GlassLabel(m_spec.title, SliderMenuSheetTokens::titleSize, QFont::DemiBold), 1);
+    row->addWidget(new GlassLabel(m_setup.title, SliderMenuSheetTokens::titleSize, QFont::DemiBold), 1);
     m_shown->setObjectName(QStringLiteral("slider-menu-value"));
     row->addWidget(m_shown);
     column->addLayout(row);
-    m_slider->setRange(m_spec.min, m_spec.max);
-    if (m_spec.divisions)
-        m_slider->setDivisions(*m_spec.divisions);
+    m_slider->setRange(m_setup.min, m_setup.max);
+    if (m_setup.divisions)
+        m_slider->setDivisions(*m_setup.divisions);
     m_slider->setActiveColour(Qt::white);
     m_slider->setValue(m_value);
     m_slider->setLabel(shownValue());
@@ -55,13 +55,13 @@ SliderMenuSheet::SliderMenuSheet(Spec spec, QWidget *parent)
         // A live region: the new value is read out.
         QAccessibleValueChangeEvent event(m_slider, value);
         QAccessible::updateAccessibility(&event);
-        if (m_spec.onChanged)
-            m_spec.onChanged(value);
+        if (m_setup.onChanged)
+            m_setup.onChanged(value);
     });
     setFocusProxy(m_slider);
 }
 
-QString SliderMenuSheet::shownValue() const { return m_spec.format ? m_spec.format(m_value) : QString::number(m_value); }
+QString SliderMenuSheet::shownValue() const { return m_setup.format ? m_setup.format(m_value) : QString::number(m_value); }
 
 void SliderMenuSheet::showSpeed(QWidget *context, double current, std::function<void(double)> onSelect)
 {

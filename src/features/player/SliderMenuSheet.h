@@ -24,7 +24,7 @@ struct SliderMenuSheetTokens {
 class SliderMenuSheet : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString title;
         double value = 0;
         std::function<QString(double)> format;
@@ -33,7 +33,7 @@ public:
         double max = 1;
         std::optional<int> divisions;
     };
-    explicit SliderMenuSheet(Spec spec, QWidget *parent = nullptr);
+    explicit SliderMenuSheet(Setup setup, QWidget *parent = nullptr);
 
     double value() const { return m_value; }
     GlassSlider *slider() const { return m_slider; }
@@ -44,7 +44,7 @@ public:
     static void showVolume(QWidget *context, double current, std::function<void(double)> onSelect);
 
 private:
-    Spec m_spec;
+    Setup m_setup;
     double m_value;
     GlassLabel *m_shown;
     GlassSlider *m_slider;

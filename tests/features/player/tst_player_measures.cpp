@@ -10,20 +10,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct ActionSpec {
+struct BarEntry {
     const char *id;
     bool primary;
     int rank;
 };
 
-QList<PlayerBarAction> actionsOf(const QList<ActionSpec> &specs)
+QList<PlayerBarAction> actionsOf(const QList<BarEntry> &entries)
 {
     QList<PlayerBarAction> actions;
-    for (const ActionSpec &spec : specs) {
+    for (const BarEntry &entry : entries) {
         PlayerBarAction action;
-        action.id = QString::fromLatin1(spec.id);
-        action.primary = spec.primary;
-        action.rank = spec.rank;
+        action.id = QString::fromLatin1(entry.id);
+        action.primary = entry.primary;
+        action.rank = entry.rank;
         actions.append(action);
     }
     return actions;
@@ -37,7 +37,7 @@ QStringList idsOf(const QList<PlayerBarAction> &actions)
     return ids;
 }
 
-const QList<ActionSpec> videoBar{{"episodes", true, 1}, {"subtitles", true, 2}, {"mute", true, 3},
+const QList<BarEntry> videoBar{{"episodes", true, 1}, {"subtitles", true, 2}, {"mute", true, 3},
                                  {"fullscreen", true, 4}, {"speed", false, 0}, {"quality", false, 0},
                                  {"volume", false, 0}};
 
@@ -60,7 +60,7 @@ private slots:
 
 void TestPlayerMeasures::barLayout_data()
 {
-    QTest::addColumn<QList<ActionSpec>>("specs");
+    QTest::addColumn<QList<BarEntry>>("entries");
     QTest::addColumn<double>("width");
     QTest::addColumn<QStringList>("bar");
     QTest::addColumn<QStringList>("overflow");
@@ -71,11 +71,11 @@ void TestPlayerMeasures::barLayout_data()
         << videoBar << 1000.0 << QStringList{"episodes", "subtitles", "mute", "fullscreen"}
         << QStringList{"speed", "quality", "volume"};
     QTest::newRow("wide bar without secondary has no overflow")
-        << QList<ActionSpec>{{"lyrics", true, 1}, {"up-next", true, 2}, {"mute", true, 3}} << 1000.0
+        << QList<BarEntry>{{"lyrics", true, 1}, {"up-next", true, 2}, {"mute", true, 3}} << 1000.0
         << QStringList{"lyrics", "up-next", "mute"} << QStringList{};
     // Room for three slots: two actions and the overflow button.
     QTest::newRow("rank decides what stays, order is kept")
-        << QList<ActionSpec>{{"c", true, 3}, {"b", true, 2}, {"d", true, 4}, {"a", true, 1}} << 44.0 * 4 + 20
+        << QList<BarEntry>{{"c", true, 3}, {"b", true, 2}, {"d", true, 4}, {"a", true, 1}} << 44.0 * 4 + 20
         << QStringList{"b", "a"} << QStringList{"c", "d"};
     QTest::newRow("no room at all") << videoBar << 10.0 << QStringList{}
                                     << QStringList{"episodes", "subtitles", "mute", "fullscreen", "speed", "quality", "volume"};
@@ -86,11 +86,11 @@ void TestPlayerMeasures::barLayout_data()
 
 void TestPlayerMeasures::barLayout()
 {
-    QFETCH(QList<ActionSpec>, specs);
+    QFETCH(QList<BarEntry>, entries);
     QFETCH(double, width);
     QFETCH(QStringList, bar);
     QFETCH(QStringList, overflow);
-    const PlayerBarSplit split = playerBarLayout(actionsOf(specs), width, 44);
+    const PlayerBarSplit split = playerBarLayout(actionsOf(entries), width, 44);
     QCOMPARE(idsOf(split.bar), bar);
     QCOMPARE(idsOf(split.overflow), overflow);
 }
