@@ -6,12 +6,14 @@
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/utils/ChangeNotifier.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -66,6 +68,46 @@ inline void settle(PlaybackEngine &engine)
     QEventLoop loop;
     QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// One timed iteration per repetition: `start`, the time to the first position, then
+// `reset` so the next starts alike. Stops with `failure` when no position came.
+inline void measureFirstPositions(benchmark::State &state, const ValueNotifier<PlaybackEngine::Duration> &position,
+                                  const std::function<void()> &start, const std::function<void()> &reset,
+                                  std::vector<double> &times, const char *failure)
+{
+    for (auto _ : state) {
+        const double seconds = timeToFirstPosition(position, start);
+        if (seconds < 0) {
+            state.SkipWithError(failure);
+            return;
+        }
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+        reset();
+    }
+}
+
+// Prints both medians and their ratio against its target.
+inline void printFirstPositionRatio(const char *measured, const std::vector<double> &times,
+                                    const std::vector<double> &engineTimes, double target)
+{
+    const double value = median(times);
+    const double engine = median(engineTimes);
+    if (value > 0 && engine > 0)
+        std::printf("median to first position: %s %.1f ms, bare engine %.1f ms, ratio %.3f (target <= %.1f)\n", measured,
+                    value * 1e3, engine * 1e3, value / engine, target);
+}
+
+// The main of a widget benchmark: an offscreen application, then every benchmark.
+inline int runOffscreenBenchmarks(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }

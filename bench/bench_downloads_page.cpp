@@ -87,12 +87,4 @@ BENCHMARK(progressEventToRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zel::bench::runOffscreenBenchmarks(argc, argv); }

@@ -189,12 +189,4 @@ BENCHMARK(BM_FiveRailPageScroll)->ArgName("opaque")->Arg(0)->Arg(1)->Unit(benchm
 
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zel::bench::runOffscreenBenchmarks(argc, argv); }

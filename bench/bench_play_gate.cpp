@@ -114,19 +114,16 @@ void gate_tap_to_first_position(benchmark::State &state)
         state.SkipWithError("ffmpeg could not make the media file");
         return;
     }
-    for (auto _ : state) {
-        const double seconds = bench::timeToFirstPosition(f.controller->positionListenable(), [&f] {
+    bench::measureFirstPositions(
+        state, f.controller->positionListenable(),
+        [&f] {
             playGated(QPointer<QWidget>(), PlayGateRequest{.items = {f.item}}, f.gateServices());
-        });
-        if (seconds < 0) {
-            state.SkipWithError("the gate did not play the file");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        f.gateTimes.push_back(seconds);
-        f.controller->stop();
-        bench::settle(*f.controlled);
-    }
+        },
+        [&f] {
+            f.controller->stop();
+            bench::settle(*f.controlled);
+        },
+        f.gateTimes, "the gate did not play the file");
 }
 
 void engine_play_to_first_position(benchmark::State &state)
@@ -136,19 +133,13 @@ void engine_play_to_first_position(benchmark::State &state)
         state.SkipWithError("ffmpeg could not make the media file");
         return;
     }
-    for (auto _ : state) {
-        const double seconds = bench::timeToFirstPosition(f.bare.positionListenable(), [&f] {
+    bench::measureFirstPositions(
+        state, f.bare.positionListenable(),
+        [&f] {
             f.bare.play();
             f.bare.load(MediaSource(f.fileUrl, std::nullopt, 3s), Duration::zero());
-        });
-        if (seconds < 0) {
-            state.SkipWithError("the engine did not play the file");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        f.engineTimes.push_back(seconds);
-        bench::settle(f.bare);
-    }
+        },
+        [&f] { bench::settle(f.bare); }, f.engineTimes, "the engine did not play the file");
 }
 
 }
@@ -164,10 +155,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double gate = bench::median(instance.gateTimes);
-    const double engine = bench::median(instance.engineTimes);
-    if (gate > 0 && engine > 0)
-        std::printf("median to first position: gate %.1f ms, bare engine %.1f ms, ratio %.3f (target <= 1.2)\n",
-                    gate * 1e3, engine * 1e3, gate / engine);
+    bench::printFirstPositionRatio("gate", instance.gateTimes, instance.engineTimes, 1.2);
     return 0;
 }

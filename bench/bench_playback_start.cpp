@@ -82,20 +82,17 @@ void controller_play_to_first_position(benchmark::State &state)
         state.SkipWithError("ffmpeg could not make the media file");
         return;
     }
-    for (auto _ : state) {
-        const double seconds = bench::timeToFirstPosition(f.controller->positionListenable(), [&f] {
+    bench::measureFirstPositions(
+        state, f.controller->positionListenable(),
+        [&f] {
             const PlayRequest request = f.controller->beginPlayRequest(f.item);
             f.controller->playAll({f.item}, request);
-        });
-        if (seconds < 0) {
-            state.SkipWithError("the controller did not play the file");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        f.controllerTimes.push_back(seconds);
-        f.controller->stop();
-        bench::settle(*f.controlled);
-    }
+        },
+        [&f] {
+            f.controller->stop();
+            bench::settle(*f.controlled);
+        },
+        f.controllerTimes, "the controller did not play the file");
 }
 
 void engine_play_to_first_position(benchmark::State &state)
@@ -105,19 +102,13 @@ void engine_play_to_first_position(benchmark::State &state)
         state.SkipWithError("ffmpeg could not make the media file");
         return;
     }
-    for (auto _ : state) {
-        const double seconds = bench::timeToFirstPosition(f.bare.positionListenable(), [&f] {
+    bench::measureFirstPositions(
+        state, f.bare.positionListenable(),
+        [&f] {
             f.bare.play();
             f.bare.load(*f.item.source(), Duration::zero());
-        });
-        if (seconds < 0) {
-            state.SkipWithError("the engine did not play the file");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        f.engineTimes.push_back(seconds);
-        bench::settle(f.bare);
-    }
+        },
+        [&f] { bench::settle(f.bare); }, f.engineTimes, "the engine did not play the file");
 }
 
 }
@@ -133,10 +124,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double controller = bench::median(instance.controllerTimes);
-    const double engine = bench::median(instance.engineTimes);
-    if (controller > 0 && engine > 0)
-        std::printf("median to first position: controller %.1f ms, bare engine %.1f ms, ratio %.3f (target <= 1.1)\n",
-                    controller * 1e3, engine * 1e3, controller / engine);
+    bench::printFirstPositionRatio("controller", instance.controllerTimes, instance.engineTimes, 1.1);
     return 0;
 }
