@@ -55,11 +55,17 @@ endfunction()
 # it: "using Tokens = ...", "constexpr auto kId = ...", "Store *g_override = ...",
 # "void reject(...)", "struct Fixture {") never share a batch, so the usual file-local
 # helpers of different files do not collide. A file with a file-scope
-# "using namespace" (other than of literal suffixes) is compiled on its own.
+# "using namespace" (other than of literal suffixes, or of what ZEL_UNITY_SHARED_USING
+# matches in the calling scope) is compiled on its own.
 # A file's batch follows from a hash of its path, so adding or removing a file leaves
 # the other batches as they were (and their objects in the compiler cache); only when
-# the batch count has to grow are the files dealt out again.
+# the batch count has to grow are the files dealt out again. An optional third argument
+# sets that rounding (default 16).
 function(zel_unity_batches target batch_size)
+  set(round_to 16)
+  if(ARGC GREATER 2)
+    set(round_to ${ARGV2})
+  endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   set(index 0)
@@ -75,14 +81,14 @@ function(zel_unity_batches target batch_size)
     math(EXPR index "${index} + 1")
   endforeach()
 
-  # Enough batches for the size and for the most repeated name, rounded up to a
-  # multiple of 16 so that the count rarely changes.
+  # Enough batches for the size and for the most repeated name, rounded up so that
+  # the count rarely changes.
   list(LENGTH sources file_count)
   math(EXPR batches "(${file_count} + ${batch_size} - 1) / ${batch_size}")
   if(most_uses GREATER batches)
     set(batches ${most_uses})
   endif()
-  math(EXPR batches "(${batches} + 15) / 16 * 16")
+  math(EXPR batches "(${batches} + ${round_to} - 1) / ${round_to} * ${round_to}")
 
   set(index 0)
   set(solo 0)
@@ -141,6 +147,8 @@ function(zel_namespace_scope_names source names_var alone_var)
     set(name "")
     if(line MATCHES "^using namespace .*[Ll]iterals *@semicolon@")
       # Brings only literal suffixes: harmless to the files after it.
+    elseif(ZEL_UNITY_SHARED_USING AND line MATCHES "${ZEL_UNITY_SHARED_USING}")
+      # A directive every file of the target writes anyway (the tests' own namespaces).
     elseif(line MATCHES "^using namespace ")
       set(alone TRUE)
     elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) *=")
@@ -149,8 +157,11 @@ function(zel_namespace_scope_names source names_var alone_var)
       set(name ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(namespace|template|typedef|extern|friend|public|private|protected|return)[^A-Za-z0-9_]")
     elseif(line MATCHES "^(class|struct|union|enum|enum class|enum struct) ([A-Za-z_][A-Za-z0-9_]*)(.*)")
+      # Read the match before the next MATCHES clears it; a declaration alone
+      # ("struct Entry;") defines nothing.
+      set(declared ${CMAKE_MATCH_2})
       if(NOT CMAKE_MATCH_3 MATCHES "^ *@semicolon@")
-        set(name ${CMAKE_MATCH_2})
+        set(name ${declared})
       endif()
     elseif(line MATCHES "^([^(=]*[^A-Za-z0-9_:])?([A-Za-z_][A-Za-z0-9_]*) *(\\(|=|\\{|\\[)")
       set(name ${CMAKE_MATCH_2})

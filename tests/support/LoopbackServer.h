@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QTcpServer>
@@ -94,3 +95,5 @@ private:
 };
 
 }
+
+Q_DECLARE_METATYPE(zel::test::ScriptedResponse)

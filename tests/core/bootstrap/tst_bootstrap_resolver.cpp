@@ -15,7 +15,6 @@ using namespace std::chrono_literals;
 using test::LoopbackServer;
 using test::ScriptedResponse;
 
-Q_DECLARE_METATYPE(zel::test::ScriptedResponse)
 
 namespace {
 

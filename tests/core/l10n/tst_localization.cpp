@@ -3,6 +3,7 @@
 #include "core/l10n/DateFormatting.h"
 #include "core/l10n/HtmlEntities.h"
 #include "core/l10n/NumberFormatting.h"
+#include "core/models/MediaKind.h"
 #include "core/utils/AppException.h"
 #include "l10n/AppLocalizations.h"
 
@@ -16,9 +17,6 @@ const AppLocalizations &table(const QString &language)
 {
     return language == u"en" ? appLocalizationsEn() : appLocalizationsFa();
 }
-
-// The catalogue's kinds, as card subtitles are localised by them.
-enum class MediaKind { song, album, movie, series, podcast, artist };
 
 }
 

@@ -2,15 +2,12 @@
 #include "core/theme/CardGridLayout.h"
 #include "core/theme/CardMetrics.h"
 #include "core/theme/GlassTier.h"
+#include "core/models/MediaKind.h"
 
 #include <QTest>
 #include <limits>
 
 using namespace zel;
-
-namespace {
-enum class MediaShape { poster, square, circle };
-}
 
 class ThemeTokensTest : public QObject {
     Q_OBJECT

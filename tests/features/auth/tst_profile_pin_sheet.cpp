@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
+#include "Screenshots.h"
 #include "RunTask.h"
 #include "TaskProbe.h"
 #include "core/widgets/Badges.h"
@@ -23,13 +24,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 namespace {
-
-QString screenshotPath(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("ZEL_TEST_TMP", QDir::tempPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 
 // One clock for the whole run: a closed sheet's pad, with its timers, may outlive the
 // test that opened it.

@@ -79,7 +79,6 @@ struct DevicesFixture {
 
 }
 
-Q_DECLARE_METATYPE(zel::test::ScriptedResponse)
 
 class DevicesScreenTest : public QObject {
     Q_OBJECT

@@ -112,7 +112,8 @@ void TestVideoPlayerSurface::pictureAtDevicePixelRatioTwo()
     environment.insert(QStringLiteral("ZEL_EXPECT_RATIO"), QStringLiteral("2"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pictureShowsThePattern")});
+    child.start(QCoreApplication::applicationFilePath(),
+                zel::test::ownTestArguments({QStringLiteral("pictureShowsThePattern")}));
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitCode(), 0);
 }

@@ -100,7 +100,6 @@ struct CheckoutFixture {
 }
 
 Q_DECLARE_METATYPE(std::optional<CheckoutFailureReason>)
-Q_DECLARE_METATYPE(zel::test::ScriptedResponse)
 
 class CheckoutControllerTest : public QObject {
     Q_OBJECT

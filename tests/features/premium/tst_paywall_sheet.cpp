@@ -117,7 +117,6 @@ struct PaywallFixture {
 
 }
 
-Q_DECLARE_METATYPE(zel::test::ScriptedResponse)
 
 class PaywallSheetTest : public QObject {
     Q_OBJECT

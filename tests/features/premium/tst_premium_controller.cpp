@@ -61,7 +61,6 @@ enum class Action { trial, upgrade };
 }
 
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(zel::test::ScriptedResponse)
 
 class PremiumControllerTest : public QObject {
     Q_OBJECT

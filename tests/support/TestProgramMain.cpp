@@ -1,0 +1,9 @@
+// The main of every test program; kept apart from the registry so that programs with
+// a main of their own (the benchmarks) link the support library without it.
+
+#include "TestRegistry.h"
+
+int main(int argc, char *argv[])
+{
+    return zel::test::runRegisteredTest(argc, argv);
+}
