@@ -56,8 +56,21 @@ public:
         if (auto clamped = clampVolume(level))
             volume().setValue(*clamped);
     }
-    QCoro::Task<void> setSubtitle(std::optional<QString>) override { co_return; }
-    QCoro::Task<void> setSubtitleUri(QUrl, std::optional<QString>) override { co_return; }
+    QCoro::Task<void> setSubtitle(std::optional<QString> text) override
+    {
+        calls << (text ? QStringLiteral("subtitle text") : QStringLiteral("subtitles off"));
+        co_return;
+    }
+    QCoro::Task<void> setSubtitleUri(QUrl uri, std::optional<QString> language) override
+    {
+        calls << QStringLiteral("subtitle %1 %2").arg(uri.path(), language.value_or(QString()));
+        co_return;
+    }
+    QCoro::Task<void> selectSubtitleTrack(QString trackId) override
+    {
+        calls << QStringLiteral("subtitle track ") + trackId;
+        co_return;
+    }
 
     void setPosition(Duration at) { position().setValue(at); }
     void setBuffering(bool on) { buffering().setValue(on); }

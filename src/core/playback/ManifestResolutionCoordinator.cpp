@@ -11,6 +11,8 @@ ManifestResolutionCoordinator::ManifestResolutionCoordinator(RemotePlaybackServi
 {
 }
 
+ManifestResolutionCoordinator::~ManifestResolutionCoordinator() { *m_alive = false; }
+
 void ManifestResolutionCoordinator::refuse(const QString &text, PlaybackErrorCode code) { m_hooks.refuse(text, code); }
 
 QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, ResolveOptions options, Loader load)
@@ -19,6 +21,7 @@ QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, 
         refuse(m_hooks.texts().playbackErrorPremiumTitle, PlaybackErrorCode::premiumBlock);
         co_return;
     }
+    const std::shared_ptr<bool> alive = m_alive;
     ManifestResolution resolution{options.resolved, item};
     // The refusal is taken out of the handler: a coroutine cannot await inside one.
     std::optional<QString> refusal;
@@ -32,6 +35,8 @@ QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, 
             refusal = m_hooks.texts().profileContentBlockedToast;
         }
     }
+    if (!*alive)
+        co_return; // the controller is gone
     if (m_hooks.currentItem().id() != item.id())
         co_return; // the user moved on
     if (refusal) {

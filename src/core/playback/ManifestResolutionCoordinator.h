@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zel {
@@ -45,6 +46,7 @@ public:
     using Loader = std::function<QCoro::Task<void>()>;
 
     ManifestResolutionCoordinator(RemotePlaybackService &service, Hooks hooks);
+    ~ManifestResolutionCoordinator();
 
     RemotePlaybackService &service() const { return m_service; }
 
@@ -57,6 +59,8 @@ private:
 
     RemotePlaybackService &m_service;
     Hooks m_hooks;
+    // Cleared when the coordinator goes: a resolution answered after that touches nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }

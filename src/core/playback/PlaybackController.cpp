@@ -1,11 +1,15 @@
 #include "PlaybackController.h"
 
 #include "core/data/DemoCatalog.h"
+#include "core/playback/ExpiryWatchdog.h"
 #include "core/playback/PlaybackCommandQueue.h"
+#include "core/playback/PlaybackStartProbe.h"
 #include "core/playback/ManifestResolutionCoordinator.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/PlayerRecoveryManager.h"
 #include "core/playback/SleepTimerController.h"
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
+#include "core/playback/decode/VideoCodecLabel.h"
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
@@ -53,6 +57,7 @@ PlaybackController::PlaybackController(Setup setup, QObject *parent)
     // engine error has decided about its reload before the recovery pass runs.
     createCoordinators();
     createManifestResolution(setup.playbackService.value_or(appPlaybackRepository()));
+    createPlaybackWatchers();
     wireEngine();
     if (setup.initialItems) {
         // The first item is loaded, never played: the engine has not been told to play.
@@ -106,7 +111,20 @@ mpv_handle *PlaybackController::nativeVideoController() const
 
 StreamQuality PlaybackController::streamingQuality() const { return appSettings().streamingQuality(); }
 
-std::optional<QString> PlaybackController::errorMessage() const { return m_errors->message(); }
+std::optional<QString> PlaybackController::errorMessage() const
+{
+    const std::optional<QString> &message = m_errors->message();
+    const bool unsupported = m_errors->kind() == PlaybackErrorKind::unsupportedContainer
+                             || m_errors->code() == PlaybackErrorCode::unsupportedContainer;
+    if (!message || !unsupported)
+        return message;
+    // Which codec the file needs tells the user why it will not play here.
+    const std::optional<PlaybackVariant> variant = currentVariant();
+    const std::optional<QString> label = variant ? videoCodecLabel(*variant, texts()) : std::nullopt;
+    if (!label)
+        return message;
+    return QString(*message + u' ' + texts().playbackErrorFileCodec(*label));
+}
 
 std::optional<PlaybackErrorKind> PlaybackController::errorKind() const { return m_errors->kind(); }
 
@@ -198,6 +216,8 @@ void PlaybackController::markPlaybackStarted()
 PlayRequest PlaybackController::beginPlayRequest(const MediaItem &item)
 {
     PlayRequest request{++m_playRequestSeq, item};
+    m_startProbe->begin(request.id);
+    m_expiryWatchdog->stop();
     m_pendingPhase = PlaybackRequested{request};
     m_pauseReason.reset();
     notify();
@@ -227,6 +247,7 @@ void PlaybackController::settlePlayRequest(const PlayRequest &request)
 void PlaybackController::supersedePlayRequest()
 {
     ++m_playRequestSeq;
+    m_startProbe->cancel();
     if (m_pendingPhase) {
         m_pendingPhase.reset();
         notify();
@@ -312,6 +333,8 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
         co_await loadCatalogueAwareCurrent(token, options.startAt.value_or(Duration::zero()));
         if (!self || !token.isCurrent())
             co_return;
+        // Where the load started (the engine shows the target until it reports its own).
+        m_startProbe->arm(m_playRequestSeq, position());
         const MediaItem current = m_queue.current();
         if (m_isPlaying && hasUrl(current)) {
             m_intent = PlaybackIntent::playing;

@@ -23,6 +23,11 @@ struct mpv_handle;
 namespace zel {
 
 class ClockTimer;
+class DecodeStepDownCoordinator;
+class ExpiryWatchdog;
+class PlaybackStartProbe;
+struct DecodeStepDownNotice;
+struct DecodeStruggleNotice;
 class EpisodeAdvanceCoordinator;
 class ManifestResolutionCoordinator;
 class RemotePlaybackService;
@@ -156,6 +161,27 @@ public:
     // play state. A failed load puts the previous stream back and then fails.
     QCoro::Task<void> setQuality(PlaybackVariant variant);
 
+    // --- Subtitles ----------------------------------------------------------------------
+    // The user's subtitle choice for the current item: a subtitle file of the manifest
+    // (`remote`), else a track the media carries (the player's track id), neither:
+    // subtitles off. It is applied again after every reload of the item (quality
+    // changes, re-signed manifests, where it follows its language and format to the new
+    // URL) and dropped when another item plays.
+    QCoro::Task<void> setSubtitle(std::optional<QString> track, std::optional<ManifestSubtitle> remote = std::nullopt);
+    // The chosen subtitle file when the choice belongs to the current item.
+    std::optional<ManifestSubtitle> selectedSubtitle() const;
+
+    // --- Decode health (video) --------------------------------------------------------
+    // Watches whether decoding keeps up, steps down to a lighter variant on its own and
+    // holds the notices the player shows; its changed() fires when a notice changes.
+    DecodeStepDownCoordinator &decodeStepDown() const { return *m_decodeStepDown; }
+    std::optional<DecodeStepDownNotice> decodeStepDownNotice() const;
+    std::optional<DecodeStruggleNotice> decodeStruggleNotice() const;
+    void dismissDecodeStepDown();
+    void dismissDecodeStruggle();
+    QCoro::Task<void> tryLowerQualityForDecode();
+    QCoro::Task<void> undoDecodeStepDown();
+
     // --- Play requests and starts ------------------------------------------------
     PlayRequest beginPlayRequest(const MediaItem &item);
     // The sequence number of the newest play request.
@@ -237,6 +263,25 @@ private:
     // A refusal of the service or of the premium gate: stopped, its text held.
     void refusePlayback(const QString &text, PlaybackErrorCode code);
     QCoro::Task<void> reloadSource(MediaSource source, Duration at, double speed, bool play);
+    // Streams the current item from the variant at the current position, speed and play
+    // state; a failed load puts the previous stream back and then fails.
+    QCoro::Task<void> reloadVariant(PlaybackVariant variant);
+    struct SubtitlePick {
+        QString itemId;
+        std::optional<ManifestSubtitle> remote;
+        std::optional<QString> track; // only without `remote`
+    };
+    QCoro::Task<void> applySubtitle(std::optional<SubtitlePick> pick);
+    // After a load of the item: the choice again, or dropped when it was another item's.
+    QCoro::Task<void> reapplySubtitle(QString itemId);
+    void rebaseSubtitlePick();
+    // The expiry watchdog's two steps: the current manifest fetched fresh (none in local
+    // mode or on failure), and the stream swapped over to it where it plays.
+    QCoro::Task<std::optional<PlaybackManifest>> reResolveCurrentManifestForWatchdog();
+    QCoro::Task<void> swapToReSignedManifest(PlaybackManifest fresh);
+    // The decode, expiry and start watchers, fed on every notification.
+    void createPlaybackWatchers();
+    void superviseWatchers();
     QCoro::Task<void> loadAfterAdvance(GenerationToken token, MediaItem previous);
     QCoro::Task<void> submitLogged(std::function<QCoro::Task<void>(GenerationToken)> transition);
     void onTransitionError(std::exception_ptr error);
@@ -303,6 +348,10 @@ private:
     std::unique_ptr<QueuePersistenceCoordinator> m_persistence;
     std::unique_ptr<QueueStore> m_queueStore;
     std::unique_ptr<ManifestResolutionCoordinator> m_manifests;
+    std::unique_ptr<DecodeStepDownCoordinator> m_decodeStepDown;
+    std::unique_ptr<ExpiryWatchdog> m_expiryWatchdog;
+    std::unique_ptr<PlaybackStartProbe> m_startProbe;
+    std::optional<SubtitlePick> m_subtitlePick;
     std::optional<PlaybackManifest> m_currentManifest;
     // The manifest the play gate resolved for the start that runs now, taken by its load.
     std::optional<std::optional<PlaybackManifest>> m_gateResolved;

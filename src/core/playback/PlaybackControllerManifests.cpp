@@ -5,6 +5,8 @@
 #include "core/playback/ManifestResolutionCoordinator.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/data/EmbeddedSource.h"
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
+#include "core/playback/service/RemotePlaybackService.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/utils/UrlScrubber.h"
 
@@ -39,7 +41,115 @@ void PlaybackController::refusePlayback(const QString &text, PlaybackErrorCode c
 void PlaybackController::setManifest(std::optional<PlaybackManifest> manifest)
 {
     m_currentManifest = std::move(manifest);
-    notify();
+    rebaseSubtitlePick();
+    notify(); // arms the expiry watchdog while playing
+}
+
+void PlaybackController::rebaseSubtitlePick()
+{
+    if (!m_subtitlePick || !m_subtitlePick->remote || !m_currentManifest
+        || m_subtitlePick->itemId != m_queue.current().id())
+        return;
+    const ManifestSubtitle &picked = *m_subtitlePick->remote;
+    for (const ManifestSubtitle &subtitle : m_currentManifest->subtitles()) {
+        if (subtitle == picked)
+            return;
+        if (subtitle.language == picked.language && subtitle.format == picked.format) {
+            // The same file, signed anew.
+            m_subtitlePick->remote = subtitle;
+            m_subtitlePick->track.reset();
+            return;
+        }
+    }
+    m_subtitlePick.reset();
+}
+
+QCoro::Task<void> PlaybackController::setSubtitle(std::optional<QString> track, std::optional<ManifestSubtitle> remote)
+{
+    if (!track && !remote)
+        m_subtitlePick.reset();
+    else
+        m_subtitlePick = SubtitlePick{m_queue.current().id(), remote, remote ? std::nullopt : track};
+    auto applying = applySubtitle(m_subtitlePick);
+    co_await std::move(applying);
+}
+
+std::optional<ManifestSubtitle> PlaybackController::selectedSubtitle() const
+{
+    if (m_subtitlePick && m_subtitlePick->itemId == m_queue.current().id())
+        return m_subtitlePick->remote;
+    return std::nullopt;
+}
+
+QCoro::Task<void> PlaybackController::applySubtitle(std::optional<SubtitlePick> pick)
+{
+    if (pick && pick->remote) {
+        auto loading = m_engine->setSubtitleUri(pick->remote->url, pick->remote->language);
+        co_await std::move(loading);
+    } else if (pick && pick->track) {
+        auto selecting = m_engine->selectSubtitleTrack(*pick->track);
+        co_await std::move(selecting);
+    } else {
+        auto off = m_engine->setSubtitle(std::nullopt);
+        co_await std::move(off);
+    }
+}
+
+QCoro::Task<void> PlaybackController::reapplySubtitle(QString itemId)
+{
+    if (!m_subtitlePick)
+        co_return;
+    if (m_subtitlePick->itemId != itemId) {
+        m_subtitlePick.reset(); // a choice never carries over to the next item
+        co_return;
+    }
+    try {
+        auto applying = applySubtitle(m_subtitlePick);
+        co_await std::move(applying);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "subtitle re-apply after reload failed:" << scrubUrls(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<std::optional<PlaybackManifest>> PlaybackController::reResolveCurrentManifestForWatchdog()
+{
+    if (!m_manifests)
+        co_return std::nullopt;
+    try {
+        auto fetching = m_manifests->service().manifest(m_queue.current().id(), true);
+        co_return co_await std::move(fetching);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "expiry watchdog re-resolve failed:" << scrubUrls(QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> PlaybackController::swapToReSignedManifest(PlaybackManifest fresh)
+{
+    const MediaItem item = m_queue.current();
+    if (!item.source())
+        co_return;
+    const std::optional<PlaybackVariant> variant = fresh.bestFor(streamingQuality(), preferCellularAudio());
+    if (!variant)
+        co_return;
+    QPointer<PlaybackController> self(this);
+    const bool wasPlaying = m_isPlaying;
+    const Duration at = position();
+    const MediaItem switched = withStreamUrl(item, variant->url);
+    m_queue.replaceCurrent(switched);
+    setManifest(std::move(fresh));
+    try {
+        auto reloading = reloadSource(*switched.source(), at, speed(), wasPlaying);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+        auto reapplying = reapplySubtitle(item.id());
+        co_await std::move(reapplying);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "expiry watchdog re-sign swap failed:" << scrubUrls(QString::fromUtf8(e.what()));
+    }
+    if (self)
+        notify();
 }
 
 std::optional<PlaybackVariant> PlaybackController::currentVariant() const
@@ -67,6 +177,13 @@ QCoro::Task<void> PlaybackController::reloadSource(MediaSource source, Duration 
 
 QCoro::Task<void> PlaybackController::setQuality(PlaybackVariant variant)
 {
+    m_decodeStepDown->onManualQualityChange();
+    auto reloading = reloadVariant(std::move(variant));
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> PlaybackController::reloadVariant(PlaybackVariant variant)
+{
     const MediaItem item = m_queue.current();
     if (!item.source())
         co_return;
@@ -80,6 +197,10 @@ QCoro::Task<void> PlaybackController::setQuality(PlaybackVariant variant)
     try {
         auto reloading = reloadSource(*switched.source(), at, rate, wasPlaying);
         co_await std::move(reloading);
+        if (self) {
+            auto reapplying = reapplySubtitle(item.id());
+            co_await std::move(reapplying);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -91,6 +212,10 @@ QCoro::Task<void> PlaybackController::setQuality(PlaybackVariant variant)
         try {
             auto restoring = reloadSource(*item.source(), at, rate, wasPlaying);
             co_await std::move(restoring);
+            if (self) {
+                auto reapplying = reapplySubtitle(item.id());
+                co_await std::move(reapplying);
+            }
         } catch (const std::exception &e) {
             qWarning().noquote() << "quality rollback reload failed:" << scrubUrls(QString::fromUtf8(e.what()));
         }

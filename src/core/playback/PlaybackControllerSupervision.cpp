@@ -97,6 +97,7 @@ void PlaybackController::wireEngine()
     connect(this, &ChangeNotifier::changed, this, [this] {
         checkDeadStreamProgress();
         m_positionMirror.setValue(position());
+        superviseWatchers();
     });
 }
 

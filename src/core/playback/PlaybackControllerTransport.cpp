@@ -5,6 +5,7 @@
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/PlayerRecoveryManager.h"
 #include "core/playback/SleepTimerController.h"
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
@@ -96,6 +97,7 @@ void PlaybackController::seek(double fraction)
     m_stopSnapshot.reset();
     const Duration target(std::llround(double(total.count()) * transportSeekFraction(fraction)));
     runDetached(m_engine->seek(target), "seek");
+    m_decodeStepDown->onSeek();
     if (m_ports.history)
         m_ports.history->scheduleHeartbeat();
 }

@@ -8,6 +8,7 @@
 #include "core/data/DemoCatalog.h"
 #include "core/playback/PlaybackCommandQueue.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackStartProbe.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/playback/engine/SimulatedEngine.h"
 #include "core/playback/queue/QueueStore.h"
@@ -470,6 +471,36 @@ private slots:
         emit engine.completedStream();
         QCOMPARE(completions.size(), 1);
         QCOMPARE(current(), QStringLiteral("b"));
+    }
+
+    // One sample per start, the first of the process cold; a start that took over 60 s,
+    // progress far past the armed start, progress while paused and a late arm of an
+    // older request prove nothing.
+    void startProbeMeasuresTapToFirstProgress()
+    {
+        Duration now{0};
+        QStringList samples;
+        PlaybackStartProbe probe([&](const PlaybackStartSample &sample) { samples << sample.toString(); },
+                                 [&] { return now; });
+        const MediaItem song = itemAt("s1");
+        probe.begin(1);
+        probe.arm(1, 0s);
+        now = 70s;
+        probe.onPosition(1s, true, song);
+        probe.begin(2);
+        probe.arm(2, 30s);
+        now += 2s;
+        probe.onPosition(45s, true, song);
+        probe.onPosition(30500ms, false, song);
+        probe.onPosition(30500ms, true, song);
+        probe.begin(3);
+        probe.arm(2, 0s);
+        probe.onPosition(1s, true, song);
+        probe.arm(3, 0s);
+        now += 500ms;
+        probe.onPosition(1s, true, song);
+        QCOMPARE(samples, (QStringList{"PlaybackStartSample(s1, 2000 ms, cold: true)",
+                                       "PlaybackStartSample(s1, 500 ms, cold: false)"}));
     }
 
 private:

@@ -1,7 +1,7 @@
 // The playback controller over real libmpv (null audio and video outputs) on generated
 // media served by the loopback server, with its timers on the fake clock: stepping and
-// completion, pausing while loading, restore after a restart, a stream cut halfway and
-// the sleep timer.
+// completion, pausing while loading, restore after a restart, a stream cut halfway, the
+// sleep timer and the decode health of a real video.
 #include "HeadlessMpv.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
@@ -10,6 +10,8 @@
 #include "TaskProbe.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
+#include "core/playback/decode/DecodeHealthMonitor.h"
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
@@ -283,6 +285,33 @@ private slots:
         QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
         QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("yes"));
         QVERIFY(std::abs(playerSeconds() - pausedAt) < 0.05);
+    }
+
+    // The decode monitor reads libmpv's own statistics of a 25 fps clip playing here and
+    // finds nothing to step down from.
+    void decodeHealthSamplesARealVideoWithoutStruggle()
+    {
+        m_server->serveFile("/movie.mkv", m_media.twoColourVideo());
+        makeController();
+        const QUrl url = m_server->baseUrl().resolved(QUrl(QStringLiteral("/movie.mkv")));
+        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{
+            .id = "movie", .title = "Movie", .kind = MediaKind::movie,
+            .source = MediaSource(std::nullopt, url, Duration::zero()), .premiumFlag = false})));
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->isPlaying() && playerSeconds() > 0.2, waitMs);
+        QVERIFY(m_controller->decodeStepDown().isMonitoring());
+        const DecodeStatsSample sample =
+            MpvDecodeStatsSource([this](const QByteArray &name) { return m_mpv->readProperty(name); }).read();
+        QCOMPARE(sample.containerFps, std::optional(25.0));
+        QVERIFY(!sample.hasNoStatistics());
+        // A baseline and three windows, each after real playing time.
+        for (int window = 0; window < 4; ++window) {
+            const double before = playerSeconds();
+            QTRY_VERIFY_WITH_TIMEOUT(playerSeconds() > before + 0.5, waitMs);
+            m_env->clock.advance(DecodeHealthMonitor::startupInterval);
+        }
+        QVERIFY(m_controller->decodeStepDown().isMonitoring());
+        QVERIFY(!m_controller->decodeStruggleNotice());
+        QVERIFY(!m_controller->decodeStepDownNotice());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "RunTask.h"
 #include "ScriptedEngine.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/QualitySelectionState.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "l10n/AppLocalizations.h"
@@ -27,13 +28,30 @@ MediaItem movie(std::optional<MediaSource> source = std::nullopt)
     return MediaItem(MediaItem::Fields{.id = "movie-1", .title = "Movie", .kind = MediaKind::movie, .source = std::move(source)});
 }
 
-QByteArray manifestBody(const QDateTime &now)
+// Every answer is signed with `signature`: its URLs differ in their query only.
+QByteArray manifestBody(const QDateTime &now, const QString &signature = QStringLiteral("abc"),
+                        std::chrono::seconds expiresIn = 3600s)
 {
     QJsonArray variants;
     for (const QString quality : {"sd", "hd", "fhd"})
-        variants.append(QJsonObject{{"url", "http://cdn.test/movie-1-" + quality + ".mp4?sig=abc"}, {"quality", quality}});
-    const QJsonObject data{{"variants", variants}, {"expires_at", now.addSecs(3600).toString(Qt::ISODate)}};
+        variants.append(QJsonObject{{"url", "http://cdn.test/movie-1-" + quality + ".mp4?sig=" + signature},
+                                    {"quality", quality},
+                                    {"video_codec", "hevc"},
+                                    {"video_bit_depth", 10}});
+    QJsonArray subtitles;
+    for (const QString language : {"en", "fa"})
+        subtitles.append(QJsonObject{{"url", "http://cdn.test/" + language + ".vtt?sig=" + signature},
+                                     {"language", language},
+                                     {"format", "vtt"}});
+    const QJsonObject data{{"variants", variants},
+                           {"subtitles", subtitles},
+                           {"expires_at", now.addSecs(expiresIn.count()).toString(Qt::ISODate)}};
     return QJsonDocument(QJsonObject{{"data", data}}).toJson();
+}
+
+PlaybackManifest manifestOf(const QByteArray &body)
+{
+    return PlaybackManifest::fromJson(QJsonDocument::fromJson(body).object()["data"].toObject());
 }
 
 }
@@ -144,6 +162,111 @@ private slots:
         QVERIFY(test::failureOf<PlaybackEngineException>(m_controller->setQuality(sd)).has_value());
         QCOMPARE(m_engine->calls, (QStringList{"load /movie-1-sd.mp4 10000", "load /movie-1-hd.mp4 10000"}));
         QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));
+    }
+
+    // The subtitle choice follows a re-signed manifest by language and format, comes
+    // back after a quality change, and stays with its item.
+    void subtitleChoiceSurvivesReloadsOfItsItemOnly()
+    {
+        m_api->server.route(kPlaybackPath, [this](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
+        });
+        test::runTask(m_controller->play(movie()));
+        const ManifestSubtitle persian = m_controller->currentManifest()->subtitles().at(1);
+        m_engine->calls.clear();
+        test::runTask(m_controller->setSubtitle(std::nullopt, persian));
+        QCOMPARE(m_engine->calls, QStringList{"subtitle /fa.vtt fa"});
+
+        m_controller->setManifest(manifestOf(manifestBody(m_env->clock.now(), "re-signed")));
+        QCOMPARE(m_controller->selectedSubtitle()->url.query(), QStringLiteral("sig=re-signed"));
+        m_engine->calls.clear();
+        test::runTask(m_controller->setQuality(m_controller->currentManifest()->variants().at(0)));
+        QCOMPARE(m_engine->calls, (QStringList{"load /movie-1-sd.mp4 0", "play", "subtitle /fa.vtt fa"}));
+
+        // A manifest without that language and format drops the choice.
+        const PlaybackManifest english({}, {ManifestSubtitle{QUrl("http://cdn.test/en.vtt"), "en", "vtt"}}, {}, false,
+                                       std::nullopt, std::nullopt);
+        m_controller->setManifest(english);
+        QCOMPARE(m_controller->selectedSubtitle(), std::nullopt);
+
+        test::runTask(m_controller->setSubtitle(std::nullopt, persian));
+        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{
+            .id = "song-2", .title = "Song", .kind = MediaKind::song,
+            .source = MediaSource(QUrl("http://own.test/song2.mp3"), std::nullopt, 90s)})));
+        QCOMPARE(m_controller->selectedSubtitle(), std::nullopt);
+    }
+
+    // An embedded track is chosen by the player's track id; neither choice turns
+    // subtitles off.
+    void embeddedTrackAndSubtitlesOff()
+    {
+        test::runTask(m_controller->play(movie(MediaSource(std::nullopt, QUrl("http://own.test/own.mkv"), 90s))));
+        m_engine->calls.clear();
+        test::runTask(m_controller->setSubtitle(QStringLiteral("2")));
+        test::runTask(m_controller->setSubtitle(std::nullopt));
+        QCOMPARE(m_engine->calls, (QStringList{"subtitle track 2", "subtitles off"}));
+        QCOMPARE(m_controller->selectedSubtitle(), std::nullopt);
+    }
+
+    // An unsupported-container error names the codec of the variant playing.
+    void unsupportedContainerNamesTheCodec()
+    {
+        m_api->server.route(kPlaybackPath, [this](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
+        });
+        test::runTask(m_controller->play(movie()));
+        const PlaybackManifest manifest = *m_controller->currentManifest();
+        const PlaybackError error{QStringLiteral("Cannot play this file."), PlaybackErrorKind::unsupportedContainer,
+                                  PlaybackErrorCode::unsupportedContainer};
+        // Retried in vain, then held.
+        for (int attempt = 0; attempt < PlaybackErrorCoordinator::maxRetries; ++attempt) {
+            emit m_engine->errorStream(error);
+            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
+        }
+        emit m_engine->errorStream(error);
+        // The retries re-resolve the item, which brings its own stream back without the
+        // manifest; the variant it plays is the one the manifest described.
+        m_controller->setManifest(manifest);
+        QCOMPARE(m_controller->errorMessage().value_or(QString()), QStringLiteral("Cannot play this file. This file uses HEVC 10-bit."));
+    }
+
+    // Every 300 s while playing: a manifest that expires within 600 s is fetched fresh
+    // and the stream swaps where it is; one further off, or a fresh answer with the same
+    // stream, changes nothing.
+    void expiryWatchdogRenewsOnlyWhatExpiresSoon_data()
+    {
+        QTest::addColumn<int>("expiresInMinutes");
+        QTest::addColumn<bool>("sameStream");
+        QTest::addColumn<int>("gets");
+        QTest::addColumn<QStringList>("loads");
+        QTest::newRow("11 minutes: not yet") << 16 << false << 1 << QStringList();
+        QTest::newRow("10 minutes: renewed") << 15 << false << 2 << QStringList{"load /movie-1-hd.mp4 102000"};
+        QTest::newRow("the same stream is not reloaded") << 15 << true << 2 << QStringList();
+    }
+    void expiryWatchdogRenewsOnlyWhatExpiresSoon()
+    {
+        QFETCH(int, expiresInMinutes);
+        QFETCH(bool, sameStream);
+        QFETCH(int, gets);
+        QFETCH(QStringList, loads);
+        int served = 0;
+        m_api->server.route(kPlaybackPath, [&](const test::RecordedRequest &) {
+            ++served;
+            const QString signature = sameStream ? QStringLiteral("1") : QString::number(served);
+            return test::ScriptedResponse::json(
+                manifestBody(m_env->clock.now(), signature, std::chrono::minutes(expiresInMinutes)));
+        });
+        test::runTask(m_controller->play(movie()));
+        m_engine->setPosition(42s);
+        m_engine->calls.clear();
+        // The first check comes 300 s after playback began, when 10 or 11 minutes are left.
+        for (int step = 1; step <= 60; ++step) {
+            m_env->clock.advance(5s);
+            m_engine->setPosition(42s + std::chrono::seconds(step)); // progress, for the dead-stream watch
+        }
+        QTRY_COMPARE(served, gets);
+        QTRY_COMPARE(m_engine->calls.filter(QStringLiteral("load ")), loads);
+        QVERIFY(m_controller->isPlaying());
     }
 
     void selectionSurvivesRebuildsOfTheSameManifest()

@@ -266,6 +266,16 @@ QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> lan
     co_await awaitReply(commandWhenLoaded(std::move(args)), QStringLiteral("subtitle"));
 }
 
+QCoro::Task<void> MpvEngine::selectSubtitleTrack(QString trackId)
+{
+    bool ok = false;
+    const int id = trackId.toInt(&ok);
+    if (!ok || id <= 0)
+        throw PlaybackEngineException(QStringLiteral("not a subtitle track id: %1").arg(trackId.left(16)));
+    auto reply = commandWhenLoaded({"set", "sid", QByteArray::number(id)});
+    co_await awaitReply(std::move(reply), QStringLiteral("subtitle track"));
+}
+
 std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
 {
     char *value = mpvClientApi().get_property_string(m_mpv, name.constData());

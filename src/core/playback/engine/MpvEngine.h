@@ -57,6 +57,7 @@ public:
     void setVolume(double level) override;
     QCoro::Task<void> setSubtitle(std::optional<QString> text) override;
     QCoro::Task<void> setSubtitleUri(QUrl uri, std::optional<QString> language) override;
+    QCoro::Task<void> selectSubtitleTrack(QString trackId) override;
 
     // The libmpv handle, for the render API of the video surface.
     mpv_handle *handle() const { return m_mpv; }

@@ -74,6 +74,9 @@ public:
     // An external subtitle track from an http(s) URL or a local file, tagged with the
     // language. Any other address fails the returned future.
     virtual QCoro::Task<void> setSubtitleUri(QUrl uri, std::optional<QString> language) = 0;
+    // Selects a subtitle track the media itself carries, by the player's track id (a
+    // positive whole number as text); any other id fails the returned future.
+    virtual QCoro::Task<void> selectSubtitleTrack(QString trackId) = 0;
 
 signals:
     // Once each time the loaded media reaches its end (not when a load replaces it).

@@ -55,6 +55,8 @@ QCoro::Task<void> SimulatedEngine::setSubtitle(std::optional<QString>) { co_retu
 
 QCoro::Task<void> SimulatedEngine::setSubtitleUri(QUrl, std::optional<QString>) { co_return; }
 
+QCoro::Task<void> SimulatedEngine::selectSubtitleTrack(QString) { co_return; }
+
 void SimulatedEngine::startClock()
 {
     if (duration().value() <= Duration::zero())

@@ -26,6 +26,7 @@ public:
     void setVolume(double level) override;
     QCoro::Task<void> setSubtitle(std::optional<QString> text) override;
     QCoro::Task<void> setSubtitleUri(QUrl uri, std::optional<QString> language) override;
+    QCoro::Task<void> selectSubtitleTrack(QString trackId) override;
 
 private:
     // The engine plays exactly while the timer exists.
