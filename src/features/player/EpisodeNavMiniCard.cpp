@@ -32,7 +32,7 @@ std::optional<QString> EpisodeNavMiniCard::artworkFor(const EpisodeLocation &loc
 
 EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isNext, std::function<void()> onTap,
                                        bool compact, QWidget *parent)
-    : MediaFocusable(parent)
+    : MediaFocusable(parent), m_card(new GlassSurface(GlassShape::rounded(EpisodeNavMiniCardTokens::radius)))
 {
     setObjectName(isNext ? QStringLiteral("episode-nav-next") : QStringLiteral("episode-nav-previous"));
     const AppLocalizations &l10n = appLocalizations();
@@ -44,7 +44,7 @@ EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isN
     setRadius(CardTokens::radius);
     setOnActivate(std::move(onTap));
 
-    auto *card = new GlassSurface(GlassShape::rounded(CardTokens::radius));
+    QWidget *card = m_card;
     card->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *art = new ArtworkImage;
     const std::optional<MediaItem> series = seriesCatalogItem(location.series);
@@ -80,6 +80,10 @@ EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isN
     setChild(card);
 }
 
-QSize EpisodeNavMiniCard::sizeHint() const { return {width(), MediaFocusable::sizeHint().height()}; }
+QSize EpisodeNavMiniCard::sizeHint() const
+{
+    const int height = m_card->hasHeightForWidth() ? m_card->heightForWidth(width()) : m_card->sizeHint().height();
+    return {width(), height};
+}
 
 }

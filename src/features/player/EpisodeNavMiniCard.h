@@ -37,7 +37,11 @@ public:
     // The artwork shown: the episode's, else the series item's.
     static std::optional<QString> artworkFor(const EpisodeLocation &location);
 
+    // Its fixed width, as tall as the content needs at that width.
     QSize sizeHint() const override;
+
+private:
+    QWidget *m_card;
 };
 
 }

@@ -12,16 +12,11 @@ PlayerSheetList::PlayerSheetList(QWidget *rows, QWidget *parent) : QScrollArea(p
     setWidget(rows);
 }
 
-QSize PlayerSheetList::sizeHint() const
-{
-    const QSize rows = widget() ? widget()->sizeHint() : QSize();
-    return {rows.width(), qMin(rows.height(), maximumHeight())};
-}
-
 void PlayerSheetList::showEvent(QShowEvent *event)
 {
-    setMaximumHeight(int(window()->height() * PlayerSheetListTokens::maxHeightShare));
-    setMinimumHeight(sizeHint().height());
+    // Never taller than its rows: the viewport draws nothing below them.
+    const int rows = widget() ? widget()->sizeHint().height() : 0;
+    setFixedHeight(qMin(rows, int(window()->height() * PlayerSheetListTokens::maxHeightShare)));
     QScrollArea::showEvent(event);
 }
 

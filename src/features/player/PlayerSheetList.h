@@ -17,8 +17,6 @@ class PlayerSheetList : public QScrollArea {
 public:
     explicit PlayerSheetList(QWidget *rows, QWidget *parent = nullptr);
 
-    QSize sizeHint() const override;
-
 protected:
     void showEvent(QShowEvent *event) override;
 };
