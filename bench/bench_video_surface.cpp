@@ -5,7 +5,8 @@
 //                        the file to its end (libmpv decoding and drawing through the
 //                        render API, Qt putting the window together);
 //   mpv_gpu_cpu:         the same for "mpv --vo=gpu --gpu-api=opengl --ao=null" (the GL
-//                        output libmpv's render API uses), its process's CPU;
+//                        output libmpv's render API uses; EGL on X11, the context that
+//                        works under Xvfb), its process's CPU;
 //   surface_first_frame: from the load to the first painted frame of the picture;
 //   mpv_first_frame:     mpv showing one frame (--frames=1), process start to exit.
 // The CPU ratio (target <= 1.15) and the first-frame medians are printed at the end.
@@ -92,6 +93,11 @@ void surface_first_frame(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         player.start();
+        // The picture comes with the video body, once the play request has settled.
+        QElapsedTimer waited;
+        waited.start();
+        while (!player.overlay->videoSurface() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         MpvVideoView *picture = player.overlay->videoSurface() ? player.overlay->videoSurface()->picture() : nullptr;
         if (!picture) {
             state.SkipWithError("the player showed no picture");
@@ -121,7 +127,7 @@ void mpv_first_frame(benchmark::State &state)
         QProcess mpv;
         QElapsedTimer clock;
         clock.start();
-        mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--ao=null", "--frames=1",
+        mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null", "--frames=1",
                                           media().fullHdVideo()});
         if (!mpv.waitForFinished(30000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
@@ -161,7 +167,8 @@ void mpv_gpu_cpu(benchmark::State &state)
         const double before = cpuSecondsOf(RUSAGE_CHILDREN);
         QProcess mpv;
         mpv.start(QStringLiteral("mpv"),
-                  {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--ao=null", "--geometry=1280x720", media().fullHdVideo()});
+                  {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null", "--geometry=1280x720",
+                   media().fullHdVideo()});
         if (!mpv.waitForFinished(90000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
