@@ -259,7 +259,12 @@ void PlayerOverlay::refreshDecodeNotice()
         return;
     }
     m_decodeNoticeKey = key;
-    delete m_decodeNotice;
+    // Later: a press on the notice itself may have brought this change.
+    if (m_decodeNotice) {
+        m_decodeNotice->hide();
+        m_decodeNotice->deleteLater();
+        m_decodeNotice = nullptr;
+    }
     if (stepDown) {
         m_decodeNotice = new DecodeStepDownNoticeCard(
             qualityLabel(*stepDown), [notices = m_decodeNotices] { if (notices) notices->undoStepDown(); },
