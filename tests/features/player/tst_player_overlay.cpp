@@ -26,6 +26,7 @@
 #include "features/player/PlayerDecodeNotices.h"
 #include "features/player/PlayerOverlay.h"
 #include "features/player/PlayerTrackChoices.h"
+#include "features/player/ResumeFractionBar.h"
 #include "features/player/SleepTimerSheet.h"
 #include "features/player/SliderMenuSheet.h"
 #include "features/player/UpNextSheet.h"
@@ -232,6 +233,8 @@ private slots:
     void sideCardsByWidth_data();
     void sideCardsByWidth();
     void sideCardsNearTheEndWhileHidden();
+    void resumeFractionBarClamps_data();
+    void resumeFractionBarClamps();
     void noticeScreenshots_data() { test::addLanguageRows(); }
     void noticeScreenshots();
     void sheetScreenshots_data() { test::addLanguageRows(); }
@@ -798,6 +801,34 @@ void TestPlayerOverlay::sideCardsNearTheEndWhileHidden()
     w.fixture.controller.seek(1.0 - 2.0 / 42);
     QTRY_VERIFY(surface->sideCards()->isVisible());
     QVERIFY(!surface->controlsVisible());
+}
+
+void TestPlayerOverlay::resumeFractionBarClamps_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("filled"); // of 100 pixels, from the start edge
+    QTest::newRow("past the end: full") << 1.3 << false << 100;
+    QTest::newRow("below zero: empty") << -0.2 << false << 0;
+    QTest::newRow("a quarter") << 0.25 << false << 25;
+    QTest::newRow("a quarter from the right") << 0.25 << true << 25;
+}
+
+void TestPlayerOverlay::resumeFractionBarClamps()
+{
+    QFETCH(double, fraction);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, filled);
+    ResumeFractionBar bar(fraction, Qt::black, 4, 0);
+    bar.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    bar.resize(100, 4);
+    const QImage picture = bar.grab().toImage();
+    int count = 0;
+    for (int x = 0; x < 100; ++x)
+        count += picture.pixelColor(x, 2) != QColor(Qt::black);
+    QCOMPARE(count, filled);
+    if (filled > 0 && filled < 100)
+        QCOMPARE(picture.pixelColor(rightToLeft ? 99 : 0, 2) != QColor(Qt::black), true);
 }
 
 void TestPlayerOverlay::noticeScreenshots()
