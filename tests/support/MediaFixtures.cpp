@@ -53,6 +53,15 @@ QString MediaFixtures::twoColourVideo()
     return m_twoColour;
 }
 
+QString MediaFixtures::fullHdVideo()
+{
+    if (m_fullHd.isEmpty()
+        && ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=30", "-c:v", "libx264", "-preset",
+                   "veryfast", "-pix_fmt", "yuv420p", path("full-hd.mp4")}))
+        m_fullHd = path("full-hd.mp4");
+    return m_fullHd;
+}
+
 QString MediaFixtures::truncatedFile()
 {
     if (!m_truncated.isEmpty())

@@ -26,6 +26,8 @@ public:
     QString twoColourVideo();
     // An MP4 cut off before its index: no player can open it.
     QString truncatedFile();
+    // 30 s of a 1920x1080 moving test pattern at 25 fps, H.264, no sound (benchmarks).
+    QString fullHdVideo();
 
     QString directory() const { return m_dir.path(); }
 
@@ -40,6 +42,7 @@ private:
     QString m_pcm;
     QString m_truncated;
     QString m_twoColour;
+    QString m_fullHd;
 };
 
 }

@@ -145,6 +145,11 @@ PlaybackPhase PlaybackController::phase() const
 
 bool PlaybackController::sleepTimerActive() const { return m_sleepTimer->endsAt().has_value(); }
 
+std::optional<std::chrono::milliseconds> PlaybackController::sleepTimerDuration() const
+{
+    return sleepTimerActive() ? m_sleepTimer->duration() : std::nullopt;
+}
+
 PlaybackController::Duration PlaybackController::positionToPersist() const
 {
     const QString &current = m_queue.current().id();

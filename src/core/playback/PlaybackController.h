@@ -144,6 +144,8 @@ public:
     // The requested item while a play request is gated or prepared.
     std::optional<MediaItem> pendingItem() const { return zel::pendingItem(phase()); }
     bool sleepTimerActive() const;
+    // The length the running sleep timer was armed with; none while none runs.
+    std::optional<std::chrono::milliseconds> sleepTimerDuration() const;
     // The position saved with the queue and in the watch history: the restored point
     // until the restored item loads, the rewound point after a rewinding stop, else
     // the position.

@@ -21,6 +21,13 @@ QString currentExceptionText();
 // Runs a task that nobody awaits; its failure goes to the uncaught-error sink with the
 // label as context instead of being lost.
 void startReportingFailure(QCoro::Task<void> task, const QString &label);
+// The same for a task whose result nobody needs (a sheet shown for its side effects).
+template<typename T>
+void startReportingFailure(QCoro::Task<T> task, const QString &label)
+{
+    startReportingFailure([](QCoro::Task<T> running) -> QCoro::Task<void> { co_await std::move(running); }(std::move(task)),
+                          label);
+}
 
 // Sends std::terminate to the sink (as fatal) before the process aborts.
 void installTerminateHandler();

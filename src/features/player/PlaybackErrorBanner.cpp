@@ -1,5 +1,7 @@
 #include "PlaybackErrorBanner.h"
 
+#include "PlaybackNoticeParts.h"
+
 #include "core/l10n/ActiveLanguage.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/AppButton.h"
@@ -9,60 +11,63 @@
 #include "platform/glass/GlassSurface.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QVBoxLayout>
 #include <QPointer>
 
 namespace zel {
-namespace {
-
-// The notice's leading icon at 70 % of the text colour.
-class NoticeIcon final : public QWidget {
-public:
-    explicit NoticeIcon(GlassGlyph glyph) : m_glyph(glyph)
-    {
-        setFixedSize(int(PlaybackNoticeTokens::iconSize), int(PlaybackNoticeTokens::iconSize));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        GlassGlyphs::paint(painter, m_glyph, rect(), QColor::fromRgbF(1, 1, 1, PlaybackNoticeTokens::inkAlpha));
-    }
-
-private:
-    GlassGlyph m_glyph;
-};
-
-}
-
 PlaybackErrorBanner::PlaybackErrorBanner(std::function<QCoro::Task<void>()> onRetry, std::function<void()> onDismiss,
                                          QWidget *parent)
-    : QWidget(parent), m_onRetry(std::move(onRetry)), m_message(new GlassLabel(QString(), 15)),
-      m_retry(new AppButton(appLocalizations().playerRetryPlayback))
+    : QWidget(parent), m_onRetry(std::move(onRetry)), m_message(playbackNoticeMessage(QString())),
+      m_retry(new AppButton(appLocalizations().playerRetryPlayback)), m_external(new AppButton(appLocalizations().playerOpenInVlc)),
+      m_topRow(new QHBoxLayout), m_actionRow(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("playback-error-banner"));
     const AppLocalizations &l10n = appLocalizations();
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new GlassSurface(GlassShape::superellipse(PlaybackNoticeTokens::radius));
-    card->setPadding(PlaybackNoticeTokens::padding);
-    outer->addWidget(card);
-    auto *row = new QHBoxLayout(card);
-    row->setSpacing(PlaybackNoticeTokens::gap);
-    row->addWidget(new NoticeIcon(GlassGlyph::error));
-    m_message->setAlpha(PlaybackNoticeTokens::inkAlpha);
-    row->addWidget(m_message, 1);
+    auto *column = new QVBoxLayout(playbackNoticeCard(this));
+    column->setSpacing(PlaybackNoticeTokens::actionGap);
+    m_topRow->setSpacing(PlaybackNoticeTokens::gap);
+    m_topRow->addWidget(new NoticeIcon(GlassGlyph::error));
+    m_topRow->addWidget(m_message, 1);
     m_retry->setObjectName(QStringLiteral("playback-error-retry"));
     m_retry->setSize(AppButtonSize::small);
     m_retry->setMinWidth(PlaybackNoticeTokens::retryMinWidth);
     m_retry->setOnPressed([this] { retry(); });
-    row->addWidget(m_retry);
+    m_topRow->addWidget(m_retry);
     auto *dismiss = new AppCloseButton(std::move(onDismiss));
     dismiss->setObjectName(QStringLiteral("playback-error-dismiss"));
     dismiss->setStyle(AppIconButtonStyle::plain);
     dismiss->setLabel(l10n.playerDismissError);
-    row->addWidget(dismiss);
+    m_topRow->addWidget(dismiss);
+    column->addLayout(m_topRow);
+    m_external->setObjectName(QStringLiteral("playback-error-external"));
+    m_external->setStyle(AppButtonStyle::primary);
+    m_external->setSize(AppButtonSize::small);
+    m_external->setMinWidth(PlaybackNoticeTokens::actionMinWidth);
+    m_external->setAccessibleName(l10n.playerOpenInVlcSemantic);
+    m_external->setOnPressed([this] {
+        startReportingFailure(runNoticeAction(m_external, m_externalAction), QStringLiteral("open in another player"));
+    });
+    m_external->hide();
+    m_actionRow->setSpacing(PlaybackNoticeTokens::actionGap);
+    m_actionRow->addStretch();
+    m_actionRow->addWidget(m_external);
+    column->addLayout(m_actionRow);
+}
+
+void PlaybackErrorBanner::setExternalAction(std::function<QCoro::Task<void>()> action)
+{
+    m_externalAction = std::move(action);
+    const bool offered = bool(m_externalAction);
+    if (offered == m_external->isVisibleTo(this))
+        return;
+    m_external->setVisible(offered);
+    // With the action, Retry joins it on the row below, before it.
+    m_topRow->removeWidget(m_retry);
+    m_actionRow->removeWidget(m_retry);
+    if (offered)
+        m_actionRow->insertWidget(1, m_retry);
+    else
+        m_topRow->insertWidget(2, m_retry);
 }
 
 void PlaybackErrorBanner::setError(const QString &message, int occurrence)

@@ -1,5 +1,6 @@
 #include "PlayerBarActions.h"
 
+#include "PlayerPickerMenus.h"
 #include "SliderMenuSheet.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
@@ -47,6 +48,53 @@ PlayerBarAction playerVolumeAction(PlaybackController &playback, QWidget *contex
                 if (context)
                     SliderMenuSheet::showVolume(context, playback.volume(), [&playback](double volume) { playback.setVolume(volume); });
             }};
+}
+
+}
+
+namespace zel {
+
+std::optional<PlayerBarAction> playerQualityAction(QWidget *context, const std::optional<PlaybackManifest> &manifest,
+                                                   const std::optional<PlaybackVariant> &current,
+                                                   std::function<void(const PlaybackVariant &)> onSelect)
+{
+    if (!manifest || manifest->distinctVariants().isEmpty())
+        return std::nullopt;
+    PlayerBarAction action{QStringLiteral("quality"), GlassGlyph::quality, appLocalizations().playerVideoQuality, {}};
+    if (onSelect)
+        action.onPressed = [context = QPointer<QWidget>(context), manifest = *manifest, current, onSelect] {
+            if (context)
+                showQualityMenu(context, onSelect, manifest, current);
+        };
+    return action;
+}
+
+std::optional<PlayerBarAction> playerSubtitlesAction(QWidget *context, const std::optional<PlaybackManifest> &manifest,
+                                                     const std::optional<ManifestSubtitle> &selected,
+                                                     std::function<void(const std::optional<ManifestSubtitle> &)> onSelect,
+                                                     PlayerSubtitlesActionOptions options)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    PlayerBarAction action;
+    action.id = QStringLiteral("subtitles");
+    action.primary = options.primary;
+    action.rank = options.rank;
+    if (manifest && !manifest->subtitles().isEmpty()) {
+        action.icon = selected ? GlassGlyph::subtitles : GlassGlyph::subtitlesOff;
+        action.label = l10n.playerSubtitles;
+        action.onPressed = [context = QPointer<QWidget>(context), manifest = *manifest, selected, onSelect] {
+            if (context)
+                showSubtitleMenu(context, onSelect, manifest, selected);
+        };
+        return action;
+    }
+    if (!options.onToggleSubtitles)
+        return std::nullopt;
+    action.icon = options.subtitlesEnabled ? GlassGlyph::subtitles : GlassGlyph::subtitlesOff;
+    action.label = options.subtitlesEnabled ? l10n.playerTurnOffSubtitles : l10n.playerTurnOnSubtitles;
+    action.active = options.subtitlesEnabled;
+    action.onPressed = options.onToggleSubtitles;
+    return action;
 }
 
 }

@@ -5,7 +5,10 @@
 #include "LyricsParser.h"
 #include "PlayerBarActions.h"
 #include "PlayerControlBar.h"
+#include "PlayerTrackChoices.h"
+#include "SleepTimerSheet.h"
 #include "TransportRow.h"
+#include "UpNextSheet.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/playback/PlaybackController.h"
@@ -144,8 +147,9 @@ PlayerPendingBody::PlayerPendingBody(const MediaItem &item, std::function<void()
 
 void PlayerPendingBody::setItem(const MediaItem &item) { m_column->setItem(item); }
 
-AudioPlayerBody::AudioPlayerBody(PlaybackController &playback, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_playback(playback), m_topBar(new PlayerControlBar(playerCloseButton(std::move(onClose)), {})),
+AudioPlayerBody::AudioPlayerBody(PlaybackController &playback, PlayerTrackChoices &tracks, std::function<void()> onClose,
+                                 QWidget *parent)
+    : QWidget(parent), m_playback(playback), m_tracks(tracks), m_topBar(new PlayerControlBar(playerCloseButton(std::move(onClose)), {})),
       m_column(new PlayerItemColumn),
       m_seekBar(new FocusableSeekBar(appLocalizations().playerSeekPosition,
                                      [&playback](double fraction) { playback.seek(fraction); })),
@@ -179,7 +183,19 @@ void AudioPlayerBody::refresh()
                                [this] { showLyrics(!m_showLyrics); }, m_showLyrics, true, 1};
         actions.append(lyrics);
     }
-    actions += {playerMuteAction(m_playback), playerSpeedAction(m_playback, this), playerVolumeAction(m_playback, this)};
+    PlayerBarAction upNext{QStringLiteral("up-next"), GlassGlyph::queue, l10n.playerUpNext,
+                           [this] { UpNextSheet::show(this, m_playback); }};
+    upNext.primary = true;
+    upNext.rank = 2;
+    PlayerBarAction sleepTimer{QStringLiteral("sleep-timer"), GlassGlyph::timer, l10n.playerSleepTimer,
+                               [this] { SleepTimerSheet::show(this, m_playback); }, m_playback.sleepTimerActive()};
+    actions += {upNext, playerMuteAction(m_playback), sleepTimer, playerSpeedAction(m_playback, this)};
+    for (const std::optional<PlayerBarAction> &track :
+         {m_tracks.subtitlesAction(this, false, 0, false), m_tracks.qualityAction(this)}) {
+        if (track)
+            actions.append(*track);
+    }
+    actions.append(playerVolumeAction(m_playback, this));
     m_topBar->setActions(actions);
     const bool music = item.kind() == MediaKind::song || item.kind() == MediaKind::album;
     TransportRowInputs transport;

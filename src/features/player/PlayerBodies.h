@@ -17,6 +17,7 @@ class GlassLabel;
 class LyricsPanel;
 class PlaybackController;
 class PlayerControlBar;
+class PlayerTrackChoices;
 class TransportRow;
 
 struct PlayerBodyTokens {
@@ -80,13 +81,15 @@ private:
 // The bundled lyrics of a catalogue item, empty for items without.
 QList<LyricLine> bundledLyricsFor(const QString &itemId);
 
-// Songs, albums and podcasts: the top bar (lyrics when the item has them, mute), the
-// artwork or the lyrics with title and subtitle, the seek bar and the transport row
+// Songs, albums and podcasts: the top bar (lyrics when the item has them, up next and
+// mute in the bar; the sleep timer, speed, subtitles, quality and volume in its menu),
+// the artwork or the lyrics with title and subtitle, the seek bar and the transport row
 // (repeat and shuffle for music).
 class AudioPlayerBody : public QWidget {
     Q_OBJECT
 public:
-    AudioPlayerBody(PlaybackController &playback, std::function<void()> onClose, QWidget *parent = nullptr);
+    AudioPlayerBody(PlaybackController &playback, PlayerTrackChoices &tracks, std::function<void()> onClose,
+                    QWidget *parent = nullptr);
 
     void refresh();
     void refreshPosition();
@@ -100,6 +103,7 @@ private:
     void showLyrics(bool show);
 
     PlaybackController &m_playback;
+    PlayerTrackChoices &m_tracks;
     QString m_itemId;
     QList<LyricLine> m_lyrics;
     bool m_showLyrics = false;

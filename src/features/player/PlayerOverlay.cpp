@@ -3,19 +3,28 @@
 #include "PlaybackErrorBanner.h"
 #include "PlayerBarActions.h"
 #include "PlayerControlBar.h"
+#include "PlayerDecodeNotices.h"
 #include "PlayerBodies.h"
+#include "DecodeStepDownNoticeCard.h"
+#include "DecodeStruggleBanner.h"
+#include "EpisodeNavMiniCard.h"
+#include "EpisodePickerSheet.h"
 #include "PlayerSeriesLogic.h"
+#include "PlayerTrackChoices.h"
 #include "SeekBarScrubScope.h"
 #include "VideoPlayerSurface.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/l10n/ContentLabels.h"
+#include "features/auth/ActiveProfileMaturityCache.h"
+#include "platform/glass/GlassToast.h"
 #include "core/l10n/ActiveLanguage.h"
-#include "core/l10n/NumberFormatting.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QKeyEvent>
@@ -33,11 +42,39 @@ QCoro::Task<void> playerStepEpisode(PlaybackController &playback, bool forward)
     co_await std::move(step);
 }
 
+QCoro::Task<void> playerOpenExternally(QString itemId)
+{
+    QCoro::Task<ExternalHandoffOutcome> open = externalPlayerHandoff().openInExternalPlayer(std::move(itemId));
+    co_await std::move(open);
+}
+
+// Another player for the item, when one is there to take it.
+std::function<QCoro::Task<void>()> playerExternalActionFor(const QString &itemId)
+{
+    if (!externalPlayerHandoff().isAvailable())
+        return nullptr;
+    return [itemId] { return playerOpenExternally(itemId); };
+}
+
+QCoro::Task<void> playerPlayEpisodeGated(QPointer<QWidget> context, PlaybackController &playback, MediaItem item)
+{
+    QCoro::Task<bool> asking = isBlockedForActiveProfile(item);
+    const bool blocked = co_await std::move(asking);
+    if (blocked) {
+        if (context)
+            GlassToast::show(context, appLocalizations().profileContentBlockedToast, {.kind = GlassToastKind::error});
+        co_return;
+    }
+    QCoro::Task<void> playing = playback.play(item);
+    co_await std::move(playing);
+}
+
 }
 
 PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayController *overlay, QWidget *parent)
     : QWidget(parent), m_playback(playback ? *playback : demoPlayback()),
       m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_series(new PlayerSeriesLogic(m_playback, appClock(), this)),
+      m_tracks(new PlayerTrackChoices(m_playback, this)),
       m_errorBanner(new PlaybackErrorBanner(
           [this]() -> QCoro::Task<void> {
               QCoro::Task<void> again = m_playback.play(m_playback.queue().current());
@@ -63,6 +100,7 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
         },
         [this] { return m_playback.duration(); });
     connect(m_series, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
+    connect(m_tracks, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
     DpadTraversalPolicy::install(this);
     connect(&m_playback, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
     connect(&m_playback.positionListenable(), &ChangeNotifier::changed, this, &PlayerOverlay::onPosition);
@@ -118,32 +156,47 @@ void PlayerOverlay::rebuild()
         m_series->onItemChanged(item.id());
     }
     refreshError();
+    m_tracks->ensure(item);
     if (item.kind() == MediaKind::movie || item.kind() == MediaKind::series) {
         VideoPlayerSurfaceInputs inputs{item};
         inputs.onClose = close;
         if (item.kind() == MediaKind::series) {
             if (const std::optional<EpisodeLocation> location = locateEpisode(item.id())) {
+                PlayerBarAction episodes{QStringLiteral("episodes"), GlassGlyph::episodes, appLocalizations().playerEpisodes,
+                                         [this, location = *location] {
+                                             EpisodePickerSheet::show(
+                                                 this, location, [this](const QString &id) { return m_series->progressFor(id); },
+                                                 [self = QPointer(this)](const EpisodeLocation &picked) {
+                                                     if (self)
+                                                         self->playEpisode(picked);
+                                                 });
+                                         }};
+                episodes.primary = true;
+                episodes.rank = 1;
+                inputs.actions.append(episodes);
                 m_series->onEpisodeProgress(item, *location);
                 inputs.isEpisode = true;
-                if (previousEpisodeLocation(*location))
+                inputs.previousLocation = previousEpisodeLocation(*location);
+                inputs.nextLocation = nextEpisodeLocation(*location);
+                if (inputs.previousLocation)
                     inputs.onPrevious = [this] {
                         startReportingFailure(playerStepEpisode(m_playback, false), QStringLiteral("previous episode"));
                     };
-                if (nextEpisodeLocation(*location))
+                if (inputs.nextLocation)
                     inputs.onNext = [this] {
                         startReportingFailure(playerStepEpisode(m_playback, true), QStringLiteral("next episode"));
                     };
             }
         }
-        inputs.actions = {playerMuteAction(m_playback), playerSpeedAction(m_playback, this),
-                          playerVolumeAction(m_playback, this)};
+        if (std::optional<PlayerBarAction> subtitles = m_tracks->subtitlesAction(this, true, 2, true))
+            inputs.actions.append(*subtitles);
+        inputs.actions += {playerMuteAction(m_playback), playerSpeedAction(m_playback, this)};
+        if (std::optional<PlayerBarAction> quality = m_tracks->qualityAction(this))
+            inputs.actions.append(*quality);
+        inputs.actions.append(playerVolumeAction(m_playback, this));
         if (const std::optional<EpisodeLocation> &next = m_series->autoAdvanceTo()) {
-            const AppLocalizations &l10n = appLocalizations();
-            const Episode &episode = next->episode();
             inputs.autoAdvanceSeconds = m_series->autoAdvanceSecondsLeft();
-            inputs.autoAdvanceLabel = l10n.playerEpisodeLabel(localizeDigits(QString::number(episode.seasonNumber()), l10n),
-                                                              localizeDigits(QString::number(episode.episodeNumber()), l10n),
-                                                              episode.title());
+            inputs.autoAdvanceLabel = playerEpisodeLabelFor(next->episode());
             inputs.onPlayNow = [this] { m_series->playNowFromAutoAdvance(); };
             inputs.onCancelAutoAdvance = [this] { m_series->cancelAutoAdvance(); };
         }
@@ -151,12 +204,20 @@ void PlayerOverlay::rebuild()
             surface->setInputs(std::move(inputs));
         else
             setBody(new VideoPlayerSurface(m_playback, std::move(inputs)), BodyKind::video);
+        refreshDecodeNotice();
         return;
     }
     if (auto *body = audioBody())
         body->refresh();
     else
-        setBody(new AudioPlayerBody(m_playback, close), BodyKind::audio);
+        setBody(new AudioPlayerBody(m_playback, *m_tracks, close), BodyKind::audio);
+}
+
+void PlayerOverlay::playEpisode(const EpisodeLocation &location)
+{
+    m_series->cancelAutoAdvance();
+    startReportingFailure(playerPlayEpisodeGated(this, m_playback, episodeMediaItem(location)),
+                          QStringLiteral("play episode"));
 }
 
 void PlayerOverlay::refreshError()
@@ -164,32 +225,83 @@ void PlayerOverlay::refreshError()
     const std::optional<QString> message = m_playback.errorMessage();
     const int occurrence = m_playback.errorOccurrence();
     const bool shown = message && !m_playback.pendingItem() && m_dismissedError != occurrence;
-    if (shown)
+    if (shown) {
         m_errorBanner->setError(*message, occurrence);
+        // Only a file this player cannot play is worth another player.
+        const bool unplayable = m_playback.errorKind() == PlaybackErrorKind::unsupportedContainer;
+        m_errorBanner->setExternalAction(unplayable ? playerExternalActionFor(m_playback.queue().current().id()) : nullptr);
+    }
     m_errorBanner->setVisible(shown);
-    placeError();
+    refreshDecodeNotice();
+}
+
+void PlayerOverlay::setDecodeNotices(PlayerDecodeNotices *notices)
+{
+    if (m_decodeNotices)
+        disconnect(m_decodeNotices, nullptr, this, nullptr);
+    m_decodeNotices = notices;
+    if (notices)
+        connect(notices, &ChangeNotifier::changed, this, &PlayerOverlay::refreshDecodeNotice);
+    refreshDecodeNotice();
+}
+
+void PlayerOverlay::refreshDecodeNotice()
+{
+    PlayerDecodeNotices *notices = videoSurface() && !m_errorBanner->isVisible() ? m_decodeNotices.data() : nullptr;
+    const std::optional<QString> stepDown = notices ? notices->stepDownQuality() : std::nullopt;
+    const std::optional<MediaItem> struggle = notices && !stepDown ? notices->struggleItem() : std::nullopt;
+    const QString key = stepDown ? QStringLiteral("step-down:") + *stepDown
+                        : struggle ? QStringLiteral("struggle:%1:%2").arg(struggle->id()).arg(int(notices->canTryLowerQuality()))
+                                   : QString();
+    // The same notice stays as it is (a hand-off it runs stays busy).
+    if (key == m_decodeNoticeKey && (m_decodeNotice || key.isEmpty())) {
+        placeNotice();
+        return;
+    }
+    m_decodeNoticeKey = key;
+    // Later: a press on the notice itself may have brought this change.
+    if (m_decodeNotice) {
+        m_decodeNotice->hide();
+        m_decodeNotice->deleteLater();
+        m_decodeNotice = nullptr;
+    }
+    if (stepDown) {
+        m_decodeNotice = new DecodeStepDownNoticeCard(
+            qualityLabel(*stepDown), [notices = m_decodeNotices] { if (notices) notices->undoStepDown(); },
+            [notices = m_decodeNotices] { if (notices) notices->dismissStepDown(); }, this);
+    } else if (struggle) {
+        std::function<void()> lower;
+        if (notices->canTryLowerQuality())
+            lower = [notices = m_decodeNotices] { if (notices) notices->tryLowerQuality(); };
+        m_decodeNotice = new DecodeStruggleBanner(std::move(lower), playerExternalActionFor(struggle->id()),
+                                                  [notices = m_decodeNotices] { if (notices) notices->dismissStruggle(); },
+                                                  this);
+    }
+    if (m_decodeNotice)
+        m_decodeNotice->show();
+    placeNotice();
 }
 
 // Over the picture 16 from the edges; under the top bar of the audio body.
-void PlayerOverlay::placeError()
+void PlayerOverlay::placeNotice()
 {
-    if (!m_errorBanner->isVisible())
+    QWidget *notice = m_errorBanner->isVisible() ? m_errorBanner : m_decodeNotice.data();
+    if (!notice)
         return;
     int top = PlaybackNoticeTokens::inset;
     if (auto *body = audioBody())
         top = body->topBar()->geometry().bottom() + 1;
     const int inset = PlaybackNoticeTokens::inset;
     const int width = this->width() - 2 * inset;
-    m_errorBanner->setGeometry(inset, top, width, m_errorBanner->heightForWidth(width) > 0
-                                                      ? m_errorBanner->heightForWidth(width)
-                                                      : m_errorBanner->sizeHint().height());
-    m_errorBanner->raise();
+    const int height = notice->heightForWidth(width) > 0 ? notice->heightForWidth(width) : notice->sizeHint().height();
+    notice->setGeometry(inset, top, width, height);
+    notice->raise();
 }
 
 void PlayerOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeError();
+    placeNotice();
 }
 
 void PlayerOverlay::onPosition()
@@ -218,6 +330,7 @@ void PlayerOverlay::onOverlayChanged()
         surface->overlayCollapsed();
     delete m_body;
     m_bodyKind = BodyKind::none;
+    refreshDecodeNotice();
 }
 
 void PlayerOverlay::keyPressEvent(QKeyEvent *event)

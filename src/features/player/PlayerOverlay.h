@@ -7,11 +7,14 @@
 namespace zel {
 
 class AudioPlayerBody;
+class PlayerDecodeNotices;
 class PlaybackController;
 class PlayerOverlayController;
 class PlaybackErrorBanner;
 class PlayerPendingBody;
 class PlayerSeriesLogic;
+class PlayerTrackChoices;
+struct EpisodeLocation;
 class VideoPlayerSurface;
 
 // The full player. It shows what the process player holds and keeps no playback state:
@@ -30,7 +33,12 @@ public:
     AudioPlayerBody *audioBody() const;
     PlayerPendingBody *pendingBody() const;
     PlayerSeriesLogic *seriesLogic() const { return m_series; }
+    PlayerTrackChoices *trackChoices() const { return m_tracks; }
     PlaybackErrorBanner *errorBanner() const { return m_errorBanner; }
+    // The step-down and decode-struggle notices over the picture follow these; none
+    // shows neither.
+    void setDecodeNotices(PlayerDecodeNotices *notices);
+    QWidget *decodeNotice() const { return m_decodeNotice; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -45,14 +53,24 @@ private:
     void onOverlayChanged();
     void setBody(QWidget *body, BodyKind kind);
     void refreshError();
-    void placeError();
+    // At most one notice: the error, else the step-down, else the struggle.
+    void refreshDecodeNotice();
+    void placeNotice();
+    // Another episode (the picker): the countdown ends, then the episode plays when the
+    // active profile may watch it, else a toast says it is not available.
+    void playEpisode(const EpisodeLocation &location);
 
     PlaybackController &m_playback;
     PlayerOverlayController &m_overlay;
     PlayerSeriesLogic *m_series;
+    PlayerTrackChoices *m_tracks;
     QString m_lastItemId;
     PlaybackErrorBanner *m_errorBanner;
     std::optional<int> m_dismissedError;
+    QPointer<PlayerDecodeNotices> m_decodeNotices;
+    QPointer<QWidget> m_decodeNotice;
+    // What the shown decode notice is about, so a change of it builds a new one.
+    QString m_decodeNoticeKey;
     QPointer<QWidget> m_body;
     BodyKind m_bodyKind = BodyKind::none;
 };

@@ -18,8 +18,7 @@ namespace {
 void showSliderSheet(QWidget *context, SliderMenuSheet::Setup setup, const QString &what)
 {
     QCoro::Task<QVariant> sheet = AppBottomSheet::show(context, [setup] { return new SliderMenuSheet(setup); });
-    startReportingFailure([](QCoro::Task<QVariant> shown) -> QCoro::Task<void> { co_await std::move(shown); }(std::move(sheet)),
-                          what);
+    startReportingFailure(std::move(sheet), what);
 }
 
 }

@@ -1,11 +1,15 @@
 #include "VideoPlayerSurface.h"
 
 #include "AutoAdvanceOverlay.h"
+#include "EpisodeNavSideCards.h"
 #include "FocusableSeekBar.h"
+#include "MpvSubtitleText.h"
 #include "MpvVideoView.h"
 #include "PlayerControlBar.h"
 #include "PlayerMeasures.h"
 #include "TransportRow.h"
+#include "VideoBufferingScrim.h"
+#include "VideoSubtitleLine.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/session/MediaKeyScope.h"
@@ -46,8 +50,9 @@ protected:
 }
 
 VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent)
-    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_chrome(new VideoChromeScrim(this)),
-      m_autoHide(appClock().createTimer())
+    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_subtitleLine(new VideoSubtitleLine(this)),
+      m_buffering(new VideoBufferingScrim(this)), m_sideCards(new EpisodeNavSideCards(this)),
+      m_chrome(new VideoChromeScrim(this)), m_autoHide(appClock().createTimer())
 {
     setObjectName(QStringLiteral("video-player-surface"));
     setFocusPolicy(Qt::StrongFocus);
@@ -58,6 +63,8 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     if (mpv_handle *mpv = playback.nativeVideoController()) {
         m_picture = new MpvVideoView(mpv, this);
         m_picture->lower();
+        m_subtitleText = new MpvSubtitleText(mpv, this);
+        connect(m_subtitleText, &MpvSubtitleText::textChanged, m_subtitleLine, &VideoSubtitleLine::setText);
     }
 
     m_chrome->setObjectName(QStringLiteral("video-controls-overlay"));
@@ -140,6 +147,9 @@ void VideoPlayerSurface::refresh()
     transport.isEpisode = m_inputs.isEpisode;
     transport.spacing = TransportRowTokens::videoSpacing;
     m_transport->setInputs(std::move(transport));
+    m_buffering->setVisible(m_playback.isBuffering());
+    m_sideCards->setInputs({m_inputs.previousLocation, m_inputs.nextLocation, m_inputs.onPrevious, m_inputs.onNext});
+    showSideCardsWhenDue();
 
     if (!m_inputs.autoAdvanceSeconds) {
         delete m_autoAdvance;
@@ -173,6 +183,7 @@ void VideoPlayerSurface::hideControls()
         setFocus(Qt::OtherFocusReason);
     m_controlsVisible = false;
     m_chrome->hide();
+    showSideCardsWhenDue();
 }
 
 void VideoPlayerSurface::showControls()
@@ -180,7 +191,15 @@ void VideoPlayerSurface::showControls()
     m_controlsVisible = true;
     m_chrome->show();
     m_chrome->raise();
+    m_sideCards->raise();
+    showSideCardsWhenDue();
     scheduleAutoHide();
+}
+
+void VideoPlayerSurface::showSideCardsWhenDue()
+{
+    const bool due = m_controlsVisible || inEpisodeEndWindow(m_playback.duration(), m_playback.position());
+    m_sideCards->setVisible(m_inputs.isEpisode && m_sideCards->hasCards() && due);
 }
 
 void VideoPlayerSurface::wakeControls()
@@ -331,10 +350,18 @@ void VideoPlayerSurface::resizeEvent(QResizeEvent *event)
 
 void VideoPlayerSurface::layoutLayers()
 {
+    // Bottom to top: picture, subtitle line, buffering scrim, chrome, side cards,
+    // countdown card.
     if (m_picture)
         m_picture->setGeometry(rect());
+    m_subtitleLine->setGeometry(rect());
+    m_subtitleLine->raise();
+    m_buffering->setGeometry(rect());
+    m_buffering->raise();
     m_chrome->setGeometry(rect());
     m_chrome->raise();
+    m_sideCards->setGeometry(rect());
+    m_sideCards->raise();
     if (m_autoAdvance) {
         const QSize size = m_autoAdvance->sizeHint().boundedTo(QSize(AutoAdvanceOverlayTokens::maxWidth, height()));
         const int x = layoutDirection() == Qt::RightToLeft ? AutoAdvanceOverlayTokens::endInset

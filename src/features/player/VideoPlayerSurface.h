@@ -2,6 +2,7 @@
 
 #include "PlayerBarAction.h"
 #include "core/models/MediaItem.h"
+#include "core/playback/series/SeriesNavigation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,9 +13,13 @@
 namespace zel {
 
 class AutoAdvanceOverlay;
+class EpisodeNavSideCards;
 class ClockTimer;
 class FocusableSeekBar;
+class MpvSubtitleText;
 class MpvVideoView;
+class VideoBufferingScrim;
+class VideoSubtitleLine;
 class PlaybackController;
 class PlayerControlBar;
 class TransportRow;
@@ -37,6 +42,9 @@ struct VideoPlayerSurfaceInputs {
     std::function<void()> onClose;
     std::function<void()> onPrevious;
     std::function<void()> onNext;
+    // The episodes around this one, for the side cards.
+    std::optional<EpisodeLocation> previousLocation;
+    std::optional<EpisodeLocation> nextLocation;
     // The top bar's actions after the close button (episodes, subtitles, mute, ...).
     QList<PlayerBarAction> actions;
     // While a countdown to the next episode runs: its seconds, the episode's label,
@@ -48,7 +56,7 @@ struct VideoPlayerSurfaceInputs {
 };
 
 // The video layer of the full player: the picture (libmpv's render API, a placeholder
-// with the simulated engine), a click target that shows and hides the controls, double
+// with the simulated engine) with its subtitle line, a buffering scrim, a click target that shows and hides the controls, double
 // clicks that skip, and the chrome: top bar, seek bar and transport row.
 //
 // The controls hide 3 s after the last activity. While hidden, focus rests on the
@@ -77,7 +85,10 @@ public:
     FocusableSeekBar *seekBar() const { return m_seekBar; }
     TransportRow *transportRow() const { return m_transport; }
     MpvVideoView *picture() const { return m_picture; }
+    VideoSubtitleLine *subtitleLine() const { return m_subtitleLine; }
+    VideoBufferingScrim *bufferingScrim() const { return m_buffering; }
     AutoAdvanceOverlay *autoAdvanceCard() const { return m_autoAdvance; }
+    EpisodeNavSideCards *sideCards() const { return m_sideCards; }
 
 signals:
     void fullscreenChanged(bool fullscreen);
@@ -97,10 +108,16 @@ private:
     void wakeControls();
     void focusChrome();
     void layoutLayers();
+    // Episodes show their neighbours with the controls, and near their end without.
+    void showSideCardsWhenDue();
 
     PlaybackController &m_playback;
     VideoPlayerSurfaceInputs m_inputs;
     MpvVideoView *m_picture = nullptr;
+    MpvSubtitleText *m_subtitleText = nullptr;
+    VideoSubtitleLine *m_subtitleLine;
+    VideoBufferingScrim *m_buffering;
+    EpisodeNavSideCards *m_sideCards;
     QWidget *m_chrome;
     PlayerControlBar *m_topBar;
     FocusableSeekBar *m_seekBar;

@@ -3,6 +3,7 @@
 #include "PlayerFixture.h"
 #include "Screenshots.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/ContentLabels.h"
 #include "core/focus/MediaFocusable.h"
 #include "core/widgets/AppIconButton.h"
 #include "l10n/AppLocalizations.h"
@@ -11,14 +12,37 @@
 #include "features/player/PlayerBodies.h"
 #include "features/player/PlayerControlBar.h"
 #include "features/player/PlaybackErrorBanner.h"
+#include "core/data/ActiveProfile.h"
+#include "core/playback/series/SeriesNavigation.h"
+#include "features/auth/ActiveProfileMaturityCache.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppChip.h"
+#include "core/widgets/PickerCheckTile.h"
+#include "features/player/DecodeStepDownNoticeCard.h"
+#include "features/player/DecodeStruggleBanner.h"
+#include "features/player/EpisodeNavMiniCard.h"
+#include "features/player/EpisodeNavSideCards.h"
+#include "features/player/EpisodePickerSheet.h"
+#include "features/player/PlayerDecodeNotices.h"
 #include "features/player/PlayerOverlay.h"
+#include "features/player/PlayerTrackChoices.h"
+#include "features/player/ResumeFractionBar.h"
+#include "features/player/SleepTimerSheet.h"
 #include "features/player/SliderMenuSheet.h"
+#include "features/player/UpNextSheet.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassListTile.h"
+#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/GlassToast.h"
 #include "platform/glass/GlassSlider.h"
 #include "features/player/TransportRow.h"
 #include "features/player/VideoPlayerSurface.h"
 
 #include <QApplication>
+#include <QFuture>
+#include <QPromise>
 #include <QTest>
+#include <QCoroFuture>
 
 using namespace zel;
 using namespace std::chrono_literals;
@@ -34,6 +58,15 @@ T *anyWidget(const QString &name)
                 return typed;
     }
     return nullptr;
+}
+
+// The widget once shown: rows added to a shown list show after the event loop runs.
+template<typename T = QWidget>
+T *shownWidget(const QString &name)
+{
+    for (int waited = 0; waited < 5000 && !anyWidget<T>(name); waited += 10)
+        QTest::qWait(10);
+    return anyWidget<T>(name);
 }
 
 // The overlay in a window of its own, expanded, on a playing item.
@@ -56,6 +89,118 @@ struct OverlayWindow {
 
     VideoPlayerSurface *surface() const { return overlay->videoSurface(); }
     void hideControls() { fixture.env.clock.advance(3s); }
+    // Presses a control bar action, from the bar or through the overflow menu.
+    void pressAction(PlayerControlBar *bar, const QString &id)
+    {
+        if (auto *button = bar->findChild<AppIconButton *>(QStringLiteral("player-bar-") + id)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(bar->overflowButton(), Qt::LeftButton);
+        QTRY_VERIFY(anyWidget(QStringLiteral("player-menu-") + id));
+        QTest::mouseClick(anyWidget(QStringLiteral("player-menu-") + id), Qt::LeftButton);
+    }
+    static void closeSheets()
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *entry = qobject_cast<GlassOverlayEntry *>(widget); entry && !entry->isClosed())
+                entry->close();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The decode notices as the playback controller will report them, set by hand.
+class StubDecodeNotices final : public PlayerDecodeNotices {
+public:
+    std::optional<QString> stepDown;
+    std::optional<MediaItem> struggle;
+    bool lighterThere = false;
+    QStringList calls;
+
+    void set(std::optional<QString> quality, std::optional<MediaItem> item)
+    {
+        stepDown = std::move(quality);
+        struggle = std::move(item);
+        emit changed();
+    }
+    std::optional<QString> stepDownQuality() const override { return stepDown; }
+    void undoStepDown() override { calls << "undo"; }
+    void dismissStepDown() override { set(std::nullopt, struggle); }
+    std::optional<MediaItem> struggleItem() const override { return struggle; }
+    bool canTryLowerQuality() const override { return lighterThere; }
+    void tryLowerQuality() override { calls << "lower"; }
+    void dismissStruggle() override { set(stepDown, std::nullopt); }
+};
+
+// A hand-off that runs until the test lets it finish, counting its starts.
+struct PendingHandoff {
+    int starts = 0;
+    std::optional<QPromise<void>> promise;
+    std::function<QCoro::Task<void>()> action()
+    {
+        return [this]() -> QCoro::Task<void> {
+            ++starts;
+            promise.emplace();
+            promise->start();
+            QFuture<void> done = promise->future();
+            co_await done;
+        };
+    }
+    void finish() { promise->finish(); }
+};
+
+// The demo's kids profile is the active one, looked up afresh.
+struct KidsProfileActive {
+    ActiveProfileMaturityCache cache;
+    QString before = activeProfileId().value();
+    KidsProfileActive()
+    {
+        activeProfileId().setValue(QStringLiteral("p3"));
+        setAppActiveProfileCache(&cache);
+    }
+    ~KidsProfileActive()
+    {
+        setAppActiveProfileCache(nullptr);
+        activeProfileId().setValue(before);
+    }
+};
+
+MediaItem matureItem(const QString &id)
+{
+    return MediaItem(MediaItem::Fields{
+        .id = id,
+        .title = QStringLiteral("Title of ") + id,
+        .kind = MediaKind::song,
+        .source = MediaSource(QUrl(QStringLiteral("http://media.test/") + id), std::nullopt, std::chrono::seconds(100)),
+        .contentRating = ContentRating(false, true, 18),
+    });
+}
+
+Episode overlayTestEpisode(const QString &id, int season, int number)
+{
+    return Episode(Episode::Fields{
+        .id = id,
+        .seasonNumber = season,
+        .episodeNumber = number,
+        .title = QStringLiteral("Episode ") + id,
+        .duration = 42min,
+        .source = MediaSource(QUrl(QStringLiteral("http://media.test/") + id), std::nullopt, 42min),
+    });
+}
+
+// Two seasons of a live series: e1, e2 | e3, e4.
+struct LiveSeries {
+    LiveSeries()
+    {
+        clearLiveSeries();
+        registerLiveSeries(SeriesDetail(QStringLiteral("srs-overlay"),
+                                        {Season(1, {overlayTestEpisode(QStringLiteral("e1"), 1, 1),
+                                                    overlayTestEpisode(QStringLiteral("e2"), 1, 2)}),
+                                         Season(2, {overlayTestEpisode(QStringLiteral("e3"), 2, 1),
+                                                    overlayTestEpisode(QStringLiteral("e4"), 2, 2)})}));
+    }
+    ~LiveSeries() { clearLiveSeries(); }
+    static MediaItem episode(const QString &id) { return episodeMediaItem(*locateEpisode(id)); }
 };
 
 }
@@ -77,6 +222,23 @@ private slots:
     void overflowMenuAndSpeedSheet();
     void speedSheetFromTheOverflowMenu();
     void errorBannerUntilDismissed();
+    void upNextPlaysRemovesAndRefuses();
+    void sleepTimerChecksTheArmedLength();
+    void qualityAndSubtitleMenus();
+    void builtInSubtitlesSwitch();
+    void episodePickerRows();
+    void episodePickerSwitchesSeasonAndPlays();
+    void decodeNoticesOverThePicture();
+    void externalActionsRunOnceAtATime();
+    void sideCardsByWidth_data();
+    void sideCardsByWidth();
+    void sideCardsNearTheEndWhileHidden();
+    void resumeFractionBarClamps_data();
+    void resumeFractionBarClamps();
+    void noticeScreenshots_data() { test::addLanguageRows(); }
+    void noticeScreenshots();
+    void sheetScreenshots_data() { test::addLanguageRows(); }
+    void sheetScreenshots();
     void screenshots_data() { test::addLanguageRows(); }
     void screenshots();
 };
@@ -310,6 +472,384 @@ void TestPlayerOverlay::screenshots()
         QCoreApplication::processEvents();
         QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-%1-%2.png").arg(item.id(), language))));
     }
+}
+
+void TestPlayerOverlay::upNextPlaysRemovesAndRefuses()
+{
+    OverlayWindow w(test::playerTestItem(QStringLiteral("a"), MediaKind::song, 100s));
+    KidsProfileActive kids;
+    for (const MediaItem &item : {test::playerTestItem(QStringLiteral("b"), MediaKind::song, 100s), matureItem(QStringLiteral("m")),
+                                  test::playerTestItem(QStringLiteral("c"), MediaKind::song, 100s)})
+        w.fixture.controller.addToQueue(item);
+    QCoreApplication::processEvents();
+    w.pressAction(w.overlay->audioBody()->topBar(), QStringLiteral("up-next"));
+    QTRY_VERIFY(anyWidget<UpNextSheet>(QStringLiteral("up-next-sheet")));
+    auto *row = shownWidget<GlassListTile>(QStringLiteral("up-next-1"));
+    QCOMPARE(row->title(), QStringLiteral("Title of m"));
+    QCOMPARE(shownWidget<AppIconButton>(QStringLiteral("up-next-remove-1"))->label(), QStringLiteral("Remove Title of m from queue"));
+
+    // A mature item stays locked for a kids profile; the sheet stays open.
+    QTest::mouseClick(row, Qt::LeftButton);
+    QTRY_VERIFY(GlassToast::current(w.overlay));
+    QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
+    QCOMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("a"));
+    QVERIFY(anyWidget(QStringLiteral("up-next-sheet")));
+
+    // Removing rows follows at once, down to "Queue is empty." with the sheet still open.
+    QTest::mouseClick(shownWidget(QStringLiteral("up-next-remove-1")), Qt::LeftButton);
+    QTRY_VERIFY(!anyWidget(QStringLiteral("up-next-2")));
+    QCOMPARE(shownWidget<GlassListTile>(QStringLiteral("up-next-1"))->title(), QStringLiteral("Title of c"));
+    QTest::mouseClick(shownWidget(QStringLiteral("up-next-remove-1")), Qt::LeftButton);
+    QTest::mouseClick(shownWidget(QStringLiteral("up-next-remove-0")), Qt::LeftButton);
+    QTRY_VERIFY(anyWidget(QStringLiteral("up-next-empty")));
+    QCOMPARE(shownWidget<GlassLabel>(QStringLiteral("up-next-empty"))->text(), QStringLiteral("Queue is empty."));
+
+    // An allowed item plays and the sheet closes.
+    w.fixture.controller.addToQueue(test::playerTestItem(QStringLiteral("d"), MediaKind::song, 100s));
+    QTRY_VERIFY(anyWidget(QStringLiteral("up-next-0")));
+    QTest::mouseClick(shownWidget(QStringLiteral("up-next-0")), Qt::LeftButton);
+    QTRY_COMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("d"));
+    QTRY_VERIFY(!anyWidget(QStringLiteral("up-next-sheet")));
+}
+
+void TestPlayerOverlay::sleepTimerChecksTheArmedLength()
+{
+    OverlayWindow w(test::playerTestItem(QStringLiteral("pod"), MediaKind::podcast, 3h));
+    const auto checkedLabels = [] {
+        QStringList checked;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *tile = qobject_cast<PickerCheckTile *>(widget); tile && tile->isVisible() && tile->isSelected())
+                checked << tile->title();
+        return checked;
+    };
+    const auto pickerLabels = [] {
+        QStringList labels;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *tile = qobject_cast<PickerCheckTile *>(widget); tile && tile->isVisible())
+                labels << tile->title();
+        return labels;
+    };
+    w.pressAction(w.overlay->audioBody()->topBar(), QStringLiteral("sleep-timer"));
+    QTRY_COMPARE(pickerLabels().size(), 5);
+    QCOMPARE(checkedLabels(), QStringList{"Off"});
+    const QStringList labels = pickerLabels();
+    const QSet<QString> offered(labels.cbegin(), labels.cend());
+    QCOMPARE(offered, (QSet<QString>{"Off", "15 minutes", "30 minutes", "45 minutes", "60 minutes"}));
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *tile = qobject_cast<PickerCheckTile *>(widget); tile && tile->isVisible() && tile->title() == "30 minutes") {
+            QTest::mouseClick(tile, Qt::LeftButton);
+            break;
+        }
+    QTRY_VERIFY(w.fixture.controller.sleepTimerActive());
+    // Ten minutes on, the armed length is still the checked one.
+    w.fixture.env.clock.advance(10min);
+    QVERIFY(w.fixture.controller.sleepTimerActive());
+    w.pressAction(w.overlay->audioBody()->topBar(), QStringLiteral("sleep-timer"));
+    QTRY_COMPARE(checkedLabels(), QStringList{"30 minutes"});
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *tile = qobject_cast<PickerCheckTile *>(widget); tile && tile->isVisible() && tile->title() == "Off") {
+            QTest::mouseClick(tile, Qt::LeftButton);
+            break;
+        }
+    QTRY_VERIFY(!w.fixture.controller.sleepTimerActive());
+}
+
+void TestPlayerOverlay::qualityAndSubtitleMenus()
+{
+    const auto variant = [](const char *quality) {
+        return PlaybackVariant{.url = QUrl(QStringLiteral("http://media.test/mv-") + quality), .quality = quality,
+                               .mimeType = "video/mp4"};
+    };
+    const PlaybackManifest manifest({variant("sd"), variant("hd"), variant("hd"), variant("fhd")},
+                                    {ManifestSubtitle{QUrl("http://media.test/en.vtt"), "en", "vtt"},
+                                     ManifestSubtitle{QUrl("http://media.test/fa.vtt"), "fa", "vtt"}},
+                                    {}, false, std::nullopt, std::nullopt);
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 600s));
+    w.fixture.controller.setManifest(manifest);
+    QCoreApplication::processEvents();
+    // Top to bottom, the checked one marked.
+    const auto shownOptions = [] {
+        QList<PickerCheckTile *> tiles;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *tile = qobject_cast<PickerCheckTile *>(widget); tile && tile->isVisible())
+                tiles << tile;
+        std::sort(tiles.begin(), tiles.end(), [](QWidget *a, QWidget *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        QStringList labels;
+        for (PickerCheckTile *tile : tiles)
+            labels << tile->title() + (tile->isSelected() ? "*" : "");
+        return labels;
+    };
+    const auto choose = [](const QString &title) {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *tile = qobject_cast<PickerCheckTile *>(widget); tile && tile->isVisible() && tile->title() == title)
+                return QTest::mouseClick(tile, Qt::LeftButton);
+    };
+    // Subtitles sit in the bar; quality in the overflow, one entry per quality.
+    QVERIFY(w.surface()->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-subtitles")));
+    w.pressAction(w.surface()->topBar(), QStringLiteral("quality"));
+    QTRY_COMPARE(shownOptions().size(), 3);
+    QCOMPARE(shownOptions().filter("*").size(), 1);
+    choose(qualityLabel("sd"));
+    QTRY_VERIFY(shownOptions().isEmpty());
+    QTRY_COMPARE(w.overlay->trackChoices()->shownVariant()->quality, QStringLiteral("sd"));
+
+    w.pressAction(w.surface()->topBar(), QStringLiteral("subtitles"));
+    QTRY_COMPARE(shownOptions(), (QStringList{"Off*", "en", "fa"}));
+    choose(QStringLiteral("fa"));
+    QTRY_VERIFY(w.overlay->trackChoices()->selectedSubtitle());
+    QCOMPARE(w.overlay->trackChoices()->selectedSubtitle()->language, QStringLiteral("fa"));
+    w.pressAction(w.surface()->topBar(), QStringLiteral("subtitles"));
+    QTRY_COMPARE(shownOptions(), (QStringList{"Off", "en", "fa*"}));
+    w.closeSheets();
+}
+
+void TestPlayerOverlay::builtInSubtitlesSwitch()
+{
+    // A film with a built-in subtitle file and no manifest: the switch, not the menu.
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv1"), MediaKind::movie, 600s));
+    auto *toggle = w.surface()->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-subtitles"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->label(), QStringLiteral("Turn on subtitles"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTRY_VERIFY(w.overlay->trackChoices()->builtInSubtitlesOn());
+    toggle = w.surface()->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-subtitles"));
+    QCOMPARE(toggle->label(), QStringLiteral("Turn off subtitles"));
+    // Another film has neither.
+    w.fixture.play(test::playerTestItem(QStringLiteral("mv2"), MediaKind::movie, 600s));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.surface()->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-subtitles")));
+    QVERIFY(!w.overlay->trackChoices()->builtInSubtitlesOn());
+}
+
+void TestPlayerOverlay::episodePickerRows()
+{
+    LiveSeries series;
+    const EpisodeLocation location = *locateEpisode(QStringLiteral("e1"));
+    const QHash<QString, double> progress{{QStringLiteral("e1"), 0.95}, {QStringLiteral("e2"), 0.5}};
+    test::PlayerFixture fixture;
+    EpisodePickerSheet sheet(location, [&](const QString &id) { return progress.value(id); }, {});
+    sheet.resize(480, 400);
+    sheet.QWidget::show(); // the class's own show() opens it as a sheet
+    const auto row = [&](int index) { return sheet.findChild<GlassListTile *>(QStringLiteral("episode-picker-row-%1").arg(index)); };
+    QCOMPARE(row(0)->title(), QStringLiteral("E1 · Episode e1"));
+    // Seen (check, no bar), half seen (play, bar); the picture tells the bar apart.
+    const QImage seen = row(0)->grab().toImage();
+    const QImage half = row(1)->grab().toImage();
+    QCOMPARE(seen.pixelColor(seen.width() / 4, seen.height() - 5), seen.pixelColor(seen.width() * 3 / 4, seen.height() - 5));
+    QVERIFY(half.pixelColor(half.width() / 4, half.height() - 5) != half.pixelColor(half.width() * 3 / 4, half.height() - 5));
+}
+
+void TestPlayerOverlay::episodePickerSwitchesSeasonAndPlays()
+{
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e1")));
+    w.pressAction(w.surface()->topBar(), QStringLiteral("episodes"));
+    QTRY_VERIFY(anyWidget<EpisodePickerSheet>(QStringLiteral("episode-picker-sheet")));
+    auto *sheet = anyWidget<EpisodePickerSheet>(QStringLiteral("episode-picker-sheet"));
+    QCOMPARE(sheet->seasonIndex(), 0);
+    QVERIFY(shownWidget<AppChip>(QStringLiteral("episode-picker-season-0"))->isSelected());
+    QCOMPARE(shownWidget<AppChip>(QStringLiteral("episode-picker-season-1"))->text(), QStringLiteral("Season 2"));
+    QTest::mouseClick(shownWidget(QStringLiteral("episode-picker-season-1")), Qt::LeftButton);
+    QCOMPARE(sheet->seasonIndex(), 1);
+    // The season's rows show once the event loop has run.
+    QTRY_VERIFY(anyWidget<GlassListTile>(QStringLiteral("episode-picker-row-0")));
+    QCOMPARE(anyWidget<GlassListTile>(QStringLiteral("episode-picker-row-0"))->title(), QStringLiteral("E1 · Episode e3"));
+    QTest::mouseClick(shownWidget(QStringLiteral("episode-picker-row-0")), Qt::LeftButton);
+    QTRY_COMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("e3"));
+    QTRY_VERIFY(!anyWidget(QStringLiteral("episode-picker-sheet")));
+}
+
+void TestPlayerOverlay::sheetScreenshots()
+{
+    QFETCH(QString, language);
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e2")), language);
+    w.pressAction(w.surface()->topBar(), QStringLiteral("episodes"));
+    QTRY_VERIFY(anyWidget(QStringLiteral("episode-picker-sheet")));
+    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-episodes-%1.png").arg(language))));
+    w.closeSheets();
+    QTRY_VERIFY(!anyWidget(QStringLiteral("episode-picker-sheet")));
+
+    OverlayWindow song(test::playerTestItem(QStringLiteral("sg1"), MediaKind::song, 200s), language);
+    for (const QString &id : {QStringLiteral("b"), QStringLiteral("c")})
+        song.fixture.controller.addToQueue(test::playerTestItem(id, MediaKind::song, 100s));
+    QCoreApplication::processEvents();
+    song.pressAction(song.overlay->audioBody()->topBar(), QStringLiteral("up-next"));
+    QTRY_VERIFY(anyWidget(QStringLiteral("up-next-sheet")));
+    QVERIFY(song.overlay->grab().save(test::screenshotPath(QStringLiteral("player-up-next-%1.png").arg(language))));
+    song.closeSheets();
+}
+
+void TestPlayerOverlay::decodeNoticesOverThePicture()
+{
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 600s));
+    StubDecodeNotices notices;
+    w.overlay->setDecodeNotices(&notices);
+    QVERIFY(!w.overlay->decodeNotice());
+    // The step-down goes before the struggle.
+    notices.set(QStringLiteral("hd"), w.fixture.controller.queue().current());
+    QVERIFY(qobject_cast<DecodeStepDownNoticeCard *>(w.overlay->decodeNotice()));
+    QCOMPARE(w.overlay->decodeNotice()->geometry().topLeft(), QPoint(16, 16));
+    auto *message = w.overlay->decodeNotice()->findChild<GlassLabel *>();
+    QCOMPARE(message->text(), QStringLiteral("Switched to ") + qualityLabel("hd") + QStringLiteral(" to keep the video smooth"));
+    QTest::mouseClick(w.overlay->decodeNotice()->findChild<QWidget *>(QStringLiteral("decode-step-down-undo")), Qt::LeftButton);
+    QCOMPARE(notices.calls, QStringList{"undo"});
+    QTest::mouseClick(w.overlay->decodeNotice()->findChild<QWidget *>(QStringLiteral("decode-step-down-dismiss")), Qt::LeftButton);
+    // Neither a lighter variant nor another player: the message and dismiss alone.
+    auto *struggle = qobject_cast<DecodeStruggleBanner *>(w.overlay->decodeNotice());
+    QVERIFY(struggle);
+    QVERIFY(!struggle->lowerQualityButton() && !struggle->externalButton());
+    notices.lighterThere = true;
+    emit notices.changed();
+    struggle = qobject_cast<DecodeStruggleBanner *>(w.overlay->decodeNotice());
+    QTest::mouseClick(struggle->lowerQualityButton(), Qt::LeftButton);
+    QCOMPARE(notices.calls, (QStringList{"undo", "lower"}));
+    // An error shown takes the place of the decode notices.
+    const MediaItem broken(MediaItem::Fields{.id = QStringLiteral("broken"), .title = QStringLiteral("Broken"),
+                                             .kind = MediaKind::movie});
+    const PlayRequest request = w.fixture.controller.beginPlayRequest(broken);
+    test::runTask(w.fixture.controller.playAll({broken}, request));
+    QCoreApplication::processEvents();
+    QVERIFY(w.overlay->errorBanner()->isVisible());
+    QVERIFY(!w.overlay->decodeNotice());
+    w.overlay->setDecodeNotices(nullptr);
+}
+
+void TestPlayerOverlay::externalActionsRunOnceAtATime()
+{
+    test::PlayerFixture fixture;
+    PendingHandoff handoff;
+    DecodeStruggleBanner struggle(nullptr, handoff.action(), [] {});
+    struggle.show();
+    QVERIFY(!struggle.lowerQualityButton());
+    QTest::mouseClick(struggle.externalButton(), Qt::LeftButton);
+    QTest::mouseClick(struggle.externalButton(), Qt::LeftButton);
+    QCOMPARE(handoff.starts, 1);
+    QVERIFY(struggle.externalButton()->isLoading());
+    handoff.finish();
+    QTRY_VERIFY(!struggle.externalButton()->isLoading());
+
+    // The error banner offers "Open in VLC" only with an action, Retry beside it.
+    PlaybackErrorBanner banner([]() -> QCoro::Task<void> { co_return; }, [] {});
+    banner.setError(QStringLiteral("This file cannot be played here"), 1);
+    banner.show();
+    QVERIFY(!banner.externalButton()->isVisible());
+    banner.setExternalAction(handoff.action());
+    QVERIFY(banner.externalButton()->isVisible());
+    QCOMPARE(banner.externalButton()->label(), QStringLiteral("Open in VLC"));
+    QTRY_COMPARE(banner.retryButton()->y(), banner.externalButton()->y());
+    QTest::mouseClick(banner.externalButton(), Qt::LeftButton);
+    QTest::mouseClick(banner.externalButton(), Qt::LeftButton);
+    QCOMPARE(handoff.starts, 2);
+    handoff.finish();
+    QTRY_VERIFY(!banner.externalButton()->isLoading());
+    banner.setExternalAction(nullptr);
+    QVERIFY(!banner.externalButton()->isVisible());
+}
+
+void TestPlayerOverlay::sideCardsByWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("cards");
+    QTest::newRow("599: the next chip only") << 599 << "en" << QStringList{"episode-nav-next"};
+    QTest::newRow("600: both cards") << 600 << "en" << QStringList{"episode-nav-previous", "episode-nav-next"};
+    QTest::newRow("600 in Persian: still previous at the left")
+        << 600 << "fa" << QStringList{"episode-nav-previous", "episode-nav-next"};
+}
+
+void TestPlayerOverlay::sideCardsByWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QString, language);
+    QFETCH(QStringList, cards);
+    LiveSeries series;
+    test::PlayerFixture fixture(language);
+    int pressed = 0;
+    EpisodeNavSideCards sides;
+    sides.resize(width, 400);
+    sides.setInputs({locateEpisode(QStringLiteral("e1")), locateEpisode(QStringLiteral("e3")), [&] { --pressed; },
+                     [&] { ++pressed; }});
+    sides.show();
+    // Left to right by x.
+    QList<EpisodeNavMiniCard *> shown = sides.findChildren<EpisodeNavMiniCard *>();
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    QStringList names;
+    for (QWidget *card : shown)
+        names << card->objectName();
+    QCOMPARE(names, cards);
+    EpisodeNavMiniCard *next = shown.last();
+    QCOMPARE(next->geometry().right(), width - (width < 600 ? 12 : 16) - 1);
+    QCOMPARE(next->width(), width < 600 ? 196 : 168);
+    QCOMPARE(next->semanticsLabel(), language == "en" ? QStringLiteral("Next episode: S2E1 · Episode e3")
+                                                      : QStringLiteral("قسمت بعدی: فصل ۲ قسمت ۱ · Episode e3"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(pressed, 1);
+}
+
+void TestPlayerOverlay::sideCardsNearTheEndWhileHidden()
+{
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e2")));
+    VideoPlayerSurface *surface = w.surface();
+    QVERIFY(surface->sideCards()->isVisible());
+    w.hideControls();
+    QVERIFY(!surface->sideCards()->isVisible());
+    // The last 20 % (at most 3 minutes) brings them back without the controls.
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    w.fixture.controller.seek(1.0 - 2.0 / 42);
+    QTRY_VERIFY(surface->sideCards()->isVisible());
+    QVERIFY(!surface->controlsVisible());
+}
+
+void TestPlayerOverlay::resumeFractionBarClamps_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("filled"); // of 100 pixels, from the start edge
+    QTest::newRow("past the end: full") << 1.3 << false << 100;
+    QTest::newRow("below zero: empty") << -0.2 << false << 0;
+    QTest::newRow("a quarter") << 0.25 << false << 25;
+    QTest::newRow("a quarter from the right") << 0.25 << true << 25;
+}
+
+void TestPlayerOverlay::resumeFractionBarClamps()
+{
+    QFETCH(double, fraction);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, filled);
+    ResumeFractionBar bar(fraction, Qt::black, 4, 0);
+    bar.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    bar.resize(100, 4);
+    const QImage picture = bar.grab().toImage();
+    int count = 0;
+    for (int x = 0; x < 100; ++x)
+        count += picture.pixelColor(x, 2) != QColor(Qt::black);
+    QCOMPARE(count, filled);
+    if (filled > 0 && filled < 100)
+        QCOMPARE(picture.pixelColor(rightToLeft ? 99 : 0, 2) != QColor(Qt::black), true);
+}
+
+void TestPlayerOverlay::noticeScreenshots()
+{
+    QFETCH(QString, language);
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e2")), language);
+    StubDecodeNotices notices;
+    notices.lighterThere = true;
+    w.overlay->setDecodeNotices(&notices);
+    notices.set(std::nullopt, w.fixture.controller.queue().current());
+    QCoreApplication::processEvents();
+    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-notice-struggle-%1.png").arg(language))));
+    notices.set(QStringLiteral("hd"), std::nullopt);
+    w.hideControls();
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    w.fixture.controller.seek(0.97);
+    QCoreApplication::processEvents();
+    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-notice-step-down-%1.png").arg(language))));
+    w.overlay->setDecodeNotices(nullptr);
 }
 
 QTEST_MAIN(TestPlayerOverlay)

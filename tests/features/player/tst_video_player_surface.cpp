@@ -10,6 +10,7 @@
 #include "features/player/MpvVideoView.h"
 #include "features/player/PlayerOverlay.h"
 #include "features/player/VideoPlayerSurface.h"
+#include "features/player/VideoSubtitleLine.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -78,6 +79,14 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     QCOMPARE(surface->picture()->devicePixelRatioF(), ratio);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), 10000);
     QCOMPARE(surface->picture()->grabFramebuffer().width(), int(surface->picture()->width() * ratio));
+
+    // Subtitles: libmpv's text drawn in our own look over the picture, libmpv drawing none.
+    test::runTask(controller->engine().setSubtitle(QStringLiteral("WEBVTT\n\n00:00:00.000 --> 01:00:00.000\nHello there\n")));
+    QTRY_COMPARE_WITH_TIMEOUT(surface->subtitleLine()->text(), QStringLiteral("Hello there"), 10000);
+    QCOMPARE(static_cast<MpvEngine &>(controller->engine()).readProperty("sub-visibility"), std::optional(QStringLiteral("no")));
+    QVERIFY(surface->subtitleLine()->isVisible());
+    if (ratio == 1)
+        QVERIFY(surface->grab().save(test::screenshotPath(QStringLiteral("player-video-subtitle.png"))));
 
     overlay->resize(800, 450);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), 10000);

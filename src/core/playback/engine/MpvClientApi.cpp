@@ -36,6 +36,8 @@ MpvClientApi openMpvClientApi()
     bind(api.wait_event, "mpv_wait_event");
     bind(api.set_wakeup_callback, "mpv_set_wakeup_callback");
     bind(api.set_property_string, "mpv_set_property_string");
+    bind(api.create_client, "mpv_create_client");
+    bind(api.destroy, "mpv_destroy");
     bind(api.render_context_create, "mpv_render_context_create");
     bind(api.render_context_set_update_callback, "mpv_render_context_set_update_callback");
     bind(api.render_context_update, "mpv_render_context_update");

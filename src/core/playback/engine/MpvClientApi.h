@@ -24,6 +24,9 @@ struct MpvClientApi {
     decltype(&::mpv_wait_event) wait_event;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback;
     decltype(&::mpv_set_property_string) set_property_string;
+    // Second clients on the engine's player (the subtitle line's observer).
+    decltype(&::mpv_create_client) create_client;
+    decltype(&::mpv_destroy) destroy;
     // The render API, for the video surface.
     decltype(&::mpv_render_context_create) render_context_create;
     decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback;
