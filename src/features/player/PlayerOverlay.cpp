@@ -3,6 +3,7 @@
 #include "PlaybackErrorBanner.h"
 #include "PlayerBarActions.h"
 #include "PlayerControlBar.h"
+#include "ControllerDecodeNotices.h"
 #include "PlayerDecodeNotices.h"
 #include "PlayerBodies.h"
 #include "DecodeStepDownNoticeCard.h"
@@ -105,6 +106,7 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     connect(&m_playback, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
     connect(&m_playback.positionListenable(), &ChangeNotifier::changed, this, &PlayerOverlay::onPosition);
     connect(&m_overlay, &ChangeNotifier::changed, this, &PlayerOverlay::onOverlayChanged);
+    setDecodeNotices(new ControllerDecodeNotices(m_playback, this));
     rebuild();
 }
 

@@ -27,10 +27,14 @@ void PlayerTrackChoices::ensure(const MediaItem &item)
     m_quality.ensure(item, m_playback.currentManifest(), m_playback.streamingQuality());
     if (item.id() == m_itemId)
         return;
-    // The engine loads a new item without subtitles.
+    // The engine loads a new item without subtitles; the controller drops the pick.
     m_itemId = item.id();
-    m_subtitle.reset();
     m_builtInOn = false;
+}
+
+std::optional<ManifestSubtitle> PlayerTrackChoices::selectedSubtitle() const
+{
+    return m_playback.selectedSubtitle();
 }
 
 std::optional<PlaybackVariant> PlayerTrackChoices::shownVariant() const
@@ -49,12 +53,10 @@ void PlayerTrackChoices::selectQuality(const PlaybackVariant &variant)
 
 void PlayerTrackChoices::selectSubtitle(const std::optional<ManifestSubtitle> &track)
 {
-    m_subtitle = track;
     m_builtInOn = false;
+    // The controller keeps the pick across quality changes and re-signed manifests.
+    startReportingFailure(m_playback.setSubtitle(std::nullopt, track), QStringLiteral("subtitle track"));
     emit changed();
-    PlaybackEngine &engine = m_playback.engine();
-    startReportingFailure(track ? engine.setSubtitleUri(track->url, track->language) : engine.setSubtitle(std::nullopt),
-                          QStringLiteral("subtitle track"));
 }
 
 void PlayerTrackChoices::toggleBuiltInSubtitles()
@@ -86,7 +88,7 @@ std::optional<PlayerBarAction> PlayerTrackChoices::subtitlesAction(QWidget *cont
     if (offerBuiltIn && !bundledSubtitlesPathFor(m_itemId).isEmpty())
         options.onToggleSubtitles = [this] { toggleBuiltInSubtitles(); };
     return playerSubtitlesAction(
-        context, m_playback.currentManifest(), m_subtitle,
+        context, m_playback.currentManifest(), selectedSubtitle(),
         [self = QPointer(this)](const std::optional<ManifestSubtitle> &track) {
             if (self)
                 self->selectSubtitle(track);

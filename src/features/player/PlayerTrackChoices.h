@@ -25,7 +25,7 @@ public:
 
     // The variant playing, else the one chosen here.
     std::optional<PlaybackVariant> shownVariant() const;
-    const std::optional<ManifestSubtitle> &selectedSubtitle() const { return m_subtitle; }
+    std::optional<ManifestSubtitle> selectedSubtitle() const;
     bool builtInSubtitlesOn() const { return m_builtInOn; }
 
     void selectQuality(const PlaybackVariant &variant);
@@ -41,7 +41,6 @@ private:
     PlaybackController &m_playback;
     QualitySelectionState m_quality;
     QString m_itemId;
-    std::optional<ManifestSubtitle> m_subtitle;
     bool m_builtInOn = false;
 };
 
