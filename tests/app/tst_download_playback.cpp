@@ -7,9 +7,11 @@
 #include "app/DownloadPlaybackPorts.h"
 #include "core/downloads/BackgroundTransferEngine.h"
 #include "core/downloads/DownloadStore.h"
+#include "core/playback/PlaybackCompletionSweeper.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/warm/PrefetchRunner.h"
 #include "core/settings/SettingsService.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -51,6 +53,8 @@ struct Harness {
     std::unique_ptr<BackgroundTransferEngine> engine;
     std::unique_ptr<DownloadStore> store;
     std::unique_ptr<DownloadPlaybackPorts> ports;
+    std::unique_ptr<PrefetchRunner> prefetch;
+    std::unique_ptr<PlaybackCompletionSweeper> sweeper;
     std::unique_ptr<PlaybackController> controller;
     test::ScriptedEngine *player = nullptr;
 
@@ -62,15 +66,19 @@ struct Harness {
         downloader = std::make_unique<FileDownloader>(options);
         engine = std::make_unique<BackgroundTransferEngine>(*downloader);
         store = std::make_unique<DownloadStore>(*engine, nullptr, [] { return qint64(0); });
-        ports = std::make_unique<DownloadPlaybackPorts>([this]() -> DownloadStore & { return *store; }, env.settings,
-                                                        [] { return nullptr; });
+        const auto storeOf = [this]() -> DownloadStore & { return *store; };
+        ports = std::make_unique<DownloadPlaybackPorts>(storeOf, env.settings, [] { return true; });
+        prefetch = std::make_unique<PrefetchRunner>(PrefetchRunner::Setup{storeOf, &env.settings, [] { return nullptr; },
+                                                                          [] { return true; }});
+        sweeper = std::make_unique<PlaybackCompletionSweeper>([this]() -> PrefetchRunner & { return *prefetch; },
+                                                              storeOf, env.settings);
         auto scripted = std::make_unique<test::ScriptedEngine>();
         player = scripted.get();
         controller = std::make_unique<PlaybackController>(
             PlaybackController::Setup{.engine = std::move(scripted), .initialItems = QList<MediaItem>{streamed("idle", MediaKind::song)}});
         PlaybackControllerPorts plugged;
         plugged.offlineCopy = ports.get();
-        plugged.completion = ports.get();
+        plugged.completion = sweeper.get();
         controller->setPorts(plugged);
     }
     ~Harness() { controller.reset(); }
