@@ -54,6 +54,7 @@ struct Harness {
     std::unique_ptr<DownloadStore> store;
     std::unique_ptr<DownloadPlaybackPorts> ports;
     std::unique_ptr<PrefetchRunner> prefetch;
+    bool onWifi = true;
     std::unique_ptr<PlaybackCompletionSweeper> sweeper;
     std::unique_ptr<PlaybackController> controller;
     test::ScriptedEngine *player = nullptr;
@@ -69,7 +70,7 @@ struct Harness {
         const auto storeOf = [this]() -> DownloadStore & { return *store; };
         ports = std::make_unique<DownloadPlaybackPorts>(storeOf, env.settings, [] { return true; });
         prefetch = std::make_unique<PrefetchRunner>(PrefetchRunner::Setup{storeOf, &env.settings, [] { return nullptr; },
-                                                                          [] { return true; }});
+                                                                          [this] { return onWifi; }});
         sweeper = std::make_unique<PlaybackCompletionSweeper>([this]() -> PrefetchRunner & { return *prefetch; },
                                                               storeOf, env.settings);
         auto scripted = std::make_unique<test::ScriptedEngine>();
@@ -193,6 +194,43 @@ private slots:
         QCOMPARE(h.store->item(QStringLiteral("e2"))->seriesId.value_or(QString()), QStringLiteral("show"));
         QCOMPARE(h.server.count("/files/e3"), 1);
         QTRY_VERIFY(h.store->item(QStringLiteral("e4"))->status == DownloadItemStatus::done);
+        clearLiveSeries();
+    }
+
+    void prefetchHoldsBackOffWifiOverTheCapAndAfterTheLastEpisode_data()
+    {
+        QTest::addColumn<bool>("onWifi");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("off Wi-Fi") << false << qint64(0) << 1;
+        QTest::newRow("finished downloads over the cap") << true << qint64(5) << 1;
+        QTest::newRow("the last episode") << true << qint64(0) << 3;
+    }
+
+    void prefetchHoldsBackOffWifiOverTheCapAndAfterTheLastEpisode()
+    {
+        QFETCH(bool, onWifi);
+        QFETCH(qint64, cap);
+        QFETCH(int, finished);
+        Harness h;
+        h.onWifi = onWifi;
+        h.env.settings.setDownloadPrefetchCount(2);
+        QList<Episode> episodes;
+        for (int n = 1; n <= 3; ++n) {
+            const QString id = QStringLiteral("p%1").arg(n);
+            episodes << Episode(Episode::Fields{.id = id, .seasonNumber = 1, .episodeNumber = n, .title = id,
+                                                .source = MediaSource(std::nullopt, QUrl("http://media.test/" + id), 60s)});
+        }
+        registerLiveSeries(SeriesDetail(QStringLiteral("show-p"), {Season(1, episodes)}));
+        // Ten bytes already downloaded: over a cap of five.
+        const MediaItem other = streamed(QStringLiteral("other"), MediaKind::song);
+        h.server.route("/files/other", [](const test::RecordedRequest &request) { return test::staticFileResponse(request, "0123456789"); });
+        QVERIFY(test::runTask(h.store->enqueue(downloadOf(other), h.server.baseUrl().resolved(QUrl("/files/other")).toString(), false)));
+        QTRY_VERIFY(h.store->item(other.id())->status == DownloadItemStatus::done);
+        h.env.settings.setStorageCapBytes(cap);
+
+        test::runTask(h.prefetch->maybePrefetchAfter(QStringLiteral("p%1").arg(finished)));
+        QCOMPARE(h.store->items().size(), 1);
         clearLiveSeries();
     }
 
