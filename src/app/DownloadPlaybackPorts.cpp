@@ -1,84 +1,73 @@
 #include "DownloadPlaybackPorts.h"
 
 #include "core/downloads/DownloadStore.h"
-#include "core/downloads/OfflineCopy.h"
 #include "core/downloads/PlaybackManifestSource.h"
-#include "core/models/SeriesDetail.h"
+#include "core/playback/PlaybackCompletionSweeper.h"
 #include "core/playback/PlaybackController.h"
-#include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/offline/OfflinePlayback.h"
+#include "core/playback/warm/PrefetchRunner.h"
 #include "core/settings/SettingsService.h"
-#include "core/sync/NetworkTypeSignal.h"
 #include "core/utils/UncaughtErrors.h"
+
+#include <QDebug>
 
 namespace zel {
 
 namespace {
 
-// Room left under the storage cap for prefetched episodes; no cap leaves 2^50 bytes.
-qint64 prefetchFreeBytes(const QList<DownloadItem> &downloads, qint64 cap)
+// The controller answers at once; the entitlement awaits its answer.
+QCoro::Task<bool> offlinePremiumAnswer(bool premium) { co_return premium; }
+
+QCoro::Task<void> refreshOfflineGraceWindow(std::unique_ptr<OfflinePlayback> offline)
 {
-    if (cap <= 0)
-        return qint64(1) << 50;
-    qint64 used = 0;
-    for (const DownloadItem &download : downloads)
-        used += download.status == DownloadItemStatus::done ? download.totalBytes : 0;
-    return cap - used;
+    try {
+        auto refreshing = offline->refreshGraceWindowIfOnline();
+        co_await std::move(refreshing);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "offline grace-window refresh failed:" << error.what();
+    }
 }
+
+DownloadStore &processDownloadStore() { return downloadStore(); }
 
 }
 
-DownloadPlaybackPorts::DownloadPlaybackPorts(std::function<DownloadStore &()> store, SettingsService &settings,
-                                             std::function<PlaybackManifestSource *()> manifests)
-    : m_store(std::move(store)), m_settings(settings), m_manifests(std::move(manifests))
+DownloadPlaybackPorts::DownloadPlaybackPorts(std::function<DownloadStore &()> store, const SettingsService &settings,
+                                             std::function<bool()> premiumCheck)
+    : m_store(std::move(store)), m_settings(settings), m_premiumCheck(std::move(premiumCheck))
 {
 }
 
-DownloadPlaybackHooks &DownloadPlaybackPorts::hooks()
+std::unique_ptr<OfflinePlayback> DownloadPlaybackPorts::offlinePlayback()
 {
-    if (!m_hooks)
-        m_hooks.emplace(m_store(), m_settings, m_manifests);
-    return *m_hooks;
+    auto premiumCheck = [check = m_premiumCheck] { return offlinePremiumAnswer(check()); };
+    return createOfflinePlayback(m_settings.offlineGraceDays(), premiumCheck, [this] { return m_store().items(); });
 }
 
-std::optional<MediaItem> DownloadPlaybackPorts::offlineCopy(const MediaItem &item)
+QCoro::Task<OfflinePlaybackDecision> DownloadPlaybackPorts::offlineDecision(MediaItem item)
 {
-    return offlineCopyOf(m_store().items(), item);
+    const std::unique_ptr<OfflinePlayback> offline = offlinePlayback();
+    auto deciding = offline->resolve(std::move(item));
+    co_return co_await std::move(deciding);
 }
 
-void DownloadPlaybackPorts::itemCompleted(const QString &itemId)
+void DownloadPlaybackPorts::refreshGraceWindow()
 {
-    startReportingFailure(prefetchAfter(itemId), QStringLiteral("episode prefetch"));
-    startReportingFailure(hooks().onPlaybackCompleted(itemId), QStringLiteral("download housekeeping"));
-}
-
-QCoro::Task<void> DownloadPlaybackPorts::prefetchAfter(QString itemId)
-{
-    if (m_settings.prefetchCount() <= 0)
-        co_return;
-    const std::optional<EpisodeLocation> location = locateEpisode(itemId);
-    if (!location)
-        co_return;
-    const QString seriesId = location->series.seriesId();
-    const QList<DownloadItem> downloads = m_store().items();
-    // Wi-Fi only: an unknown link type counts as Wi-Fi, a cellular one never does.
-    const PrefetchContext context{episodeMediaItem(*location), downloads,
-                                  seriesEpisodeIdsInOrder(location->series),
-                                  !networkTypeSignal().onCellular().value_or(false), m_settings.prefetchCount(),
-                                  prefetchFreeBytes(downloads, m_settings.storageCapBytes())};
-    auto prefetching = hooks().prefetchEpisodes(context, seriesId, [](const QString &episodeId) -> std::optional<MediaItem> {
-        const auto episode = locateEpisode(episodeId);
-        return episode ? std::optional(episodeMediaItem(*episode)) : std::nullopt;
-    });
-    co_await std::move(prefetching);
+    startReportingFailure(refreshOfflineGraceWindow(offlinePlayback()), QStringLiteral("offline grace-window refresh"));
 }
 
 void attachDownloadsToPlayback(PlaybackController &controller)
 {
-    static DownloadPlaybackPorts ports([]() -> DownloadStore & { return downloadStore(); }, appSettings(),
-                                       [] { return appPlaybackManifestSource(); });
+    static DownloadPlaybackPorts ports(processDownloadStore, appSettings(),
+                                       [&controller] { return controller.isPremiumUnlocked(); });
+    static PrefetchRunner prefetch(PrefetchRunner::Setup{processDownloadStore, &appSettings(),
+                                                         appPlaybackManifestSource, prefetchOnWifi});
+    static PlaybackCompletionSweeper sweeper([]() -> PrefetchRunner & { return prefetch; }, processDownloadStore,
+                                             appSettings());
+    QObject::connect(&controller, &PlaybackController::playbackStarted, &controller, [] { ports.refreshGraceWindow(); });
     PlaybackControllerPorts plugged = controller.ports();
     plugged.offlineCopy = &ports;
-    plugged.completion = &ports;
+    plugged.completion = &sweeper;
     controller.setPorts(plugged);
 }
 

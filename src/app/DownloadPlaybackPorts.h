@@ -1,37 +1,41 @@
 #pragma once
 
-#include "core/downloads/DownloadPlaybackHooks.h"
 #include "core/playback/PlaybackControllerPorts.h"
+
+#include <functional>
+#include <memory>
 
 namespace zel {
 
 class DownloadStore;
+class OfflinePlayback;
 class PlaybackController;
+class SettingsService;
 
-// The downloads as the player sees them: a finished download plays from its file, and
-// an item that played to its end is marked watched, swept, and followed by the
-// prefetch of the next episodes when the settings ask for it.
-class DownloadPlaybackPorts final : public OfflineCopyPort, public PlaybackCompletionPort {
+// Finished downloads as the player sees them: an item plays from its file while the
+// offline entitlement of a premium download holds (a fresh decision per play, with the
+// settings' grace days and the controller's premium check).
+class DownloadPlaybackPorts final : public OfflineCopyPort {
 public:
     // The store is asked for on first use, so plugging in starts no downloads.
-    DownloadPlaybackPorts(std::function<DownloadStore &()> store, SettingsService &settings,
-                          std::function<PlaybackManifestSource *()> manifests);
+    DownloadPlaybackPorts(std::function<DownloadStore &()> store, const SettingsService &settings,
+                          std::function<bool()> premiumCheck);
 
-    std::optional<MediaItem> offlineCopy(const MediaItem &item) override;
-    void itemCompleted(const QString &itemId) override;
+    QCoro::Task<OfflinePlaybackDecision> offlineDecision(MediaItem item) override;
+    // A start of playback online renews the grace window of premium downloads.
+    void refreshGraceWindow();
 
 private:
-    DownloadPlaybackHooks &hooks();
-    QCoro::Task<void> prefetchAfter(QString itemId);
+    std::unique_ptr<OfflinePlayback> offlinePlayback();
 
     std::function<DownloadStore &()> m_store;
-    SettingsService &m_settings;
-    std::function<PlaybackManifestSource *()> m_manifests;
-    std::optional<DownloadPlaybackHooks> m_hooks;
+    const SettingsService &m_settings;
+    std::function<bool()> m_premiumCheck;
 };
 
-// Plugs the process downloads into the controller's offline-copy and completion ports,
-// keeping the ports plugged in before.
+// Plugs the process downloads into the controller: offline copies, and the download
+// housekeeping after an item played to its end (prefetch, watched stamp, sweep); the
+// ports plugged in before stay.
 void attachDownloadsToPlayback(PlaybackController &controller);
 
 }

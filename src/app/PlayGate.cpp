@@ -73,6 +73,7 @@ bool startsFromTheBeginning(const MediaItem &item)
 QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, PlayGateServices given)
 {
     const PlayGateServices services = withProcessServices(std::move(given), context);
+    const bool hadContext = !context.isNull();
     if (request.items.isEmpty()) {
         if (request.pendingPlay)
             request.pendingPlay->abandon();
@@ -85,12 +86,23 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
                                                     : PendingPlay::begin(controller, *services.overlay, item, false);
     const AppLocalizations &texts = appLocalizationsFor(services.settings->languageCode());
 
-    // A finished download plays from its file; it was entitled when it was downloaded.
-    OfflineCopyPort *offline = controller.ports().offlineCopy;
-    const std::optional<MediaItem> offlineItem =
-        (!request.isTrailer && offline) ? offline->offlineCopy(item) : std::nullopt;
+    // A finished download plays from its file while its offline entitlement holds.
+    OfflinePlaybackDecision offline = OfflineUnavailable{};
+    if (OfflineCopyPort *port = controller.ports().offlineCopy; port && !request.isTrailer) {
+        auto deciding = port->offlineDecision(item);
+        offline = co_await std::move(deciding);
+        if (!pending.isCurrent())
+            co_return;
+        if (hadContext && !context) {
+            pending.abandon();
+            co_return;
+        }
+    }
+    const auto *offlinePlayable = std::get_if<OfflinePlayable>(&offline);
 
-    if (!offlineItem && !request.isTrailer && item.isPremium() && !controller.isPremiumUnlocked()) {
+    const bool premiumRefused = std::holds_alternative<OfflineBlocked>(offline)
+        || (!offlinePlayable && !request.isTrailer && item.isPremium() && !controller.isPremiumUnlocked());
+    if (premiumRefused) {
         pending.abandon();
         if (services.auth->session()) {
             services.go(QStringLiteral("/premium"));
@@ -109,9 +121,11 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
         QList<MediaItem> items = request.items;
         PlaybackPlayAllOptions options{.isTrailer = request.isTrailer, .shuffle = request.shuffle,
                                        .startAt = request.startAt, .startIndex = startIndex};
-        if (offlineItem) {
-            items[startIndex] = *offlineItem;
+        if (offlinePlayable) {
+            items[startIndex] = offlinePlayable->item;
             options.offlineEntitled = true;
+            options.manifestResolved = true;
+            options.manifest = offlinePlayable->manifest;
         } else if (services.service.value_or(nullptr)) {
             auto resolving = resolveManifestSource(item, services.settings->streamingQuality(), *services.service);
             const ManifestResolution resolved = co_await std::move(resolving);

@@ -9,6 +9,8 @@
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/playback/session/AudioFocusCoordinator.h"
+#include "core/playback/warm/WarmWindowCoordinator.h"
+#include "core/settings/SettingsService.h"
 #include "platform/audiosession/AudioSession.h"
 
 #include <QDebug>
@@ -37,6 +39,9 @@ void startPlayback(KeyValueStore &preferences)
         PlaybackControllerPorts ports = playback.ports();
         ports.audioFocus = focus;
         ports.history = history;
+        // Remote mode keeps the items around the current one ready to load.
+        if (RemotePlaybackService *service = appPlaybackRepository())
+            ports.warmWindow = new WarmWindowCoordinator(*service, appSettings(), WarmWindowCoordinator::hooksFor(playback), &playback);
         playback.setPorts(ports);
         playback.restoreQueue(QueueStore(preferences), activeProfileId().value());
     } catch (const std::exception &error) {

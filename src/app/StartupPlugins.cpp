@@ -21,6 +21,7 @@
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/PlaybackManifestSource.h"
+#include "core/downloads/QuickDownload.h"
 #include "core/downloads/StorageEviction.h"
 #include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
@@ -37,6 +38,7 @@
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
 #include "features/auth/SidebarAccountCard.h"
+#include "features/details/controllers/CardDownloadAction.h"
 #include "features/details/data/AppDetailRepository.h"
 #include "features/details/data/DeepLinkPrefetch.h"
 #include "features/details/data/RemoteRelatedRepository.h"
@@ -66,6 +68,8 @@ void plugDownloads(StartupSlots &hooks)
 {
     // Downloads resolve their files through the playback service's manifests.
     setAppPlaybackManifestSource(&playbackServiceManifestSource());
+    // Card downloads of albums and shows fetch their members from the detail pages' data.
+    setAppQuickDownloadSources(detailQuickDownloadSources());
     hooks.startDownloadFailureReporter = [] {
         static DesktopNotifications notices;
         appFileDownloader().setNoticeSink(

@@ -134,6 +134,8 @@ struct AppLocalizations {
     Text buttonDelete;
     Text buttonLoading;
     Text buttonRetry;
+    // A card's download handed nothing over.
+    Message<QString(const QString &title)> cardDownloadFailed;
     Text contentWarningPrefix;
     Text deferredLoadFailed;
     Text deferredLoadingSemantic;
@@ -166,9 +168,14 @@ struct AppLocalizations {
     Text devicesThisDevice;
     Text devicesTitle;
     Text devicesUnknownDevice;
+    // Refusals of the download gate.
+    Text downloadGatePremium;
+    Text downloadGateSignIn;
     // Titles of the desktop notices of finished downloads; the body is the file name.
     Text downloadNoticeCompletedTitle;
     Text downloadNoticeFailedTitle;
+    // A download was handed over.
+    Message<QString(const QString &title)> downloadingTitle;
     Text downloadsActionDeletePrefix;
     Text downloadsActionExportPrefix;
     Text downloadsActionMorePrefix;

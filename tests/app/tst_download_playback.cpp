@@ -7,9 +7,11 @@
 #include "app/DownloadPlaybackPorts.h"
 #include "core/downloads/BackgroundTransferEngine.h"
 #include "core/downloads/DownloadStore.h"
+#include "core/playback/PlaybackCompletionSweeper.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/warm/PrefetchRunner.h"
 #include "core/settings/SettingsService.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -51,6 +53,9 @@ struct Harness {
     std::unique_ptr<BackgroundTransferEngine> engine;
     std::unique_ptr<DownloadStore> store;
     std::unique_ptr<DownloadPlaybackPorts> ports;
+    std::unique_ptr<PrefetchRunner> prefetch;
+    bool onWifi = true;
+    std::unique_ptr<PlaybackCompletionSweeper> sweeper;
     std::unique_ptr<PlaybackController> controller;
     test::ScriptedEngine *player = nullptr;
 
@@ -62,15 +67,19 @@ struct Harness {
         downloader = std::make_unique<FileDownloader>(options);
         engine = std::make_unique<BackgroundTransferEngine>(*downloader);
         store = std::make_unique<DownloadStore>(*engine, nullptr, [] { return qint64(0); });
-        ports = std::make_unique<DownloadPlaybackPorts>([this]() -> DownloadStore & { return *store; }, env.settings,
-                                                        [] { return nullptr; });
+        const auto storeOf = [this]() -> DownloadStore & { return *store; };
+        ports = std::make_unique<DownloadPlaybackPorts>(storeOf, env.settings, [] { return true; });
+        prefetch = std::make_unique<PrefetchRunner>(PrefetchRunner::Setup{storeOf, &env.settings, [] { return nullptr; },
+                                                                          [this] { return onWifi; }});
+        sweeper = std::make_unique<PlaybackCompletionSweeper>([this]() -> PrefetchRunner & { return *prefetch; },
+                                                              storeOf, env.settings);
         auto scripted = std::make_unique<test::ScriptedEngine>();
         player = scripted.get();
         controller = std::make_unique<PlaybackController>(
             PlaybackController::Setup{.engine = std::move(scripted), .initialItems = QList<MediaItem>{streamed("idle", MediaKind::song)}});
         PlaybackControllerPorts plugged;
         plugged.offlineCopy = ports.get();
-        plugged.completion = ports.get();
+        plugged.completion = sweeper.get();
         controller->setPorts(plugged);
     }
     ~Harness() { controller.reset(); }
@@ -185,6 +194,43 @@ private slots:
         QCOMPARE(h.store->item(QStringLiteral("e2"))->seriesId.value_or(QString()), QStringLiteral("show"));
         QCOMPARE(h.server.count("/files/e3"), 1);
         QTRY_VERIFY(h.store->item(QStringLiteral("e4"))->status == DownloadItemStatus::done);
+        clearLiveSeries();
+    }
+
+    void prefetchHoldsBackOffWifiOverTheCapAndAfterTheLastEpisode_data()
+    {
+        QTest::addColumn<bool>("onWifi");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("off Wi-Fi") << false << qint64(0) << 1;
+        QTest::newRow("finished downloads over the cap") << true << qint64(5) << 1;
+        QTest::newRow("the last episode") << true << qint64(0) << 3;
+    }
+
+    void prefetchHoldsBackOffWifiOverTheCapAndAfterTheLastEpisode()
+    {
+        QFETCH(bool, onWifi);
+        QFETCH(qint64, cap);
+        QFETCH(int, finished);
+        Harness h;
+        h.onWifi = onWifi;
+        h.env.settings.setDownloadPrefetchCount(2);
+        QList<Episode> episodes;
+        for (int n = 1; n <= 3; ++n) {
+            const QString id = QStringLiteral("p%1").arg(n);
+            episodes << Episode(Episode::Fields{.id = id, .seasonNumber = 1, .episodeNumber = n, .title = id,
+                                                .source = MediaSource(std::nullopt, QUrl("http://media.test/" + id), 60s)});
+        }
+        registerLiveSeries(SeriesDetail(QStringLiteral("show-p"), {Season(1, episodes)}));
+        // Ten bytes already downloaded: over a cap of five.
+        const MediaItem other = streamed(QStringLiteral("other"), MediaKind::song);
+        h.server.route("/files/other", [](const test::RecordedRequest &request) { return test::staticFileResponse(request, "0123456789"); });
+        QVERIFY(test::runTask(h.store->enqueue(downloadOf(other), h.server.baseUrl().resolved(QUrl("/files/other")).toString(), false)));
+        QTRY_VERIFY(h.store->item(other.id())->status == DownloadItemStatus::done);
+        h.env.settings.setStorageCapBytes(cap);
+
+        test::runTask(h.prefetch->maybePrefetchAfter(QStringLiteral("p%1").arg(finished)));
+        QCOMPARE(h.store->items().size(), 1);
         clearLiveSeries();
     }
 

@@ -1,7 +1,8 @@
 // The play gate and the profile gate in front of it, with the real controller over a
 // scripted engine and a loopback playback service: the manifest's variant at its
 // clamped resume position, the premium redirect of a guest, the service's refusals as
-// toasts, a newer tap silencing an older one, and the profile verdicts.
+// toasts, a newer tap silencing an older one, the profile verdicts, and downloads that
+// play offline while their entitlement's grace window lasts.
 #include "LoopbackApi.h"
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
@@ -12,14 +13,19 @@
 #include "app/Toast.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/downloads/DownloadItem.h"
+#include "core/playback/offline/OfflinePlayback.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
+#include "features/auth/AuthController.h"
 #include "features/auth/PendingIntent.h"
+#include "features/auth/RemoteAuthRepository.h"
 #include "features/auth/Profile.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -44,6 +50,28 @@ QByteArray manifestBody(const QString &id, const QDateTime &now)
                            {"expires_at", now.addSecs(3600).toString(Qt::ISODate)}};
     return QJsonDocument(QJsonObject{{"data", data}}).toJson();
 }
+
+// The downloads the app's port reads, offline, with the check store in the preferences.
+class OfflineTablePort final : public OfflineCopyPort {
+public:
+    QList<DownloadItem> downloads;
+    Clock *clock = nullptr;
+
+    QCoro::Task<OfflinePlaybackDecision> offlineDecision(MediaItem item) override
+    {
+        OfflinePlayback::Setup setup;
+        setup.downloads = [this] { return downloads; };
+        setup.fileExists = offlineFileExists;
+        setup.premiumCheck = []() -> QCoro::Task<bool> { co_return true; };
+        setup.checks = std::make_unique<PrefsOfflineEntitlementCheckStore>();
+        setup.graceDays = 7;
+        setup.online = [] { return false; };
+        setup.clock = clock;
+        OfflinePlayback offline(std::move(setup));
+        auto deciding = offline.resolve(std::move(item));
+        co_return co_await std::move(deciding);
+    }
+};
 
 }
 
@@ -209,6 +237,90 @@ private slots:
         QCOMPARE(m_controller->queue().current().id(), QStringLiteral("track-1"));
         QVERIFY(m_overlay->expanded());
         QVERIFY(m_toasts.isEmpty());
+    }
+
+    void aDownloadPlaysOfflineWhileItsGraceLasts_data()
+    {
+        QTest::addColumn<int>("daysSinceCheck");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("6 days after the last check, grace 7") << 6 << true;
+        QTest::newRow("8 days after the last check") << 8 << false;
+    }
+
+    void aDownloadPlaysOfflineWhileItsGraceLasts()
+    {
+        QFETCH(int, daysSinceCheck);
+        QFETCH(bool, plays);
+        // A member without a subscription now: only the grace window lets the file play.
+        test::LoopbackServer authServer;
+        ApiClient authClient(authServer.baseUrl().toString());
+        RemoteAuthRepository authRepository(authClient, DeviceIdentity(m_env->stores.preferences),
+                                            TokenStore(m_env->stores.secure));
+        PendingIntent intent;
+        AuthController auth(authRepository, intent);
+        authServer.enqueue("/auth/login", test::ScriptedResponse::json(
+            R"({"access_token":"a","refresh_token":"r","user_id":"u-7","display_name":"Sara","email":"sara@example.com"})"));
+        QVERIFY(test::runTask(auth.login(QStringLiteral("sara@example.com"), QStringLiteral("password1"))));
+        m_env->defaults.premiumCheck = [] { return false; };
+        makeController();
+
+        QTemporaryDir dir;
+        const auto write = [&dir](const QString &name) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write("bytes") == 5 ? file.fileName() : QString();
+        };
+        DownloadItem download;
+        download.id = download.mediaId = QStringLiteral("dl-1");
+        download.kind = MediaKind::movie;
+        download.status = DownloadItemStatus::done;
+        download.isPremium = true;
+        download.filePath = write(QStringLiteral("dl-1.mp4"));
+        download.subtitlePaths = {{QStringLiteral("EN"), write(QStringLiteral("dl-1.EN.srt"))},
+                                  {QStringLiteral("en"), write(QStringLiteral("dl-1.en.VTT"))},
+                                  {QStringLiteral("fa"), write(QStringLiteral("dl-1.fa.srt"))}};
+        OfflineTablePort port;
+        port.downloads = {download};
+        port.clock = &m_env->clock;
+        m_controller->setPorts(PlaybackControllerPorts{.offlineCopy = &port});
+        PrefsOfflineEntitlementCheckStore().setLastPremiumTrueAt(m_env->clock.now().addDays(-daysSinceCheck));
+        serveManifest("dl-1");
+
+        PlayGateServices gate = services();
+        gate.auth = &auth;
+        const MediaItem movie = itemOf("dl-1", MediaKind::movie, true);
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {movie}}, gate));
+
+        const QStringList loads = m_engine->calls.filter("load ");
+        if (plays) {
+            QCOMPARE(loads, QStringList{"load " + QUrl::fromLocalFile(*download.filePath).path() + " 0"});
+            const QList<ManifestSubtitle> expected{
+                {QUrl::fromLocalFile(dir.filePath("dl-1.en.VTT")), "en", "vtt"},
+                {QUrl::fromLocalFile(dir.filePath("dl-1.fa.srt")), "fa", "srt"}};
+            QCOMPARE(m_controller->currentManifest()->subtitles(), expected);
+            QVERIFY(m_visited.isEmpty());
+        } else {
+            QVERIFY(loads.isEmpty());
+            QCOMPARE(m_visited, QStringList{"/premium"});
+            QVERIFY(!m_controller->pendingItem());
+        }
+        QCOMPARE(m_api->server.count("/media/dl-1/playback"), 0);
+    }
+
+    void aDeletedDownloadStreams()
+    {
+        makeController();
+        DownloadItem download;
+        download.id = download.mediaId = QStringLiteral("movie-1");
+        download.status = DownloadItemStatus::done;
+        download.filePath = QStringLiteral("/nonexistent/zelvanta/movie-1.mp4");
+        OfflineTablePort port;
+        port.downloads = {download};
+        port.clock = &m_env->clock;
+        m_controller->setPorts(PlaybackControllerPorts{.offlineCopy = &port});
+        serveManifest("movie-1");
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 60000"});
+        QCOMPARE(m_api->server.count("/media/movie-1/playback"), 1);
     }
 
 private:

@@ -61,6 +61,20 @@ QCoro::Task<int> resolveAndEnqueueBatch(DownloadStore &store, QList<MediaItem> i
     co_return int(collected.size());
 }
 
+namespace {
+
+QuickDownloadSources &quickDownloadSourcesSlot()
+{
+    static QuickDownloadSources sources;
+    return sources;
+}
+
+}
+
+const QuickDownloadSources &appQuickDownloadSources() { return quickDownloadSourcesSlot(); }
+
+void setAppQuickDownloadSources(QuickDownloadSources sources) { quickDownloadSourcesSlot() = std::move(sources); }
+
 QCoro::Task<int> quickDownload(DownloadStore &store, MediaItem item, std::function<void()> onStart,
                                PlaybackManifestSource *manifests, const SettingsService &settings,
                                QuickDownloadSources sources)

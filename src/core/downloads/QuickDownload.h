@@ -51,6 +51,10 @@ struct QuickDownloadSources {
     std::function<bool(const MediaItem &)> premiumAllowed;
 };
 
+// The process's sources: empty functions until start-up wires them.
+const QuickDownloadSources &appQuickDownloadSources();
+void setAppQuickDownloadSources(QuickDownloadSources sources);
+
 // The download action of media cards: one item, or a whole album or show (members are
 // kept only while a user is signed in, premium ones only when the premium check passes).
 // Answers the number of downloads handed to the store.

@@ -392,16 +392,39 @@ QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken>
         m_restoredResume.reset();
 }
 
+namespace {
+
+bool controllerPlaysLocalFile(const MediaItem &item)
+{
+    const std::optional<MediaSource> &source = item.source();
+    if (!source)
+        return false;
+    const std::optional<QUrl> url = source->videoUrl() ? source->videoUrl() : source->audioUrl();
+    return url && url->isLocalFile();
+}
+
+}
+
 QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)
 {
     MediaItem current = m_queue.current();
     const std::optional<std::optional<PlaybackManifest>> gateResolved = std::exchange(m_gateResolved, std::nullopt);
-    // A finished download plays from its file before anything is streamed.
-    if (m_ports.offlineCopy) {
-        if (const auto local = m_ports.offlineCopy->offlineCopy(current)) {
-            m_queue.replaceCurrent(*local);
-            m_currentManifest.reset();
+    // A finished download plays from its file before anything is streamed; an item
+    // already on its file was decided by the gate.
+    if (m_ports.offlineCopy && !controllerPlaysLocalFile(current)) {
+        QPointer<PlaybackController> self(this);
+        auto deciding = m_ports.offlineCopy->offlineDecision(current);
+        const OfflinePlaybackDecision decision = co_await std::move(deciding);
+        if (!self || (token && !token->isCurrent()) || m_queue.current().id() != current.id())
+            co_return;
+        if (const auto *playable = std::get_if<OfflinePlayable>(&decision)) {
+            m_queue.replaceCurrent(playable->item);
+            setManifest(playable->manifest);
             co_await loadCurrent(token, start);
+            co_return;
+        }
+        if (std::holds_alternative<OfflineBlocked>(decision)) {
+            refusePlayback(texts().playbackErrorPremiumTitle, PlaybackErrorCode::premiumBlock);
             co_return;
         }
     }
@@ -410,6 +433,17 @@ QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<Ge
         ManifestResolutionCoordinator::ResolveOptions options{.bypassPremiumGate = true,
                                                               .manifestResolved = gateResolved.has_value(),
                                                               .resolved = gateResolved.value_or(std::nullopt)};
+        // A step takes the warm window's ready source instead of fetching the manifest,
+        // unless the premium or maturity gate would block the item.
+        if (!gateResolved && m_ports.warmWindow && !isGated(current, false)) {
+            if (const std::optional<WarmEntry> warm = m_ports.warmWindow->entryFor(current.id())) {
+                MediaItem::Changes changes;
+                changes.source = warm->source;
+                current = current.copyWith(changes);
+                options.manifestResolved = true;
+                options.resolved = warm->manifest;
+            }
+        }
         auto resolving = m_manifests->resolveAndLoad(current, std::move(options), [this, token, start] {
             return loadWithCatalogueFallback(token, start);
         });

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
+#include "core/playback/offline/OfflinePlaybackDecision.h"
+#include "core/playback/warm/WarmEntry.h"
+
+#include <QCoroTask>
 
 namespace zel {
 
@@ -46,14 +50,16 @@ class WarmWindowPort {
 public:
     virtual ~WarmWindowPort() = default;
     virtual void refresh() = 0;
+    // A source ready to load for the item; none when there is none or it is expiring.
+    virtual std::optional<WarmEntry> entryFor(const QString &itemId) const = 0;
 };
 
-// Finished downloads: an item that was downloaded plays from its file, not the stream.
+// Finished downloads: an item that was downloaded plays from its file, not the stream,
+// while its offline entitlement holds.
 class OfflineCopyPort {
 public:
     virtual ~OfflineCopyPort() = default;
-    // The item with its downloaded file as source; none to play it as it is.
-    virtual std::optional<MediaItem> offlineCopy(const MediaItem &item) = 0;
+    virtual QCoro::Task<OfflinePlaybackDecision> offlineDecision(MediaItem item) = 0;
 };
 
 struct PlaybackControllerPorts {

@@ -1,7 +1,7 @@
 // The controller in remote mode, over a scripted engine and a loopback playback
 // service: loads play the manifest's variant, the service's refusals become the held
-// error, quality changes keep the play state and roll back a failed load, and the
-// quality menu's selection survives rebuilds.
+// error, quality changes keep the play state and roll back a failed load, the quality
+// menu's selection survives rebuilds, and a queue step takes the warm window's source.
 #include "LoopbackApi.h"
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
@@ -10,6 +10,7 @@
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/QualitySelectionState.h"
 #include "core/playback/service/RemotePlaybackService.h"
+#include "core/playback/warm/WarmWindowCoordinator.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QJsonArray>
@@ -281,6 +282,52 @@ private slots:
         QCOMPARE(state.selected()->quality, QStringLiteral("sd"));
         state.ensure(movie(), std::nullopt, StreamQuality::hd);
         QVERIFY(!state.selected());
+    }
+
+    void aStepTakesTheWarmSourceUnlessItIsAboutToExpire_data()
+    {
+        QTest::addColumn<int>("expiresInSeconds");
+        QTest::addColumn<int>("manifestGets");
+        QTest::newRow("an hour left: no manifest request") << 3600 << 0;
+        QTest::newRow("within 300 s of expiry: fetched again") << 299 << 1;
+    }
+
+    void aStepTakesTheWarmSourceUnlessItIsAboutToExpire()
+    {
+        QFETCH(int, expiresInSeconds);
+        QFETCH(int, manifestGets);
+        const auto episode = [](const QString &id) {
+            return MediaItem(MediaItem::Fields{.id = id, .title = id, .kind = MediaKind::movie});
+        };
+        const auto manifestOf = [this](const QString &id, int seconds) {
+            return QJsonObject{{"variants", QJsonArray{QJsonObject{{"url", "http://cdn.test/" + id + "-warm.mp4?sig=w"}, {"quality", "hd"}}}},
+                               {"expires_at", m_env->clock.now().addSecs(seconds).toString(Qt::ISODate)}};
+        };
+        m_api->server.route("/media/ep-1/playback", [this](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
+        });
+        m_api->server.route("/media/ep-2/playback", [&](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", manifestOf("ep-2-fresh", 3600)}}).toJson());
+        });
+        m_api->server.route("/media/playback-batch", [&](const test::RecordedRequest &) {
+            const QJsonObject data{{"ep-1", manifestOf("ep-1", 3600)}, {"ep-2", manifestOf("ep-2", expiresInSeconds)}};
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", data}}).toJson());
+        });
+        WarmWindowCoordinator warm(*m_service, m_env->settings, WarmWindowCoordinator::hooksFor(*m_controller));
+        m_controller->setPorts(PlaybackControllerPorts{.warmWindow = &warm});
+
+        test::runTask(m_controller->play(episode("ep-1")));
+        m_controller->addToQueue(episode("ep-2"));
+        QSignalSpy resolved(&warm, &WarmWindowCoordinator::resolved);
+        m_env->clock.advance(WarmWindowCoordinator::debounce);
+        QTRY_COMPARE(resolved.count(), 1);
+        QCOMPARE(m_api->server.count("/media/playback-batch"), 1); // several refreshes, one resolve
+        m_engine->calls.clear();
+
+        m_controller->next();
+        const QString expected = manifestGets ? "load /ep-2-fresh-warm.mp4 0" : "load /ep-2-warm.mp4 0";
+        QTRY_COMPARE(m_engine->calls.filter("load "), QStringList{expected});
+        QCOMPARE(m_api->server.count("/media/ep-2/playback"), manifestGets);
     }
 
 private:
