@@ -129,7 +129,7 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
 
     connect(&demoPlaylistService(), &ChangeNotifier::changed, this, [this] {
         if (m_data)
-            show(readyHubData(*m_data));
+            watchLoad(readyHubData(*m_data));
     });
     reload(true);
     DpadInitialFocus::attach(this);
@@ -158,10 +158,10 @@ QCoro::Task<LibraryHubData> LibraryHubScreen::load()
 
 void LibraryHubScreen::reload(bool showErrors)
 {
-    show(showErrors ? load() : hubDataOrEmpty());
+    watchLoad(showErrors ? load() : hubDataOrEmpty());
 }
 
-void LibraryHubScreen::show(QCoro::Task<LibraryHubData> task)
+void LibraryHubScreen::watchLoad(QCoro::Task<LibraryHubData> task)
 {
     m_view->watch(std::move(task), AsyncView::Builders<LibraryHubData>{
                                        .data = [this](const LibraryHubData &data) {

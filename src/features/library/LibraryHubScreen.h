@@ -61,7 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void show(QCoro::Task<LibraryHubData> task);
+    void watchLoad(QCoro::Task<LibraryHubData> task);
     QWidget *buildContent(const LibraryHubData &data);
     QWidget *buildContinueRail(const QList<HistoryEntry> &entries, qreal screenWidth);
     QWidget *buildEmptyState();

@@ -288,6 +288,8 @@ QWidget *PlaylistDetailScreen::buildHero(const Playlist &playlist, const QList<M
         SectionFocusItem::tag(button, name.mid(QStringLiteral("playlist-").size()));
         if (m_wide)
             button->setFixedWidth(T::buttonWidth);
+        else
+            button->setExpand(true);
         buttonRow->addWidget(button, m_wide ? 0 : 1);
     };
     addButton(QStringLiteral("playlist-play"), l10n.libraryPlay, 62600, true, false);

@@ -43,12 +43,12 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
     const int height = qRound(T::controlHeight * std::clamp(scale, 1.0, T::maxHeightScale));
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, horizontalPadding, 0);
+    row->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
     row->setSpacing(0);
     if (m_showsChips) {
         auto *chips = new QWidget;
         auto *line = new QHBoxLayout(chips);
-        line->setContentsMargins(horizontalPadding, 0, T::chipsEndPadding, 0);
+        line->setContentsMargins(0, 0, T::chipsEndPadding, 0);
         line->setSpacing(T::chipGap);
         const auto addChip = [&](const QString &label, const QString &key, bool selected, LibraryViewOptions next) {
             auto *chip = new AppChip(label);
