@@ -24,6 +24,9 @@
 #include "features/explore/ExploreScreen.h"
 #include "features/home/AppHomeRepository.h"
 #include "features/home/HomeScreen.h"
+#include "features/library/LibraryHubScreen.h"
+#include "features/library/LibrarySectionScreen.h"
+#include "features/library/PlaylistDetailScreen.h"
 #include "features/onboarding/OnboardingScreen.h"
 #include "features/premium/PaywallSheet.h"
 #include "features/onboarding/OnboardingState.h"
@@ -94,17 +97,23 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                   return exploreKindRedirect(s);
               }},
          }},
-        {.path = "/library", .name = "library", .page = ownPage(placeholder),
+        {.path = "/library", .name = "library", .page = ownPage([](const RouteState &) { return new LibraryHubScreen; }),
          .children = {
              // Before ":section", so that a playlist is never taken for a section.
-             {.path = "playlist/:id", .name = "libraryPlaylist", .page = deferredPage("playlist_detail", placeholder)},
+             {.path = "playlist/:id", .name = "libraryPlaylist",
+              .page = deferredPage("playlist_detail", [](const RouteState &s) {
+                  return new PlaylistDetailScreen(s.pathParameter(QStringLiteral("id")));
+              })},
              {.path = ":section", .name = "librarySection",
               .redirect = [](const RouteState &s) -> std::optional<QString> {
                   if (librarySections.contains(s.pathParameter(QStringLiteral("section"))))
                       return std::nullopt;
                   return QStringLiteral("/library");
               },
-              .page = ownPage(placeholder)},
+              .page = ownPage([](const RouteState &s) {
+                  return new LibrarySectionScreen(s.pathParameter(QStringLiteral("section")),
+                                                  LibraryViewOptions::fromQuery(queryItems(s.uri)));
+              })},
          }},
         {.path = "/track/:id", .name = "trackDetail", .page = detailPage(placeholder)},
         {.path = "/album/:id", .name = "albumDetail", .page = detailPage(placeholder)},

@@ -57,6 +57,9 @@ void plugPlaybackService(StartupSlots &hooks)
         }
         ProfileGatedPlayOptions gated;
         gated.startIndex = options.startIndex;
+        gated.startAt = options.startAt;
+        gated.shuffle = options.shuffle;
+        gated.advisories = options.advisories;
         startReportingFailure(playGatedForProfile(context, items, std::move(gated)), QStringLiteral("starting playback"));
     });
     hooks.initAppPlaybackRepository = []() -> QCoro::Task<void> {

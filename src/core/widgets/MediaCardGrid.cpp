@@ -30,6 +30,20 @@ MediaCardGrid::MediaCardGrid(int count, MediaShape shape, Builder builder, QWidg
         [this, builder = std::move(builder)](int index) { return builder(index, cardWidth()); });
 }
 
+void MediaCardGrid::setMaxRows(int rows)
+{
+    m_maxRows = rows;
+    m_cells->setCount(shownCount(width()));
+    updateGeometry();
+}
+
+int MediaCardGrid::shownCount(int width) const
+{
+    if (m_maxRows <= 0)
+        return m_count;
+    return std::min(m_count, m_maxRows * std::max(1, CardGridLayout::forWidth(width).columns));
+}
+
 int MediaCardGrid::columns() const
 {
     return std::max(1, CardGridLayout::forWidth(width()).columns);
@@ -49,7 +63,7 @@ int MediaCardGrid::heightForWidth(int width) const
 {
     const CardGridLayout layout = CardGridLayout::forWidth(width);
     const int columns = std::max(1, layout.columns);
-    const int rows = (m_count + columns - 1) / columns;
+    const int rows = (shownCount(width) + columns - 1) / columns;
     if (rows == 0)
         return 0;
     const qreal row = GlassMediaCard::heightFor(m_shape, layout.itemWidth, TextScale::of(this));
@@ -70,7 +84,7 @@ void MediaCardGrid::resizeEvent(QResizeEvent *)
             break;
         }
     }
-    m_cells->setCount(m_count);
+    m_cells->setCount(shownCount(width()));
 }
 
 bool MediaCardGrid::event(QEvent *event)

@@ -25,6 +25,10 @@ public:
     MediaCardGrid(int count, MediaShape shape, Builder builder, QWidget *parent = nullptr);
 
     VirtualCells *cells() const { return m_cells; }
+    // Shows at most this many rows of cards (all rows by default).
+    void setMaxRows(int rows);
+    // The cards shown at that width.
+    int shownCount(int width) const;
     int columns() const;
     qreal cardWidth() const;
     qreal rowHeight() const;
@@ -39,6 +43,7 @@ protected:
 
 private:
     int m_count;
+    int m_maxRows = 0;
     MediaShape m_shape;
     VirtualCells *m_cells;
 };

@@ -5,8 +5,16 @@
 #include "core/models/MediaItem.h"
 #include "core/widgets/ArtworkImage.h"
 #include "core/widgets/PageFrames.h"
+#include "core/theme/CardGridLayout.h"
 #include "features/library/widgets/LibraryCategoryList.h"
 #include "features/library/widgets/LibraryLabels.h"
+#include "features/library/widgets/LibraryListRow.h"
+#include "features/library/widgets/LibraryMediaGrid.h"
+#include "features/library/widgets/LibraryRowGroup.h"
+#include "features/library/widgets/LibrarySortFilterBar.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppChip.h"
+#include "core/widgets/VirtualCells.h"
 #include "features/library/widgets/LibraryPageHeader.h"
 #include "features/library/widgets/PlaylistArtwork.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -16,6 +24,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace zel;
@@ -161,6 +170,130 @@ private slots:
         QCOMPARE(backs, 1);
         QCOMPARE(created, 1);
         QCOMPARE(full.subtitleLabel()->text(), QStringLiteral("3 items"));
+    }
+
+    void sortBarChipsShowOnlyWithAChoice_data()
+    {
+        QTest::addColumn<QList<MediaKind>>("present");
+        QTest::addColumn<std::optional<MediaKind>>("filter");
+        QTest::addColumn<QStringList>("chips");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("songs only, no filter") << QList<MediaKind>{MediaKind::song} << std::optional<MediaKind>()
+                                               << QStringList() << QString();
+        QTest::newRow("songs and albums") << QList<MediaKind>{MediaKind::song, MediaKind::album}
+                                          << std::optional<MediaKind>() << QStringList{"all", "song", "album"} << "all";
+        QTest::newRow("filter not present")
+            << QList<MediaKind>{MediaKind::song, MediaKind::album} << std::optional<MediaKind>(MediaKind::podcast)
+            << QStringList{"all", "song", "album", "podcast"} << "podcast";
+        QTest::newRow("one kind, filtered") << QList<MediaKind>{MediaKind::album}
+                                            << std::optional<MediaKind>(MediaKind::album) << QStringList{"all", "album"}
+                                            << "album";
+    }
+    void sortBarChipsShowOnlyWithAChoice()
+    {
+        QFETCH(QList<MediaKind>, present);
+        QFETCH(std::optional<MediaKind>, filter);
+        QFETCH(QStringList, chips);
+        QFETCH(QString, selected);
+        ScopedLanguage language(QStringLiteral("en"));
+        std::optional<LibraryViewOptions> sent;
+        LibrarySortFilterBar bar(QStringLiteral("library-section:likes:controls"), {filter, LibrarySort::recent}, present,
+                                 [&](const LibraryViewOptions &options) { sent = options; }, 16);
+        bar.resize(700, 60);
+        bar.show();
+        QStringList shown;
+        QString on;
+        for (AppChip *chip : bar.findChildren<AppChip *>()) {
+            const QString key = chip->objectName().mid(QStringLiteral("library-chip-").size());
+            shown << key;
+            if (chip->isSelected())
+                on = key;
+            QCOMPARE(SectionFocusItem::idOf(chip), QStringLiteral("kind:") + key);
+        }
+        QCOMPARE(shown, chips);
+        QCOMPARE(on, selected);
+        QCOMPARE(bar.sortButton()->size(), QSize(168, 44));
+        QCOMPARE(SectionFocusItem::idOf(bar.sortButton()), QStringLiteral("sort"));
+        if (chips.isEmpty())
+            return;
+        bar.findChild<AppChip *>(QStringLiteral("library-chip-all"))->click();
+        QVERIFY(sent);
+        QCOMPARE(*sent, (LibraryViewOptions{std::nullopt, LibrarySort::recent}));
+    }
+
+    void rowNumbersStartAtOneInTheLanguagesDigits_data() { addLanguageRows(); }
+    void rowNumbersStartAtOneInTheLanguagesDigits()
+    {
+        QFETCH(QString, language);
+        ScopedLanguage scoped(language);
+        int taps = 0;
+        LibraryListRow numbered({.title = QStringLiteral("Tide"), .subtitle = QString(),
+                                 .semanticLabel = QStringLiteral("Track 1, Tide"), .onTap = [&] { ++taps; },
+                                 .position = 0, .trailingText = QStringLiteral("3:05"), .onMore = [] {}});
+        numbered.show();
+        QCOMPARE(numbered.numberLabel()->text(), language == QLatin1String("fa") ? QStringLiteral("۱") : QStringLiteral("1"));
+        // An empty subtitle leaves no second line.
+        QVERIFY(!numbered.subtitleLabel());
+        QCOMPARE(numbered.semanticsLabel(), QStringLiteral("Track 1, Tide"));
+        QCOMPARE(numbered.moreButton()->label(), appLocalizations().libraryMoreOptionsFor(QStringLiteral("Tide")));
+        QTest::keyClick(&numbered, Qt::Key_Return);
+        QCOMPARE(taps, 1);
+
+        LibraryListRow plain({.title = QStringLiteral("Road"), .subtitle = QStringLiteral("2 items")});
+        QVERIFY(!plain.numberLabel());
+        QVERIFY(!plain.moreButton());
+        QCOMPARE(plain.subtitleLabel()->text(), QStringLiteral("2 items"));
+    }
+
+    void theBoxGridShowsAtMostTwoRows()
+    {
+        QList<MediaItem> items;
+        for (int i = 0; i < 10; ++i)
+            items << songItem(i);
+        QString opened;
+        LibraryMediaGrid box(LibraryMediaGrid::Form::box, QString(), items, [&](const MediaItem &item) { opened = item.id(); });
+        LibraryMediaGrid full(LibraryMediaGrid::Form::full, QStringLiteral("library-section:likes"), items, {});
+        // Three columns of cards at this width.
+        const int width = 3 * 180 + 2 * 20;
+        QCOMPARE(CardGridLayout::forWidth(width).columns, 3);
+        for (LibraryMediaGrid *grid : {&box, &full}) {
+            grid->resize(width, grid->heightForWidth(width));
+            grid->show();
+        }
+        QCOMPARE(box.shownCount(width), 6);
+        QCOMPARE(box.cells()->count(), 6);
+        QCOMPARE(full.cells()->count(), 10);
+        QCOMPARE(SectionFocusScope::of(&box)->sectionId(), QStringLiteral("library-hub:my-list"));
+        QCOMPARE(SectionFocusScope::of(&full)->sectionId(), QStringLiteral("library-section:likes"));
+        QWidget *card = box.cells()->cell(4);
+        QVERIFY(card);
+        QCOMPARE(SectionFocusItem::idOf(card), QStringLiteral("4"));
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(opened, QStringLiteral("s4"));
+    }
+
+    void aLongRowGroupBuildsOnlyTheRowsInView()
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        QStringList ids;
+        for (int i = 0; i < 300; ++i)
+            ids << QStringLiteral("r%1").arg(i);
+        auto *group = new SliverLibraryRowGroup(QStringLiteral("library-section:playlists"), ids, [](int index) {
+            return new LibraryListRow({.title = QStringLiteral("Row %1").arg(index)});
+        });
+        area.setWidget(group);
+        area.resize(400, 500);
+        area.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(group->height(), 300 * LibraryRowGroupTokens::rowHeight);
+        const QList<int> built = group->cells()->builtIndexes();
+        QVERIFY(!built.isEmpty());
+        QVERIFY(built.size() < 30);
+        QVERIFY(group->row(QStringLiteral("r0")));
+        QVERIFY(!group->row(QStringLiteral("r299")));
+        QVERIFY(!group->row(QStringLiteral("gone")));
+        QCOMPARE(SectionFocusItem::idOf(group->row(QStringLiteral("r0"))), QStringLiteral("r0"));
     }
 
     void labelsInBothLanguages()

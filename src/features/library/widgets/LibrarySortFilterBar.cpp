@@ -1,0 +1,108 @@
+#include "LibrarySortFilterBar.h"
+
+#include "LibraryIcons.h"
+#include "LibraryLabels.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppChip.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassMenu.h"
+#include "platform/glass/GlassScopes.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+
+namespace zel {
+
+QList<MediaKind> LibrarySortFilterBar::chipKindsFor(const LibraryViewOptions &options,
+                                                    const QList<MediaKind> &kindsPresent)
+{
+    if (kindsPresent.size() <= 1 && !options.kind)
+        return {};
+    QList<MediaKind> kinds = kindsPresent;
+    if (options.kind && !kinds.contains(*options.kind))
+        kinds << *options.kind;
+    return kinds;
+}
+
+LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const LibraryViewOptions &options,
+                                           const QList<MediaKind> &kindsPresent,
+                                           std::function<void(const LibraryViewOptions &)> onChanged,
+                                           int horizontalPadding, QWidget *parent)
+    : QWidget(parent), m_options(options), m_onChanged(std::move(onChanged)),
+      m_chipKinds(chipKindsFor(options, kindsPresent)), m_showsChips(kindsPresent.size() > 1 || options.kind)
+{
+    using T = LibrarySortFilterBarTokens;
+    const AppLocalizations &l10n = appLocalizations();
+    setObjectName(focusId);
+    SectionFocusScope::attach(this, focusId);
+    const qreal scale = TextScale::scaled(this, 16) / 16;
+    const int height = qRound(T::controlHeight * std::clamp(scale, 1.0, T::maxHeightScale));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+    row->setSpacing(0);
+    if (m_showsChips) {
+        auto *chips = new QWidget;
+        auto *line = new QHBoxLayout(chips);
+        line->setContentsMargins(0, 0, T::chipsEndPadding, 0);
+        line->setSpacing(T::chipGap);
+        const auto addChip = [&](const QString &label, const QString &key, bool selected, LibraryViewOptions next) {
+            auto *chip = new AppChip(label);
+            chip->setObjectName(QStringLiteral("library-chip-") + key);
+            chip->setSelected(selected);
+            chip->setOnPressed([this, next] { m_onChanged(next); });
+            SectionFocusItem::tag(chip, QStringLiteral("kind:") + key);
+            line->addWidget(chip);
+        };
+        addChip(l10n.libraryAll, QStringLiteral("all"), !options.kind, options.withKind(std::nullopt));
+        for (MediaKind kind : std::as_const(m_chipKinds))
+            addChip(libraryKindPluralLabel(l10n, kind), mediaKindName(kind), options.kind == kind, options.withKind(kind));
+        line->addStretch();
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("library-chips"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setAttribute(Qt::WA_TranslucentBackground);
+        scroll->viewport()->setAutoFillBackground(false);
+        chips->setAutoFillBackground(false);
+        scroll->setWidget(chips);
+        scroll->setFixedHeight(height);
+        row->addWidget(scroll, 1);
+    } else {
+        row->addStretch(1);
+    }
+
+    m_sort = new AppButton(librarySortLabel(l10n, options.sort));
+    m_sort->setObjectName(QStringLiteral("library-sort"));
+    m_sort->setLeadingGlyph(libraryIcon(62751));
+    m_sort->setStyle(AppButtonStyle::secondary);
+    m_sort->setFixedSize(qRound(T::sortWidth * std::clamp(scale, 1.0, T::maxWidthScale)), height);
+    m_sort->setOnPressed([this] { chooseSort(); });
+    SectionFocusItem::tag(m_sort, QStringLiteral("sort"));
+    row->addWidget(m_sort);
+}
+
+void LibrarySortFilterBar::chooseSort()
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const QList<LibrarySort> sorts{LibrarySort::recent, LibrarySort::title};
+    QList<GlassMenuItem> items;
+    for (LibrarySort sort : sorts)
+        items << GlassMenuItem{.label = librarySortLabel(l10n, sort), .checked = sort == m_options.sort,
+                               .key = QStringLiteral("library-sort-") + librarySortName(sort)};
+    QPointer<LibrarySortFilterBar> self(this);
+    auto menu = GlassMenu::show(m_sort, items, LibrarySortFilterBarTokens::menuWidth);
+    QCoro::connect(std::move(menu), this, [self, sorts](const std::optional<int> &chosen) {
+        if (self && chosen)
+            self->m_onChanged(self->m_options.withSort(sorts.at(*chosen)));
+    });
+}
+
+}
