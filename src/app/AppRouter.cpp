@@ -29,6 +29,7 @@
 #include "features/library/PlaylistDetailScreen.h"
 #include "features/onboarding/OnboardingScreen.h"
 #include "features/premium/PaywallSheet.h"
+#include "features/releases/ReleasesScreen.h"
 #include "features/onboarding/OnboardingState.h"
 #include "features/settings/SettingsScreen.h"
 #include "features/stubs/StubScreen.h"
@@ -156,7 +157,8 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
          .page = deferredPage("downloads", [](const RouteState &state) { return new DownloadsScreen(state.queryParameter("from")); })},
         {.path = "/devices", .name = "devices",
          .page = deferredPage("devices", [](const RouteState &state) { return new DevicesScreen(state.queryParameter("from")); })},
-        {.path = "/releases", .name = "releases", .page = deferredPage("releases", placeholder)},
+        {.path = "/releases", .name = "releases",
+         .page = deferredPage("releases", [](const RouteState &state) { return new ReleasesScreen(state.queryParameter("from")); })},
         {.path = "/login", .name = "login",
          .page = ownPage([](const RouteState &state) { return new LoginScreen(state.queryParameter("from")); })},
         {.path = "/register", .name = "register",

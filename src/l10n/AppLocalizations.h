@@ -142,8 +142,11 @@ struct AppLocalizations {
     Text deferredReloadButton;
     Text deferredReloadMessage;
     Text deferredRetryButton;
+    Text detailDownloadBatchFailed;
     Message<QString(qint64 count)> detailDownloadBatchPartialFailed;
+    Message<QString(const QString &title)> detailDownloadFailed;
     Message<QString(qint64 count)> detailDownloadSkippedPremiumCount;
+    Message<QString(const QString &title)> detailDownloadingTitle;
     Message<QString(qint64 count)> detailDownloadingTrackCount;
     Message<QString(qint64 count)> detailEpisodeCount;
     Message<QString(qint64 count)> detailSeasonCount;
@@ -171,6 +174,7 @@ struct AppLocalizations {
     // Refusals of the download gate.
     Text downloadGatePremium;
     Text downloadGateSignIn;
+    Text downloadMethodSheetTitle;
     // Titles of the desktop notices of finished downloads; the body is the file name.
     Text downloadNoticeCompletedTitle;
     Text downloadNoticeFailedTitle;
@@ -403,6 +407,9 @@ struct AppLocalizations {
     Message<QString(const QString &title)> mediaCardQuickDownloadSemantic;
     Message<QString(const QString &date)> mediaCardReleased;
     Message<QString(const QString &views)> mediaCardViews;
+    Text mediaPreviewDetails;
+    Text mediaPreviewDownload;
+    Text mediaPreviewPlay;
     Text membershipFree;
     Text membershipPremium;
     Text membershipTrial;
@@ -603,6 +610,29 @@ struct AppLocalizations {
     Text profilePinSetupTitle;
     Text profileUnknown;
     Text profilesLoadFailed;
+    Text releasesBadgeThisDevice;
+    Text releasesDownload;
+    Message<QString(const QString &platform, const QString &variant)> releasesDownloadSemantic;
+    Text releasesEmptyMessage;
+    Text releasesEmptyTitle;
+    Text releasesErrorMessage;
+    Text releasesErrorTitle;
+    Text releasesLatest;
+    Text releasesLinkCopied;
+    Text releasesLinkCopiedInstead;
+    Text releasesOlderVersions;
+    Text releasesPlatformAndroid;
+    Text releasesPlatformLinux;
+    Text releasesPlatformMacos;
+    Text releasesPlatformWindows;
+    Text releasesRefresh;
+    Text releasesRetry;
+    Message<QString(const QString &hash)> releasesSha256;
+    Text releasesShare;
+    Message<QString(const QString &platform, const QString &variant)> releasesShareSemantic;
+    Message<QString(const QString &version, const QString &platform, const QString &url)> releasesShareText;
+    Text releasesTitle;
+    Message<QString(const QString &version)> releasesVersion;
     Text settingsAbout;
     Text settingsActiveProfile;
     Text settingsAskEveryTime;

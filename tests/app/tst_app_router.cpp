@@ -195,11 +195,11 @@ private slots:
     {
         auto router = createAppRouter();
         RouterView view(*router);
-        router->go("/releases");
+        router->go("/library/playlist/p1");
         // Deferred pages are there at once: this build loads no parts separately.
         const auto *title = view.currentPage()->findChild<GlassLabel *>("stub-title");
         QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("releases"));
+        QCOMPARE(title->text(), QStringLiteral("libraryPlaylist"));
         QVERIFY(!shown(*view.currentPage(), "deferred-loading"));
     }
 

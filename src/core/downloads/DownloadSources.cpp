@@ -82,14 +82,25 @@ QCoro::Task<ResolvedDownloadSource> resolveDownloadSource(MediaItem item, Playba
     const auto best = manifest->bestDownloadFor(wanted);
     if (!best)
         co_return ResolvedDownloadSource{};
-    const bool audio = item.kind() == MediaKind::song || item.kind() == MediaKind::album || item.kind() == MediaKind::podcast;
     ResolvedDownloadSource source;
     source.url = best->url.toString();
     source.expectedBytes = best->sizeBytes.value_or(0);
-    source.quality = coarseQualityBucket(best->quality, audio);
-    for (const ManifestSubtitle &subtitle : manifest->subtitles())
-        source.subtitles.append({subtitle.url.toString(), subtitle.format, subtitle.language});
+    source.quality = coarseQualityBucket(best->quality, downloadsAsAudio(item));
+    source.subtitles = downloadSubtitlesOf(*manifest);
     co_return source;
+}
+
+bool downloadsAsAudio(const MediaItem &item)
+{
+    return item.kind() == MediaKind::song || item.kind() == MediaKind::album || item.kind() == MediaKind::podcast;
+}
+
+QList<SubtitleTrack> downloadSubtitlesOf(const PlaybackManifest &manifest)
+{
+    QList<SubtitleTrack> tracks;
+    for (const ManifestSubtitle &subtitle : manifest.subtitles())
+        tracks.append({subtitle.url.toString(), subtitle.format, subtitle.language});
+    return tracks;
 }
 
 }

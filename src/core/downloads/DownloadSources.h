@@ -9,6 +9,7 @@
 namespace zel {
 
 class MediaItem;
+class PlaybackManifest;
 class PlaybackManifestSource;
 
 // Where a download comes from: address, announced size, quality bucket and subtitles.
@@ -35,6 +36,10 @@ DownloadItem mediaItemToDownloadItem(const MediaItem &item, const DownloadItemEx
 std::optional<QString> downloadUrlFor(const MediaItem &item);
 // "sd", "hd", "fhd" or "" from a quality label ("720p", "320kbps", "hd").
 QString coarseQualityBucket(const QString &label, bool isAudio);
+// Songs, albums and podcasts download as audio files.
+bool downloadsAsAudio(const MediaItem &item);
+// The manifest's subtitle files as the store takes them.
+QList<SubtitleTrack> downloadSubtitlesOf(const PlaybackManifest &manifest);
 // The manifest's best download for the wanted quality; without a manifest source, the
 // item's own address. An API or network failure counts as no manifest.
 QCoro::Task<ResolvedDownloadSource> resolveDownloadSource(MediaItem item, PlaybackManifestSource *manifests,

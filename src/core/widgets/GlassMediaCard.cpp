@@ -22,9 +22,7 @@ namespace zel {
 
 using Tokens = GlassMediaCardTokens;
 
-namespace {
-
-GlassGlyph glyphFor(MediaKind kind)
+GlassGlyph placeholderGlyphFor(MediaKind kind)
 {
     switch (kind) {
     case MediaKind::movie:
@@ -39,6 +37,8 @@ GlassGlyph glyphFor(MediaKind kind)
     }
     return GlassGlyph::musicNote;
 }
+
+namespace {
 
 class Divider final : public QWidget {
 public:
@@ -59,8 +59,9 @@ GlassMediaCard::GlassMediaCard(const MediaItem &item, qreal width, Actions actio
 {
     setRadius(item.shape() == MediaShape::circle ? width / 2 : Tokens::radius);
     setOnActivate(m_actions.onTap);
+    setOnLongPress(m_actions.onLongPress);
     m_artwork = new ArtworkImage(this);
-    m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), glyphFor(item.kind()), Tokens::radius);
+    m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), placeholderGlyphFor(item.kind()), Tokens::radius);
     buildQuickActions();
     setFixedSize(sizeHint());
     placeChildren();
@@ -71,7 +72,7 @@ void GlassMediaCard::setItem(const MediaItem &item)
     m_item = item;
     m_shownTextsFor = nullptr;
     setRadius(item.shape() == MediaShape::circle ? m_width / 2 : Tokens::radius);
-    m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), glyphFor(item.kind()), Tokens::radius);
+    m_artwork->setSource(item.artworkUrl(), item.artSeed(), item.shape(), placeholderGlyphFor(item.kind()), Tokens::radius);
     delete m_quickActions;
     m_quickActions = nullptr;
     buildQuickActions();

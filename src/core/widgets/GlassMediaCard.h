@@ -2,6 +2,7 @@
 
 #include "core/focus/MediaFocusable.h"
 #include "core/models/MediaItem.h"
+#include "platform/glass/GlassGlyph.h"
 #include "platform/glass/GlassTextLine.h"
 
 #include <functional>
@@ -36,6 +37,9 @@ struct GlassMediaCardTokens {
     static constexpr QSize quickDivider{1, 15};
 };
 
+// The placeholder glyph of an item's artwork, by kind.
+GlassGlyph placeholderGlyphFor(MediaKind kind);
+
 // The card of one catalogue item: artwork (poster 2:3, square or circle), the title and
 // subtitle, a meta line with views and release date, and optional play and quick
 // download buttons over the artwork's top end corner. The whole card is one focusable,
@@ -46,6 +50,7 @@ public:
     struct Actions {
         std::function<void()> onTap;
         std::function<void()> onSecondaryTap;
+        std::function<void()> onLongPress;
         std::function<void()> onPlay;
         std::function<void()> onQuickDownload;
         bool showMeta = true;

@@ -61,6 +61,8 @@ GlassPageHeader::GlassPageHeader(const QString &title, std::function<void()> onB
     layout->addWidget(m_title, 1);
 }
 
+void GlassPageHeader::addTrailing(QWidget *widget) { layout()->addWidget(widget); }
+
 bool GlassPageHeader::event(QEvent *event)
 {
     if (m_back && (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LanguageChange))

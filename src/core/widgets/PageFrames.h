@@ -49,6 +49,8 @@ public:
 
     AppIconButton *backButton() const { return m_back; }
     GlassLabel *titleLabel() const { return m_title; }
+    // A control after the title (a page's refresh button).
+    void addTrailing(QWidget *widget);
 
 protected:
     bool event(QEvent *event) override;

@@ -16,6 +16,7 @@
 #include "core/widgets/AppChip.h"
 #include "core/widgets/ExplorePager.h"
 #include "core/widgets/GlassMediaCard.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/HorizontalMediaRail.h"
 #include "core/widgets/MediaCardGrid.h"
@@ -263,7 +264,9 @@ QWidget *ExploreScreen::buildRail(const Rail &rail)
          .itemBuilder =
              [this, items, cardWidth](int index) {
                  const MediaItem item = items.at(index);
-                 return new GlassMediaCard(item, cardWidth, {.onTap = [this, item] { openMediaItem(this, item); }});
+                 return new GlassMediaCard(
+                     item, cardWidth,
+                     withMediaPreview({.onTap = [this, item] { openMediaItem(this, item); }}, this, items, index));
              },
          .snapStride = cardWidth + HorizontalMediaRailTokens::spacing},
         box);
@@ -301,7 +304,7 @@ QWidget *ExploreScreen::buildResults()
     column->setSpacing(0);
     auto *grid = new MediaCardGrid(int(items.size()), exploreShapeForTab(m_filter.tab), [this, items](int index, qreal w) {
         const MediaItem item = items.at(index);
-        auto *card = new GlassMediaCard(item, w, {.onTap = [this, item] { openItem(item); }});
+        auto *card = new GlassMediaCard(item, w, withMediaPreview({.onTap = [this, item] { openItem(item); }}, this, items, index));
         SectionFocusItem::tag(card, item.id());
         return card;
     });

@@ -11,6 +11,7 @@
 #include "core/navigation/ScrollMemory.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/GlassMediaCard.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/HorizontalMediaRail.h"
 #include "core/widgets/PageTitle.h"
@@ -192,7 +193,9 @@ QWidget *HomeScreen::buildSection(const MediaSection &section, qreal screenWidth
          .itemBuilder =
              [this, section, cardWidth](int index) {
                  const MediaItem item = section.items().at(index);
-                 return new GlassMediaCard(item, cardWidth, {.onTap = [this, item] { openMediaItem(this, item); }});
+                 return new GlassMediaCard(item, cardWidth,
+                                           withMediaPreview({.onTap = [this, item] { openMediaItem(this, item); }},
+                                                            this, section.items(), index));
              },
          .snapStride = cardWidth + HorizontalMediaRailTokens::spacing,
          .contentTypes = types,

@@ -458,6 +458,37 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.moveTo(21.5, 8.5);
         p.lineTo(21.5, 15.5);
         break;
+    case GlassGlyph::globe:
+        p.addEllipse(QPointF(12, 12), 9, 9);
+        p.addEllipse(QPointF(12, 12), 4, 9);
+        p.moveTo(3, 12);
+        p.lineTo(21, 12);
+        break;
+    case GlassGlyph::share:
+        p.moveTo(12, 15);
+        p.lineTo(12, 3.5);
+        p.moveTo(8, 7.5);
+        p.lineTo(12, 3.5);
+        p.lineTo(16, 7.5);
+        p.moveTo(8.5, 10);
+        p.lineTo(5.5, 10);
+        p.lineTo(5.5, 20.5);
+        p.lineTo(18.5, 20.5);
+        p.lineTo(18.5, 10);
+        p.lineTo(15.5, 10);
+        break;
+    case GlassGlyph::desktop:
+        p.addRoundedRect(QRectF(3, 4.5, 18, 12), 1.5, 1.5);
+        p.moveTo(12, 16.5);
+        p.lineTo(12, 19.5);
+        p.moveTo(8, 19.5);
+        p.lineTo(16, 19.5);
+        break;
+    case GlassGlyph::phone:
+        p.addRoundedRect(QRectF(7, 2.5, 10, 19), 2, 2);
+        p.moveTo(11, 18.5);
+        p.lineTo(13, 18.5);
+        break;
     }
     return p;
 }

@@ -65,6 +65,10 @@ enum class GlassGlyph {
     star,
     gear,
     pencil,
+    globe,
+    share,
+    desktop,
+    phone,
 };
 
 namespace GlassGlyphs {

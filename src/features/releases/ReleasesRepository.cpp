@@ -1,0 +1,30 @@
+#include "ReleasesRepository.h"
+
+#include "core/network/ApiClient.h"
+
+namespace zel {
+
+namespace {
+
+ReleasesRepository *g_releasesRepository = nullptr;
+
+}
+
+QCoro::Task<AppReleaseCatalog> RemoteReleasesRepository::fetchCatalog()
+{
+    auto request = m_api.get(QStringLiteral("/releases"), false);
+    const QJsonObject body = co_await std::move(request);
+    co_return appReleaseCatalogFromJson(body);
+}
+
+ReleasesRepository &appReleasesRepository()
+{
+    if (g_releasesRepository)
+        return *g_releasesRepository;
+    static RemoteReleasesRepository remote(appApiClient());
+    return remote;
+}
+
+void setAppReleasesRepository(ReleasesRepository *repository) { g_releasesRepository = repository; }
+
+}

@@ -1,0 +1,308 @@
+#include "CatalogueFixtures.h"
+#include "DownloadStoreHarness.h"
+#include "RecordingLinkPort.h"
+#include "ScopedLanguage.h"
+#include "Screenshots.h"
+#include "TaskProbe.h"
+#include "app/PlaybackServiceStartup.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/navigation/OpenMediaItem.h"
+#include "core/playback/service/RemotePlaybackService.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/GlassMediaCard.h"
+#include "features/details/actions/DetailDownloads.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
+#include "platform/glass/GlassListTile.h"
+#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/GlassToast.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+MediaItem titleOf(const QString &id, MediaKind kind, const QString &title, bool premium = false)
+{
+    return MediaItem(MediaItem::Fields{.id = id, .title = title, .subtitle = QStringLiteral("Sara N."), .kind = kind,
+                                       .artSeed = 3, .premiumFlag = premium});
+}
+
+QByteArray manifestWith(const QList<QPair<QString, qint64>> &downloads, const QUrl &base)
+{
+    QJsonArray qualities;
+    for (const auto &[path, size] : downloads) {
+        const QString quality = path.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0);
+        qualities.append(QJsonObject{{"url", base.resolved(QUrl(path)).toString()}, {"quality", quality}, {"size_bytes", size}});
+    }
+    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"download", QJsonObject{{"qualities", qualities}}},
+                                                          {"downloadable", true}}}})
+        .toJson();
+}
+
+// A signed-in user on a page in a window, the real download store on loopback, and the
+// app's playback service answering manifests from the same server.
+struct DetailDownloadFixture {
+    ScopedLanguage language;
+    DownloadStoreHarness h;
+    RemotePlaybackService playback{h.api.client};
+    RecordingLinkPort links;
+    QWidget window;
+    QWidget *page;
+    bool premium = true;
+
+    explicit DetailDownloadFixture(const QString &code = QStringLiteral("en")) : language(code)
+    {
+        QApplication::setLayoutDirection(code == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
+        setDownloadStore(h.store.get());
+        setAppPlaybackRepository(&playback);
+        setAppPlaybackManifestSource(&playbackServiceManifestSource());
+        setDetailDownloadPorts({.isSignedIn = [] { return true; },
+                                .premiumAllowed = [this](const MediaItem &) { return premium; }});
+        window.resize(800, 700);
+        page = new QWidget(&window);
+        page->resize(window.size());
+        DpadTraversalPolicy::install(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    ~DetailDownloadFixture()
+    {
+        GlassOverlayHost::dismissTopIn(&window);
+        setDetailDownloadPorts({});
+        setAppPlaybackManifestSource(nullptr);
+        setAppPlaybackRepository(nullptr);
+        setDownloadStore(nullptr);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    QByteArray manifestPath(const QString &id) const { return "/media/" + id.toLatin1() + "/playback"; }
+    void serveManifest(const QString &id, const QList<QPair<QString, qint64>> &downloads)
+    {
+        h.api.server.route(manifestPath(id), [body = manifestWith(downloads, h.api.server.baseUrl())](const RecordedRequest &) {
+            return ScriptedResponse::json(body);
+        });
+    }
+    GlassListTile *tile(const QString &title) const
+    {
+        for (GlassListTile *tile : window.findChildren<GlassListTile *>())
+            if (tile->title() == title && tile->isVisible())
+                return tile;
+        return nullptr;
+    }
+    QString toast() const
+    {
+        const GlassToast *shown = GlassToast::current(page);
+        return shown ? shown->message() : QString();
+    }
+    QStringList storeUrls() const
+    {
+        QStringList urls;
+        for (const DownloadItem &item : h.store->items())
+            urls << (item.status == DownloadItemStatus::failed ? QStringLiteral("failed") : item.mediaId + ":" + item.quality);
+        return urls;
+    }
+};
+
+}
+
+class DetailDownloadsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void downloadsOneTitle_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("movie");
+        QTest::addColumn<int>("manifestStatus");
+        QTest::addColumn<QString>("sheetChoice"); // empty: no sheet; "-": dismissed
+        QTest::addColumn<int>("pickerChoice");    // -2: no picker; -1: dismissed
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("opened");
+        const QString songToast = QStringLiteral("Downloading Afterglow");
+        const QString movieToast = QStringLiteral("Downloading Neon Tide");
+        const QString failure = QStringLiteral("Couldn't download Neon Tide. Try again.");
+        const QString none;
+        const auto row = [](const char *name, DownloadMethod method, bool movie, int status, const QString &sheet,
+                            int picker, const QStringList &stored, const QString &toast, const QString &opened) {
+            QTest::newRow(name) << int(method) << movie << status << sheet << picker << stored << toast << opened;
+        };
+        row("song, built-in", DownloadMethod::builtIn, false, 200, none, -2, {"s1:fhd"}, songToast, none);
+        row("asked, dismissed", DownloadMethod::askEveryTime, false, 200, "-", -2, {}, none, none);
+        row("stored adm asks, browser chosen", DownloadMethod::adm, false, 200, "Browser", -2, {}, none, "/s1-fhd.mp3");
+        row("asked, built-in chosen", DownloadMethod::askEveryTime, false, 200, "Built-in Downloader", -2, {"s1:fhd"},
+            songToast, none);
+        row("movie, fhd picked", DownloadMethod::builtIn, true, 200, none, 2, {"m1:fhd"}, movieToast, none);
+        row("movie, picker dismissed", DownloadMethod::builtIn, true, 200, none, -1, {"m1:hd"}, movieToast, none);
+        row("stream limit", DownloadMethod::builtIn, true, 403, none, -2, {"failed"}, failure, none);
+        row("service refuses", DownloadMethod::builtIn, true, 404, none, -2, {}, failure, none);
+    }
+    void downloadsOneTitle()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, movie);
+        QFETCH(int, manifestStatus);
+        QFETCH(QString, sheetChoice);
+        QFETCH(int, pickerChoice);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, toast);
+        QFETCH(QString, opened);
+        DetailDownloadFixture f;
+        f.language.settings.setDownloadMethod(DownloadMethod(method));
+        const MediaItem item = movie ? titleOf("m1", MediaKind::movie, "Neon Tide") : titleOf("s1", MediaKind::song, "Afterglow");
+        if (manifestStatus == 403) {
+            f.h.api.server.route(f.manifestPath(item.id()), [](const RecordedRequest &) {
+                return ScriptedResponse::withStatus(403, R"({"code":"STREAM_LIMIT_EXCEEDED"})");
+            });
+        } else if (manifestStatus != 200) {
+            f.h.api.server.route(f.manifestPath(item.id()),
+                                 [manifestStatus](const RecordedRequest &) { return ScriptedResponse::withStatus(manifestStatus); });
+        } else if (movie) {
+            f.serveManifest("m1", {{"/m1-sd.mp4", 1000}, {"/m1-hd.mp4", 2000}, {"/m1-fhd.mp4", 3000}});
+        } else {
+            f.serveManifest("s1", {{"/s1-fhd.mp3", 500}});
+        }
+
+        TaskProbe<DetailDownloadResult> download(downloadFromDetail(f.page, item));
+        if (sheetChoice == "-") {
+            QTRY_VERIFY(f.tile(QStringLiteral("Browser")));
+            QVERIFY(GlassOverlayHost::dismissTopIn(&f.window));
+        } else if (!sheetChoice.isEmpty()) {
+            QTRY_VERIFY(f.tile(sheetChoice));
+            QTest::mouseClick(f.tile(sheetChoice), Qt::LeftButton);
+        }
+        if (pickerChoice >= -1) {
+            QTRY_VERIFY(f.window.findChild<GlassListTile *>("quality-2"));
+            QCOMPARE(f.window.findChild<GlassListTile *>("quality-2")->title(), QStringLiteral("FHD - 1080p"));
+            if (pickerChoice < 0)
+                QVERIFY(GlassOverlayHost::dismissTopIn(&f.window));
+            else
+                QTest::mouseClick(f.window.findChild<GlassListTile *>(QStringLiteral("quality-%1").arg(pickerChoice)),
+                                  Qt::LeftButton);
+        }
+        QTRY_VERIFY(download.finished());
+        QVERIFY(download.error().isEmpty());
+        QCOMPARE(f.storeUrls(), stored);
+        QCOMPARE(f.toast(), toast);
+        QCOMPARE(f.links.opened, opened.isEmpty() ? QStringList() : QStringList{f.h.url(opened.toLatin1().constData())});
+        if (sheetChoice == "-")
+            QCOMPARE(f.h.api.server.count(f.manifestPath(item.id())), 0);
+    }
+
+    void rememberedChoiceIsSaved()
+    {
+        DetailDownloadFixture f;
+        f.language.settings.setDownloadMethod(DownloadMethod::askEveryTime);
+        f.serveManifest("s1", {{"/s1-fhd.mp3", 500}});
+        TaskProbe<DetailDownloadResult> download(downloadFromDetail(f.page, titleOf("s1", MediaKind::song, "Afterglow")));
+        QTRY_VERIFY(f.tile(QStringLiteral("Browser")));
+        QTest::mouseClick(f.window.findChild<QWidget *>("method-choice-remember"), Qt::LeftButton);
+        QTest::mouseClick(f.tile(QStringLiteral("Browser")), Qt::LeftButton);
+        QTRY_VERIFY(download.finished());
+        QCOMPARE(f.language.settings.downloadMethod(), DownloadMethod::browser);
+    }
+
+    void albumDownloadSkipsPremiumTracksForAFreeUser()
+    {
+        DetailDownloadFixture f;
+        f.premium = false;
+        QList<MediaItem> tracks;
+        for (int i = 1; i <= 10; ++i) {
+            const QString id = QStringLiteral("t%1").arg(i);
+            tracks << titleOf(id, MediaKind::song, QStringLiteral("Track %1").arg(i), i == 3 || i == 7);
+            f.serveManifest(id, {{QStringLiteral("/%1-fhd.mp3").arg(id), 400}});
+        }
+        TaskProbe<int> batch(downloadAllTracks(f.page, QStringLiteral("al1"), tracks));
+        QCOMPARE(f.toast(), QStringLiteral("Skipped 2 premium titles — they need ZELVANTA Premium"));
+        QTRY_VERIFY(batch.finished());
+        QCOMPARE(batch.value(), std::optional<int>(8));
+        QCOMPARE(f.h.store->items().size(), 8);
+        for (const DownloadItem &item : f.h.store->items()) {
+            QVERIFY(item.mediaId != "t3" && item.mediaId != "t7");
+            QCOMPARE(item.albumId, std::optional<QString>("al1"));
+        }
+    }
+
+    void previewButtonsFollowTheKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("buttons");
+        const QString play = "media-preview-play", download = "media-preview-download", details = "media-preview-details";
+        QTest::newRow("song") << int(MediaKind::song) << QStringList{play, download, details};
+        QTest::newRow("album") << int(MediaKind::album) << QStringList{play, download, details};
+        QTest::newRow("podcast") << int(MediaKind::podcast) << QStringList{download, details};
+        QTest::newRow("movie") << int(MediaKind::movie) << QStringList{play, details};
+        QTest::newRow("series") << int(MediaKind::series) << QStringList{details};
+        QTest::newRow("artist") << int(MediaKind::artist) << QStringList{details};
+    }
+    void previewButtonsFollowTheKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, buttons);
+        DetailDownloadFixture f;
+        const QList<MediaItem> items{titleOf("x1", MediaKind(kind), "Neon Tide")};
+        auto *card = new GlassMediaCard(items.first(), 160, withMediaPreview({}, f.page, items, 0), f.page);
+        card->show();
+        // Right click opens it.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(card, &menu);
+        QTRY_VERIFY(f.window.findChild<QWidget *>("media-preview"));
+        QStringList shown;
+        for (AppButton *button : f.window.findChild<QWidget *>("media-preview")->findChildren<AppButton *>())
+            shown << button->objectName();
+        QCOMPARE(shown, buttons);
+        // No views, date or description: no meta line and no description.
+        QVERIFY(!f.window.findChild<QWidget *>("media-preview-meta"));
+        QVERIFY(!f.window.findChild<QWidget *>("media-preview-description"));
+    }
+
+    void longPressOpensThePreviewAndPlayRunsAfterItCloses()
+    {
+        DetailDownloadFixture f;
+        bool sheetOpenWhenPlayed = true;
+        QList<MediaItem> played;
+        setGatedPlayEntry([&](QWidget *, const QList<MediaItem> &items, const GatedPlayOptions &) {
+            sheetOpenWhenPlayed = GlassOverlayHost::existing(&f.window) && !GlassOverlayHost::existing(&f.window)->entries().isEmpty();
+            played = items;
+        });
+        MediaItem movie = fullItem("m9");
+        const QList<MediaItem> items{movie};
+        auto *card = new GlassMediaCard(movie, 160, withMediaPreview({}, f.page, items, 0), f.page);
+        card->show();
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(20, 20));
+        f.h.clock.advance(std::chrono::milliseconds(500));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(f.window.findChild<QWidget *>("media-preview"));
+        QVERIFY(f.window.findChild<QWidget *>("media-preview-meta"));
+        QVERIFY(f.window.findChild<QWidget *>("media-preview-description"));
+
+        // D-pad: from Play, Down reaches Details, Up goes back, Enter on Play plays.
+        auto *play = f.window.findChild<AppButton *>("media-preview-play");
+        play->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("media-preview-details"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), play);
+        QTest::keyClick(play, Qt::Key_Return);
+        QTRY_COMPARE(played.size(), 1);
+        QCOMPARE(played.first().id(), QStringLiteral("m9"));
+        QVERIFY(!sheetOpenWhenPlayed);
+        setGatedPlayEntry({});
+    }
+
+    void previewScreenshots_data() { addLanguageRows(); }
+    void previewScreenshots()
+    {
+        QFETCH(QString, language);
+        DetailDownloadFixture f(language);
+        const QList<MediaItem> items{fullItem("m9", MediaKind::movie)};
+        showMediaPreview(f.page, items, 0);
+        QTRY_VERIFY(f.window.findChild<QWidget *>("media-preview"));
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("media-preview-%1.png").arg(language))));
+    }
+};
+
+QTEST_MAIN(DetailDownloadsTest)
+#include "tst_detail_downloads.moc"
