@@ -5,6 +5,7 @@
 #include "RunTask.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/utils/ChangeNotifier.h"
+#include "platform/glass/GlassScrollBarStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,11 +100,14 @@ inline void printFirstPositionRatio(const char *measured, const std::vector<doub
                     value * 1e3, engine * 1e3, value / engine, target);
 }
 
-// The main of a widget benchmark: an offscreen application, then every benchmark.
+// The main of a widget benchmark: an offscreen application with the application's
+// style, then every benchmark.
 inline int runOffscreenBenchmarks(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Scroll bars as the application draws them.
+    QApplication::setStyle(new GlassScrollBarStyle);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

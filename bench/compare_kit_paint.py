@@ -4,10 +4,11 @@ same machine load, and prints the median over the rounds of each benchmark's med
 95th-percentile frame times, and of its processor time per frame (all threads), which a
 busy machine disturbs less than the time on the clock.
 
-    python3 bench/compare_kit_paint.py OLD_LIB_DIR NEW_LIB_DIR [--bench PATH] [--rounds 5]
+    python3 bench/compare_kit_paint.py OLD_LIB_DIR NEW_LIB_DIR [--bench PATH] [--old-bench PATH] [--rounds 5]
 
 Each directory holds a libApp.so; the bench program (by default build/bench/bench_kit_paint)
-is loaded with one and then the other through LD_LIBRARY_PATH.
+is loaded with one and then the other through LD_LIBRARY_PATH. When the bench itself
+changed, --old-bench names the program built with the old library.
 """
 import argparse
 import json
@@ -30,6 +31,7 @@ def main():
     parser.add_argument("old")
     parser.add_argument("new")
     parser.add_argument("--bench", default="build/bench/bench_kit_paint")
+    parser.add_argument("--old-bench", default="")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--filter", default="")
     options = parser.parse_args()
@@ -38,7 +40,8 @@ def main():
     for _ in range(options.rounds):
         for label in ("old", "new"):
             lib = options.old if label == "old" else options.new
-            for name, times in run_once(options.bench, lib, options.filter).items():
+            bench = options.old_bench if label == "old" and options.old_bench else options.bench
+            for name, times in run_once(bench, lib, options.filter).items():
                 results[label].setdefault(name, []).append(times)
 
     with open("/proc/loadavg") as load:

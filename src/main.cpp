@@ -11,6 +11,7 @@
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
+#include "platform/glass/GlassScrollBarStyle.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
@@ -34,6 +35,7 @@ int appMain(QMainWindow &window, const BootstrapSettings &settings)
     installCrashHooks();
     installTerminateHandler();
     registerAppFonts();
+    QApplication::setStyle(new GlassScrollBarStyle);
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
     // The window holds focus itself until a page places it, so Qt does not give it to
     // whichever control comes first and pages can choose their initial focus.

@@ -10,6 +10,7 @@
 #include "core/widgets/VirtualCells.h"
 #include "platform/glass/GlassFaces.h"
 #include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassScrollBarStyle.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextLine.h"
 #include "platform/glass/GlassTheme.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -119,6 +121,21 @@ QByteArray pngOf(QSize size, QColor colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The largest difference of any channel between two pictures of the same size.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+        }
+    }
+    return largest;
 }
 
 }
@@ -324,6 +341,44 @@ private slots:
         QApplication::processEvents();
         QVERIFY(counter.count >= 1);
         QCOMPARE(counter.painted, QRegion(0, 300, 400, step));
+    }
+
+    // Scroll bars drawn from kept pictures look as the base style draws them, wherever
+    // the handle stands and at either pixel ratio.
+    void aKeptScrollBarDrawsWhatItsBaseStyleDraws_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (qreal ratio : {1.0, 2.0}) {
+            for (int value : {0, 37, 500, 1000}) {
+                QTest::addRow("vertical at %d, ratio %g", value, ratio) << Qt::Vertical << value << ratio << Qt::LeftToRight;
+                QTest::addRow("horizontal at %d, ratio %g", value, ratio) << Qt::Horizontal << value << ratio
+                                                                          << Qt::RightToLeft;
+            }
+        }
+    }
+    void aKeptScrollBarDrawsWhatItsBaseStyleDraws()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, value);
+        QFETCH(qreal, ratio);
+        QFETCH(Qt::LayoutDirection, direction);
+        const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+        GlassScrollBarStyle kept(QStyleFactory::create(QStringLiteral("Fusion")));
+        QScrollBar bar(orientation);
+        bar.setLayoutDirection(direction);
+        bar.setRange(0, 1000);
+        bar.setPageStep(300);
+        bar.setValue(value);
+        bar.resize(orientation == Qt::Vertical ? QSize(15, 420) : QSize(420, 15));
+        bar.setStyle(base.get());
+        const QImage direct = shot(bar, ratio);
+        bar.setStyle(&kept);
+        for (int paint = 0; paint < 2; ++paint)
+            QVERIFY(largestChannelDifference(shot(bar, ratio), direct) <= 2);
+        bar.setStyle(base.get());
     }
 
 private:
