@@ -38,11 +38,14 @@
 #include "features/auth/AuthController.h"
 #include "features/auth/AuthRepository.h"
 #include "features/auth/SidebarAccountCard.h"
+#include "features/details/actions/DetailDownloads.h"
 #include "features/details/controllers/CardDownloadAction.h"
 #include "features/details/data/AppDetailRepository.h"
 #include "features/details/data/DeepLinkPrefetch.h"
 #include "features/details/data/RemoteRelatedRepository.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 #include "features/devices/DeviceRepository.h"
+#include "features/downloads/DownloadGate.h"
 #include "features/explore/ExploreRepository.h"
 #include "features/explore/SearchFacetsRepository.h"
 #include "features/explore/SearchResultsRepository.h"
@@ -70,6 +73,12 @@ void plugDownloads(StartupSlots &hooks)
     setAppPlaybackManifestSource(&playbackServiceManifestSource());
     // Card downloads of albums and shows fetch their members from the detail pages' data.
     setAppQuickDownloadSources(detailQuickDownloadSources());
+    // Title pages and card previews download through the same gate and card action.
+    setDetailDownloadPorts({.canDownload = [](QWidget *context, const MediaItem &item) -> QCoro::Task<bool> {
+        co_return canDownload(context, item);
+    }});
+    setCardDownloadActions(
+        [](QWidget *context, const MediaItem &item) { return cardDownloadAction(context, item); });
     hooks.startDownloadFailureReporter = [] {
         static DesktopNotifications notices;
         appFileDownloader().setNoticeSink(
