@@ -793,6 +793,7 @@ private slots:
         QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-results-cards-%1.png").arg(language))));
         appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::rows);
         QTRY_VERIFY(f.find<QWidget>("explore-results:movies:rows"));
+        f.answer(); // the rebuilt header parts show on the next turn
         QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-results-rows-%1.png").arg(language))));
         appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::cards);
 

@@ -140,6 +140,7 @@ ExploreFacetBar::ExploreFacetBar(const ExploreResultsFilter &filter, Apply onApp
     chips->addWidget(clear);
     chips->addStretch(1);
     scroll->setWidget(row);
+    row->setAutoFillBackground(false);
     scroll->setFixedHeight(row->sizeHint().height());
     enableMouseDragScroll(scroll);
     SectionFocusScope::attach(row, QStringLiteral("explore:facets"));

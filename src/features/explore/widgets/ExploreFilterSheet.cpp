@@ -137,6 +137,7 @@ ExploreFilterSheet::ExploreFilterSheet(const ExploreResultsFilter &filter, Searc
     m_body->addWidget(m_placeholder);
     m_body->addStretch(1);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // the sheet's glass shows through
     column->addWidget(scroll, 1);
     column->addSpacing(SheetTokens::footerGap);
 

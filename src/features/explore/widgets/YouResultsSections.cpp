@@ -81,6 +81,7 @@ YouResultsSections::YouResultsSections(Options options, QWidget *parent) : QWidg
     }
     row->addStretch(1);
     scroll->setWidget(chips);
+    chips->setAutoFillBackground(false);
     scroll->setFixedHeight(chips->sizeHint().height());
     enableMouseDragScroll(scroll);
     SectionFocusScope::attach(chips, QStringLiteral("explore-results:you-recency"));
