@@ -3,20 +3,17 @@
 #include "ExploreRepository.h"
 #include "Rail.h"
 #include "core/focus/DpadInitialFocus.h"
-#include "core/focus/SectionFocusItem.h"
-#include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/AppIconButton.h"
-#include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "features/auth/ContentRestriction.h"
 #include "features/auth/ViewerContext.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassListTile.h"
+#include "widgets/RecentlyViewedList.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -97,21 +94,9 @@ QWidget *ExploreRailScreen::buildList(const QList<Rail> &rails) const
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(RailScreenTokens::listSides, 0, RailScreenTokens::listSides, RailScreenTokens::bottomSpace);
     column->setSpacing(RailScreenTokens::rowGap);
-    column->addWidget(new GlassSectionHeader(rail.title.isEmpty() ? QString(appLocalizations().exploreTitle) : rail.title));
-    auto *rows = new QWidget(content);
-    auto *rowColumn = new QVBoxLayout(rows);
-    rowColumn->setContentsMargins(0, 0, 0, 0);
-    rowColumn->setSpacing(RailScreenTokens::rowGap);
-    for (const MediaItem &item : rail.items) {
-        auto *row = new GlassListTile(item.title(), rows);
-        row->setObjectName(QStringLiteral("explore-rail-row:") + item.id());
-        row->setSubtitle(item.subtitle());
-        QObject::connect(row, &QAbstractButton::clicked, row, [row, item] { openMediaItem(row, item); });
-        SectionFocusItem::tag(row, item.id());
-        rowColumn->addWidget(row);
-    }
-    SectionFocusScope::attach(rows, QStringLiteral("explore:rail:") + m_key);
-    column->addWidget(rows);
+    const QString title = rail.title.isEmpty() ? QString(appLocalizations().exploreTitle) : rail.title;
+    column->addWidget(new RecentlyViewedList(QStringLiteral("explore:rail:") + m_key, title, rail.items,
+                                             [content](const MediaItem &item) { openMediaItem(content, item); }));
     column->addStretch(1);
     scroll->setWidget(content);
     return scroll;

@@ -17,6 +17,12 @@ const QStringList &ExploreResultsFilter::sorts()
     return values;
 }
 
+const QRegularExpression &ExploreResultsFilter::yearShape()
+{
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{4})(?:-([0-9]{4}))?$"));
+    return shape;
+}
+
 const QStringList &ExploreResultsFilter::recencyValues()
 {
     static const QStringList values{QStringLiteral("recent"), QStringLiteral("saved"), QStringLiteral("played"),
@@ -46,8 +52,7 @@ std::optional<QString> oneOf(const std::optional<QString> &value, const QStringL
 
 std::optional<QString> year(const std::optional<QString> &value)
 {
-    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}(-[0-9]{4})?$"));
-    return value && shape.match(*value).hasMatch() ? value : std::nullopt;
+    return value && ExploreResultsFilter::yearShape().match(*value).hasMatch() ? value : std::nullopt;
 }
 
 std::optional<QString> rating(const std::optional<QString> &value)

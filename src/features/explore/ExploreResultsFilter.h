@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <optional>
 
+class QRegularExpression;
+
 namespace zel {
 
 // The state of a catalogue search as it travels in the "/explore" location. Parsing
@@ -60,6 +62,8 @@ public:
     static const QStringList &tabs();
     static const QStringList &sorts();
     static const QStringList &recencyValues();
+    // The shape of f_year: a four-digit year, or two joined by a hyphen.
+    static const QRegularExpression &yearShape();
 
     static ExploreResultsFilter fromUri(const QUrl &uri);
     // "/explore?q=<trimmed text>", or just "/explore" for blank text: no tab, so the

@@ -4,7 +4,11 @@
 #include "ExploreRepository.h"
 #include "ExploreResultsController.h"
 #include "Rail.h"
+#include "SearchFacetsRepository.h"
 #include "SearchResultsRepository.h"
+#include "SuggestController.h"
+#include "SuggestRepository.h"
+#include "SuggestResultCache.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -12,13 +16,13 @@
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
+#include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/AppChip.h"
 #include "core/widgets/ExplorePager.h"
 #include "core/widgets/GlassMediaCard.h"
 #include "features/details/widgets/MediaPreviewSheet.h"
 #include "core/widgets/GlassSectionHeader.h"
-#include "core/widgets/HorizontalMediaRail.h"
 #include "core/widgets/MediaCardGrid.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
@@ -27,10 +31,17 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassTextField.h"
 #include "platform/router/Router.h"
+#include "widgets/ContentRail.h"
 #include "widgets/ExploreErrorView.h"
+#include "widgets/ExploreFacetBar.h"
+#include "widgets/ExploreFilterSheet.h"
+#include "widgets/ExploreFilterSortBar.h"
+#include "widgets/RecentSearchChips.h"
+#include "widgets/RecentlyViewedList.h"
+#include "widgets/SuggestOverlayHost.h"
+#include "widgets/YouResultsSections.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -88,11 +99,18 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
     m_search->setFixedHeight(ExploreScreenTokens::searchHeight);
     m_search->setText(filter.q);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { submitSearch(m_search->text()); });
-    headerColumn->addWidget(m_search);
+    m_suggest = new SuggestController(appSuggestCache(), this);
+    connect(m_search, &QLineEdit::textChanged, m_suggest, &SuggestController::onQueryChanged);
+    m_suggestHost = new SuggestOverlayHost(*m_suggest, m_search,
+                                           [this](const SuggestItem &item) { submitSearch(item.title); }, header);
+    headerColumn->addWidget(m_suggestHost);
     m_tabSlot = new QVBoxLayout;
     m_tabSlot->setContentsMargins(0, 0, 0, 0);
     headerColumn->addLayout(m_tabSlot);
     layout->addWidget(header);
+    m_toolbarSlot = new QVBoxLayout;
+    m_toolbarSlot->setContentsMargins(h, 0, h, 0);
+    layout->addLayout(m_toolbarSlot);
     layout->addSpacing(ExploreScreenTokens::gap);
 
     m_scroll = new QScrollArea(this);
@@ -113,6 +131,7 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
         },
         searchResultsRepositoryOrBuiltIn(), {}, this);
     connect(m_results, &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
+    connect(&appSettings(), &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
     m_results->hydrate(m_filter);
     rebuild();
     DpadInitialFocus::attach(this);
@@ -120,12 +139,20 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
 
 ExploreScreen::~ExploreScreen()
 {
+    m_suggest->dispose();
     m_results->dispose();
     if (m_landing)
         m_landing->dispose();
 }
 
 bool ExploreScreen::isLanding() const { return !m_filter.tabExplicit && m_filter.q.trimmed().isEmpty(); }
+
+bool ExploreScreen::isYouSearch() const
+{
+    return m_filter.tab == QLatin1String("you") && !m_filter.q.trimmed().isEmpty();
+}
+
+qreal ExploreScreen::pageWidth() const { return width() > 0 ? width() : CardMetrics::kDesktopWidth; }
 
 QString ExploreScreen::tabLabel(const QString &tab)
 {
@@ -177,7 +204,8 @@ QWidget *ExploreScreen::buildTabRow()
 void ExploreScreen::rebuild()
 {
     exploreSwap(m_tabSlot, m_tabRow, buildTabRow());
-    QWidget *next = isLanding() ? buildLanding() : buildResults();
+    exploreSwap(m_toolbarSlot, m_toolbar, buildToolbar());
+    QWidget *next = isLanding() ? buildLanding() : isYouSearch() ? buildYouSearch() : buildResults();
     QWidget *old = m_scroll->takeWidget();
     if (old) {
         old->hide();
@@ -185,6 +213,55 @@ void ExploreScreen::rebuild()
     }
     m_body = next;
     m_scroll->setWidget(next);
+}
+
+QWidget *ExploreScreen::buildToolbar()
+{
+    const bool landing = isLanding();
+    const bool showFacets = !landing && QStringList{QStringLiteral("tracks"), QStringLiteral("albums"),
+                                                    QStringLiteral("movies"), QStringLiteral("series")}
+                                            .contains(m_filter.tab);
+    const bool showSort = !landing && m_filter.tab != QLatin1String("you");
+    const bool showLayout = !landing && !isYouSearch();
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("explore-toolbar-box"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!showFacets && !showSort && !showLayout)
+        return box;
+    column->addSpacing(ExploreScreenTokens::toolbarTop);
+    const QString tab = m_filter.tab;
+    ExploreFilterSortBar::Options bar;
+    bar.filtersShown = showFacets;
+    bar.activeFacetCount = m_filter.activeFacetCount();
+    bar.onFilters = [this] { openFilterSheet(this); };
+    bar.sortShown = showSort;
+    bar.offeredSorts = m_results->availableSorts();
+    bar.currentSort = m_filter.sort.value_or(QStringLiteral("relevance"));
+    bar.onSort = [this](const QString &sort) { m_results->selectSort(sort); };
+    if (showLayout) {
+        bar.layout = appSettings().exploreLayoutFor(tab);
+        bar.onLayout = [tab](ExploreLayout layout) { appSettings().setExploreLayout(tab, layout); };
+    }
+    column->addWidget(new ExploreFilterSortBar(std::move(bar), box));
+    if (showFacets) {
+        if (m_filter.activeFacetCount() > 0)
+            column->addSpacing(ExploreScreenTokens::facetBarTop);
+        column->addWidget(new ExploreFacetBar(
+            m_filter, [this](const ExploreResultsFilter &next) { m_results->applyFacets(next); },
+            [this] { openFilterSheet(this); }, box));
+    }
+    return box;
+}
+
+QCoro::Task<void> ExploreScreen::openFilterSheet(QPointer<ExploreScreen> self)
+{
+    auto showing = ExploreFilterSheet::show(self, self->m_filter, searchFacetsRepositoryOrBuiltIn(),
+                                            suggestRepositoryOrBuiltIn());
+    const std::optional<ExploreResultsFilter> chosen = co_await std::move(showing);
+    if (self && chosen)
+        self->m_results->applyFacets(*chosen);
 }
 
 QWidget *ExploreScreen::buildLanding()
@@ -207,6 +284,17 @@ QWidget *ExploreScreen::buildLanding()
     }
     for (const Rail &rail : m_landing->rails())
         column->addWidget(buildRail(rail));
+    if (!m_landing->rails().isEmpty() && !m_landing->recents().isEmpty()) {
+        auto *recents = new QWidget(body);
+        auto *padded = new QVBoxLayout(recents);
+        const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
+        padded->setContentsMargins(h, 0, h, 0);
+        padded->addWidget(new RecentSearchChips(
+            m_landing->recents(), [this](const QString &query) { submitSearch(query); },
+            [this](const QString &query) { m_landing->removeRecent(query); }, [this] { m_landing->clearRecents(); },
+            recents));
+        column->addWidget(recents);
+    }
     column->addStretch(1);
     return body;
 }
@@ -214,65 +302,48 @@ QWidget *ExploreScreen::buildLanding()
 QWidget *ExploreScreen::buildRail(const Rail &rail)
 {
     const AppLocalizations &l10n = appLocalizations();
-    const int h = qRound(CardMetrics::horizontalPaddingFor(width() > 0 ? width() : 1024));
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("explore:rail:") + rail.key);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(h, 0, h, 0);
+    const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
+    const QString section = QStringLiteral("explore:rail:") + rail.key;
     std::function<void()> seeAll;
     if (rail.key == QLatin1String("trending") || rail.key == QLatin1String("popular_week"))
         seeAll = [this, key = rail.key] { navigate(QStringLiteral("/explore/rail/") + key, false); };
     else if (rail.key == QLatin1String("recently_viewed"))
         seeAll = [this] { navigate(QStringLiteral("/library/continue-watching"), false); };
-    column->addWidget(new GlassSectionHeader(rail.title, seeAll ? QString(l10n.exploreSeeAll) : QString(), seeAll));
-    const QString section = QStringLiteral("explore:") + rail.key;
-    if (rail.layout == RailLayout::chips) {
-        auto *chips = new QWidget(box);
-        auto *row = new QHBoxLayout(chips);
-        row->setContentsMargins(0, 0, 0, 0);
-        const bool moods = rail.key == QLatin1String("moods");
-        for (const RailChipItem &item : rail.chips) {
-            auto *chip = new AppChip(item.title, chips);
-            chip->setObjectName(section + QLatin1Char(':') + item.slug);
-            chip->setOnPressed([this, moods, slug = item.slug] {
-                ExploreResultsFilter next;
-                next.tab = QStringLiteral("tracks");
-                next.tabExplicit = true;
-                (moods ? next.fMood : next.fGenre) = slug;
-                navigate(next.toLocation(), false);
-            });
-            SectionFocusItem::tag(chip, item.slug);
-            row->addWidget(chip);
-        }
-        row->addStretch(1);
-        SectionFocusScope::attach(chips, section);
-        column->addWidget(chips);
+    const QString seeAllLabel = seeAll ? QString(l10n.exploreSeeAll) : QString();
+    const auto open = [this](const MediaItem &item) { openMediaItem(this, item); };
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(h, 0, h, 0);
+    if (rail.layout == RailLayout::rail) {
+        column->addWidget(new ContentRail(section, rail.title, rail.items, pageWidth(), open, seeAllLabel, seeAll, box));
         return box;
     }
-    const QList<MediaItem> items = rail.items;
-    const MediaShape railShape = items.isEmpty() ? MediaShape::square : items.first().shape();
-    const qreal cardWidth = CardMetrics(width() > 0 ? width() : 1024).cardWidthFor(railShape);
-    // Rails may mix shapes: the tallest card sets the height.
-    qreal railHeight = 0;
-    for (const MediaItem &item : items)
-        railHeight = std::max(railHeight, GlassMediaCard::heightFor(item.shape(), cardWidth, TextScale::of(this)));
-    auto *strip = new HorizontalMediaRail(
-        {.railId = section,
-         .height = qCeil(railHeight),
-         .itemCount = int(items.size()),
-         .itemWidth = cardWidth,
-         .itemBuilder =
-             [this, items, cardWidth](int index) {
-                 const MediaItem item = items.at(index);
-                 return new GlassMediaCard(
-                     item, cardWidth,
-                     withMediaPreview({.onTap = [this, item] { openMediaItem(this, item); }}, this, items, index));
-             },
-         .snapStride = cardWidth + HorizontalMediaRailTokens::spacing},
-        box);
-    strip->setObjectName(section);
-    SectionFocusScope::attach(strip, section);
-    column->addWidget(strip);
+    if (rail.layout != RailLayout::chips) {
+        column->addWidget(new RecentlyViewedList(section, rail.title, rail.items, open, seeAllLabel, seeAll, box));
+        return box;
+    }
+    box->setObjectName(section);
+    column->addWidget(new GlassSectionHeader(rail.title));
+    auto *chips = new QWidget(box);
+    auto *row = new QHBoxLayout(chips);
+    row->setContentsMargins(0, 0, 0, 0);
+    const bool moods = rail.key == QLatin1String("moods");
+    for (const RailChipItem &item : rail.chips) {
+        auto *chip = new AppChip(item.title, chips);
+        chip->setObjectName(section + QLatin1Char(':') + item.slug);
+        chip->setOnPressed([this, moods, slug = item.slug] {
+            ExploreResultsFilter next;
+            next.tab = QStringLiteral("tracks");
+            next.tabExplicit = true;
+            (moods ? next.fMood : next.fGenre) = slug;
+            navigate(next.toLocation(), false);
+        });
+        SectionFocusItem::tag(chip, item.slug);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    SectionFocusScope::attach(chips, section);
+    column->addWidget(chips);
     return box;
 }
 
@@ -291,30 +362,117 @@ QWidget *ExploreScreen::buildResults()
                               Qt::AlignCenter);
             return box;
         }
+        // The "You" tab without a query still shows its recency chips over no sections.
+        if (m_filter.tab != QLatin1String("you")) {
+            if (m_filter.activeFacetCount() > 0) {
+                auto *panel = new StatePanel(
+                    GlassGlyph::search, l10n.exploreFilteredEmptyTitle, l10n.exploreFilteredEmptyMessage,
+                    [this] { m_results->applyFacets(ExploreFacetBar::clearAllFacets(m_filter)); },
+                    l10n.exploreClearFilters, StatePanelVariant::compact);
+                panel->setObjectName(QStringLiteral("explore-filtered-empty"));
+                return panel;
+            }
+            auto *panel = new StatePanel(GlassGlyph::search, l10n.exploreNoResultsTitle, l10n.exploreNoResultsMessage,
+                                         nullptr, QString(), StatePanelVariant::compact);
+            panel->setObjectName(QStringLiteral("explore-no-results"));
+            return panel;
+        }
+    }
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("explore-results"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, ExploreScreenTokens::bottomSpace);
+    column->setSpacing(0);
+    column->addWidget(buildTabContent(items));
+    column->addSpacing(ExploreScreenTokens::pagerTop);
+    auto *pager = new ExplorePager(m_filter.page, m_results->pageCount(), [this](int page) { m_results->goToPage(page); },
+                                   body);
+    auto *pagerBox = new QHBoxLayout;
+    pagerBox->setContentsMargins(ExploreScreenTokens::pagerSides, 0, ExploreScreenTokens::pagerSides, 0);
+    pagerBox->addWidget(pager);
+    column->addLayout(pagerBox);
+    column->addStretch(1);
+    return body;
+}
+
+QWidget *ExploreScreen::buildTabContent(const QList<MediaItem> &items)
+{
+    const QString tab = m_filter.tab;
+    const ExploreLayout layout = appSettings().exploreLayoutFor(tab);
+    const auto open = [this](const MediaItem &item) { openItem(item); };
+    if (tab == QLatin1String("you"))
+        return new YouResultsSections({.items = items,
+                                       .sectionOf = m_results->youSources(),
+                                       .recency = m_filter.fRecency,
+                                       .onRecency = [this](const std::optional<QString> &recency) {
+                                           m_results->selectRecency(recency);
+                                       },
+                                       .onOpen = open,
+                                       .layout = layout,
+                                       .pageWidth = pageWidth()});
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    const QString section = QStringLiteral("explore-results:") + tab;
+    if (layout == ExploreLayout::rows) {
+        column->setContentsMargins(ExploreScreenTokens::pagerSides, 0, ExploreScreenTokens::pagerSides, 0);
+        column->addWidget(RecentlyViewedList::rows(section, items, open));
+        return box;
+    }
+    const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
+    column->setContentsMargins(h, 0, h, 0);
+    auto *grid = new MediaCardGrid(int(items.size()), exploreShapeForTab(tab), [this, items, open](int index, qreal w) {
+        const MediaItem item = items.at(index);
+        auto *card = new GlassMediaCard(item, w, withMediaPreview({.onTap = [open, item] { open(item); }}, this, items, index));
+        SectionFocusItem::tag(card, item.id());
+        return card;
+    });
+    grid->setObjectName(section);
+    SectionFocusScope::attach(grid, section);
+    column->addWidget(grid);
+    return box;
+}
+
+QWidget *ExploreScreen::buildYouSearch()
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const QList<YouSearchSection> &groups = m_results->youSections();
+    if (groups.isEmpty()) {
+        if (m_results->error())
+            return new ExploreErrorView([this] { m_results->retry(); });
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        if (m_results->isLoading()) {
+            box->setObjectName(QStringLiteral("explore-loading"));
+            column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, box), 0,
+                              Qt::AlignCenter);
+            return box;
+        }
         auto *panel = new StatePanel(GlassGlyph::search, l10n.exploreNoResultsTitle, l10n.exploreNoResultsMessage,
                                      nullptr, QString(), StatePanelVariant::compact);
         panel->setObjectName(QStringLiteral("explore-no-results"));
         return panel;
     }
     auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("explore-results"));
+    body->setObjectName(QStringLiteral("explore-you-search"));
     auto *column = new QVBoxLayout(body);
-    const int h = qRound(CardMetrics::horizontalPaddingFor(width() > 0 ? width() : 1024));
+    const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
     column->setContentsMargins(h, 0, h, ExploreScreenTokens::bottomSpace);
-    column->setSpacing(0);
-    auto *grid = new MediaCardGrid(int(items.size()), exploreShapeForTab(m_filter.tab), [this, items](int index, qreal w) {
-        const MediaItem item = items.at(index);
-        auto *card = new GlassMediaCard(item, w, withMediaPreview({.onTap = [this, item] { openItem(item); }}, this, items, index));
-        SectionFocusItem::tag(card, item.id());
-        return card;
-    });
-    grid->setObjectName(QStringLiteral("explore-results:") + m_filter.tab);
-    SectionFocusScope::attach(grid, QStringLiteral("explore-results:") + m_filter.tab);
-    column->addWidget(grid);
-    column->addSpacing(ExploreScreenTokens::pagerTop);
-    auto *pager = new ExplorePager(m_filter.page, m_results->pageCount(), [this](int page) { m_results->goToPage(page); },
-                                   body);
-    column->addWidget(pager);
+    column->setSpacing(ExploreScreenTokens::railGap);
+    const QString q = m_filter.q;
+    for (const YouSearchSection &group : groups) {
+        const QString tab = group.tab;
+        column->addWidget(new ContentRail(
+            QStringLiteral("explore:you-search:") + tab, tabLabel(tab), group.items, pageWidth(),
+            [this](const MediaItem &item) { openItem(item); }, l10n.exploreSeeAll,
+            [this, tab, q] {
+                ExploreResultsFilter next;
+                next.tab = tab;
+                next.tabExplicit = true;
+                next.q = q;
+                navigate(next.toLocation(), false);
+            },
+            body));
+    }
     column->addStretch(1);
     return body;
 }
@@ -341,6 +499,7 @@ void ExploreScreen::submitSearch(const QString &q)
     m_search->setText(q);
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
+    m_suggest->clear();
     if (!q.trimmed().isEmpty() && m_landing)
         m_landing->persistRecent(q);
     if (isLanding()) {

@@ -2,6 +2,8 @@
 
 #include "ExploreResultsFilter.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
@@ -13,6 +15,8 @@ class ExploreController;
 class ExploreResultsController;
 class GlassTextField;
 class MediaItem;
+class SuggestController;
+class SuggestOverlayHost;
 struct Rail;
 
 struct ExploreScreenTokens {
@@ -21,16 +25,19 @@ struct ExploreScreenTokens {
     static constexpr int gap = 16;
     static constexpr int searchHeight = 44;
     static constexpr int railGap = 24;
+    static constexpr int toolbarTop = 12;
+    static constexpr int facetBarTop = 10;
+    static constexpr int rowGap = 4;
     static constexpr int pagerTop = 24;
     static constexpr int pagerSides = 16;
     static constexpr int bottomSpace = 96;
 };
 
 // The page of "/explore": its whole state is the location (each location builds its own
-// page). The header holds the title,
-// the search field and the tab row; the body is the discovery landing (no tab, no
-// query) or the results of one tab, as cards, paged. Every action navigates to a new
-// location, which comes back as a new filter.
+// page). The header holds the title, the search field with its suggestions, the tab row
+// and the toolbar (filters, sort, cards or rows); the body is the discovery landing (no
+// tab, no query), the grouped "You" search, or the results of one tab, paged. Every
+// action navigates to a new location, which comes back as a new filter.
 class ExploreScreen : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +53,8 @@ public:
     ExploreController *landing() const { return m_landing; }
     QWidget *body() const { return m_body; }
     GlassTextField *searchField() const { return m_search; }
+    SuggestOverlayHost *suggestions() const { return m_suggestHost; }
+    bool isYouSearch() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -53,9 +62,14 @@ protected:
 private:
     void rebuild();
     QWidget *buildTabRow();
+    QWidget *buildToolbar();
     QWidget *buildLanding();
     QWidget *buildResults();
+    QWidget *buildTabContent(const QList<MediaItem> &items);
+    QWidget *buildYouSearch();
     QWidget *buildRail(const Rail &rail);
+    static QCoro::Task<void> openFilterSheet(QPointer<ExploreScreen> self);
+    qreal pageWidth() const;
     void selectTab(const QString &tab);
     void submitSearch(const QString &q);
     void openItem(const MediaItem &item);
@@ -65,8 +79,12 @@ private:
     ExploreController *m_landing = nullptr;
     ExploreResultsController *m_results = nullptr;
     GlassTextField *m_search;
+    SuggestController *m_suggest;
+    SuggestOverlayHost *m_suggestHost;
     QVBoxLayout *m_tabSlot;
     QWidget *m_tabRow = nullptr;
+    QVBoxLayout *m_toolbarSlot;
+    QWidget *m_toolbar = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body = nullptr;
 };

@@ -1,4 +1,6 @@
+#include "CatalogueFixtures.h"
 #include "FakeClock.h"
+#include "LoopbackApi.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
 #include "Screenshots.h"
@@ -16,6 +18,21 @@
 #include "features/explore/ExploreRepository.h"
 #include "features/explore/ExploreScreen.h"
 #include "features/explore/Rail.h"
+#include "features/explore/SearchFacetsRepository.h"
+#include "features/explore/SearchResultsRepository.h"
+#include "features/explore/SuggestRepository.h"
+#include "features/explore/widgets/ExploreFacetBar.h"
+#include "features/explore/widgets/ExploreFilterSheet.h"
+#include "features/explore/widgets/RecentSearchChips.h"
+#include "features/explore/widgets/SuggestOverlayHost.h"
+#include "features/explore/widgets/YouResultsSections.h"
+#include "core/settings/SettingsService.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppTextButton.h"
+#include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/GlassRangeSlider.h"
+#include "platform/glass/GlassSegmentedControl.h"
 #include "core/widgets/StateViews.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
@@ -23,8 +40,11 @@
 #include "platform/router/Router.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScrollArea>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace zel;
 using namespace zel::test;
@@ -85,6 +105,165 @@ struct ExploreFixture {
         return screen->findChild<T *>(name);
     }
     QString location() const { return router->location(); }
+};
+
+QString exploreQueryOf(const RecordedRequest &request, const char *key)
+{
+    const QByteArray target = request.target;
+    return QUrlQuery(QString::fromLatin1(target.mid(target.indexOf('?') + 1)))
+        .queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+}
+
+QByteArray searchBody(const QStringList &ids, int total, const QStringList &sorts = {QStringLiteral("relevance")})
+{
+    QJsonArray items;
+    for (const QString &id : ids)
+        items.append(QJsonObject{{"id", id}, {"title", id}, {"kind", "song"}});
+    return QJsonDocument(QJsonObject{{"items", items},
+                                     {"meta", QJsonObject{{"total", total}, {"available_sorts", QJsonArray::fromStringList(sorts)}}}})
+        .toJson();
+}
+
+QJsonArray tagOptions(int count)
+{
+    QJsonArray options;
+    for (int i = 1; i <= count; ++i)
+        options.append(QJsonObject{{"value", QStringLiteral("g%1").arg(i)}, {"label", QStringLiteral("Tag %1").arg(i)}});
+    return options;
+}
+
+// The filter facets the service describes: genre with the given number of options, a
+// searchable artist facet, the years 1990 to 2000 and the rating 0 to 10.
+QByteArray facetsBody(int genreOptions)
+{
+    const QJsonArray facets{
+        QJsonObject{{"key", "genre"}, {"control", "multi"}, {"options", tagOptions(genreOptions)}},
+        QJsonObject{{"key", "artist"}, {"control", "multi"}, {"searchable", true}},
+        QJsonObject{{"key", "year"}, {"control", "year_range"}, {"options", QJsonObject{{"min", 1990}, {"max", 2000}}}},
+        QJsonObject{{"key", "rating"}, {"control", "range"}, {"options", QJsonObject{{"min", 0}, {"max", 10}}}},
+        QJsonObject{{"key", "format"}, {"control", "single"}, {"options", tagOptions(3)}}};
+    return QJsonDocument(QJsonObject{{"facets", facets}}).toJson();
+}
+
+QByteArray personsBody(const QStringList &names)
+{
+    QJsonArray suggestions;
+    for (const QString &name : names)
+        suggestions.append(QJsonObject{{"id", name.toLower()}, {"title", name}, {"suggest_type", "person"}});
+    suggestions.append(QJsonObject{{"id", "m1"}, {"title", "A song"}, {"suggest_type", "media"}});
+    return QJsonDocument(QJsonObject{{"suggestions", suggestions}}).toJson();
+}
+
+// The filter sheet alone in a window, over the service on loopback.
+struct SheetFixture {
+    ScopedLanguage language;
+    FakeClock clock;
+    LoopbackApi api;
+    RemoteSearchFacetsRepository facets{api.client};
+    RemoteSuggestRepository suggest{api.client};
+    QWidget window;
+    ExploreFilterSheet *sheet = nullptr;
+
+    explicit SheetFixture(int genreOptions = 13, const QString &code = QStringLiteral("en")) : language(code)
+    {
+        api.server.enqueue("/search/facets", ScriptedResponse::json(facetsBody(genreOptions)));
+        window.resize(600, 1400);
+    }
+    void open(const QString &location = QStringLiteral("/explore?tab=tracks&q=rock&sort=newest"))
+    {
+        sheet = new ExploreFilterSheet(ExploreResultsFilter::fromUri(QUrl(location)), facets, suggest, &window);
+        sheet->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(sheet->findChild<QWidget *>("explore-facet-section-genre"));
+    }
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return sheet->findChild<T *>(name);
+    }
+    // Lets the swapped parts of the sheet show and the old ones go.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList chipNames(const QString &prefix) const
+    {
+        settle();
+        QStringList names;
+        for (auto *chip : sheet->findChildren<AppChip *>())
+            if (chip->objectName().startsWith(prefix) && chip->isVisibleTo(sheet))
+                names << chip->objectName().mid(prefix.size());
+        return names;
+    }
+    void tap(const QString &name)
+    {
+        settle();
+        auto *widget = find<QAbstractButton>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    void typeArtist(const QString &text)
+    {
+        auto *field = find<GlassTextField>("explore-artist-search");
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    bool artistSpinner() const
+    {
+        settle();
+        auto *loading = find<QWidget>("explore-artist-loading");
+        return loading && loading->isVisibleTo(sheet);
+    }
+};
+
+// Moves a thumb of a range slider by whole key steps.
+void stepThumb(GlassRangeSlider *slider, GlassRangeSlider::Thumb thumb, int steps)
+{
+    slider->setFocus();
+    if (slider->keyboardThumb() != thumb)
+        QTest::keyClick(slider, Qt::Key_Return);
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(slider, steps > 0 ? Qt::Key_Right : Qt::Key_Left);
+}
+
+// The slider widgets of the sheet as soon as the facets have arrived.
+GlassRangeSlider *sliderOf(const SheetFixture &f, const char *name) { return f.find<GlassRangeSlider>(name); }
+
+// The screen over the service on loopback: searches go to GET "/search".
+struct RemoteResults {
+    LoopbackApi api;
+    RemoteSearchResultsRepository repository{api.client};
+    RemoteSearchFacetsRepository facets{api.client};
+    RemoteResults()
+    {
+        setAppSearchResultsRepository(&repository);
+        setAppSearchFacetsRepository(&facets);
+    }
+    ~RemoteResults()
+    {
+        setAppSearchResultsRepository(nullptr);
+        setAppSearchFacetsRepository(nullptr);
+    }
+};
+
+// Tells when a search answer has reached the screen's controller, whether it is used.
+class ObservedSearch final : public SearchResultsRepository {
+public:
+    explicit ObservedSearch(const SearchResultsRepository &inner) : m_inner(inner) {}
+    QStringList answered;
+    QCoro::Task<SearchResultsPage> search(ExploreResultsFilter filter, int page, int pageSize) const override
+    {
+        auto request = m_inner.search(filter, page, pageSize);
+        SearchResultsPage result = co_await std::move(request);
+        const_cast<ObservedSearch *>(this)->answered << filter.q;
+        co_return result;
+    }
+
+private:
+    const SearchResultsRepository &m_inner;
 };
 
 }
@@ -167,7 +346,9 @@ private slots:
         f.answer();
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
         f.answer();
-        QVERIFY(!f.screen->findChildren<GlassMediaCard *>().isEmpty());
+        // Songs come as rows unless the viewer chose cards.
+        QVERIFY(f.find<QWidget>("explore-results:tracks:rows"));
+        QVERIFY(!f.screen->findChildren<GlassListTile *>().isEmpty());
         if (f.screen->results()->pageCount() > 1) {
             QTest::mouseClick(f.find<AppIconButton>("pager-next"), Qt::LeftButton);
             QVERIFY(f.location().contains(QStringLiteral("page=2")));
@@ -211,7 +392,7 @@ private slots:
         QStringList expected;
         for (const MediaItem &item : trending.items)
             if (!item.isExplicit())
-                expected << QStringLiteral("explore-rail-row:") + item.id();
+                expected << QStringLiteral("explore:rail:trending:row:") + item.id();
         QStringList shown;
         for (auto *row : page->findChildren<GlassListTile *>())
             shown << row->objectName();
@@ -221,6 +402,377 @@ private slots:
         QCOMPARE(f.location(), QStringLiteral("/"));
         QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-rail-en.png"))));
         delete page;
+    }
+
+    void theToolbarFollowsTheLocation_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("filters");
+        QTest::addColumn<bool>("sort");
+        QTest::addColumn<bool>("layout");
+        QTest::newRow("landing") << "/explore" << false << false << false;
+        QTest::newRow("songs") << "/explore?tab=tracks" << true << true << true;
+        QTest::newRow("artists") << "/explore?tab=artists" << false << true << true;
+        QTest::newRow("you without a query") << "/explore?tab=you" << false << false << true;
+        QTest::newRow("you with a query") << "/explore?tab=you&q=rock" << false << false << false;
+    }
+    void theToolbarFollowsTheLocation()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, filters);
+        QFETCH(bool, sort);
+        QFETCH(bool, layout);
+        ExploreFixture f;
+        f.open(location);
+        QCOMPARE(f.find<AppButton>("explore-filters-button") != nullptr, filters);
+        QCOMPARE(f.find<AppButton>("explore-sort-trigger") != nullptr, sort);
+        QCOMPARE(f.find<GlassSegmentedControl>("explore-layout-toggle") != nullptr, layout);
+    }
+
+    void toolbarActionsNavigateToTheExactNextLocation()
+    {
+        ExploreFixture f;
+        RemoteResults remote;
+        remote.api.server.route("/search", [](const RecordedRequest &) {
+            return ScriptedResponse::json(
+                searchBody({"s1", "s2"}, 60, {QStringLiteral("relevance"), QStringLiteral("newest"), QStringLiteral("popular")}));
+        });
+        const QString start = QStringLiteral("/explore?tab=tracks&q=rock&f_genre=pop,jazz&f_year=1999&f_rating_min=7.5");
+        const ExploreResultsFilter base = ExploreResultsFilter::fromUri(QUrl(start));
+        f.open(start);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        QCOMPARE(f.find<AppButton>("explore-filters-button")->semanticsLabel(), QStringLiteral("Filters, 3 active"));
+        QCOMPARE(f.find<AppChip>("explore-facet-chip-rating")->text(), QStringLiteral("7.5+"));
+
+        // Sort: the menu lists what the service offered, in its order.
+        QTest::mouseClick(f.find<AppButton>("explore-sort-trigger"), Qt::LeftButton);
+        QTRY_VERIFY(f.window.findChild<QWidget *>("explore-sort-newest"));
+        QVERIFY(!f.window.findChild<QWidget *>("explore-sort-updated"));
+        QTest::mouseClick(f.window.findChild<QAbstractButton *>("explore-sort-newest"), Qt::LeftButton);
+        QTRY_COMPARE(f.location(), base.copyWith({.sort = QStringLiteral("newest")}).toLocation());
+
+        // Removing one facet chip clears that facet only; "Clear all" clears them all.
+        auto *genre = f.find<AppChip>("explore-facet-chip-genre");
+        QTest::mouseClick(genre, Qt::LeftButton, {}, genre->removeRect().center().toPoint());
+        QCOMPARE(f.location(), base.copyWith({.clearFGenre = true}).toLocation());
+        QTest::mouseClick(f.find<AppTextButton>("explore-facet-clear"), Qt::LeftButton);
+        QCOMPARE(f.location(), ExploreFacetBar::clearAllFacets(base).toLocation());
+
+        // The pager asks for the next page.
+        QTest::mouseClick(f.find<AppIconButton>("pager-next"), Qt::LeftButton);
+        QCOMPARE(f.location(), base.copyWith({.page = 2}).toLocation());
+
+        // The screen of that location searches exactly it.
+        delete f.screen;
+        f.open(f.location());
+        const auto secondPage = [&]() -> std::optional<RecordedRequest> {
+            for (const RecordedRequest &request : remote.api.server.requests())
+                if (exploreQueryOf(request, "page") == QLatin1String("2"))
+                    return request;
+            return std::nullopt;
+        };
+        QTRY_VERIFY(secondPage());
+        QCOMPARE(exploreQueryOf(*secondPage(), "f_genre"), QStringLiteral("pop,jazz"));
+        QCOMPARE(exploreQueryOf(*secondPage(), "q"), QStringLiteral("rock"));
+        delete f.screen;
+        f.screen = nullptr;
+    }
+
+    void theFilterSheetAnswersItsDraftOnShowResults()
+    {
+        ExploreFixture f;
+        RemoteResults remote;
+        remote.api.server.route("/search", [](const RecordedRequest &) { return ScriptedResponse::json(searchBody({}, 0)); });
+        remote.api.server.enqueue("/search/facets", ScriptedResponse::json(facetsBody(5)));
+        const ExploreResultsFilter base = ExploreResultsFilter::fromUri(QUrl("/explore?tab=tracks&q=rock&f_genre=g1"));
+        f.open(base.toLocation());
+        // No results with a facet in use: "Clear filters" drops the facets only.
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-filtered-empty"));
+        QTest::mouseClick(f.screen->body()->findChild<AppButton *>(), Qt::LeftButton);
+        QCOMPARE(f.location(), ExploreFacetBar::clearAllFacets(base).toLocation());
+
+        QTest::mouseClick(f.find<AppButton>("explore-filters-button"), Qt::LeftButton);
+        ExploreFilterSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = f.window.findChild<ExploreFilterSheet *>()));
+        QTRY_VERIFY(sheet->findChild<AppChip *>("explore-facet-genre-g3"));
+        QTest::mouseClick(sheet->findChild<AppChip *>("explore-facet-genre-g3"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTest::mouseClick(sheet->findChild<AppButton *>("explore-filter-sheet-show"), Qt::LeftButton);
+        QTRY_COMPARE(f.location(), base.copyWith({.fGenre = QStringLiteral("g1,g3")}).toLocation());
+        QTRY_VERIFY(!f.window.findChild<ExploreFilterSheet *>());
+        delete f.screen;
+        f.screen = nullptr;
+    }
+
+    void aSlowOlderAnswerNeverReplacesANewerOne()
+    {
+        ExploreFixture f;
+        RemoteResults remote;
+        ObservedSearch observed(remote.repository);
+        setAppSearchResultsRepository(&observed);
+        remote.api.server.route("/search", [](const RecordedRequest &request) {
+            const QString q = exploreQueryOf(request, "q");
+            ScriptedResponse response = ScriptedResponse::json(searchBody({q + "-hit"}, 1));
+            response.delayMs = q == QLatin1String("older") ? 300 : 0;
+            return response;
+        });
+        f.open(QStringLiteral("/explore?tab=tracks&q=older"));
+        f.screen->results()->hydrate(ExploreResultsFilter::fromUri(QUrl("/explore?tab=tracks&q=newer")));
+        QTRY_COMPARE(f.screen->results()->items().size(), 1);
+        QCOMPARE(f.screen->results()->items().first().id(), QStringLiteral("newer-hit"));
+        QTRY_VERIFY(observed.answered.contains(QStringLiteral("older")));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.screen->results()->items().size(), 1);
+        QCOMPARE(f.screen->results()->items().first().id(), QStringLiteral("newer-hit"));
+        delete f.screen;
+        f.screen = nullptr;
+    }
+
+    void tagSectionsFoldAboveTwelveOptions_data()
+    {
+        QTest::addColumn<int>("options");
+        QTest::addColumn<bool>("foldable");
+        QTest::newRow("12") << 12 << false;
+        QTest::newRow("13") << 13 << true;
+    }
+    void tagSectionsFoldAboveTwelveOptions()
+    {
+        QFETCH(int, options);
+        QFETCH(bool, foldable);
+        SheetFixture f(options);
+        f.open();
+        QCOMPARE(f.find<GlassTextField>("explore-facet-search-genre") != nullptr, foldable);
+        QCOMPARE(f.find<AppTextButton>("explore-facet-fold-genre") != nullptr, foldable);
+        QCOMPARE(f.chipNames("explore-facet-genre-").size(), 12);
+        // The facet of an unknown control takes no room.
+        QVERIFY(!f.find<QWidget>("explore-facet-section-format"));
+    }
+
+    void aChosenOptionStaysVisibleWhileFoldedAndSelectionKeepsItsOrder()
+    {
+        SheetFixture f(25);
+        f.open();
+        f.tap("explore-facet-fold-genre");
+        QCOMPARE(f.chipNames("explore-facet-genre-").size(), 25);
+        f.tap("explore-facet-genre-g20");
+        f.tap("explore-facet-genre-g3");
+        QCOMPARE(f.sheet->draft().fGenre, std::optional<QString>("g20,g3"));
+        f.tap("explore-facet-fold-genre");
+        QStringList shown = f.chipNames("explore-facet-genre-");
+        QCOMPARE(shown.size(), 13);
+        QCOMPARE(shown.last(), QStringLiteral("g20"));
+        // Typing in the option search unfolds the matches and hides the fold button.
+        QTest::keyClicks(f.find<GlassTextField>("explore-facet-search-genre"), "tag 2");
+        QCOMPARE(f.chipNames("explore-facet-genre-"),
+                 (QStringList{"g2", "g20", "g21", "g22", "g23", "g24", "g25"}));
+        QVERIFY(!f.find<AppTextButton>("explore-facet-fold-genre")->isVisibleTo(f.sheet));
+        f.find<GlassTextField>("explore-facet-search-genre")->clear();
+        f.tap("explore-facet-genre-g20");
+        f.tap("explore-facet-genre-g3");
+        QCOMPARE(f.sheet->draft().fGenre, std::nullopt);
+    }
+
+    void rangeValuesAsTheLocationWritesThem_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<QString>("year");
+        QTest::newRow("full range") << 1990.0 << 2000.0 << QString();
+        QTest::newRow("one year") << 1999.0 << 1999.0 << "1999";
+        QTest::newRow("a decade") << 1990.0 << 1999.0 << "1990-1999";
+        QTest::newRow("rounded") << 1994.6 << 1999.2 << "1995-1999";
+    }
+    void rangeValuesAsTheLocationWritesThem()
+    {
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(QString, year);
+        const std::optional<QString> value = ExploreFilterSheet::yearValue(start, end, 1990, 2000);
+        QCOMPARE(value.value_or(QString()), year);
+        QCOMPARE(ExploreFilterSheet::ratingText(7), QStringLiteral("7"));
+        QCOMPARE(ExploreFilterSheet::ratingText(7.5), QStringLiteral("7.5"));
+    }
+
+    void slidersWriteTheDraftAndResetReturnsThemToTheFullRange()
+    {
+        SheetFixture f;
+        f.open();
+        auto *year = sliderOf(f, "explore-year-slider");
+        auto *rating = sliderOf(f, "explore-rating-slider");
+        stepThumb(year, GlassRangeSlider::Thumb::end, -1);
+        QCOMPARE(f.sheet->draft().fYear, std::optional<QString>("1990-1999"));
+        stepThumb(year, GlassRangeSlider::Thumb::start, 9);
+        QCOMPARE(f.sheet->draft().fYear, std::optional<QString>("1999"));
+        QCOMPARE(f.find<GlassLabel>("explore-year-text")->text(), QStringLiteral("1999 - 1999"));
+        stepThumb(rating, GlassRangeSlider::Thumb::start, 15);
+        QCOMPARE(f.sheet->draft().fRatingMin, std::optional<QString>("7.5"));
+        QCOMPARE(f.sheet->draft().fRatingMax, std::nullopt);
+        QCOMPARE(ExploreFacetBar::chipValue(f.sheet->draft(), "rating"), QStringLiteral("7.5+"));
+
+        f.tap("explore-filter-sheet-reset");
+        QCOMPARE(f.sheet->draft().activeFacetCount(), 0);
+        QCOMPARE(f.sheet->draft().q, QStringLiteral("rock"));
+        QCOMPARE(f.sheet->draft().sort, std::optional<QString>("newest"));
+        QCOMPARE(qMakePair(year->start(), year->end()), qMakePair(1990.0, 2000.0));
+        QCOMPARE(qMakePair(rating->start(), rating->end()), qMakePair(0.0, 10.0));
+        QCOMPARE(f.find<GlassLabel>("explore-year-text")->text(), QStringLiteral("Any year"));
+        QCOMPARE(f.find<GlassLabel>("explore-rating-text")->text(), QStringLiteral("Minimum rating: any"));
+        QVERIFY(!f.find<AppButton>("explore-filter-sheet-reset")->isEnabled());
+    }
+
+    void artistLookupsFailCleanlyAndLateAnswersAreDropped()
+    {
+        SheetFixture f;
+        f.open();
+        // A failed lookup ends the spinner and says so; the next keystroke tries again.
+        f.api.server.enqueue("/search/suggest", ScriptedResponse::withStatus(400));
+        f.typeArtist("ad");
+        QVERIFY(f.artistSpinner());
+        f.clock.advance(300ms);
+        QTRY_VERIFY(f.find<GlassLabel>("explore-artist-error"));
+        QVERIFY(!f.artistSpinner());
+
+        // An answer overtaken by a newer keystroke is dropped.
+        ScriptedResponse late = ScriptedResponse::json(personsBody({"Late"}));
+        late.delayMs = 300;
+        f.api.server.enqueue("/search/suggest", late);
+        f.api.server.enqueue("/search/suggest", ScriptedResponse::json(personsBody({"Adele", "Adam"})));
+        QTest::keyClick(f.find<GlassTextField>("explore-artist-search"), 'e');
+        QVERIFY(f.artistSpinner());
+        f.clock.advance(300ms);
+        QTRY_COMPARE(f.api.server.count("/search/suggest"), 2);
+        QTest::keyClick(f.find<GlassTextField>("explore-artist-search"), 'l');
+        f.clock.advance(300ms);
+        QTRY_COMPARE(f.chipNames("explore-artist-"), (QStringList{"adele", "adam"}));
+        QTest::qWait(400); // the overtaken answer arrives meanwhile
+        QCOMPARE(f.chipNames("explore-artist-"), (QStringList{"adele", "adam"}));
+
+        f.tap("explore-artist-adele");
+        QCOMPARE(f.sheet->draft().fArtist, std::optional<QString>("adele"));
+        QCOMPARE(f.chipNames("explore-artist-"), QStringList{"chosen"});
+        QCOMPARE(f.find<AppChip>("explore-artist-chosen")->text(), QStringLiteral("Adele"));
+    }
+
+    void theSuggestionsFloatUnderTheFieldUntilAPressOutside()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore"));
+        GlassTextField *field = f.screen->searchField();
+        field->setFocus();
+        QTest::keyClicks(field, "th");
+        QVERIFY(!f.screen->suggestions()->dropdown());
+        f.answer();
+        QTRY_VERIFY(f.screen->suggestions()->dropdown());
+        QWidget *dropdown = f.screen->suggestions()->dropdown();
+        QCOMPARE(dropdown->parentWidget(), field->window());
+        QVERIFY(!dropdown->isWindow());
+        QCOMPARE(dropdown->width(), field->width());
+        QCOMPARE(dropdown->y(), field->mapTo(field->window(), QPoint(0, field->height())).y() + 8);
+        // Tab moves focus on; the list stays.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(f.screen->suggestions()->dropdown());
+        // A press outside the field and the list hides it.
+        QTest::mouseClick(f.find<QWidget>("explore:heading"), Qt::LeftButton);
+        QVERIFY(!f.screen->suggestions()->dropdown());
+        // Back in the field, clearing it hides the list again.
+        field->setFocus();
+        QTRY_VERIFY(f.screen->suggestions()->dropdown());
+        field->clear();
+        QVERIFY(!f.screen->suggestions()->dropdown());
+    }
+
+    void choosingASuggestionSearchesItsTitle()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore"));
+        f.screen->searchField()->setFocus();
+        QTest::keyClicks(f.screen->searchField(), "th");
+        f.answer();
+        QTRY_VERIFY(f.screen->suggestions()->dropdown());
+        auto *row = f.screen->suggestions()->dropdown()->findChild<GlassListTile *>();
+        const QString title = row->title();
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(f.location(), ExploreResultsFilter::locationForNewSearch(title));
+        QVERIFY(!f.screen->suggestions()->dropdown());
+    }
+
+    void recentSearchesAskBeforeClearingAll()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore"));
+        f.answer();
+        QTRY_VERIFY(!f.screen->landing()->rails().isEmpty());
+        f.screen->landing()->persistRecent(QStringLiteral("jazz"));
+        f.screen->landing()->persistRecent(QStringLiteral("rain"));
+        f.answer();
+        QTRY_VERIFY(f.find<AppChip>("explore-recent:rain"));
+        auto *header = f.find<QWidget>("explore-recent-header");
+        auto *clearAll = header->findChild<QAbstractButton *>();
+        QTest::mouseClick(clearAll, Qt::LeftButton);
+        QTRY_VERIFY(GlassOverlayHost::existing(&f.window) && GlassOverlayHost::existing(&f.window)->top());
+        GlassOverlayHost::dismissTopIn(&f.window); // dismissed: nothing changes
+        QTRY_COMPARE(f.screen->landing()->recents().size(), 2);
+        QTest::mouseClick(f.find<QWidget>("explore-recent-header")->findChild<QAbstractButton *>(), Qt::LeftButton);
+        QAbstractButton *clear = nullptr;
+        QTRY_VERIFY((clear = [&]() -> QAbstractButton * {
+            for (auto *button : f.window.findChildren<QAbstractButton *>())
+                if (button->text() == QStringLiteral("Clear") && button->isVisible())
+                    return button;
+            return nullptr;
+        }()));
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QTRY_VERIFY(f.screen->landing()->recents().isEmpty());
+        // A chip searches its query.
+        f.screen->landing()->persistRecent(QStringLiteral("jazz"));
+        QTRY_VERIFY(f.find<AppChip>("explore-recent:jazz"));
+        QTest::mouseClick(f.find<AppChip>("explore-recent:jazz"), Qt::LeftButton);
+        QCOMPARE(f.location(), ExploreResultsFilter::locationForNewSearch(QStringLiteral("jazz")));
+    }
+
+    void youItemsFallIntoTheirSections()
+    {
+        auto item = [](const char *id) { return minimalItem(QString::fromLatin1(id)); };
+        const QList<MediaItem> items{item("a"), item("b"), item("c"), item("d"), item("e")};
+        const QHash<QString, QString> sections{{"a", "saved"}, {"b", "recent"}, {"c", "other"}, {"e", "saved"}};
+        const auto buckets = YouResultsSections::buckets(items, sections);
+        QCOMPARE(buckets.value("saved").size(), 2);
+        QCOMPARE(buckets.value("saved").last().id(), QStringLiteral("e"));
+        QCOMPARE(buckets.value("recent").size(), 1);
+        QVERIFY(!buckets.contains("other"));
+
+        ScopedLanguage language(QStringLiteral("en"));
+        QList<std::optional<QString>> asked;
+        for (const ExploreLayout layout : {ExploreLayout::cards, ExploreLayout::rows}) {
+            YouResultsSections view({.items = items,
+                                     .sectionOf = sections,
+                                     .recency = QStringLiteral("saved"),
+                                     .onRecency = [&](const std::optional<QString> &key) { asked << key; },
+                                     .layout = layout});
+            QCOMPARE(view.findChildren<GlassListTile *>().isEmpty(), layout == ExploreLayout::cards);
+            QVERIFY(view.findChild<QWidget *>("explore-results:you:saved"));
+            QVERIFY(!view.findChild<QWidget *>("explore-results:you:played"));
+            view.findChild<AppChip *>("explore-you-recency:saved")->click();
+            view.findChild<AppChip *>("explore-you-recency:played")->click();
+        }
+        QCOMPARE(asked, (QList<std::optional<QString>>{std::nullopt, QStringLiteral("played"), std::nullopt,
+                                                       QStringLiteral("played")}));
+    }
+
+    void theLayoutSwitchShowsRows()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore?tab=movies"));
+        f.answer();
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        QVERIFY(!f.screen->findChildren<GlassMediaCard *>().isEmpty());
+        auto *toggle = f.find<GlassSegmentedControl>("explore-layout-toggle");
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->segmentRect(1).center().toPoint());
+        QCOMPARE(appSettings().exploreLayoutFor(QStringLiteral("movies")), ExploreLayout::rows);
+        QTRY_VERIFY(f.find<QWidget>("explore-results:movies:rows"));
+        QVERIFY(!f.screen->findChildren<GlassListTile *>().isEmpty());
+        appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::cards);
     }
 
     void screenshots_data() { addLanguageRows(); }
@@ -239,6 +791,25 @@ private slots:
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
         f.answer();
         QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-results-cards-%1.png").arg(language))));
+        appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::rows);
+        QTRY_VERIFY(f.find<QWidget>("explore-results:movies:rows"));
+        f.answer(); // the rebuilt header parts show on the next turn
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-results-rows-%1.png").arg(language))));
+        appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::cards);
+
+        QTest::mouseClick(f.find<AppButton>("explore-filters-button"), Qt::LeftButton);
+        f.answer();
+        QTRY_VERIFY(f.window.findChild<QWidget *>("explore-facet-section-genre"));
+        f.answer();
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-filter-sheet-%1.png").arg(language))));
+        GlassOverlayHost::dismissTopIn(&f.window);
+        QTRY_VERIFY(!f.window.findChild<ExploreFilterSheet *>());
+
+        f.screen->searchField()->setFocus();
+        QTest::keyClicks(f.screen->searchField(), "th");
+        f.answer();
+        QTRY_VERIFY(f.screen->suggestions()->dropdown());
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-suggestions-%1.png").arg(language))));
     }
 };
 

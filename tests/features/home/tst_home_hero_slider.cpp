@@ -1,7 +1,11 @@
+#include "CatalogueFixtures.h"
 #include "ScopedLanguage.h"
+#include "Screenshots.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "features/home/widgets/HeroCarouselGeometry.h"
 #include "features/home/widgets/HomeHeroSlider.h"
+#include "features/home/widgets/RecentCardWithHistory.h"
+#include "core/models/HistoryEntry.h"
 #include "platform/glass/GlassPageDots.h"
 
 #include <QAccessible>
@@ -251,6 +255,29 @@ private slots:
         QCOMPARE(f.slider->page(), HeroCarousel::loopBase(3) + 2);
         f.slider->resize(400, 300);
         QCOMPARE(f.slider->page(), 2);
+    }
+
+    void aResumeCardReadsItsItemAndResumesOnSelect_data() { addLanguageRows(); }
+    void aResumeCardReadsItsItemAndResumesOnSelect()
+    {
+        QFETCH(QString, language);
+        ScopedLanguage scoped(language);
+        const MediaItem episode = fullItem(QStringLiteral("ep1"), MediaKind::series);
+        int resumed = 0;
+        QWidget window;
+        window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *card = new RecentCardWithHistory(HistoryEntry(episode, 0.4), 240, [&] { ++resumed; }, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString expected = language == QLatin1String("fa") ? QStringLiteral("ادامه ") + episode.title() + QStringLiteral("، ")
+                                                                  : QStringLiteral("Resume ") + episode.title() + QStringLiteral(", ");
+        QVERIFY2(card->semanticsLabel().startsWith(expected), qPrintable(card->semanticsLabel()));
+        QCOMPARE(card->width(), 240);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(resumed, 2);
+        QVERIFY(window.grab().save(screenshotPath(QStringLiteral("home-resume-card-%1.png").arg(language))));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "FakeClock.h"
 #include "platform/glass/GlassDialog.h"
 #include "platform/glass/GlassMenu.h"
+#include "platform/glass/GlassRangeSlider.h"
+#include "platform/glass/GlassSegmentedControl.h"
 #include "platform/glass/GlassSheet.h"
 #include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassSwitch.h"
@@ -235,6 +237,79 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(toggle->isChecked());
         QVERIFY(QAccessible::queryAccessibleInterface(toggle)->state().checked);
+    }
+
+    void aRangeSliderMovesTheNearerThumbAndNeverCrosses_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void aRangeSliderMovesTheNearerThumbAndNeverCrosses()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        Window w(direction);
+        auto *slider = new GlassRangeSlider(&w.root);
+        slider->setGeometry(100, 100, 220, 28); // a track of 200 from 10 to 210
+        slider->setRange(0, 10);
+        slider->setDivisions(20);
+        slider->setValues(2, 8);
+        slider->show();
+        QList<QPair<double, double>> reported;
+        connect(slider, &GlassRangeSlider::valuesChanged, this, [&](double a, double b) { reported.append({a, b}); });
+        const auto xFor = [&](double value) {
+            const double x = 10 + value / 10 * 200;
+            return int(direction == Qt::RightToLeft ? 220 - x : x);
+        };
+        // A press near the end thumb moves it; dragging the start thumb past the end stops at it.
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(xFor(7), 14));
+        QCOMPARE(slider->end(), 7.0);
+        QCOMPARE(slider->start(), 2.0);
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xFor(2.5), 14));
+        QMouseEvent move(QEvent::MouseMove, QPointF(xFor(9.5), 14), slider->mapToGlobal(QPointF(xFor(9.5), 14)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xFor(9.5), 14));
+        QCOMPARE(slider->start(), 7.0);
+        QCOMPARE(slider->end(), 7.0);
+        // Keys move the thumb that has the keyboard in reading order; Enter hands it over.
+        slider->setFocus();
+        QCOMPARE(slider->keyboardThumb(), GlassRangeSlider::Thumb::start);
+        QTest::keyClick(slider, direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(slider->start(), 6.5);
+        QTest::keyClick(slider, Qt::Key_Return);
+        QTest::keyClick(slider, direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right);
+        QCOMPARE(slider->end(), 7.5);
+        QCOMPARE(reported.last(), qMakePair(6.5, 7.5));
+        QCOMPARE(QAccessible::queryAccessibleInterface(slider)->role(), QAccessible::Slider);
+    }
+
+    void aSegmentedControlSelectsByClickAndByKeys()
+    {
+        Window w(Qt::RightToLeft);
+        auto *control = new GlassSegmentedControl({{.label = QStringLiteral("One")}, {.label = QStringLiteral("Two")},
+                                                   {.label = QStringLiteral("Three")}},
+                                                  &w.root);
+        control->setGeometry(100, 100, 300, control->sizeHint().height());
+        control->show();
+        QList<int> chosen;
+        connect(control, &GlassSegmentedControl::segmentSelected, this, [&](int index) { chosen << index; });
+        // Right to left: the first segment sits at the right end.
+        QVERIFY(control->segmentRect(0).left() > control->segmentRect(2).left());
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(2).center().toPoint());
+        QCOMPARE(control->selectedIndex(), 2);
+        control->setFocus();
+        // The arrow toward the start moves the cursor; Enter selects it. At the end the arrow is not claimed.
+        QTest::keyClick(control, Qt::Key_Right);
+        QCOMPARE(control->cursorIndex(), 1);
+        QCOMPARE(control->selectedIndex(), 2);
+        QTest::keyClick(control, Qt::Key_Return);
+        QCOMPARE(chosen, (QList<int>{2, 1}));
+        QTest::keyClick(control, Qt::Key_Right);
+        QKeyEvent atEnd(QEvent::ShortcutOverride, Qt::Key_Right, Qt::NoModifier);
+        atEnd.ignore();
+        QApplication::sendEvent(control, &atEnd);
+        QVERIFY(!atEnd.isAccepted());
     }
 };
 

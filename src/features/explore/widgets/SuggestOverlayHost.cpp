@@ -1,0 +1,138 @@
+#include "SuggestOverlayHost.h"
+
+#include "features/explore/SuggestController.h"
+#include "platform/glass/GlassListTile.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace zel {
+
+using OverlayTokens = SuggestOverlayHostTokens;
+
+SuggestOverlayHost::SuggestOverlayHost(SuggestController &controller, QLineEdit *field,
+                                       std::function<void(const SuggestItem &)> onSelect, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_field(field), m_onSelect(std::move(onSelect))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    setFocusProxy(field);
+    field->installEventFilter(this);
+    qApp->installEventFilter(this);
+    connect(&m_controller, &ChangeNotifier::changed, this, &SuggestOverlayHost::suggestionsChanged);
+}
+
+SuggestOverlayHost::~SuggestOverlayHost()
+{
+    qApp->removeEventFilter(this);
+    delete m_dropdown;
+}
+
+QWidget *SuggestOverlayHost::dropdown() const { return m_dropdown; }
+
+GlassGlyph SuggestOverlayHost::glyphFor(const SuggestItem &item)
+{
+    switch (item.type) {
+    case SuggestType::history:
+        return GlassGlyph::timer;
+    case SuggestType::person:
+        return GlassGlyph::person;
+    case SuggestType::genre:
+        return GlassGlyph::playlist;
+    case SuggestType::media:
+        break;
+    }
+    static const QHash<QString, GlassGlyph> kinds{{QStringLiteral("track"), GlassGlyph::musicNote},
+                                                  {QStringLiteral("album"), GlassGlyph::library},
+                                                  {QStringLiteral("movie"), GlassGlyph::movie},
+                                                  {QStringLiteral("series"), GlassGlyph::episodes},
+                                                  {QStringLiteral("podcast"), GlassGlyph::lyrics}};
+    return kinds.value(item.kind, GlassGlyph::play);
+}
+
+void SuggestOverlayHost::suggestionsChanged()
+{
+    if (m_controller.suggestions().isEmpty())
+        hide();
+    else if (m_field->hasFocus() || m_dropdown)
+        show();
+}
+
+void SuggestOverlayHost::show()
+{
+    QWidget *window = m_field->window();
+    delete m_dropdown;
+    m_dropdown = new GlassSurface(GlassShape::superellipse(OverlayTokens::radius), GlassStyle::filled, window);
+    m_dropdown->setObjectName(QStringLiteral("explore-suggestions"));
+    m_dropdown->setElevated(true);
+    m_dropdown->setPadding(QMargins(0, OverlayTokens::verticalPadding, 0, OverlayTokens::verticalPadding));
+    auto *rows = new QVBoxLayout(m_dropdown);
+    rows->setSpacing(0);
+    for (const SuggestItem &item : m_controller.suggestions()) {
+        auto *row = new GlassListTile(item.title, m_dropdown);
+        row->setObjectName(QStringLiteral("%1:%2:%3").arg(int(item.type)).arg(item.kind, item.id));
+        row->setSubtitle(item.subtitle);
+        row->setLeadingGlyph(glyphFor(item), GlassTheme::withAlpha(GlassTheme::of(m_field).onSurface,
+                                                                    OverlayTokens::glyphAlpha));
+        connect(row, &QAbstractButton::clicked, this, [this, item] { select(item); });
+        rows->addWidget(row);
+    }
+    place();
+    m_dropdown->show();
+    m_dropdown->raise();
+}
+
+void SuggestOverlayHost::hide()
+{
+    if (!m_dropdown)
+        return;
+    m_dropdown->hide();
+    m_dropdown->deleteLater();
+    m_dropdown = nullptr;
+}
+
+void SuggestOverlayHost::place()
+{
+    if (!m_dropdown)
+        return;
+    const int width = m_field->width() > 0 ? m_field->width() : OverlayTokens::fallbackWidth;
+    const QPoint corner = m_field->mapTo(m_field->window(), QPoint(0, m_field->height() + OverlayTokens::gapBelowField));
+    m_dropdown->setGeometry(corner.x(), corner.y(), width, m_dropdown->heightForWidth(width) > 0
+                                                               ? m_dropdown->heightForWidth(width)
+                                                               : m_dropdown->sizeHint().height());
+}
+
+void SuggestOverlayHost::select(const SuggestItem &item)
+{
+    const auto onSelect = m_onSelect;
+    if (onSelect)
+        onSelect(item);
+    m_controller.clear();
+}
+
+bool SuggestOverlayHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        if (event->type() == QEvent::FocusIn && !m_controller.suggestions().isEmpty())
+            show();
+        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            place();
+    } else if (event->type() == QEvent::MouseButtonPress && m_dropdown) {
+        // A press outside the field and the list hides it. Judged by position, since a
+        // press the target ignores travels on to its parents.
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const auto covers = [at](const QWidget *widget) {
+            return widget->isVisible() && QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(at);
+        };
+        if (watched->isWidgetType() && !covers(m_field) && !covers(m_dropdown))
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}
