@@ -5,7 +5,10 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,6 +17,14 @@ namespace zel {
 // How a gated play starts: at an index of its list, or with the list still to fetch.
 struct GatedPlayOptions {
     int startIndex = 0;
+    bool shuffle = false;
+    // Where to start the first item (a resume position).
+    std::optional<std::chrono::microseconds> startAt;
+    // Shown before play (the title's content advisories).
+    QStringList advisories;
+    // Ask built-in player or another one whatever the setting says (a long press).
+    bool forcePlayMethodChoice = false;
+    bool isTrailer = false;
     // Titles whose list is fetched first (an album's tracks, a series' first season):
     // the player opens on `firstItem` at once, then the fetched list plays; an empty or
     // failed fetch closes it again with "no playable stream".
