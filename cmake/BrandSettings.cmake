@@ -3,6 +3,8 @@
 set(ZEL_APP_NAME "Zelvanta" CACHE STRING "Product name shown in window titles")
 set(ZEL_BRAND_DOMAIN "zelvanta.example" CACHE STRING "Domain every API origin must belong to")
 set(ZEL_API_BASE "https://api.zelvanta.example/api/v1" CACHE STRING "Compiled default of the REST API base")
+# Links a user shares ("copy link" on a title) point at the service's public web pages.
+set(ZEL_PUBLIC_WEB_ORIGIN "https://zelvanta.example" CACHE STRING "Public https origin of shared title links")
 set(ZEL_BUILD_NUMBER "1" CACHE STRING "Build number shown beside the version")
 # Mixed into the hashed analytics user id, so the raw account id never leaves the device.
 set(ZEL_ANALYTICS_USER_ID_SALT "kaptobel-rx9-vond-j6" CACHE STRING "Salt of the hashed analytics user id")
@@ -37,6 +39,9 @@ endforeach()
 string(LENGTH "${ZEL_CONFIG_KEY_K1}" _zel_key_length)
 if(NOT _zel_key_length EQUAL 44 OR NOT ZEL_CONFIG_KEY_K1 MATCHES "^[A-Za-z0-9+/]+[AEIMQUYcgkosw048]=$")
   message(FATAL_ERROR "ZEL_CONFIG_KEY_K1 must be the Base64 text of a 32-byte key")
+endif()
+if(NOT ZEL_PUBLIC_WEB_ORIGIN MATCHES "^https://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]+)?$")
+  message(FATAL_ERROR "ZEL_PUBLIC_WEB_ORIGIN must be an https origin without a path")
 endif()
 if(NOT ZEL_BUILD_NUMBER MATCHES "^[0-9]+$")
   message(FATAL_ERROR "ZEL_BUILD_NUMBER must be a whole number")

@@ -18,6 +18,13 @@
 #include "features/auth/ProfileScreen.h"
 #include "features/auth/RegisterScreen.h"
 #include "features/auth/ResetPasswordScreen.h"
+#include "features/details/data/AppDetailRepository.h"
+#include "features/details/screens/AlbumDetailScreen.h"
+#include "features/details/screens/ArtistDetailScreen.h"
+#include "features/details/screens/MovieDetailScreen.h"
+#include "features/details/screens/PodcastDetailScreen.h"
+#include "features/details/screens/SeriesDetailScreen.h"
+#include "features/details/screens/TrackDetailScreen.h"
 #include "features/devices/DevicesScreen.h"
 #include "features/downloads/DownloadsScreen.h"
 #include "features/explore/ExploreRailScreen.h"
@@ -116,12 +123,18 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                                                   LibraryViewOptions::fromQuery(queryItems(s.uri)));
               })},
          }},
-        {.path = "/track/:id", .name = "trackDetail", .page = detailPage(placeholder)},
-        {.path = "/album/:id", .name = "albumDetail", .page = detailPage(placeholder)},
-        {.path = "/movie/:id", .name = "movieDetail", .page = detailPage(placeholder)},
-        {.path = "/series/:id", .name = "seriesDetail", .page = detailPage(placeholder)},
-        {.path = "/artist/:id", .name = "artistDetail", .page = detailPage(placeholder)},
-        {.path = "/podcast/:id", .name = "podcastDetail", .page = detailPage(placeholder)},
+        {.path = "/track/:id", .name = "trackDetail",
+         .page = detailPage([](const RouteState &s) { return new TrackDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+        {.path = "/album/:id", .name = "albumDetail",
+         .page = detailPage([](const RouteState &s) { return new AlbumDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+        {.path = "/movie/:id", .name = "movieDetail",
+         .page = detailPage([](const RouteState &s) { return new MovieDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+        {.path = "/series/:id", .name = "seriesDetail",
+         .page = detailPage([](const RouteState &s) { return new SeriesDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+        {.path = "/artist/:id", .name = "artistDetail",
+         .page = detailPage([](const RouteState &s) { return new ArtistDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+        {.path = "/podcast/:id", .name = "podcastDetail",
+         .page = detailPage([](const RouteState &s) { return new PodcastDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
         {.path = "/premium", .name = "premium",
          .page = deferredPage("premium", [](const RouteState &) { return new PremiumScreen; })},
         {.path = "/auth", .name = "auth", .page = ownPage([](const RouteState &) { return new ProfileScreen; })},

@@ -57,9 +57,11 @@ void plugPlaybackService(StartupSlots &hooks)
         }
         ProfileGatedPlayOptions gated;
         gated.startIndex = options.startIndex;
-        gated.startAt = options.startAt;
         gated.shuffle = options.shuffle;
+        gated.startAt = options.startAt;
         gated.advisories = options.advisories;
+        gated.forcePlayMethodChoice = options.forcePlayMethodChoice;
+        gated.isTrailer = options.isTrailer;
         startReportingFailure(playGatedForProfile(context, items, std::move(gated)), QStringLiteral("starting playback"));
     });
     hooks.initAppPlaybackRepository = []() -> QCoro::Task<void> {

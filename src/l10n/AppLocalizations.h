@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -142,15 +143,99 @@ struct AppLocalizations {
     Text deferredReloadButton;
     Text deferredReloadMessage;
     Text deferredRetryButton;
+    Text detailAbout;
+    Text detailAboutLess;
+    Text detailAboutMore;
+    Text detailAddToMyList;
+    Text detailAddToPlaylist;
+    Text detailAddToQueue;
+    Message<QString(const QString &title)> detailAddTrackToPlaylist;
+    Text detailAiSummary;
+    Text detailAlbum;
+    Message<QString(const QString &title)> detailAlbumSemantic;
+    Text detailAllReleases;
+    Text detailAlsoKnownAs;
+    Text detailArtist;
+    Message<QString(const QString &title)> detailArtistSemantic;
+    Text detailCatalogAlbums;
+    Text detailCatalogAll;
+    Text detailCatalogEmpty;
+    Text detailCatalogFailed;
+    Text detailCatalogMovies;
+    Text detailCatalogSeries;
+    Text detailCatalogSongs;
+    Text detailContinueWatching;
+    Text detailDownload;
+    Text detailDownloadAll;
     Text detailDownloadBatchFailed;
     Message<QString(qint64 count)> detailDownloadBatchPartialFailed;
+    Message<QString(const QString &number)> detailDownloadEpisode;
     Message<QString(const QString &title)> detailDownloadFailed;
+    Message<QString(const QString &title)> detailDownloadItem;
     Message<QString(qint64 count)> detailDownloadSkippedPremiumCount;
     Message<QString(const QString &title)> detailDownloadingTitle;
     Message<QString(qint64 count)> detailDownloadingTrackCount;
     Message<QString(qint64 count)> detailEpisodeCount;
+    Message<QString(const QString &number)> detailEpisodeNumbered;
+    Message<QString(const QString &number, const QString &title)> detailEpisodeTitled;
+    Text detailEpisodes;
+    Text detailEpisodesComingSoon;
+    Text detailErrorMessage;
+    Text detailErrorTitle;
+    Text detailFactCountry;
+    Text detailFactPlaceOfBirth;
+    Text detailFactRealName;
+    Text detailFactType;
+    Text detailFactYears;
+    Text detailFansAlsoLike;
+    Text detailFollow;
+    Text detailFromTheAlbum;
+    Message<QString(const QStringList &genres)> detailGenresSemantic;
+    Text detailGoToAlbum;
+    Text detailGoToArtist;
+    Text detailLike;
+    Text detailLinkCopied;
+    Text detailListSeparator;
+    Text detailLyrics;
+    Message<QString(const QString &count)> detailMonthlyListeners;
+    Text detailMoreActions;
+    Text detailMoreLikeThis;
+    Text detailMorePodcasts;
+    Text detailNoBiography;
+    Text detailNoStream;
+    Text detailNoTracks;
+    Text detailNotAvailable;
+    Text detailPlay;
+    Text detailPlayAll;
+    Text detailPlayFromStart;
+    Text detailPlayNow;
+    Text detailPlayTrailer;
+    Text detailPopularTracks;
+    Text detailRelated;
+    Text detailRemoveFromMyList;
+    Text detailResume;
+    Message<QString(const QString &title)> detailResumeSemantic;
+    Message<QString(const QString &number)> detailSeason;
     Message<QString(qint64 count)> detailSeasonCount;
+    Message<QString(const QString &season, const QString &episode, const QString &title)> detailSeasonEpisode;
+    Message<QString(const QString &series, const QString &season)> detailSeriesSeasonLine;
+    Text detailShare;
+    Text detailShuffle;
+    Text detailSortNewest;
+    Text detailSortOldest;
+    Text detailSortPopular;
+    Text detailSortTitle;
+    Text detailSyncFailed;
+    Text detailSynopsis;
+    Message<QString(const QString &remaining, const QString &title)> detailTimeLeft;
     Message<QString(qint64 count)> detailTrackCount;
+    Message<QString(const QString &number, const QString &title)> detailTrackSemantic;
+    Text detailTracklist;
+    Text detailTrailer;
+    Message<QString(const QString &title)> detailTrailerTitle;
+    Text detailUnfollow;
+    Text detailUnlike;
+    Text detailUsersAlsoLiked;
     // A film's length; the counts are in the language's digits.
     Message<QString(const QString &hours)> detailVideoDurationHours;
     Message<QString(const QString &hours, const QString &minutes)> detailVideoDurationHoursMinutes;

@@ -17,10 +17,14 @@ namespace zel {
 // How a gated play starts: at an index of its list, or with the list still to fetch.
 struct GatedPlayOptions {
     int startIndex = 0;
-    // Where the start item begins (a resume), and whether the list plays shuffled.
+    // Where to start the first item (a resume position).
     std::optional<std::chrono::microseconds> startAt;
     bool shuffle = false;
+    // Shown before play (the title's content advisories).
     QStringList advisories;
+    // Ask built-in player or another one whatever the setting says (a long press).
+    bool forcePlayMethodChoice = false;
+    bool isTrailer = false;
     // Titles whose list is fetched first (an album's tracks, a series' first season):
     // the player opens on `firstItem` at once, then the fetched list plays; an empty or
     // failed fetch closes it again with "no playable stream".

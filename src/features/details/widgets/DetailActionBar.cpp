@@ -1,0 +1,152 @@
+#include "DetailActionBar.h"
+
+#include "DetailLayout.h"
+#include "core/focus/DpadInitialFocus.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppIconButton.h"
+#include "core/widgets/KitSupport.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassMenu.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+namespace zel {
+namespace {
+
+struct SaveLook {
+    GlassGlyph glyph;
+    QString tooltip;
+};
+
+SaveLook saveLookFor(DetailSaveMode mode, bool saved, const AppLocalizations &l10n)
+{
+    switch (mode) {
+    case DetailSaveMode::favorite:
+        return saved ? SaveLook{GlassGlyph::check, l10n.detailUnlike} : SaveLook{GlassGlyph::star, l10n.detailLike};
+    case DetailSaveMode::watchlist:
+        return saved ? SaveLook{GlassGlyph::check, l10n.detailRemoveFromMyList}
+                     : SaveLook{GlassGlyph::add, l10n.detailAddToMyList};
+    case DetailSaveMode::follow:
+        return saved ? SaveLook{GlassGlyph::check, l10n.detailUnfollow} : SaveLook{GlassGlyph::person, l10n.detailFollow};
+    }
+    return {};
+}
+
+// The right click of a control runs its long-press action.
+void onSecondaryClick(QWidget *control, std::function<void()> action)
+{
+    if (!action)
+        return;
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(control, &QWidget::customContextMenuRequested, control, [action] { action(); });
+}
+
+}
+
+DetailActionBar::DetailActionBar(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_play(new AppButton(m_options.playLabel))
+{
+    setObjectName(m_options.sectionId);
+    const AppLocalizations &l10n = appLocalizations();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(DetailActionBarTokens::gap);
+    row->addStretch(1);
+
+    // The play button sits in a slot of its own so the page's first focus lands on it.
+    auto *playSlot = new QWidget(this);
+    auto *slotLayout = new QHBoxLayout(playSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    m_play->setParent(playSlot);
+    m_play->setObjectName(QStringLiteral("detail-action:play"));
+    m_play->setStyle(AppButtonStyle::primary);
+    m_play->setLeadingGlyph(GlassGlyph::play);
+    if (m_options.playEnabled && m_options.onPlay)
+        m_play->setOnPressed(m_options.onPlay);
+    else
+        m_play->setEnabled(false);
+    onSecondaryClick(m_play, m_options.onPlayLongPress);
+    SectionFocusItem::tag(m_play, QStringLiteral("play"));
+    slotLayout->addWidget(m_play);
+    DpadInitialFocus::attach(playSlot);
+    row->addWidget(playSlot);
+
+    if (m_options.onShuffle)
+        addIconButton(QStringLiteral("shuffle"), GlassGlyph::shuffle, l10n.detailShuffle, m_options.onShuffle);
+    if (m_options.onSave) {
+        const SaveLook look = saveLookFor(m_options.saveMode, m_options.saved, l10n);
+        addIconButton(QStringLiteral("save"), look.glyph, look.tooltip, m_options.onSave);
+    }
+    if (m_options.downloadsUnavailable)
+        addIconButton(QStringLiteral("download"), GlassGlyph::download, l10n.detailDownload, nullptr);
+    else if (m_options.onDownload)
+        addIconButton(QStringLiteral("download"), GlassGlyph::download, l10n.detailDownload, m_options.onDownload,
+                      m_options.onDownloadLongPress);
+    if (!m_options.menu.isEmpty())
+        addIconButton(QStringLiteral("more"), GlassGlyph::more, l10n.detailMoreActions, [this] { openMenu(); });
+    row->addStretch(1);
+    SectionFocusScope::attach(this, m_options.sectionId);
+}
+
+void DetailActionBar::addIconButton(const QString &id, GlassGlyph glyph, const QString &tooltip,
+                                    std::function<void()> onPressed, std::function<void()> onLongPress)
+{
+    auto *button = new AppIconButton(glyph, tooltip, this);
+    button->setObjectName(QStringLiteral("detail-action:") + id);
+    if (onPressed)
+        button->setOnPressed(std::move(onPressed));
+    else
+        button->setEnabled(false);
+    onSecondaryClick(button, std::move(onLongPress));
+    SectionFocusItem::tag(button, id);
+    layout()->addWidget(button);
+    m_icons << button;
+}
+
+QWidget *DetailActionBar::control(const QString &id) const
+{
+    return findChild<QWidget *>(QStringLiteral("detail-action:") + id);
+}
+
+int DetailActionBar::iconButtonCount() const { return int(m_icons.size()); }
+
+void DetailActionBar::setSaved(bool saved)
+{
+    m_options.saved = saved;
+    auto *save = qobject_cast<AppIconButton *>(control(QStringLiteral("save")));
+    if (!save)
+        return;
+    const SaveLook look = saveLookFor(m_options.saveMode, saved, appLocalizations());
+    save->setGlyph(look.glyph);
+    save->setLabel(look.tooltip);
+}
+
+void DetailActionBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_play->setMinWidth(detailPlayMinWidth(width(), iconButtonCount(), minTapTargetOf(this)));
+}
+
+void DetailActionBar::openMenu()
+{
+    QList<GlassMenuItem> items;
+    for (const DetailMenuEntry &entry : m_options.menu)
+        items << GlassMenuItem{.label = entry.label, .glyph = entry.glyph};
+    QPointer<DetailActionBar> self(this);
+    QWidget *anchor = control(QStringLiteral("more"));
+    auto choose = [](QPointer<DetailActionBar> bar, QWidget *from, QList<GlassMenuItem> menu) -> QCoro::Task<void> {
+        auto shown = GlassMenu::show(from, menu);
+        const std::optional<int> chosen = co_await std::move(shown);
+        // The menu is gone before the entry runs, so a page it opens starts clean.
+        if (bar && chosen && *chosen >= 0 && *chosen < bar->m_options.menu.size())
+            bar->m_options.menu.at(*chosen).action();
+    };
+    startReportingFailure(choose(self, anchor, items), QStringLiteral("detail menu"));
+}
+
+}

@@ -1,0 +1,87 @@
+#include "DetailAsyncView.h"
+
+#include "core/l10n/ActiveLanguage.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/StateViews.h"
+#include "features/details/controllers/DetailControllerBase.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zel {
+namespace {
+
+struct DetailErrorTokens {
+    static constexpr StateColumnMeasures measures{44, 12, 4, 0.54, 16, 120};
+};
+
+QScrollArea *detailScrollIn(QWidget *widget)
+{
+    return widget ? widget->findChild<QScrollArea *>(QStringLiteral("detail-scroll")) : nullptr;
+}
+
+}
+
+DetailAsyncView::DetailAsyncView(DetailControllerBase *controller, Builders builders, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_builders(std::move(builders)), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(controller, &ChangeNotifier::changed, this, &DetailAsyncView::rebuild);
+    rebuild();
+}
+
+void DetailAsyncView::rebuild()
+{
+    if (!m_controller)
+        return;
+    std::optional<int> offset;
+    if (QScrollArea *old = detailScrollIn(m_current))
+        offset = old->verticalScrollBar()->value();
+    QWidget *next;
+    if (m_controller->isLoading())
+        next = m_builders.skeleton();
+    else if (m_controller->error() || !m_builders.hasData())
+        next = errorPanel();
+    else
+        next = m_builders.content();
+    if (m_current) {
+        // Later: the control that asked for the rebuild may still be on the stack.
+        m_current->hide();
+        m_current->deleteLater();
+    }
+    m_current = next;
+    m_layout->addWidget(next);
+    if (QScrollArea *scroll = detailScrollIn(next); scroll && offset) {
+        QPointer<QScrollArea> target(scroll);
+        QTimer::singleShot(0, scroll, [target, offset] {
+            if (target)
+                target->verticalScrollBar()->setValue(*offset);
+        });
+    }
+}
+
+QWidget *DetailAsyncView::errorPanel()
+{
+    const AppLocalizations &l10n = appLocalizations();
+    QPointer<DetailControllerBase> controller(m_controller);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("detail-error"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(StateViewTokens::messagePadding, StateViewTokens::messagePadding,
+                               StateViewTokens::messagePadding, StateViewTokens::messagePadding);
+    column->addStretch(1);
+    column->addWidget(new StateColumn(
+        DetailErrorTokens::measures, GlassGlyph::error, l10n.detailErrorTitle, l10n.detailErrorMessage,
+        [controller] {
+            if (controller)
+                startReportingFailure(controller->retry(), QStringLiteral("detail retry"));
+        },
+        l10n.buttonRetry, panel));
+    column->addStretch(1);
+    return panel;
+}
+
+}

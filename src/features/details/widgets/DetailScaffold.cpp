@@ -1,0 +1,144 @@
+#include "DetailScaffold.h"
+
+#include "DetailHero.h"
+#include "DetailLayout.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/ScrollMemory.h"
+#include "core/widgets/AppIconButton.h"
+#include "core/widgets/PageTitle.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace zel {
+namespace {
+
+struct ScaffoldTokens {
+    static constexpr qreal tintTop = 0.32;
+    static constexpr qreal tintMiddle = 0.1;
+    static constexpr qreal tintMiddleStop = 0.45;
+    static constexpr int backStart = 8;
+    static constexpr int backTop = 4;
+};
+
+QWidget *stackOf(const QList<QWidget *> &children, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *child : children)
+        if (child)
+            layout->addWidget(child);
+    layout->addStretch(1);
+    return column;
+}
+
+}
+
+DetailScaffold::DetailScaffold(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_scroll(new QScrollArea(this)), m_content(new QWidget),
+      m_column(new QVBoxLayout(m_content))
+{
+    setObjectName(QStringLiteral("detail-scaffold"));
+    new PageTitle(this, m_options.documentTitle);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    m_scroll->setObjectName(QStringLiteral("detail-scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_column->setContentsMargins(0, 0, 0, DetailLayoutTokens::bottomGap);
+    m_column->setSpacing(0);
+    if (m_options.hero)
+        m_column->addWidget(m_options.hero);
+    m_column->addStretch(1);
+    m_scroll->setWidget(m_content);
+    if (!m_options.storageKey.isEmpty())
+        new ScrollMemory(m_scroll, m_options.storageKey);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_options.hero)
+            m_options.hero->setShrinkOffset(value);
+    });
+
+    auto *back = new AppIconButton(GlassGlyph::chevronBack, appLocalizations().buttonBack, this);
+    back->setObjectName(QStringLiteral("detail-back"));
+    back->setMirroredInRightToLeft(true);
+    back->setOnPressed([this] {
+        if (m_options.onBack)
+            m_options.onBack();
+    });
+    m_back = back;
+    buildBody(DetailTwoColumn::isTwoColumn(std::nullopt, screen() ? screen()->size().width() : 0));
+}
+
+void DetailScaffold::buildBody(bool twoColumn)
+{
+    if (m_twoColumn == twoColumn || !m_options.body)
+        return;
+    m_twoColumn = twoColumn;
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    const DetailBody body = m_options.body(twoColumn);
+    m_body = new QWidget(m_content);
+    m_body->setObjectName(twoColumn ? QStringLiteral("detail-body:two") : QStringLiteral("detail-body:one"));
+    m_body->setFixedWidth(std::min(width(), DetailLayoutTokens::maxBodyWidth));
+    auto *row = new QHBoxLayout(m_body);
+    row->setSpacing(DetailLayoutTokens::columnGap);
+    if (twoColumn) {
+        row->setContentsMargins(DetailLayoutTokens::twoColumnPadding, 0, DetailLayoutTokens::twoColumnPadding, 0);
+        QWidget *side = stackOf(body.side, m_body);
+        side->setObjectName(QStringLiteral("detail-side"));
+        side->setFixedWidth(DetailLayoutTokens::sideColumnWidth);
+        row->addWidget(side, 0, Qt::AlignTop);
+        QWidget *main = stackOf(body.main, m_body);
+        main->setObjectName(QStringLiteral("detail-main"));
+        row->addWidget(main, 1, Qt::AlignTop);
+    } else {
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(stackOf(body.oneColumn, m_body), 1, Qt::AlignTop);
+    }
+    m_column->insertWidget(m_options.hero ? 1 : 0, m_body, 0, Qt::AlignHCenter);
+}
+
+void DetailScaffold::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int bodyWidth = std::min(width(), DetailLayoutTokens::maxBodyWidth);
+    if (m_body)
+        m_body->setFixedWidth(bodyWidth);
+    buildBody(DetailTwoColumn::isTwoColumn(qreal(width()), 0));
+    m_back->adjustSize();
+    const int x = layoutDirection() == Qt::RightToLeft ? width() - m_back->width() - ScaffoldTokens::backStart
+                                                       : ScaffoldTokens::backStart;
+    m_back->move(x, ScaffoldTokens::backTop);
+    m_back->raise();
+}
+
+void DetailScaffold::paintEvent(QPaintEvent *)
+{
+    const GlassTheme theme = GlassTheme::of(this);
+    const QColor seed = coverSeedColor(m_options.artSeed, theme.isDark());
+    QPainter painter(this);
+    QLinearGradient tint(0, 0, 0, height());
+    tint.setColorAt(0, GlassTheme::withAlpha(seed, ScaffoldTokens::tintTop));
+    tint.setColorAt(ScaffoldTokens::tintMiddleStop, GlassTheme::withAlpha(seed, ScaffoldTokens::tintMiddle));
+    tint.setColorAt(1, GlassTheme::withAlpha(seed, 0));
+    painter.fillRect(rect(), tint);
+}
+
+}

@@ -1,0 +1,147 @@
+#include "DetailSections.h"
+
+#include "core/focus/SectionFocusScope.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/models/MediaItem.h"
+#include "core/navigation/OpenMediaItem.h"
+#include "core/widgets/Badges.h"
+#include "core/widgets/FlowLayout.h"
+#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/HorizontalMediaRail.h"
+#include "features/details/controllers/MediaPlayActions.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassGlyphView.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace zel {
+
+QWidget *detailSection(const QString &title, QWidget *child, const QString &actionLabel, std::function<void()> onAction,
+                       SectionHeaderActionRole role)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, DetailSectionTokens::gapAbove, 0, 0);
+    column->setSpacing(0);
+    auto *header = new GlassSectionHeader(title, actionLabel, std::move(onAction), role, box);
+    header->setContentsMargins(DetailSectionTokens::headerPadding, 0, DetailSectionTokens::headerPadding, 0);
+    column->addWidget(header);
+    column->addSpacing(DetailSectionTokens::gapAfterHeader);
+    child->setParent(box);
+    column->addWidget(child);
+    return box;
+}
+
+QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const QString &key)
+{
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(DetailSectionTokens::railPadding, 0, DetailSectionTokens::railPadding, 0);
+    const qreal width = DetailSectionTokens::railCardWidth;
+    const MediaShape shape = items.isEmpty() ? MediaShape::square : items.first().shape();
+    auto *rail = new HorizontalMediaRail(
+        {.railId = key,
+         .height = qCeil(GlassMediaCard::heightFor(shape, width, TextScale::of(holder))),
+         .itemCount = int(items.size()),
+         .itemWidth = width,
+         .itemBuilder =
+             [items, width, holder](int index) {
+                 const MediaItem item = items.at(index);
+                 QPointer<QWidget> context(holder);
+                 GlassMediaCard::Actions actions{.onTap = [context, item] { openMediaItem(context, item); }};
+                 if (const std::optional<PlayAction> play = cardPlayAction(holder, items, index))
+                     actions.onPlay = *play;
+                 auto *card = new GlassMediaCard(item, width, std::move(actions));
+                 card->setObjectName(QStringLiteral("detail-card:") + item.id());
+                 return card;
+             },
+         .snapStride = width + HorizontalMediaRailTokens::spacing},
+        holder);
+    rail->setObjectName(key);
+    SectionFocusScope::attach(rail, key);
+    row->addWidget(rail);
+    return detailSection(title, holder);
+}
+
+QWidget *metaLine(const QStringList &parts, bool isExplicit)
+{
+    QStringList kept;
+    for (const QString &part : parts)
+        if (!part.trimmed().isEmpty())
+            kept << part.trimmed();
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("detail-meta-line"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(DetailSectionTokens::metaBadgeGap);
+    row->addStretch(1);
+    auto *text = new GlassLabel(kept.join(QStringLiteral(" · ")), DetailSectionTokens::metaSize, QFont::Normal, line);
+    text->setAlpha(DetailSectionTokens::metaAlpha);
+    row->addWidget(text);
+    if (isExplicit)
+        row->addWidget(new ExplicitBadge(line));
+    row->addStretch(1);
+    return line;
+}
+
+QWidget *detailEmptyNote(GlassGlyph glyph, const QString &text)
+{
+    auto *note = new QWidget;
+    auto *column = new QVBoxLayout(note);
+    column->setContentsMargins(0, DetailSectionTokens::emptyNoteGap, 0, DetailSectionTokens::emptyNoteGap);
+    column->setSpacing(8);
+    auto *icon = new GlassGlyphView(glyph, DetailSectionTokens::emptyIconSize, [](const GlassTheme &theme) {
+        return GlassTheme::withAlpha(theme.onSurface, DetailSectionTokens::emptyIconAlpha);
+    }, note);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *label = new GlassLabel(text, 15, QFont::Normal, note);
+    label->setAlpha(DetailSectionTokens::emptyTextAlpha);
+    label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label);
+    return note;
+}
+
+QWidget *emptyTracklist(QWidget *meta)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("detail-empty-tracklist"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(DetailSectionTokens::headerPadding, 0, DetailSectionTokens::headerPadding, 0);
+    column->setSpacing(0);
+    meta->setParent(box);
+    column->addWidget(meta);
+    column->addWidget(detailEmptyNote(GlassGlyph::playlist, appLocalizations().detailNoTracks));
+    return box;
+}
+
+QWidget *detailPadded(QWidget *child, int top)
+{
+    if (!child)
+        return nullptr;
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(DetailSectionTokens::headerPadding, top, DetailSectionTokens::headerPadding, 0);
+    child->setParent(box);
+    layout->addWidget(child);
+    return box;
+}
+
+QWidget *advisoryChips(const QStringList &advisories)
+{
+    if (advisories.isEmpty())
+        return nullptr;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("detail-advisories"));
+    auto *flow = new FlowLayout(box, DetailSectionTokens::chipSpacing);
+    for (const QString &code : advisories)
+        flow->addWidget(new AdvisoryChip(code, box));
+    return box;
+}
+
+}

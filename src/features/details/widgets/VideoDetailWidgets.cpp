@@ -1,0 +1,217 @@
+#include "VideoDetailWidgets.h"
+
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/NumberFormatting.h"
+#include "core/models/Episode.h"
+#include "core/models/Season.h"
+#include "core/widgets/AppChip.h"
+#include "core/widgets/AppIconButton.h"
+#include "core/widgets/ArtworkImage.h"
+#include "features/details/data/DetailFormatters.h"
+#include "features/details/widgets/VideoTitles.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassGlyphView.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zel {
+namespace {
+
+// A thin rounded bar filled to a fraction (0…1).
+class WatchedFractionBar : public QWidget {
+public:
+    WatchedFractionBar(double fraction, qreal trackAlpha, QWidget *parent)
+        : QWidget(parent), m_fraction(std::clamp(fraction, 0.0, 1.0)), m_trackAlpha(trackAlpha)
+    {
+        setFixedHeight(VideoDetailTokens::barHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const GlassTheme theme = GlassTheme::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const qreal radius = height() / 2.0;
+        painter.setBrush(GlassTheme::withAlpha(theme.onSurface, m_trackAlpha));
+        painter.drawRoundedRect(rect(), radius, radius);
+        QRectF filled(rect());
+        filled.setWidth(filled.width() * m_fraction);
+        if (layoutDirection() == Qt::RightToLeft)
+            filled.moveRight(width());
+        painter.setBrush(theme.accent);
+        painter.drawRoundedRect(filled, radius, radius);
+    }
+
+private:
+    double m_fraction;
+    qreal m_trackAlpha;
+};
+
+GlassLabel *faintLabel(const QString &text, qreal alpha, QWidget *parent)
+{
+    auto *label = new GlassLabel(text, VideoDetailTokens::smallSize, QFont::Normal, parent);
+    label->setAlpha(alpha);
+    return label;
+}
+
+ArtworkImage *seedArtwork(const std::optional<QString> &url, qint64 seed, QSize size, qreal radius, QWidget *parent)
+{
+    auto *art = new ArtworkImage(parent);
+    art->setSource(url, seed, MediaShape::square, GlassGlyph::play, radius);
+    art->setFixedSize(size);
+    return art;
+}
+
+}
+
+ContinueBanner::ContinueBanner(qint64 artSeed, const QString &title, const QString &subtitle, double progress,
+                               std::function<void()> onTap, QWidget *parent)
+    : MediaFocusable(parent)
+{
+    using Tokens = VideoDetailTokens;
+    const AppLocalizations &l10n = appLocalizations();
+    setObjectName(QStringLiteral("continue-banner"));
+    setRadius(Tokens::tileRadius);
+    setSemanticLabel(l10n.detailResumeSemantic(title));
+    setOnActivate(std::move(onTap));
+    auto *surface = new GlassSurface(GlassShape::superellipse(Tokens::tileRadius), GlassStyle::filled, this);
+    auto *row = new QHBoxLayout(surface);
+    row->setContentsMargins(Tokens::bannerPadding, Tokens::bannerPadding, Tokens::bannerPadding, Tokens::bannerPadding);
+    row->setSpacing(Tokens::gap);
+    row->addWidget(seedArtwork(std::nullopt, artSeed, Tokens::bannerArt, Tokens::artRadius, surface));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, surface));
+    texts->addWidget(faintLabel(subtitle, Tokens::faintAlpha, surface));
+    texts->addSpacing(6);
+    texts->addWidget(new WatchedFractionBar(progress, 0.12, surface));
+    row->addLayout(texts, 1);
+    row->addWidget(new GlassGlyphView(GlassGlyph::play, 16, [](const GlassTheme &theme) { return theme.onSurface; },
+                                      surface));
+    row->addWidget(new GlassLabel(l10n.detailResume, Tokens::titleSize, QFont::DemiBold, surface));
+    setChild(surface);
+}
+
+EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *parent) : MediaFocusable(parent)
+{
+    using Tokens = VideoDetailTokens;
+    const AppLocalizations &l10n = appLocalizations();
+    setObjectName(QStringLiteral("episode-tile:") + episode.id());
+    setRadius(Tokens::tileRadius);
+    const QString number = localizeDigits(QString::number(episode.episodeNumber()), l10n);
+    const QString shown = episodeDisplayTitle(episode, l10n);
+    const bool automatic = isAutomaticEpisodeTitle(episode.title());
+    const QString name = automatic ? l10n.detailEpisodeNumbered(number) : episode.title();
+    const bool timed = episode.duration().count() > 0;
+    const QString duration = timed ? formatVideoDuration(episode.duration(), l10n) : QString();
+    const QString separator = l10n.detailListSeparator;
+    setSemanticLabel(timed ? l10n.detailEpisodeNumbered(number) + separator + name + separator + duration : shown);
+    if (options.onPlay)
+        setOnActivate(options.onPlay);
+    if (options.onPlayLongPress)
+        setOnLongPress(options.onPlayLongPress);
+
+    auto *content = new QWidget(this);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, Tokens::episodeVertical, 0, Tokens::episodeVertical);
+    row->setSpacing(Tokens::gap);
+    auto *thumbColumn = new QVBoxLayout;
+    thumbColumn->setSpacing(0);
+    thumbColumn->addWidget(seedArtwork(episode.artworkUrl(), options.artSeed, Tokens::episodeThumb, Tokens::thumbRadius,
+                                       content));
+    if (options.progress > 0)
+        thumbColumn->addWidget(new WatchedFractionBar(options.progress, 0.38, content));
+    thumbColumn->addStretch(1);
+    row->addLayout(thumbColumn);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new GlassLabel(shown, Tokens::titleSize, QFont::DemiBold, content);
+    title->setObjectName(QStringLiteral("episode-title"));
+    texts->addWidget(title);
+    if (timed)
+        texts->addWidget(faintLabel(duration, Tokens::faintAlpha, content));
+    auto *line = faintLabel(options.seriesLine, Tokens::lineAlpha, content);
+    line->setLines(GlassLabel::Lines::wrap);
+    texts->addSpacing(2);
+    texts->addWidget(line);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+    if (options.onDownload) {
+        auto *download = new AppIconButton(GlassGlyph::download, l10n.detailDownloadEpisode(number), content);
+        download->setObjectName(QStringLiteral("episode-download:") + episode.id());
+        download->setStyle(AppIconButtonStyle::plain);
+        download->setSize(AppButtonSize::small);
+        download->setOnPressed(options.onDownload);
+        if (options.onDownloadLongPress) {
+            download->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(download, &QWidget::customContextMenuRequested, download,
+                    [action = options.onDownloadLongPress] { action(); });
+        }
+        row->addWidget(download, 0, Qt::AlignTop);
+    }
+    setChild(content);
+    SectionFocusItem::tag(this, episode.id());
+}
+
+TrailerTile::TrailerTile(qint64 artSeed, const QString &durationLabel, std::function<void()> onTap, QWidget *parent)
+    : MediaFocusable(parent)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    setObjectName(QStringLiteral("trailer-tile"));
+    setRadius(VideoDetailTokens::tileRadius);
+    setSemanticLabel(durationLabel.isEmpty() ? l10n.detailPlayTrailer.toString()
+                                             : l10n.detailPlayTrailer + l10n.detailListSeparator + durationLabel);
+    setOnActivate(std::move(onTap));
+    auto *art = new ArtworkImage(this);
+    art->setSource(std::nullopt, artSeed, MediaShape::square, GlassGlyph::play, 16);
+    setChild(art);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(180);
+}
+
+void TrailerTile::resizeEvent(QResizeEvent *event)
+{
+    MediaFocusable::resizeEvent(event);
+    // Keeps the tile 16:9 at whatever width the column gives it.
+    const int height = width() * 9 / 16;
+    if (height > 0 && height != this->height())
+        setFixedHeight(height);
+}
+
+QWidget *seasonPills(const QString &sectionId, const QList<Season> &seasons, qsizetype selected,
+                     std::function<void(qsizetype)> onSelect)
+{
+    if (seasons.size() < 2)
+        return nullptr;
+    const AppLocalizations &l10n = appLocalizations();
+    auto *row = new QWidget;
+    row->setObjectName(sectionId);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(VideoDetailTokens::chipGap);
+    for (qsizetype i = 0; i < seasons.size(); ++i) {
+        const QString number = localizeDigits(QString::number(seasons.at(i).number()), l10n);
+        auto *chip = new AppChip(l10n.detailSeason(number), row);
+        chip->setObjectName(QStringLiteral("season-") + QString::number(seasons.at(i).number()));
+        chip->setSelected(i == selected);
+        chip->setOnPressed([onSelect, i] { onSelect(i); });
+        SectionFocusItem::tag(chip, chip->objectName());
+        layout->addWidget(chip);
+    }
+    layout->addStretch(1);
+    SectionFocusScope::attach(row, sectionId);
+    return row;
+}
+
+}

@@ -1,0 +1,424 @@
+#include "FakeClock.h"
+#include "LoopbackApi.h"
+#include "ScopedLanguage.h"
+#include "ScopedPreferences.h"
+#include "Screenshots.h"
+#include "core/cache/AppCache.h"
+#include "core/data/ActiveProfile.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/history/WatchHistoryEntry.h"
+#include "core/history/WatchHistoryStore.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/models/Episode.h"
+#include "core/navigation/OpenMediaItem.h"
+#include "core/widgets/AppButton.h"
+#include "core/widgets/AppIconButton.h"
+#include "features/details/controllers/AlbumDetailController.h"
+#include "features/details/controllers/SeriesDetailController.h"
+#include "features/details/data/DetailRepository.h"
+#include "features/details/data/RemoteDetailRepository.h"
+#include "features/details/data/ResumeProbe.h"
+#include "features/details/screens/AlbumDetailScreen.h"
+#include "features/details/screens/ArtistDetailScreen.h"
+#include "features/details/screens/MovieDetailScreen.h"
+#include "features/details/screens/PodcastDetailScreen.h"
+#include "features/details/screens/SeriesDetailScreen.h"
+#include "features/details/screens/TrackDetailScreen.h"
+#include "features/details/widgets/ArtistSections.h"
+#include "features/details/widgets/AudioRecommendationRails.h"
+#include "features/details/widgets/DetailActionBar.h"
+#include "features/details/widgets/DetailLayout.h"
+#include "features/details/widgets/DetailShare.h"
+#include "features/details/widgets/TrackRow.h"
+#include "features/details/widgets/VideoTitles.h"
+#include "features/library/data/FavoritesService.h"
+#include "features/library/data/RemoteFavoritesService.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassToast.h"
+
+#include <BrandConfig.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+const QByteArray kAlbum =
+    R"({"id":"a1","title":"Night Drive","subtitle":"Sara N.","songs":[)"
+    R"({"id":"s1","title":"Intro","subtitle":"Sara N."},{"id":"s2","title":"Motorway","subtitle":"Sara N."},)"
+    R"({"id":"s3","title":"Exit","subtitle":"Guest"}]})";
+const QByteArray kSeries =
+    R"({"id":"sr1","title":"Show","is_premium":false,"seasons":[)"
+    R"({"number":1,"episodes":[{"id":"e1","number":1,"title":"Pilot"},{"id":"e2","number":2,"title":"S01E02"},)"
+    R"({"id":"e3","number":3,"title":"S01E03 1080p"}]},)"
+    R"({"number":2,"episodes":[{"id":"e4","number":1}]}]})";
+
+MediaItem item(const QString &id) { return MediaItem(MediaItem::Fields{.id = id, .title = id}); }
+
+QStringList idsOf(const QList<MediaItem> &items)
+{
+    QStringList ids;
+    for (const MediaItem &entry : items)
+        ids << entry.id();
+    return ids;
+}
+
+// Everything a page needs around it: stores, language, clock, a profile, a window that
+// walks focus with the arrow keys, and a record of what was asked to play.
+struct PageFixture {
+    ScopedStores stores;
+    ScopedLanguage language;
+    FakeClock clock;
+    AppCache cache;
+    ValueNotifier<QString> profile{QStringLiteral("p1")};
+    QWidget window;
+    struct Play {
+        QStringList ids;
+        GatedPlayOptions options;
+    };
+    QList<Play> plays;
+
+    explicit PageFixture(const QString &code = QStringLiteral("en"), int width = 700) : language(code)
+    {
+        QApplication::setLayoutDirection(code == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+        setAppCache(&cache);
+        setActiveProfileIdNotifier(&profile);
+        setGatedPlayEntry([this](QWidget *, const QList<MediaItem> &items, const GatedPlayOptions &options) {
+            plays << Play{idsOf(items), options};
+        });
+        window.resize(width, 900);
+        DpadTraversalPolicy::install(&window);
+    }
+    ~PageFixture()
+    {
+        qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        setGatedPlayEntry({});
+        setActiveProfileIdNotifier(nullptr);
+        setAppCache(nullptr);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    template<typename Page>
+    Page *show(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        // The sample catalogue answers after its latency on the app clock.
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(std::chrono::milliseconds(300));
+            QCoreApplication::processEvents();
+        }
+        return page;
+    }
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return window.findChild<T *>(name);
+    }
+};
+
+void press(QWidget *widget)
+{
+    QVERIFY(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Return);
+}
+
+// Walks focus with the arrow keys until a widget whose name starts with `prefix` has it.
+bool reachByKeys(const QString &prefix, int maxSteps = 40)
+{
+    for (int step = 0; step < maxSteps; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->objectName().startsWith(prefix))
+            return true;
+        if (!focus)
+            return false;
+        const bool inBar = focus->objectName().startsWith(QStringLiteral("detail-action:"));
+        const bool wantBar = prefix.startsWith(QStringLiteral("detail-action:"));
+        QTest::keyClick(focus, inBar && wantBar ? (QApplication::isRightToLeft() ? Qt::Key_Left : Qt::Key_Right)
+                                                : Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+}
+
+class DetailPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutRules()
+    {
+        QVERIFY(DetailTwoColumn::isTwoColumn(780.0, 0));
+        QVERIFY(!DetailTwoColumn::isTwoColumn(779.0, 4000));
+        QVERIFY(DetailTwoColumn::isTwoColumn(std::nullopt, 1024));
+        QVERIFY(!DetailTwoColumn::isTwoColumn(std::nullopt, 1023));
+        QCOMPARE(audioDetailCoverSize(100), 200.0);
+        QCOMPARE(audioDetailCoverSize(400), 240.0);
+        QCOMPARE(audioDetailCoverSize(2000), 320.0);
+        QCOMPARE(coverSeedColor(-1, true), coverSeedColor(7, true));
+        QCOMPARE(coverSeedColor(9, false), coverSeedColor(1, false));
+        // Too narrow for the icon slots gives 0, never less; wide bars stop at 170.
+        QCOMPARE(detailPlayMinWidth(100, 4, 44), 0.0);
+        QCOMPARE(detailPlayMinWidth(1000, 2, 44), 170.0);
+        QCOMPARE(detailPlayMinWidth(300, 4, 44), 84.0);
+    }
+
+    void shareLinksUseTheWebOriginAndThePathAlone()
+    {
+        const QString origin = QString::fromLatin1(brand::kPublicWebOrigin);
+        QVERIFY(origin.startsWith(QLatin1String("https://")));
+        QCOMPARE(canonicalShareUrl(QStringLiteral("album/7?x=1")), origin + QStringLiteral("/album/7"));
+        QCOMPARE(canonicalShareUrl(QStringLiteral("/series/s1#top")), origin + QStringLiteral("/series/s1"));
+
+        PageFixture f;
+        auto *page = new QWidget;
+        f.show(page);
+        shareDetailLink(page, QStringLiteral("/track/t9"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), origin + QStringLiteral("/track/t9"));
+        QVERIFY(GlassToast::current(page));
+        QCOMPARE(GlassToast::current(page)->message(), QStringLiteral("Link copied"));
+    }
+
+    void fansAlsoLikeDropsWhatRelatedShows()
+    {
+        const QList<MediaItem> related{item("a"), item("b")};
+        QCOMPARE(idsOf(fansAlsoLikeWithoutRelated({item("b"), item("c"), item("a"), item("d")}, related)),
+                 QStringList({"c", "d"}));
+        QVERIFY(fansAlsoLikeWithoutRelated({item("a")}, related).isEmpty());
+        QCOMPARE(idsOf(fansAlsoLikeWithoutRelated({item("x")}, {})), QStringList{"x"});
+        // Only repeats: no "Users also liked" rail at all.
+        ScopedLanguage language(QStringLiteral("en"));
+        const AudioRecommendationRails rails(QStringLiteral("detail:album:a1"), related, {item("a"), item("b")});
+        const QList<QWidget *> built = rails.buildMobile();
+        QCOMPARE(built.size(), 1);
+        qDeleteAll(built);
+    }
+
+    void episodeTitlesAndTimeLeft_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("automatic with quality") << "S01E03 1080p" << "Episode 3";
+        QTest::newRow("lower case") << "s01e03" << "Episode 3";
+        QTest::newRow("own title") << "Pilot" << "E3 — Pilot";
+        QTest::newRow("empty title") << "" << "E3 — ";
+    }
+    void episodeTitlesAndTimeLeft()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        ScopedLanguage language(QStringLiteral("en"));
+        const Episode episode(Episode::Fields{.id = QStringLiteral("e3"), .seasonNumber = 1, .episodeNumber = 3, .title = stored,
+                                              .source = MediaSource(std::nullopt, std::nullopt, std::chrono::microseconds{0})});
+        QCOMPARE(episodeDisplayTitle(episode, appLocalizations()), shown);
+
+        const MediaItem movie(MediaItem::Fields{.id = QStringLiteral("m1"), .title = QStringLiteral("Film")});
+        WatchHistoryEntry entry{.mediaId = QStringLiteral("m1"), .kind = MediaKind::movie, .positionMs = 9'000'000,
+                                .durationMs = 3'600'000};
+        // A position beyond the total leaves nothing, never a negative time.
+        QCOMPARE(remainingWatchTime(entry, movie), std::optional(std::chrono::microseconds{0}));
+        entry.positionMs = 600'000;
+        QCOMPARE(remainingWatchTime(entry, movie), std::optional<std::chrono::microseconds>(std::chrono::minutes(50)));
+        entry.durationMs = 0;
+        QCOMPARE(elapsedLabel(entry, movie, appLocalizations()), QStringLiteral("Film"));
+    }
+
+    void genreLabelsAreCutOnGraphemes()
+    {
+        QFont font;
+        font.setPixelSize(12);
+        const QFontMetricsF metrics(font);
+        const QString label = QStringLiteral("Progressive Electronic Dance");
+        QCOMPARE(fitArtistGenreLabel(label, font), label);
+        QCOMPARE(fitArtistGenreLabel(label, font, metrics.horizontalAdvance(label)), label);
+        const QString cut = fitArtistGenreLabel(label, font, metrics.horizontalAdvance(QStringLiteral("Progressive E…")));
+        QVERIFY2(cut.endsWith(QStringLiteral("…")) && label.startsWith(cut.chopped(1)), qPrintable(cut));
+        QVERIFY(metrics.horizontalAdvance(cut) <= metrics.horizontalAdvance(QStringLiteral("Progressive E…")));
+        QCOMPARE(fitArtistGenreLabel(label, font, 1), QStringLiteral("…"));
+        // A flag is two code points but one grapheme: never split in the middle.
+        const QString flags = QStringLiteral("\U0001F1EE\U0001F1F7\U0001F1EE\U0001F1F7\U0001F1EE\U0001F1F7");
+        const QString flagCut = fitArtistGenreLabel(flags, font, metrics.horizontalAdvance(flags) - 1);
+        QCOMPARE((flagCut.size() - 1) % 4, 0);
+    }
+
+    void albumPageListsTheTracklistFromTheService()
+    {
+        PageFixture f;
+        LoopbackApi api;
+        api.server.route("/media/a1", [](const RecordedRequest &) { return ScriptedResponse::json(kAlbum); });
+        api.server.route("/media/a1/related", [](const RecordedRequest &) { return ScriptedResponse::json(R"({"items":[]})"); });
+        RemoteDetailRepository repository(api.client);
+        f.show(new AlbumDetailScreen(QStringLiteral("a1"), repository));
+        QTRY_VERIFY(f.find(QStringLiteral("track-row:s3")));
+        for (const QString &id : {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")})
+            QVERIFY(f.find(QStringLiteral("track-row:") + id));
+        press(f.find(QStringLiteral("track-row:s2")));
+        QCOMPARE(f.plays.size(), 1);
+        QCOMPARE(f.plays.first().ids, QStringList({"s1", "s2", "s3"}));
+        QCOMPARE(f.plays.first().options.startIndex, 1);
+        press(f.find(QStringLiteral("detail-action:shuffle")));
+        QCOMPARE(f.plays.size(), 2);
+        QVERIFY(f.plays.last().options.shuffle);
+    }
+
+    void aLikeTheServiceRefusesIsUndoneWithItsToast()
+    {
+        PageFixture f;
+        LoopbackApi api;
+        api.server.route("/media/a1", [](const RecordedRequest &) { return ScriptedResponse::json(kAlbum); });
+        api.server.route("/media/a1/related", [](const RecordedRequest &) { return ScriptedResponse::json(R"({"items":[]})"); });
+        api.server.route("/library", [](const RecordedRequest &request) {
+            if (request.method == "GET")
+                return ScriptedResponse::json(R"({"items":[]})");
+            return ScriptedResponse::withStatus(500);
+        });
+        RemoteDetailRepository repository(api.client);
+        RemoteFavoritesService remote(api.client);
+        setAppFavoritesRepository(&remote);
+        auto *page = f.show(new AlbumDetailScreen(QStringLiteral("a1"), repository));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:save")));
+        QVERIFY(!page->isLiked());
+        press(f.find(QStringLiteral("detail-action:save")));
+        FavoritesService favorites(f.stores.preferences);
+        QTRY_VERIFY(GlassToast::current(page) &&
+                    GlassToast::current(page)->message() == QStringLiteral("Couldn't sync your change. Try again."));
+        QVERIFY(!page->isLiked());
+        QVERIFY(!favorites.contains(QStringLiteral("p1"), QStringLiteral("a1")));
+        setAppFavoritesRepository(nullptr);
+    }
+
+    void seriesResumeFollowsTheWatchHistory()
+    {
+        PageFixture f;
+        LoopbackApi api;
+        api.server.route("/media/sr1", [](const RecordedRequest &) { return ScriptedResponse::json(kSeries); });
+        api.server.route("/media/sr1/related", [](const RecordedRequest &) { return ScriptedResponse::json(R"({"items":[]})"); });
+        RemoteDetailRepository repository(api.client);
+        WatchHistoryStore history(f.stores.preferences);
+        using std::chrono::seconds;
+        // Every episode of season 1 watched to the end.
+        for (const char *id : {"e1", "e2", "e3"})
+            history.recordProgress(QStringLiteral("p1"), QString::fromLatin1(id), MediaKind::series, seconds(100), seconds(100));
+        ResumeProbe probe;
+        runProbe(probe);
+        auto *page = f.show(new SeriesDetailScreen(QStringLiteral("sr1"), repository, &probe));
+        QTRY_VERIFY(f.find<AppButton>(QStringLiteral("detail-action:play")));
+        QCOMPARE(page->primaryLabel(), QStringLiteral("Play from start"));
+        QVERIFY(f.find(QStringLiteral("episode-tile:e3")));
+        QCOMPARE(f.find<QWidget>(QStringLiteral("episode-tile:e3"))->findChild<GlassLabel *>(QStringLiteral("episode-title"))->text(),
+                 QStringLiteral("Episode 3"));
+
+        // e2 half watched: the first resumable one, resumed where it was left.
+        history.recordProgress(QStringLiteral("p1"), QStringLiteral("e2"), MediaKind::series, seconds(40), seconds(100));
+        runProbe(probe);
+        QTRY_COMPARE(page->primaryLabel(), QStringLiteral("Resume"));
+        QTRY_VERIFY(f.find(QStringLiteral("continue-banner")));
+        press(f.find(QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(f.plays.size(), 1);
+        QCOMPARE(f.plays.first().ids, QStringList({"e1", "e2", "e3"}));
+        QCOMPARE(f.plays.first().options.startIndex, 1);
+        QCOMPARE(f.plays.first().options.startAt, std::optional<std::chrono::microseconds>(seconds(40)));
+    }
+
+    void artistCatalogueWithNothingHidesItself()
+    {
+        PageFixture f;
+        EmptyCatalogueRepository repository;
+        f.show(new ArtistDetailScreen(QStringLiteral("ar1"), repository));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
+        QWidget *catalogue = f.find(QStringLiteral("artist-catalog-ar1"));
+        QVERIFY(catalogue);
+        QTRY_VERIFY(catalogue->isHidden());
+    }
+
+    void theDpadReachesEveryControlOnEveryPage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("targets");
+        // The sample album has no rails; its artist row stands in as the section below the list.
+        const QStringList audio{"detail-action:play", "detail-action:save", "detail-action:download", "track-row:",
+                                "detail-link:"};
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+            QTest::newRow(qPrintable(language + "-album")) << language << "album" << audio;
+            QTest::newRow(qPrintable(language + "-track"))
+                << language << "track"
+                << QStringList{"detail-action:play", "detail-action:save", "detail-action:download", "detail-card:"};
+            QTest::newRow(qPrintable(language + "-movie"))
+                << language << "movie" << QStringList{"detail-action:play", "detail-action:save", "detail-action:download", "detail-card:"};
+            QTest::newRow(qPrintable(language + "-series"))
+                << language << "series" << QStringList{"detail-action:play", "detail-action:save", "episode-tile:", "detail-card:"};
+            QTest::newRow(qPrintable(language + "-artist"))
+                << language << "artist" << QStringList{"detail-action:play", "detail-action:save", "track-row:", "detail-card:"};
+            QTest::newRow(qPrintable(language + "-podcast"))
+                << language << "podcast"
+                << QStringList{"detail-action:play", "detail-action:save", "detail-action:download", "detail-card:"};
+        }
+    }
+    void theDpadReachesEveryControlOnEveryPage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QStringList, targets);
+        PageFixture f(language);
+        DetailRepository samples;
+        QWidget *screen = f.show(openPage(page, samples));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
+        // First focus lands on play.
+        QTRY_COMPARE(QApplication::focusWidget(), f.find(QStringLiteral("detail-action:play")));
+        for (const QString &target : targets) {
+            if (target.startsWith(QStringLiteral("detail-action:")))
+                f.find(QStringLiteral("detail-action:play"))->setFocus();
+            if (!reachByKeys(target)) {
+                QStringList names;
+                for (QWidget *w : f.window.findChildren<QWidget *>())
+                    if (w->objectName().startsWith(QStringLiteral("detail:")))
+                        names << w->objectName();
+                qDebug() << names << QApplication::focusWidget();
+                QFAIL(qPrintable(target + QStringLiteral(" not reached on ") + page));
+            }
+        }
+        screen->grab().save(screenshotPath(QStringLiteral("detail-%1-%2.png").arg(page, language)));
+    }
+
+private:
+    class EmptyCatalogueRepository final : public DetailRepository {
+    public:
+        QCoro::Task<ArtistCatalogPage> fetchArtistCatalog(QString, int page, int pageSize, ArtistCatalogSort,
+                                                          ArtistCatalogType) const override
+        {
+            ArtistCatalogPage empty;
+            empty.page = page;
+            empty.pageSize = pageSize;
+            co_return empty;
+        }
+    };
+
+    static void runProbe(ResumeProbe &probe) { QCoro::waitFor(probe.refresh()); }
+
+    static QWidget *openPage(const QString &page, const DetailRepository &samples)
+    {
+        if (page == QLatin1String("album"))
+            return new AlbumDetailScreen(QStringLiteral("al1"), samples);
+        if (page == QLatin1String("track"))
+            return new TrackDetailScreen(QStringLiteral("sg1"), samples);
+        if (page == QLatin1String("movie"))
+            return new MovieDetailScreen(QStringLiteral("mv1"), samples);
+        if (page == QLatin1String("series"))
+            return new SeriesDetailScreen(QStringLiteral("sr1"), samples);
+        if (page == QLatin1String("artist"))
+            return new ArtistDetailScreen(QStringLiteral("ar1"), samples);
+        return new PodcastDetailScreen(QStringLiteral("pc1"), samples);
+    }
+};
+
+QTEST_MAIN(DetailPagesTest)
+#include "tst_detail_pages.moc"
