@@ -47,9 +47,6 @@ namespace {
 
 using ScreenFactory = std::function<QWidget *(const RouteState &)>;
 
-// Until a page's own screen exists, its route shows a placeholder naming the route.
-QWidget *placeholder(const RouteState &state) { return new StubScreen(state.name, state.path()); }
-
 // This build has no separately loaded parts: every part is there as soon as asked for.
 QCoro::Task<void> partInProgram() { co_return; }
 

@@ -191,15 +191,14 @@ private slots:
         QCOMPARE(router->location(), QStringLiteral("/"));
     }
 
-    void placeholderSaysWhichPageItIs()
+    void deferredPageShowsItsScreenAtOnce()
     {
         auto router = createAppRouter();
         RouterView view(*router);
         router->go("/library/playlist/p1");
         // Deferred pages are there at once: this build loads no parts separately.
-        const auto *title = view.currentPage()->findChild<GlassLabel *>("stub-title");
-        QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("libraryPlaylist"));
+        QVERIFY(view.currentPage()->findChild<QWidget *>("playlist-detail"));
+        QVERIFY(!view.currentPage()->findChild<GlassLabel *>("stub-title"));
         QVERIFY(!shown(*view.currentPage(), "deferred-loading"));
     }
 

@@ -84,6 +84,12 @@ struct DetailDownloadFixture {
         h.api.server.route(manifestPath(id), [body = manifestWith(downloads, h.api.server.baseUrl())](const RecordedRequest &) {
             return ScriptedResponse::json(body);
         });
+        // The files themselves, so that a transfer the store starts does not fail while
+        // the test reads the store.
+        for (const auto &[path, size] : downloads)
+            h.api.server.route(path.toUtf8(), [content = QByteArray(size, 'x')](const RecordedRequest &request) {
+                return staticFileResponse(request, content);
+            });
     }
     GlassListTile *tile(const QString &title) const
     {

@@ -188,7 +188,7 @@ void AlbumDetailScreen::downloadTrack(const MediaItem &track, bool forceMethodCh
 
 void AlbumDetailScreen::downloadAllTracks()
 {
-    startReportingFailure(downloadAllTracks(this, m_controller->id(), m_controller->tracklist()),
+    startReportingFailure(zel::downloadAllTracks(this, m_controller->id(), m_controller->tracklist()),
                           QStringLiteral("album download"));
 }
 
