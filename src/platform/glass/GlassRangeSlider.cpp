@@ -49,22 +49,9 @@ void GlassRangeSlider::setInactiveAlpha(qreal alpha)
     update();
 }
 
-double GlassRangeSlider::snapped(double value) const
-{
-    value = std::clamp(value, m_min, m_max);
-    if (m_divisions > 0 && m_max > m_min) {
-        const double step = (m_max - m_min) / m_divisions;
-        value = m_min + std::round((value - m_min) / step) * step;
-    }
-    return value;
-}
+double GlassRangeSlider::snapped(double value) const { return snapSliderValue(value, m_min, m_max, m_divisions); }
 
-QRectF GlassRangeSlider::trackRect() const
-{
-    const qreal inset = GlassSliderTokens::thumbDiameter / 2;
-    return {inset, (height() - GlassSliderTokens::trackHeight) / 2, std::max<qreal>(0, width() - 2 * inset),
-            GlassSliderTokens::trackHeight};
-}
+QRectF GlassRangeSlider::trackRect() const { return sliderTrackRect(size()); }
 
 qreal GlassRangeSlider::xOf(double value) const
 {

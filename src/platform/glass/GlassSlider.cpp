@@ -51,21 +51,26 @@ void GlassSlider::setLabel(const QString &label)
     GlassSemantics::notifyChanged(this);
 }
 
-double GlassSlider::snapped(double value) const
+double snapSliderValue(double value, double min, double max, int divisions)
 {
-    value = std::clamp(value, m_min, m_max);
-    if (m_divisions > 0 && m_max > m_min) {
-        const double step = (m_max - m_min) / m_divisions;
-        value = m_min + std::round((value - m_min) / step) * step;
+    value = std::clamp(value, min, max);
+    if (divisions > 0 && max > min) {
+        const double step = (max - min) / divisions;
+        value = min + std::round((value - min) / step) * step;
     }
     return value;
 }
 
-QRectF GlassSlider::trackRect() const
+QRectF sliderTrackRect(const QSizeF &size)
 {
-    const qreal inset = Tokens::thumbDiameter / 2;
-    return {inset, (height() - Tokens::trackHeight) / 2, std::max<qreal>(0, width() - 2 * inset), Tokens::trackHeight};
+    const qreal inset = GlassSliderTokens::thumbDiameter / 2;
+    return {inset, (size.height() - GlassSliderTokens::trackHeight) / 2, std::max<qreal>(0, size.width() - 2 * inset),
+            GlassSliderTokens::trackHeight};
 }
+
+double GlassSlider::snapped(double value) const { return snapSliderValue(value, m_min, m_max, m_divisions); }
+
+QRectF GlassSlider::trackRect() const { return sliderTrackRect(size()); }
 
 double GlassSlider::valueAt(qreal x) const
 {

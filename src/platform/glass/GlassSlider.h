@@ -14,6 +14,11 @@ struct GlassSliderTokens {
     static constexpr qreal keyStepFraction = 0.05; // of the range, without divisions
 };
 
+// Shared by the one- and two-thumb sliders: a value clamped to the range and snapped to
+// its divisions (none: continuous), and the track inside a slider of the given size.
+double snapSliderValue(double value, double min, double max, int divisions);
+QRectF sliderTrackRect(const QSizeF &size);
+
 // A horizontal slider from min to max, optionally in equal divisions. Left and right
 // arrows move it in reading order (it keeps those keys for itself); up and down are
 // left to focus traversal.
