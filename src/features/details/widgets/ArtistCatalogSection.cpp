@@ -14,6 +14,7 @@
 #include "core/widgets/MediaCardGrid.h"
 #include "features/details/controllers/ArtistCatalogController.h"
 #include "features/details/controllers/MediaPlayActions.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
@@ -186,7 +187,7 @@ QWidget *ArtistCatalogSection::buildBody()
                                            .onTap = [context, item] { openMediaItem(context, item); }};
                                        if (const std::optional<PlayAction> play = cardPlayAction(body, items, index))
                                            actions.onPlay = *play;
-                                       auto *card = new GlassMediaCard(item, width, std::move(actions));
+                                       auto *card = new GlassMediaCard(item, width, withMediaPreview(std::move(actions), body, items, index));
                                        card->setObjectName(QStringLiteral("detail-card:") + item.id());
                                        return card;
                                    },

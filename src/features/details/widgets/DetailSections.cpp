@@ -9,6 +9,7 @@
 #include "core/widgets/GlassMediaCard.h"
 #include "core/widgets/HorizontalMediaRail.h"
 #include "features/details/controllers/MediaPlayActions.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
@@ -57,7 +58,7 @@ QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const Q
                  GlassMediaCard::Actions actions{.onTap = [context, item] { openMediaItem(context, item); }};
                  if (const std::optional<PlayAction> play = cardPlayAction(holder, items, index))
                      actions.onPlay = *play;
-                 auto *card = new GlassMediaCard(item, width, std::move(actions));
+                 auto *card = new GlassMediaCard(item, width, withMediaPreview(std::move(actions), holder, items, index));
                  card->setObjectName(QStringLiteral("detail-card:") + item.id());
                  return card;
              },

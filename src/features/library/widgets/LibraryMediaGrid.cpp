@@ -4,6 +4,7 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/widgets/GlassMediaCard.h"
 #include "features/details/controllers/MediaPlayActions.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 
 namespace zel {
 
@@ -16,7 +17,7 @@ LibraryMediaGrid::LibraryMediaGrid(Form form, const QString &focusId, QList<Medi
               GlassMediaCard::Actions actions{.onTap = [onTap, item] { onTap(item); }};
               if (std::optional<PlayAction> play = cardPlayAction(this, items, index))
                   actions.onPlay = std::move(*play);
-              auto *card = new GlassMediaCard(item, cardWidth, std::move(actions));
+              auto *card = new GlassMediaCard(item, cardWidth, withMediaPreview(std::move(actions), this, items, index));
               card->setObjectName(QStringLiteral("library-card-%1").arg(index));
               SectionFocusItem::tag(card, QString::number(index));
               return card;
