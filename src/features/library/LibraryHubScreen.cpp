@@ -3,7 +3,6 @@
 #include "LibraryPageActions.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadInitialFocus.h"
-#include "core/focus/MediaFocusable.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/history/WatchHistoryStore.h"
@@ -23,12 +22,12 @@
 #include "features/auth/AuthRepository.h"
 #include "features/auth/AuthReturnTarget.h"
 #include "features/auth/ContentRestriction.h"
+#include "features/home/widgets/RecentCardWithHistory.h"
 #include "features/library/data/MergedPlaylists.h"
 #include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistService.h"
 #include "features/library/data/WatchlistLoader.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassScopes.h"
 #include "widgets/LibraryCategoryList.h"
 #include "widgets/LibraryEmptyState.h"
@@ -36,7 +35,6 @@
 #include "widgets/LibraryLabels.h"
 #include "widgets/LibraryMediaGrid.h"
 #include "widgets/LibraryPageHeader.h"
-#include "widgets/ResumeArtwork.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -60,36 +58,6 @@ QCoro::Task<LibraryHubData> hubDataOrEmpty()
 
 bool hubSignedIn() { return appAuthRepository().currentSession().has_value(); }
 
-// The wide card of a title to continue: its artwork with the part watched, the title
-// and the subtitle.
-MediaFocusable *hubResumeCard(const HistoryEntry &entry, qreal width, std::function<void()> onTap)
-{
-    using T = LibraryHubScreenTokens;
-    const AppLocalizations &l10n = appLocalizations();
-    const MediaItem &item = entry.item();
-    auto *card = new MediaFocusable;
-    card->setObjectName(QStringLiteral("library-resume-") + item.id());
-    card->setRadius(T::resumeRadius);
-    card->setSemanticLabel(l10n.libraryResumeSemantic(item.title(), item.subtitle()));
-    card->setOnActivate(std::move(onTap));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *art = new ResumeArtwork(entry.progress());
-    art->setSource(item.backdropUrl() ? item.backdropUrl() : item.artworkUrl(), item.artSeed(), MediaShape::square,
-                   libraryIcon(63344), T::resumeRadius);
-    art->setFixedSize(qRound(width), qRound(width * T::resumeAspect));
-    column->addWidget(art);
-    column->addSpacing(T::resumeTextGap);
-    column->addWidget(new GlassLabel(item.title(), T::resumeTitleSize, QFont::DemiBold));
-    auto *subtitle = new GlassLabel(item.subtitle(), T::resumeSubtitleSize);
-    subtitle->setAlpha(T::resumeSubtitleAlpha);
-    column->addWidget(subtitle);
-    column->addStretch();
-    card->setChild(content);
-    return card;
-}
 
 }
 
@@ -236,23 +204,25 @@ QWidget *LibraryHubScreen::buildContent(const LibraryHubData &data)
 
 QWidget *LibraryHubScreen::buildContinueRail(const QList<HistoryEntry> &entries, qreal screenWidth)
 {
-    using T = LibraryHubScreenTokens;
+    using R = RecentCardTokens;
     const qreal cardWidth = CardMetrics(screenWidth).recentCardWidth();
-    const qreal textBlock = T::resumeTextGap + TextScale::scaled(this, T::resumeTitleSize + T::resumeSubtitleSize) * 1.5;
+    const qreal textBlock =
+        R::titleGap + R::subtitleGap + TextScale::scaled(this, R::titleSize + R::subtitleSize) * 1.5;
     QStringList ids;
     for (const HistoryEntry &entry : entries)
         ids << entry.item().id();
     auto *rail = new HorizontalMediaRail(
         {.railId = QStringLiteral("library-hub:continue"),
-         .height = qCeil(cardWidth * T::resumeAspect + textBlock),
+         .height = qCeil(cardWidth / R::aspect + textBlock),
          .itemCount = int(entries.size()),
          .itemWidth = cardWidth,
          .itemBuilder =
              [this, entries, cardWidth](int index) {
                  const HistoryEntry entry = entries.at(index);
-                 auto *card = hubResumeCard(entry, cardWidth, [this, entry] {
+                 auto *card = new RecentCardWithHistory(entry, cardWidth, [this, entry] {
                      resumeLibraryItem(this, entry.item(), entry.progress());
                  });
+                 card->setObjectName(QStringLiteral("library-resume-") + entry.item().id());
                  SectionFocusItem::tag(card, entry.item().id());
                  return card;
              },
@@ -305,7 +275,7 @@ QWidget *LibraryHubScreen::buildShimmer() const
     cards->setSpacing(T::shimmerCardGap);
     const qreal cardWidth = CardMetrics(width() > 0 ? width() : CardMetrics::kDesktopWidth).recentCardWidth();
     for (int i = 0; i < T::shimmerCards; ++i)
-        cards->addWidget(new ShimmerPlaceholder(cardWidth, cardWidth * T::resumeAspect));
+        cards->addWidget(new ShimmerPlaceholder(cardWidth, cardWidth / RecentCardTokens::aspect));
     cards->addStretch();
     column->addLayout(cards);
     return shimmer;

@@ -27,12 +27,6 @@ struct LibraryHubScreenTokens {
     static constexpr qreal shimmerTitleRadius = 6;
     static constexpr int shimmerCards = 2;
     static constexpr int shimmerCardGap = 16;
-    static constexpr qreal resumeAspect = 9.0 / 16.0;
-    static constexpr int resumeTextGap = 8;
-    static constexpr qreal resumeTitleSize = 14;
-    static constexpr qreal resumeSubtitleSize = 12;
-    static constexpr qreal resumeSubtitleAlpha = 0.6;
-    static constexpr qreal resumeRadius = 12;
 };
 
 // What the hub shows, loaded as one unit for the active profile.

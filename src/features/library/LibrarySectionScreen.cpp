@@ -31,7 +31,7 @@
 #include "widgets/LibraryRowGroup.h"
 #include "widgets/LibrarySortFilterBar.h"
 #include "widgets/PlaylistArtwork.h"
-#include "widgets/ResumeArtwork.h"
+#include "core/widgets/ResumeArtwork.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>

@@ -3,11 +3,10 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/HistoryEntry.h"
-#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/ResumeArtwork.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassTheme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -18,33 +17,22 @@ namespace {
 
 using CardTokens = RecentCardTokens;
 
-// The artwork with the play glyph and the progress bar painted over it.
-class ResumeArtwork final : public ArtworkImage {
+// The resume artwork with the play glyph in its middle.
+class PlayableResumeArtwork final : public ResumeArtwork {
 public:
-    ResumeArtwork(double progress, QWidget *parent) : ArtworkImage(parent), m_progress(std::clamp(progress, 0.0, 1.0)) {}
+    PlayableResumeArtwork(double progress, QWidget *parent) : ResumeArtwork(progress, parent) {}
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        ArtworkImage::paintEvent(event);
+        ResumeArtwork::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = rect();
-        const QRectF glyph(box.center().x() - CardTokens::playGlyph / 2, box.center().y() - CardTokens::playGlyph / 2,
+        const QPointF centre = QRectF(rect()).center();
+        const QRectF glyph(centre.x() - CardTokens::playGlyph / 2, centre.y() - CardTokens::playGlyph / 2,
                            CardTokens::playGlyph, CardTokens::playGlyph);
         GlassGlyphs::paint(painter, GlassGlyph::play, glyph, Qt::white);
-        const QRectF track(box.left(), box.bottom() - CardTokens::progressHeight, box.width(), CardTokens::progressHeight);
-        painter.setClipPath(GlassShape::rounded(CardTokens::radius).path(box));
-        painter.fillRect(track, GlassTheme::withAlpha(Qt::white, CardTokens::trackAlpha));
-        QRectF done = track;
-        done.setWidth(track.width() * m_progress);
-        if (layoutDirection() == Qt::RightToLeft)
-            done.moveRight(track.right());
-        painter.fillRect(done, Qt::white);
     }
-
-private:
-    double m_progress;
 };
 
 }
@@ -70,7 +58,7 @@ RecentCardWithHistory::RecentCardWithHistory(const HistoryEntry &entry, qreal wi
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *artwork = new ResumeArtwork(entry.progress(), content);
+    auto *artwork = new PlayableResumeArtwork(entry.progress(), content);
     artwork->setSource(item.artworkUrl(), item.artSeed(), MediaShape::poster, GlassGlyph::play, CardTokens::radius);
     artwork->setFixedSize(qRound(width), qRound(width / CardTokens::aspect));
     column->addWidget(artwork);

@@ -11,8 +11,6 @@ class HistoryEntry;
 struct RecentCardTokens {
     static constexpr qreal radius = 14;
     static constexpr qreal aspect = 16.0 / 9.0;
-    static constexpr qreal progressHeight = 4;
-    static constexpr qreal trackAlpha = 0.24;
     static constexpr qreal playGlyph = 36;
     static constexpr int titleGap = 8;
     static constexpr int subtitleGap = 2;

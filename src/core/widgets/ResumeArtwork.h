@@ -10,8 +10,8 @@ struct ResumeArtworkTokens {
 };
 
 // The artwork of a half-watched title with a bar along its bottom edge: how much of it
-// was watched, white on a faint white track.
-class ResumeArtwork final : public ArtworkImage {
+// was watched, white on a faint white track. The home resume card draws a play glyph over it.
+class ResumeArtwork : public ArtworkImage {
     Q_OBJECT
 public:
     explicit ResumeArtwork(double progress, QWidget *parent = nullptr);
