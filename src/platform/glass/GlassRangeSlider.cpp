@@ -136,17 +136,7 @@ void GlassRangeSlider::mouseMoveEvent(QMouseEvent *event)
 
 void GlassRangeSlider::mouseReleaseEvent(QMouseEvent *) { m_dragging = false; }
 
-int GlassRangeSlider::arrowStep(const QKeyEvent *event) const
-{
-    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
-        return 0;
-    const int sign = layoutDirection() == Qt::RightToLeft ? -1 : 1;
-    if (event->key() == Qt::Key_Right)
-        return sign;
-    if (event->key() == Qt::Key_Left)
-        return -sign;
-    return 0;
-}
+int GlassRangeSlider::arrowStep(const QKeyEvent *event) const { return sliderArrowStep(event, layoutDirection()); }
 
 void GlassRangeSlider::keyPressEvent(QKeyEvent *event)
 {

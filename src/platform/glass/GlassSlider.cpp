@@ -134,17 +134,19 @@ void GlassSlider::mouseReleaseEvent(QMouseEvent *)
     emit dragEnded(m_value);
 }
 
-int GlassSlider::arrowStep(const QKeyEvent *event) const
+int sliderArrowStep(const QKeyEvent *event, Qt::LayoutDirection direction)
 {
     if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
         return 0;
-    const int sign = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    const int sign = direction == Qt::RightToLeft ? -1 : 1;
     if (event->key() == Qt::Key_Right)
         return sign;
     if (event->key() == Qt::Key_Left)
         return -sign;
     return 0;
 }
+
+int GlassSlider::arrowStep(const QKeyEvent *event) const { return sliderArrowStep(event, layoutDirection()); }
 
 void GlassSlider::keyPressEvent(QKeyEvent *event)
 {

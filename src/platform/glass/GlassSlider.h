@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace zel {
 
 struct GlassSliderTokens {
@@ -18,6 +20,8 @@ struct GlassSliderTokens {
 // its divisions (none: continuous), and the track inside a slider of the given size.
 double snapSliderValue(double value, double min, double max, int divisions);
 QRectF sliderTrackRect(const QSizeF &size);
+// +1 or -1 for an unmodified arrow key along the reading direction, else 0.
+int sliderArrowStep(const QKeyEvent *event, Qt::LayoutDirection direction);
 
 // A horizontal slider from min to max, optionally in equal divisions. Left and right
 // arrows move it in reading order (it keeps those keys for itself); up and down are
