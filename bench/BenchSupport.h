@@ -1,7 +1,8 @@
 #pragma once
 
-// Small pieces the benchmarks share: order statistics of measured times, and the time
-// from starting a play to the first position the player reports.
+// Small pieces the benchmarks share: generated media, order statistics of measured
+// times, and the time from starting a play to the first position the player reports.
+#include "MediaFixtures.h"
 #include "RunTask.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/utils/ChangeNotifier.h"
@@ -27,6 +28,21 @@ inline double percentile(std::vector<double> values, double fraction)
         return 0.0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(double(values.size()) * fraction))];
+}
+
+// The media the benchmarks play, generated once per run.
+inline test::MediaFixtures &benchMedia()
+{
+    static test::MediaFixtures fixtures;
+    return fixtures;
+}
+
+// Ends a manually timed iteration: its time goes to the benchmark and to `times`.
+inline void recordIteration(benchmark::State &state, const QElapsedTimer &clock, std::vector<double> &times)
+{
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
 }
 
 inline double median(std::vector<double> values) { return percentile(std::move(values), 0.5); }

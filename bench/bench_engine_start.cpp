@@ -6,7 +6,7 @@
 //   mpv_cli_one_second:    "mpv --vo=null --ao=null --length=1 <file>", process start to exit.
 // Each runs 9 times; compare the medians.
 #include "HeadlessMpv.h"
-#include "MediaFixtures.h"
+#include "BenchSupport.h"
 #include "core/playback/engine/MpvEngine.h"
 
 #include <QCoreApplication>
@@ -22,12 +22,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int runs = 9;
-
-test::MediaFixtures &media()
-{
-    static test::MediaFixtures fixtures;
-    return fixtures;
-}
 
 MpvEngine &engine()
 {
@@ -46,7 +40,7 @@ double timeLoadUntil(PlaybackEngine::Duration reached)
             loop.quit();
     });
     QTimer::singleShot(10s, &loop, [&] { loop.exit(1); });
-    const MediaSource source(QUrl::fromLocalFile(media().audioFile()), std::nullopt, 3s);
+    const MediaSource source(QUrl::fromLocalFile(bench::benchMedia().audioFile()), std::nullopt, 3s);
     QElapsedTimer clock;
     clock.start();
     player.load(source, PlaybackEngine::Duration::zero());
@@ -58,7 +52,7 @@ double timeLoadUntil(PlaybackEngine::Duration reached)
 
 void runEngine(benchmark::State &state, PlaybackEngine::Duration reached)
 {
-    if (media().audioFile().isEmpty()) {
+    if (bench::benchMedia().audioFile().isEmpty()) {
         state.SkipWithError("ffmpeg could not make the media file");
         return;
     }
@@ -78,7 +72,7 @@ void engine_one_second(benchmark::State &state) { runEngine(state, 1s); }
 
 void mpv_cli_one_second(benchmark::State &state)
 {
-    const QString file = media().audioFile();
+    const QString file = bench::benchMedia().audioFile();
     for (auto _ : state) {
         QProcess mpv;
         QElapsedTimer clock;

@@ -12,7 +12,6 @@
 // The CPU ratio (target <= 1.15) and the first-frame medians are printed at the end.
 #include "BenchSupport.h"
 #include "HeadlessMpv.h"
-#include "MediaFixtures.h"
 #include "PlaybackEnvironment.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
@@ -34,12 +33,6 @@ namespace {
 
 constexpr int firstFrameRuns = 5;
 
-test::MediaFixtures &media()
-{
-    static test::MediaFixtures fixtures;
-    return fixtures;
-}
-
 double cpuSecondsOf(int who)
 {
     rusage usage{};
@@ -54,7 +47,7 @@ struct ShownPlayer {
     MediaItem item{MediaItem::Fields{.id = QStringLiteral("full-hd"),
                                      .title = QStringLiteral("Full HD"),
                                      .kind = MediaKind::movie,
-                                     .source = MediaSource(QUrl::fromLocalFile(media().fullHdVideo()), std::nullopt, 30s)}};
+                                     .source = MediaSource(QUrl::fromLocalFile(bench::benchMedia().fullHdVideo()), std::nullopt, 30s)}};
     PlaybackController *controller = new PlaybackController(PlaybackController::Setup{
         .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
     PlayerOverlayController overlayController{controller};
@@ -113,9 +106,7 @@ void surface_first_frame(benchmark::State &state)
             state.SkipWithError("no frame was painted");
             return;
         }
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
+        bench::recordIteration(state, clock, times);
     }
     bench::reportMedianAndP95(state, times, "s");
 }
@@ -128,14 +119,12 @@ void mpv_first_frame(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null", "--frames=1",
-                                          media().fullHdVideo()});
+                                          bench::benchMedia().fullHdVideo()});
         if (!mpv.waitForFinished(30000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
         }
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
+        bench::recordIteration(state, clock, times);
     }
     bench::reportMedianAndP95(state, times, "s");
 }
@@ -168,7 +157,7 @@ void mpv_gpu_cpu(benchmark::State &state)
         QProcess mpv;
         mpv.start(QStringLiteral("mpv"),
                   {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null", "--geometry=1280x720",
-                   media().fullHdVideo()});
+                   bench::benchMedia().fullHdVideo()});
         if (!mpv.waitForFinished(90000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
@@ -188,7 +177,7 @@ BENCHMARK(mpv_gpu_cpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillise
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (media().fullHdVideo().isEmpty()) {
+    if (bench::benchMedia().fullHdVideo().isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p file\n");
         return 1;
     }

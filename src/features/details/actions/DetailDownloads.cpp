@@ -6,15 +6,13 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/models/MediaItem.h"
-#include "core/playback/PlaybackController.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/playback/service/PlaybackRefusals.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/DownloadBulbNotification.h"
 #include "core/widgets/OptionSheets.h"
 #include "core/widgets/QualityPicker.h"
-#include "features/auth/AppAuthRepository.h"
-#include "features/auth/AuthRepository.h"
+#include "features/downloads/DownloadGate.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
 
@@ -26,23 +24,13 @@ namespace {
 
 DetailDownloadPorts g_detailDownloadPorts;
 
-bool detailDownloadSignedIn()
-{
-    if (g_detailDownloadPorts.isSignedIn)
-        return g_detailDownloadPorts.isSignedIn();
-    return appAuthRepository().currentSession().has_value();
-}
-
-bool detailDownloadPremiumAllowed(const MediaItem &item)
-{
-    if (g_detailDownloadPorts.premiumAllowed)
-        return g_detailDownloadPorts.premiumAllowed(item);
-    return demoPlayback().isPremiumUnlocked();
-}
-
 bool detailDownloadEligible(const MediaItem &item)
 {
-    return detailDownloadSignedIn() && (!item.isPremium() || detailDownloadPremiumAllowed(item));
+    // The rule is the download gate's; tests may stand in for the session and the
+    // premium check.
+    if (!g_detailDownloadPorts.isSignedIn || !g_detailDownloadPorts.premiumAllowed)
+        return !downloadBlockReasonFor(item);
+    return g_detailDownloadPorts.isSignedIn() && (!item.isPremium() || g_detailDownloadPorts.premiumAllowed(item));
 }
 
 QCoro::Task<bool> passDetailDownloadGate(QWidget *context, const MediaItem &item)

@@ -46,8 +46,8 @@ struct DetailDownloadPorts {
     std::function<bool()> isSignedIn;
     std::function<bool(const MediaItem &item)> premiumAllowed;
 };
-// Unset members fall back to the process's auth session and playback premium check;
-// the fallback gate lets a download through only for a signed-in user allowed the item.
+// Unset members fall back to the download gate's rule (a session, and the premium check
+// for premium titles), without its notices; start-up installs the gate itself.
 void setDetailDownloadPorts(DetailDownloadPorts ports);
 
 // The download button of a detail page: the gate, then pickQualityAndEnqueueDownload
