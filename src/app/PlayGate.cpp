@@ -5,9 +5,11 @@
 #include "core/navigation/HistoryService.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/data/EmbeddedSource.h"
 #include "core/playback/service/PlaybackRefusals.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
+#include "core/utils/Clock.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/PendingIntent.h"
 #include "l10n/AppLocalizations.h"
@@ -126,6 +128,11 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
             options.offlineEntitled = true;
             options.manifestResolved = true;
             options.manifest = offlinePlayable->manifest;
+        } else if (services.service.value_or(nullptr)
+                   && canStartOnEmbeddedSource(item, request.isTrailer, appClock().now(), request.startAt)) {
+            // Starts at once on the item's own URL; the controller takes up the
+            // manifest after the start.
+            options.startOnEmbedded = true;
         } else if (services.service.value_or(nullptr)) {
             auto resolving = resolveManifestSource(item, services.settings->streamingQuality(), *services.service);
             const ManifestResolution resolved = co_await std::move(resolving);
@@ -147,10 +154,12 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
         if (startsFromTheBeginning(item))
             options.startAt = std::chrono::microseconds::zero();
         const std::optional<PlaybackManifest> manifest = options.manifest;
+        const bool upgradesLater = options.startOnEmbedded;
         auto playing = controller.playAll(items, pending.request(), std::move(options));
         co_await std::move(playing);
         if (pending.isCurrent() || controller.currentPlayRequestId() == pending.request().id) {
-            controller.setManifest(manifest);
+            if (!upgradesLater)
+                controller.setManifest(manifest);
             pending.presentPlayer();
         }
         co_return;

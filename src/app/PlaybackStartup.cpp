@@ -1,5 +1,7 @@
 #include "PlaybackStartup.h"
 
+#include "Toast.h"
+
 #include "core/data/ActiveProfile.h"
 #include "core/history/EpisodeLookup.h"
 #include "core/playback/PlaybackController.h"
@@ -13,6 +15,7 @@
 #include "core/settings/SettingsService.h"
 #include "platform/audiosession/AudioSession.h"
 
+#include <QApplication>
 #include <QDebug>
 
 namespace zel {
@@ -43,6 +46,11 @@ void startPlayback(KeyValueStore &preferences)
         if (RemotePlaybackService *service = appPlaybackRepository())
             ports.warmWindow = new WarmWindowCoordinator(*service, appSettings(), WarmWindowCoordinator::hooksFor(playback), &playback);
         playback.setPorts(ports);
+        // An episode the profile may not see ends the advance with the gate's notice.
+        QObject::connect(&playback, &PlaybackController::profileGateRefused, &playback, [](const QString &notice) {
+            if (QWidget *window = QApplication::activeWindow())
+                appToastPresenter()(window, notice, std::chrono::seconds(4));
+        });
         playback.restoreQueue(QueueStore(preferences), activeProfileId().value());
     } catch (const std::exception &error) {
         qCritical("the player could not start: %s", error.what());

@@ -28,6 +28,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
+#include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
@@ -42,6 +43,7 @@
 #include "features/details/controllers/CardDownloadAction.h"
 #include "features/details/data/AppDetailRepository.h"
 #include "features/details/data/DeepLinkPrefetch.h"
+#include "features/details/data/EpisodeAdjacencyClient.h"
 #include "features/details/data/RemoteRelatedRepository.h"
 #include "features/details/widgets/MediaPreviewSheet.h"
 #include "features/devices/DeviceRepository.h"
@@ -171,6 +173,12 @@ void plugAccounts(StartupSlots &hooks)
     hooks.revalidateActiveProfileCache = [] {
         startReportingFailure(appActiveProfileCache().revalidate(), QStringLiteral("maturity revalidation"));
     };
+    // The player asks the active profile too: synchronously before a load, and for the
+    // full verdict before an episode follows another.
+    hooks.wireMaturityCheck = [] {
+        wireMaturityCheck([](const MediaItem &item) { return appActiveProfileCache().isBlocked(item); });
+        wireProfileVerdict(resolveProfileGateVerdict);
+    };
 }
 
 void plugTelemetryIntoStartup(StartupSlots &hooks)
@@ -278,6 +286,8 @@ void plugDetails(StartupSlots &hooks)
     };
     hooks.attachRelatedQueue = attachRelatedQueue;
     connectPlayerDeepLinksToDetails();
+    // An episode the player starts outside its series page finds its series here.
+    wireEpisodeSeriesFetch(EpisodeAdjacencyClient::seriesForEpisode);
 }
 
 void plugServicesIntoStartup(StartupSlots &hooks)

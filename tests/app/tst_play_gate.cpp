@@ -1,22 +1,33 @@
 // The play gate and the profile gate in front of it, with the real controller over a
 // scripted engine and a loopback playback service: the manifest's variant at its
 // clamped resume position, the premium redirect of a guest, the service's refusals as
-// toasts, a newer tap silencing an older one, the profile verdicts, and downloads that
-// play offline while their entitlement's grace window lasts.
+// toasts, a newer tap silencing an older one, the profile verdicts, a hand-off to VLC,
+// and downloads that play offline while their entitlement's grace window lasts; and,
+// with real libmpv on a generated clip, an episode advance that the active profile's
+// verdict halts.
+#include "HeadlessMpv.h"
 #include "LoopbackApi.h"
+#include "MediaFixtures.h"
 #include "PlaybackEnvironment.h"
+#include "RecordingLauncher.h"
 #include "RunTask.h"
 #include "ScriptedEngine.h"
 #include "TaskProbe.h"
 #include "app/PlayGate.h"
 #include "app/ProfileGatedPlayback.h"
 #include "app/Toast.h"
+#include "core/cache/MediaItemRegistry.h"
+#include "core/data/ActiveProfile.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/playback/handoff/ExternalPlayerHandoff.h"
+#include "core/playback/series/SeriesNavigation.h"
 #include "core/downloads/DownloadItem.h"
 #include "core/playback/offline/OfflinePlayback.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
+#include "features/auth/ActiveProfileMaturityCache.h"
 #include "features/auth/AuthController.h"
 #include "features/auth/PendingIntent.h"
 #include "features/auth/RemoteAuthRepository.h"
@@ -25,6 +36,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -49,6 +62,11 @@ QByteArray manifestBody(const QString &id, const QDateTime &now)
                            {"resume_from_ms", 60000},
                            {"expires_at", now.addSecs(3600).toString(Qt::ISODate)}};
     return QJsonDocument(QJsonObject{{"data", data}}).toJson();
+}
+
+Episode lateEpisode(const QString &id, int number, const MediaSource &source)
+{
+    return Episode(Episode::Fields{.id = id, .seasonNumber = 1, .episodeNumber = number, .title = id, .source = source});
 }
 
 // The downloads the app's port reads, offline, with the check store in the preferences.
@@ -166,7 +184,8 @@ private slots:
         QTRY_COMPARE(m_api->server.count("/media/movie-1/playback"), 1);
         test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("song-1", MediaKind::song)}}, services()));
         QTRY_VERIFY(movie.finished());
-        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /song-1-hd.mp4 0"}); // a song starts at zero
+        // A song starts at zero at once on its own URL, then on the manifest's stream.
+        QTRY_COMPARE(m_engine->calls.filter("load "), (QStringList{"load /song-1.mp4 0", "load /song-1-hd.mp4 0"}));
         QCOMPARE(m_controller->queue().current().id(), QStringLiteral("song-1"));
         QVERIFY(m_toasts.isEmpty());
     }
@@ -191,6 +210,35 @@ private slots:
         QCOMPARE(m_toasts, QStringList{toast});
         QVERIFY(!m_controller->pendingItem());
         QVERIFY(m_engine->calls.filter("load ").isEmpty());
+    }
+
+    // With VLC as the play method only the tapped movie goes to VLC, under an address
+    // the service minted for it; the built-in player neither opens nor queues the rest.
+    void anExternalPlayerGetsOnlyTheStartMovie()
+    {
+        makeController();
+        m_env->settings.setPlayMethod(PlayMethod::vlc);
+        test::RecordingLauncher launcher;
+        const ExternalUrlOpener noBrowser = [](const QString &) -> QCoro::Task<bool> { co_return false; };
+        ExternalPlayerHandoff handoff(ExternalPlayerHandoff::PlaybackServiceHooks{[] { return true; }, [] {}},
+                                      IoVlcDispatcher(noBrowser, launcher, {}), ExternalPlayerAppDispatcher(noBrowser),
+                                      [this]() -> ApiClient & { return m_api->client; });
+        setExternalPlayerHandoff(&handoff);
+        const auto restore = qScopeGuard([] { setExternalPlayerHandoff(nullptr); });
+        m_api->server.route("/media/movie-1/external-playback-url", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json("{\"url\":\"https://cdn.test/movie-1.mp4?sig=x\"}");
+        });
+        setProfileGatedPlaybackSeams({.verdict = [](MediaItem) -> QCoro::Task<ProfileGateVerdict> { co_return ProfileGateVerdict::allowed; },
+                                      .askPlayMethod = {}, .toast = [this](QWidget *, const QString &text) { m_toasts << text; }});
+        test::runTask(playGatedForProfile(&m_context, {itemOf("movie-1", MediaKind::movie), itemOf("movie-2", MediaKind::movie)},
+                                          {.playback = m_controller.get()}));
+        QCOMPARE(launcher.started, (QList<QStringList>{{"/opt/bin/vlc", "https://cdn.test/movie-1.mp4?sig=x"}}));
+        QCOMPARE(m_api->server.requests().size(), 1);
+        QVERIFY(m_engine->calls.filter("load ").isEmpty());
+        QVERIFY(m_controller->upcomingQueue().isEmpty());
+        QVERIFY(!m_overlay->expanded());
+        QVERIFY(!m_controller->pendingItem());
+        QVERIFY(m_toasts.isEmpty());
     }
 
     void twoQuickTapsStartOnePlay()
@@ -323,6 +371,69 @@ private slots:
         QCOMPARE(m_api->server.count("/media/movie-1/playback"), 1);
     }
 
+    // An explicit series (mature for a kids profile) whose first episode was opened
+    // as a plain item: at its end, and from the episode buttons, the next one halts
+    // with the gate's notice on the kids profile and plays on an adult one.
+    void aKidsProfileHaltsBeforeAnEpisodeAboveItsLevel_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("notice");
+        // The player's own texts, English in this environment.
+        QTest::newRow("kids") << "p3" << QString(appLocalizationsEn().profileContentBlockedToast);
+        QTest::newRow("adult") << "p1" << QString();
+    }
+
+    void aKidsProfileHaltsBeforeAnEpisodeAboveItsLevel()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, notice);
+        const QString clip = m_media.videoWithSubtitles();
+        QVERIFY(!clip.isEmpty());
+        const MediaSource source(std::nullopt, QUrl::fromLocalFile(clip), 3s);
+        MediaItemRegistry registry;
+        setMediaItemRegistry(&registry);
+        registry.registerItem(MediaItem(MediaItem::Fields{.id = "srs-late", .title = "Late Show", .kind = MediaKind::series,
+                                                          .isExplicit = true}));
+        clearLiveSeries();
+        registerLiveSeries(
+            SeriesDetail("srs-late", {Season(1, {lateEpisode("late-1", 1, source), lateEpisode("late-2", 2, source)})}));
+        ActiveProfileMaturityCache cache;
+        setAppActiveProfileCache(&cache);
+        activeProfileId().setValue(profile);
+        m_env->defaults.profileVerdict = resolveProfileGateVerdict;
+        const auto restore = qScopeGuard([] {
+            activeProfileId().setValue("p1");
+            setAppActiveProfileCache(nullptr);
+            clearLiveSeries();
+            setMediaItemRegistry(nullptr);
+        });
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
+        PlaybackController controller(PlaybackController::Setup{
+            .engine = std::move(engine), .initialItems = QList<MediaItem>{itemOf("start", MediaKind::podcast)},
+            .playbackService = nullptr});
+        QSignalSpy refusals(&controller, &PlaybackController::profileGateRefused);
+        QSignalSpy completions(&controller, &PlaybackController::itemCompleted);
+
+        // Opened outside its series page, from 2 s of its 3 s, not itself marked mature.
+        const MediaItem first(MediaItem::Fields{.id = "late-1", .title = "One", .kind = MediaKind::series, .source = source});
+        test::runTask(controller.play(first, {.startAt = 2s}));
+        QVERIFY(completions.wait(8000));
+        if (notice.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(controller.queue().current().id(), QStringLiteral("late-2"), 8000);
+            QVERIFY(refusals.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(refusals.size(), 1);
+        QCOMPARE(refusals.at(0).at(0).toString(), notice);
+        QCOMPARE(controller.queue().current().id(), QStringLiteral("late-1"));
+        QVERIFY(!controller.isPlaying());
+
+        // The player's next-episode button halts the same way, and says it played nothing.
+        QVERIFY(!test::runTask(controller.playNextEpisode()));
+        QCOMPARE(refusals.size(), 2);
+        QCOMPARE(controller.queue().current().id(), QStringLiteral("late-1"));
+    }
+
 private:
     static const AppLocalizations &texts() { return appLocalizationsFor(appSettings().languageCode()); }
 
@@ -366,6 +477,7 @@ private:
     std::unique_ptr<PlaybackController> m_controller;
     std::unique_ptr<PlayerOverlayController> m_overlay;
     QWidget m_context;
+    test::MediaFixtures m_media;
     QStringList m_toasts;
     QStringList m_visited;
 };

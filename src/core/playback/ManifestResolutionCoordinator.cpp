@@ -34,6 +34,8 @@ QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, 
         } catch (const PlaybackAgeRestricted &) {
             refusal = m_hooks.texts().profileContentBlockedToast;
         }
+        if (!resolution.manifest && options.keepOnFailure)
+            resolution = ManifestResolution{options.keepOnFailure, item};
     }
     if (!*alive)
         co_return; // the controller is gone

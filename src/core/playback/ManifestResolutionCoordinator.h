@@ -41,6 +41,9 @@ public:
         // With manifestResolved, `resolved` is used as it is, also when it is none.
         bool manifestResolved = false;
         std::optional<PlaybackManifest> resolved;
+        // Kept, with the item as given, when a fresh resolution brings no manifest (a
+        // retry of the stream playing keeps what it had).
+        std::optional<PlaybackManifest> keepOnFailure;
     };
 
     using Loader = std::function<QCoro::Task<void>()>;

@@ -285,7 +285,7 @@ QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayReques
             std::shuffle(upcoming.begin(), upcoming.end(), *QRandomGenerator::global());
         m_queue.clearUpcoming();
         PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled,
-                                options.manifestResolved, options.manifest};
+                                options.manifestResolved, options.manifest, options.startOnEmbedded};
         // Submitted before the co_await: g++ 12 destroys a capturing temporary inside a
         // co_await expression twice.
         auto submitted = m_commands->submit(
@@ -335,6 +335,8 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
     try {
         if (options.manifestResolved)
             m_gateResolved = options.manifest;
+        else if (options.startOnEmbedded)
+            m_gateResolved = std::optional<PlaybackManifest>(); // the own URL, as it is
         co_await loadCatalogueAwareCurrent(token, options.startAt.value_or(Duration::zero()));
         if (!self || !token.isCurrent())
             co_return;
@@ -355,6 +357,8 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
             }
             if (m_ports.warmWindow)
                 m_ports.warmWindow->refresh();
+            if (options.startOnEmbedded && m_manifests)
+                runDetached(upgradeFromManifest(current), "upgrading to the manifest's stream");
             emit playbackStarted(current);
         } else {
             pauseEngine();
@@ -430,9 +434,13 @@ QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<Ge
     }
     if (m_manifests) {
         // The gates ran before this load: the start and every step passed them already.
-        ManifestResolutionCoordinator::ResolveOptions options{.bypassPremiumGate = true,
-                                                              .manifestResolved = gateResolved.has_value(),
-                                                              .resolved = gateResolved.value_or(std::nullopt)};
+        // A reload of the item in the engine keeps its manifest when no fresh one comes.
+        const bool reloading = m_loadedItemId == current.id();
+        ManifestResolutionCoordinator::ResolveOptions options{
+            .bypassPremiumGate = true,
+            .manifestResolved = gateResolved.has_value(),
+            .resolved = gateResolved.value_or(std::nullopt),
+            .keepOnFailure = reloading ? m_currentManifest : std::nullopt};
         // A step takes the warm window's ready source instead of fetching the manifest,
         // unless the premium or maturity gate would block the item.
         if (!gateResolved && m_ports.warmWindow && !isGated(current, false)) {

@@ -49,6 +49,9 @@ struct PlaybackPlayOptions {
     // and the item carries its variant; the load asks the service nothing.
     bool manifestResolved = false;
     std::optional<PlaybackManifest> manifest;
+    // Remote mode: starts on the item's own URL at once; the manifest follows after the
+    // start and swaps the stream only when it names another object.
+    bool startOnEmbedded = false;
 };
 
 // How playAll() starts a list.
@@ -60,6 +63,7 @@ struct PlaybackPlayAllOptions {
     bool offlineEntitled = false;
     bool manifestResolved = false;
     std::optional<PlaybackManifest> manifest;
+    bool startOnEmbedded = false;
 };
 
 // The single player of the process. Owns the play queue, the engine and the serialised
@@ -78,7 +82,8 @@ struct PlaybackPlayAllOptions {
 //   duration(), progress(), isBuffering(), queue(), the held error (errorMessage(),
 //   errorKind(), errorOccurrence()), sleepTimerActive(), nativeVideoController();
 // - signals: changed(), playbackStarted(item) after every successful start or resume of
-//   an item, itemCompleted(id) when an item has played to its end.
+//   an item, itemCompleted(id) when an item has played to its end, profileGateRefused
+//   when an episode advance halts for the active profile.
 class PlaybackController final : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -237,6 +242,9 @@ public:
 signals:
     void playbackStarted(const zel::MediaItem &item);
     void itemCompleted(const QString &itemId);
+    // An episode the player was to go on to (at the end of the last one, or from its
+    // episode buttons) is not for the active profile; the notice says why.
+    void profileGateRefused(const QString &notice);
 
 private:
     using QueueStep = std::function<std::optional<MediaItem>()>;
@@ -297,6 +305,11 @@ private:
     // Tells the end of the current item and decides what follows (halt notifies).
     EpisodeAdvanceDecision markEndedAndDecide();
     QCoro::Task<void> advanceQueueForRecovery();
+    // The next episode after a completion, through the profile gate.
+    QCoro::Task<void> advanceToEpisode(MediaItem episode);
+    // Fetches the series of a started episode that no known series holds; listeners
+    // hear when its neighbours become known.
+    QCoro::Task<void> locateStartedEpisode(MediaItem item);
     void afterQueueEdit(bool refreshWarmWindow = true);
 
     // Engine supervision.
@@ -306,6 +319,10 @@ private:
     void checkDeadStreamProgress();
     void onDeadStreamTimeout();
     QCoro::Task<void> reloadForRetry(GenerationToken stillWanted, Duration at);
+    QCoro::Task<void> retryManifestBackedPlayback();
+    // After a start on the item's own URL: its manifest, and the manifest's stream when
+    // that is another object than the one playing.
+    QCoro::Task<void> upgradeFromManifest(MediaItem item);
 
     // Restore.
     bool restorePendingForCurrent() const;
@@ -355,6 +372,8 @@ private:
     std::unique_ptr<PlaybackStartProbe> m_startProbe;
     std::optional<SubtitlePick> m_subtitlePick;
     std::optional<PlaybackManifest> m_currentManifest;
+    // A reload of the current item's stream (quality, re-signed URL) is opening.
+    bool m_swapOpening = false;
     // The manifest the play gate resolved for the start that runs now, taken by its load.
     std::optional<std::optional<PlaybackManifest>> m_gateResolved;
 };

@@ -3,15 +3,18 @@
 #include "PlaybackController.h"
 
 #include "core/playback/ManifestResolutionCoordinator.h"
+#include "core/playback/PlaybackCommandQueue.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/data/EmbeddedSource.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
+#include "core/playback/service/PlaybackRefusals.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/utils/UrlScrubber.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace zel {
 
@@ -146,10 +149,79 @@ QCoro::Task<void> PlaybackController::swapToReSignedManifest(PlaybackManifest fr
         auto reapplying = reapplySubtitle(item.id());
         co_await std::move(reapplying);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "expiry watchdog re-sign swap failed:" << scrubUrls(QString::fromUtf8(e.what()));
+        const QString reason = scrubUrls(QString::fromUtf8(e.what()));
+        qWarning().noquote() << "expiry watchdog re-sign swap failed:" << reason;
+        // The stream that failed to open is the item's now: the automatic retries take it.
+        if (self) {
+            m_errors->reportFailure(PlaybackError{reason, PlaybackErrorKind::transient, PlaybackErrorCode::unknown});
+            reconcile();
+        }
     }
     if (self)
         notify();
+}
+
+QCoro::Task<void> PlaybackController::retryManifestBackedPlayback()
+{
+    // The stream of a manifest-backed item failed; its signed URL may simply have
+    // expired. The manifest is resolved again and the item reloaded where it stopped,
+    // serialised with every other load; the gates passed when the item started.
+    const QString itemId = m_queue.current().id();
+    const Duration at = position();
+    auto submitted = m_commands->submit([this, itemId, at](GenerationToken token) -> QCoro::Task<void> {
+        if (m_queue.current().id() != itemId)
+            co_return;
+        ManifestResolutionCoordinator::ResolveOptions options{.bypassPremiumGate = true,
+                                                              .keepOnFailure = m_currentManifest};
+        auto resolving = m_manifests->resolveAndLoad(m_queue.current(), std::move(options),
+                                                     [this, token, at] { return loadCurrent(token, at); });
+        co_await std::move(resolving);
+    });
+    co_await submitted;
+}
+
+QCoro::Task<void> PlaybackController::upgradeFromManifest(MediaItem item)
+{
+    QPointer<PlaybackController> self(this);
+    ManifestResolution resolution{std::nullopt, item};
+    // The refusal is taken out of the handler: a coroutine cannot await inside one.
+    std::optional<QString> refusal;
+    try {
+        auto resolving = resolveManifestSource(item, streamingQuality(), &m_manifests->service());
+        resolution = co_await std::move(resolving);
+    } catch (const PlaybackStreamLimitExceeded &) {
+        refusal = texts().playbackGateStreamLimitToast;
+    } catch (const PlaybackAgeRestricted &) {
+        refusal = texts().profileContentBlockedToast;
+    }
+    if (!self || m_queue.current().id() != item.id())
+        co_return;
+    if (refusal) {
+        refusePlayback(*refusal, PlaybackErrorCode::http4xx);
+        co_return;
+    }
+    if (!resolution.manifest)
+        co_return;
+    const std::optional<QUrl> playing = embeddedStreamUrl(m_queue.current());
+    const std::optional<QUrl> resolved = embeddedStreamUrl(resolution.item);
+    if (playing && resolved && !isSameStreamObject(*playing, *resolved)) {
+        const Duration at = position();
+        m_queue.replaceCurrent(resolution.item);
+        auto loading = m_engine->load(*resolution.item.source(), at);
+        co_await std::move(loading);
+        if (!self || m_queue.current().id() != item.id())
+            co_return;
+        if (m_isPlaying) {
+            auto playingOn = m_engine->play();
+            co_await std::move(playingOn);
+            if (!self)
+                co_return;
+        }
+        setManifest(resolution.manifest);
+        co_return;
+    }
+    // The same object signed anew keeps playing; the earlier of the two expiries is watched.
+    setManifest(playing ? manifestForEmbeddedPlayback(*resolution.manifest, *playing) : *resolution.manifest);
 }
 
 std::optional<PlaybackVariant> PlaybackController::currentVariant() const
@@ -168,6 +240,18 @@ std::optional<PlaybackVariant> PlaybackController::currentVariant() const
 QCoro::Task<void> PlaybackController::reloadSource(MediaSource source, Duration at, double speed, bool play)
 {
     co_await m_engine->load(source, at);
+    {
+        // Its failure to open is the caller's to handle (a quality change puts the
+        // previous stream back), not the automatic retries'.
+        QPointer<PlaybackController> self(this);
+        m_swapOpening = true;
+        const auto reopen = qScopeGuard([self] {
+            if (self)
+                self->m_swapOpening = false;
+        });
+        auto opening = m_engine->opened();
+        co_await std::move(opening);
+    }
     // A new file starts at normal speed.
     if (speed != 1.0)
         m_engine->setSpeed(speed);

@@ -5,6 +5,8 @@
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
+#include "core/playback/series/LiveEpisodeAdjacency.h"
+#include "core/playback/series/SeriesNavigation.h"
 
 #include <QPointer>
 
@@ -146,7 +148,13 @@ void PlaybackController::onEngineCompleted()
     if (decision.advance == CompletionAdvance::queue)
         next(true);
     else if (decision.advance == CompletionAdvance::episode)
-        runDetached(play(*decision.episode), "playing the next episode");
+        runDetached(advanceToEpisode(*decision.episode), "playing the next episode");
+}
+
+QCoro::Task<void> PlaybackController::advanceToEpisode(MediaItem episode)
+{
+    auto playing = m_episodeAdvance->playEpisode(std::move(episode));
+    co_await std::move(playing);
 }
 
 EpisodeAdvanceCoordinator::Decision PlaybackController::markEndedAndDecide()
@@ -167,7 +175,9 @@ QCoro::Task<void> PlaybackController::advanceQueueForRecovery()
     const GenerationToken token = m_recoveryToken.value_or(GenerationCounter().current());
     const EpisodeAdvanceCoordinator::Decision decision = markEndedAndDecide();
     if (decision.advance == CompletionAdvance::episode) {
-        co_await playCore(token, *decision.episode, {});
+        auto asking = m_episodeAdvance->passesProfileGate(*decision.episode);
+        if (co_await std::move(asking))
+            co_await playCore(token, *decision.episode, {});
         co_return;
     }
     if (decision.advance == CompletionAdvance::halt)
@@ -218,6 +228,19 @@ QCoro::Task<std::optional<MediaItem>> PlaybackController::playNextEpisode()
 QCoro::Task<std::optional<MediaItem>> PlaybackController::playPreviousEpisode()
 {
     co_return co_await m_episodeAdvance->playPreviousEpisode();
+}
+
+QCoro::Task<void> PlaybackController::locateStartedEpisode(MediaItem item)
+{
+    // An episode opened outside its series page (a link, the continue list, a restored
+    // queue): its series is fetched once, and the player then offers its neighbours.
+    if (item.kind() != MediaKind::series || locateEpisode(item.id()))
+        co_return;
+    QPointer<PlaybackController> self(this);
+    auto ensuring = appEpisodeAdjacency().ensureLocatable(item.id());
+    const bool located = co_await std::move(ensuring);
+    if (self && located && m_queue.current().id() == item.id())
+        notify();
 }
 
 std::optional<MediaItem> PlaybackController::nextEpisodeItem() const { return m_episodeAdvance->nextEpisodeItem(); }

@@ -21,9 +21,9 @@ void PlaybackController::createCoordinators()
     m_errors = std::make_unique<PlaybackErrorCoordinator>(
         *m_engine,
         PlaybackErrorCoordinator::Hooks{
-            .isManifestBacked = [] { return false; }, // local mode: no manifests
+            .isManifestBacked = [this] { return m_manifests && m_currentManifest; },
             .currentItemId = [this] { return std::optional(m_queue.current().id()); },
-            .retryManifestBackedPlayback = []() -> QCoro::Task<void> { co_return; },
+            .retryManifestBackedPlayback = [this] { return retryManifestBackedPlayback(); },
             .reloadCurrent = [this](GenerationToken stillWanted, Duration at) { return reloadForRetry(stillWanted, at); },
             .lastPosition = [this] { return position(); },
             .isPlaying = [this] { return m_isPlaying; },
@@ -35,6 +35,7 @@ void PlaybackController::createCoordinators()
                 },
             .notifyListeners = [this] { notify(); },
             .localizations = [this]() -> const AppLocalizations & { return texts(); },
+            .swapOpening = [this] { return m_swapOpening; },
         });
 
     m_recovery = std::make_unique<PlayerRecoveryManager>(PlayerRecoveryManager::Hooks{
@@ -74,6 +75,13 @@ void PlaybackController::createCoordinators()
         .currentItem = [this] { return m_queue.current(); },
         .play = [this](const MediaItem &item) { return play(item); },
         .autoplayNext = [] { return appSettings().autoplayNext(); },
+        .verdict = [](const MediaItem &episode) { return playbackDefaults().profileVerdict(episode); },
+        .refused =
+            [this](ProfileGateVerdict verdict) {
+                emit profileGateRefused(verdict == ProfileGateVerdict::blocked ? texts().profileContentBlockedToast
+                                                                               : texts().profileGateUnverifiedToast);
+                notify();
+            },
     });
 
     m_persistence = std::make_unique<QueuePersistenceCoordinator>(QueuePersistenceCoordinator::Hooks{
@@ -91,8 +99,14 @@ void PlaybackController::wireEngine()
              &engine.durationListenable(), &engine.bufferingListenable(), &engine.speedListenable(),
              &engine.volumeListenable()})
         connect(value, &ChangeNotifier::changed, this, &PlaybackController::notify);
-    connect(&engine, &PlaybackEngine::errorStream, this, [this] { reconcile(); });
+    connect(&engine, &PlaybackEngine::errorStream, this, [this] {
+        if (!m_swapOpening)
+            reconcile();
+    });
     connect(&engine, &PlaybackEngine::completedStream, this, &PlaybackController::onEngineCompleted);
+    connect(this, &PlaybackController::playbackStarted, this, [this](const MediaItem &item) {
+        runDetached(locateStartedEpisode(item), "finding the series of an episode");
+    });
     // What runs on every notification of the controller, in this order.
     connect(this, &ChangeNotifier::changed, this, [this] {
         checkDeadStreamProgress();
@@ -162,6 +176,10 @@ QCoro::Task<void> PlaybackController::reloadForRetry(GenerationToken stillWanted
     auto submitted = m_commands->submit([this, stillWanted, at, itemId](GenerationToken token) -> QCoro::Task<void> {
         if (!stillWanted.isCurrent() || m_queue.current().id() != itemId)
             co_return;
+        // The stream playing is reloaded as it is: its manifest was resolved again
+        // already, at the first failure.
+        if (m_manifests && m_currentManifest)
+            m_gateResolved = m_currentManifest;
         co_await loadCatalogueAwareCurrent(token, at);
     });
     co_await submitted;

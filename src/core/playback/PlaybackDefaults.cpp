@@ -14,6 +14,7 @@ PlaybackDefaults *g_defaults = nullptr;
 
 PlaybackDefaults::PlaybackDefaults()
     : premiumCheck([] { return false; }), maturityCheck([](const MediaItem &) { return false; }),
+      profileVerdict([](MediaItem) -> QCoro::Task<ProfileGateVerdict> { co_return ProfileGateVerdict::allowed; }),
       catalogById([] { return demoCatalogById(); }), catalogItems([] { return allCatalogItems(); }),
       localizations([]() -> const AppLocalizations & { return appLocalizationsEn(); })
 {
@@ -47,6 +48,11 @@ void wireCatalogResolver(PlaybackDefaults::CatalogItems items, PlaybackDefaults:
 void wirePremiumCheck(PlaybackDefaults::PremiumCheck check) { playbackDefaults().premiumCheck = std::move(check); }
 
 void wireMaturityCheck(PlaybackDefaults::MaturityCheck check) { playbackDefaults().maturityCheck = std::move(check); }
+
+void wireProfileVerdict(PlaybackDefaults::ProfileVerdict verdict)
+{
+    playbackDefaults().profileVerdict = std::move(verdict);
+}
 
 void wirePlaybackStartLogger(PlaybackDefaults::PlayStartLogger logger)
 {

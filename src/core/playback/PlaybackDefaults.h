@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
+#include "core/models/ProfileGateVerdict.h"
 #include "core/playback/PlaybackStartSample.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -18,14 +20,17 @@ class PlaybackEngine;
 // none of them. Start-up replaces them through the wire functions below before the
 // playback controller is first used, and chooses the real engine.
 //
-// With the defaults no premium item plays, nothing is blocked by maturity, the
-// catalogue is the built-in sample catalogue, the texts are English and the engine is
-// the simulated one.
+// With the defaults no premium item plays, nothing is blocked by maturity (every verdict
+// allows), the catalogue is the built-in sample catalogue, the texts are English and the
+// engine is the simulated one.
 class PlaybackDefaults {
 public:
     using PremiumCheck = std::function<bool()>;
     // True: the item is blocked for the active profile.
     using MaturityCheck = std::function<bool(const MediaItem &)>;
+    // The active profile's verdict, asked before an episode follows another on its own
+    // or from the player's episode buttons.
+    using ProfileVerdict = std::function<QCoro::Task<ProfileGateVerdict>(MediaItem)>;
     using PlayStartLogger = std::function<void(const MediaItem &)>;
     using StartedLogger = std::function<void(const PlaybackStartSample &)>;
     using CatalogById = std::function<QHash<QString, MediaItem>()>;
@@ -42,6 +47,7 @@ public:
 
     PremiumCheck premiumCheck;
     MaturityCheck maturityCheck;
+    ProfileVerdict profileVerdict;
     // Empty until wired: nothing is logged.
     PlayStartLogger playStartLogger;
     StartedLogger startedLogger;
@@ -64,6 +70,7 @@ void useRealPlaybackEngine();
 void wireCatalogResolver(PlaybackDefaults::CatalogItems items, PlaybackDefaults::CatalogById byId);
 void wirePremiumCheck(PlaybackDefaults::PremiumCheck check);
 void wireMaturityCheck(PlaybackDefaults::MaturityCheck check);
+void wireProfileVerdict(PlaybackDefaults::ProfileVerdict verdict);
 void wirePlaybackStartLogger(PlaybackDefaults::PlayStartLogger logger);
 void wirePlaybackStartedLogger(PlaybackDefaults::StartedLogger logger);
 void wirePlaybackLocalizations(PlaybackDefaults::Localizations localizations);

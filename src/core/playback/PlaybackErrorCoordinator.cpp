@@ -39,9 +39,13 @@ void PlaybackErrorCoordinator::reportDeadStream(const QString &message)
 
 void PlaybackErrorCoordinator::onEngineError(const PlaybackError &error)
 {
+    if (m_hooks.swapOpening && m_hooks.swapOpening())
+        return;
     const std::optional<QString> itemId = m_hooks.currentItemId();
     if (m_hooks.isManifestBacked() && m_manifestRetryItem != itemId) {
         m_manifestRetryItem = itemId;
+        // The re-resolution reloads the item: the controller's recovery waits for it.
+        m_pendingReload = m_reloads.advance();
         runLogged(m_hooks.retryManifestBackedPlayback, "manifest re-resolution after a playback error");
         return;
     }

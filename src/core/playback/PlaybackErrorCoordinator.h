@@ -46,6 +46,9 @@ public:
         std::function<void(bool)> setPlaying;
         std::function<void()> notifyListeners;
         std::function<const AppLocalizations &()> localizations;
+        // A reload of the current stream (a quality change) is opening: its failure is
+        // that reload's own, which puts the previous stream back. Absent: never.
+        std::function<bool()> swapOpening;
     };
 
     // Subscribes to the engine's error, notice and blocked-play streams for the life of

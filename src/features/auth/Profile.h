@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/ProfileGateVerdict.h"
 #include "core/utils/AppException.h"
 
 #include <QJsonObject>
@@ -29,8 +30,6 @@ Profile profileFromJson(const QJsonObject &json);
 
 // Kids, or any level other than exactly "adult".
 bool isRestrictedProfile(const Profile &profile);
-
-enum class ProfileGateVerdict { allowed, blocked, unverified };
 
 // Raised by the built-in profile list: "profile.error.notFound" or
 // "profile.error.lastProfile".

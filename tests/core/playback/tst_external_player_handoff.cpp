@@ -2,6 +2,7 @@
 // stand-in "vlc" found on PATH that records its arguments, and the fallbacks through a
 // recording link opener.
 #include "LoopbackApi.h"
+#include "RecordingLauncher.h"
 #include "RunTask.h"
 #include "core/network/ApiException.h"
 #include "core/platform/ProgramLauncher.h"
@@ -21,18 +22,7 @@ namespace {
 const QByteArray kMintPath = "/media/ep%2F1/external-playback-url";
 const QString kItem = QStringLiteral("ep/1");
 
-// Records what would have been started instead of starting it.
-class RecordingLauncher final : public ProgramLauncher {
-public:
-    QString findExecutable(const QString &name) override { return QStringLiteral("/opt/bin/") + name; }
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        started << (QStringList{program} + arguments);
-        return startSucceeds;
-    }
-    QList<QStringList> started;
-    bool startSucceeds = true;
-};
+using test::RecordingLauncher;
 
 // A "vlc" first on PATH that writes its arguments, one per line, and exits.
 class FakeVlcOnPath {

@@ -1,13 +1,16 @@
 // The playback controller over real libmpv (null audio and video outputs) on generated
 // media served by the loopback server, with its timers on the fake clock: stepping and
 // completion, pausing while loading, restore after a restart, a stream cut halfway, the
-// sleep timer and the decode health of a real video.
+// sleep timer, the decode health of a real video, and quality changes and re-signed
+// streams of manifests served by a loopback stand-in of the playback service.
 #include "HeadlessMpv.h"
+#include "LoopbackApi.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
 #include "TaskProbe.h"
+#include "core/playback/ExpiryWatchdog.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/decode/DecodeHealthMonitor.h"
@@ -15,10 +18,13 @@
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
+#include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -285,6 +291,117 @@ private slots:
         QCOMPARE(m_controller->intent(), PlaybackIntent::userPaused);
         QCOMPARE(m_mpv->readProperty("pause"), QStringLiteral("yes"));
         QVERIFY(std::abs(playerSeconds() - pausedAt) < 0.05);
+    }
+
+    // Paused at 1.5x, a quality change reopens the other variant paused at 1.5x where it
+    // was; a variant the server answers with 404 puts the previous stream back, paused at
+    // 1.5x, and the change fails without a held error.
+    void aQualityChangeKeepsPauseAndSpeedAndRollsBackAMissingVariant()
+    {
+        test::LoopbackApi api;
+        api.server.serveFile("/q-sd.wav", m_media.pcmAudioFile());
+        api.server.serveFile("/q-hd.wav", m_media.pcmAudioFile());
+        api.server.route("/media/movie-q/playback", [&api, this](const test::RecordedRequest &) {
+            QJsonArray variants;
+            for (const QString quality : {"sd", "hd", "fhd"}) {
+                QUrl url = api.server.baseUrl();
+                url.setPath("/q-" + quality + ".wav");
+                url.setQuery("sig=1");
+                variants.append(QJsonObject{{"url", url.toString()}, {"quality", quality}});
+            }
+            const QJsonObject data{{"variants", variants},
+                                   {"expires_at", m_env->clock.now().addSecs(3600).toString(Qt::ISODate)}};
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", data}}).toJson());
+        });
+        RemotePlaybackService service(api.client);
+        const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
+        m_mpv = engine.get();
+        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
+            .engine = std::move(engine), .initialItems = QList<MediaItem>{itemAt("a")}, .playbackService = &service});
+        const MediaItem movie(MediaItem::Fields{.id = "movie-q", .title = "Movie", .kind = MediaKind::movie});
+        test::runTask(m_controller->play(movie));
+        QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));
+        QVERIFY(QTest::qWaitFor([&] { return playerSeconds() > 0.5; }, waitMs));
+        m_controller->setSpeed(1.5);
+        m_controller->toggle();
+        QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), std::optional<QString>("yes"), waitMs);
+        const double pausedAt = playerSeconds();
+        const auto pausedAtOnePointFive = [&](const QString &path) {
+            QVERIFY(playingPath().contains(path + "?"));
+            QCOMPARE(m_mpv->readProperty("pause"), std::optional<QString>("yes"));
+            QCOMPARE(m_mpv->readProperty("speed").value_or(QString()).toDouble(), 1.5);
+            QVERIFY(!m_controller->isPlaying());
+            QCOMPARE(m_controller->speed(), 1.5);
+            QVERIFY(std::abs(playerSeconds() - pausedAt) < 0.25);
+        };
+
+        const QList<PlaybackVariant> variants = m_controller->currentManifest()->variants();
+        test::runTask(m_controller->setQuality(variants.at(0)));
+        pausedAtOnePointFive("/q-sd.wav");
+        QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("sd"));
+
+        QVERIFY(test::failureOf<PlaybackEngineException>(m_controller->setQuality(variants.at(2))).has_value());
+        pausedAtOnePointFive("/q-sd.wav");
+        QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("sd"));
+        QVERIFY(api.server.count("/q-fhd.wav") >= 1);
+        m_env->clock.advance(PlaybackErrorCoordinator::retryDelay * 2);
+        QTest::qWait(100);
+        QVERIFY(!m_controller->errorMessage());
+        QVERIFY(playingPath().contains("/q-sd.wav?"));
+    }
+
+    // A manifest that expires in 9 minutes: at the watchdog's first look, 300 s in, a
+    // fresh manifest is fetched, libmpv asks for the newly signed stream and subtitle,
+    // and playback goes on where it was with the chosen subtitle. Played slowly, so the
+    // 8 s file lasts while the fake clock runs through the 300 s.
+    void aLongPlaybackMovesToTheReSignedStream()
+    {
+        test::LoopbackApi api;
+        api.server.serveFile("/w.wav", m_media.pcmAudioFile());
+        api.server.route("/en.vtt", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::withStatus(200, "WEBVTT\n\n00:00.000 --> 00:08.000\nHello\n");
+        });
+        int signature = 0;
+        api.server.route("/media/movie-w/playback", [&api, &signature, this](const test::RecordedRequest &) {
+            const QString sig = QStringLiteral("sig=%1").arg(++signature);
+            QUrl stream = api.server.baseUrl().resolved(QUrl("/w.wav"));
+            stream.setQuery(sig);
+            QUrl subtitle = api.server.baseUrl().resolved(QUrl("/en.vtt"));
+            subtitle.setQuery(sig);
+            const QJsonObject data{
+                {"variants", QJsonArray{QJsonObject{{"url", stream.toString()}, {"quality", "hd"}}}},
+                {"subtitles", QJsonArray{QJsonObject{{"url", subtitle.toString()}, {"language", "en"}, {"format", "vtt"}}}},
+                {"expires_at", m_env->clock.now().addSecs(9 * 60).toString(Qt::ISODate)}};
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", data}}).toJson());
+        });
+        const auto requestsFor = [&api](const QByteArray &target) {
+            int count = 0;
+            for (const test::RecordedRequest &request : api.server.requests())
+                count += request.target == target ? 1 : 0;
+            return count;
+        };
+        RemotePlaybackService service(api.client);
+        const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
+        m_mpv = engine.get();
+        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
+            .engine = std::move(engine), .initialItems = QList<MediaItem>{itemAt("a")}, .playbackService = &service});
+        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{.id = "movie-w", .title = "Movie", .kind = MediaKind::movie})));
+        m_controller->setSpeed(0.05);
+        test::runTask(m_controller->setSubtitle(std::nullopt, m_controller->currentManifest()->subtitles().constFirst()));
+        QTRY_VERIFY_WITH_TIMEOUT(requestsFor("/en.vtt?sig=1") >= 1, waitMs);
+        QVERIFY(QTest::qWaitFor([&] { return playerSeconds() > 0.05; }, waitMs));
+
+        QVERIFY(advanceWhilePlaying(ExpiryWatchdog::interval + 1s));
+        const double before = playerSeconds();
+        QTRY_COMPARE_WITH_TIMEOUT(signature, 2, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requestsFor("/w.wav?sig=2") >= 1, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requestsFor("/en.vtt?sig=2") >= 1, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith("/w.wav?sig=2") && m_mpv->readProperty("pause") == u"no", waitMs);
+        QVERIFY(playerSeconds() >= before - 0.1);
+        QVERIFY(m_controller->isPlaying());
+        QCOMPARE(m_controller->selectedSubtitle()->url.query(), QStringLiteral("sig=2"));
     }
 
     // The decode monitor reads libmpv's own statistics of a 25 fps clip playing here and

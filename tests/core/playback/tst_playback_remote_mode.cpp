@@ -165,6 +165,68 @@ private slots:
         QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));
     }
 
+    // A start on the item's own URL takes up the manifest afterwards: another object is
+    // swapped in where playback got to, the same object signed anew plays on unloaded,
+    // and a refusal of the service stops playback with its error.
+    void aStartOnTheOwnUrlUpgradesFromTheManifest_data()
+    {
+        QTest::addColumn<QString>("ownUrl");
+        QTest::addColumn<QString>("refusalCode");
+        QTest::addColumn<QStringList>("loads");
+        QTest::addColumn<QString>("variant"); // the manifest's variant playing; empty: none
+        QTest::newRow("another object") << "http://own.test/own.mp4" << QString()
+                                        << QStringList{"load /own.mp4 10000", "load /movie-1-hd.mp4 10000"} << "hd";
+        QTest::newRow("the same object re-signed")
+            << "http://CDN.test/movie-1-hd.mp4?sig=old" << QString() << QStringList{"load /movie-1-hd.mp4 10000"} << "";
+        QTest::newRow("age refusal") << "http://own.test/own.mp4" << "AGE_RESTRICTED"
+                                     << QStringList{"load /own.mp4 10000"} << "";
+    }
+
+    void aStartOnTheOwnUrlUpgradesFromTheManifest()
+    {
+        QFETCH(QString, ownUrl);
+        QFETCH(QString, refusalCode);
+        QFETCH(QStringList, loads);
+        QFETCH(QString, variant);
+        m_api->server.route(kPlaybackPath, [this, refusalCode](const test::RecordedRequest &) {
+            if (!refusalCode.isEmpty())
+                return test::ScriptedResponse::withStatus(403, QJsonDocument(QJsonObject{{"code", refusalCode}}).toJson());
+            return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
+        });
+        test::runTask(m_controller->play(movie(MediaSource(std::nullopt, QUrl(ownUrl), 90s)),
+                                         {.startAt = 10s, .startOnEmbedded = true}));
+        QTRY_COMPARE(m_api->server.count(kPlaybackPath), 1);
+        QTRY_COMPARE(m_controller->currentManifest().has_value() || m_controller->errorMessage().has_value(), true);
+        QTRY_COMPARE(m_engine->calls.filter("load "), loads);
+        const std::optional<PlaybackVariant> playing = m_controller->currentVariant();
+        QCOMPARE(playing ? playing->quality : QString(), variant);
+        QCOMPARE(m_controller->isPlaying(), refusalCode.isEmpty());
+        if (!refusalCode.isEmpty())
+            QCOMPARE(m_controller->errorMessage(), std::optional<QString>(appLocalizationsEn().profileContentBlockedToast));
+    }
+
+    // A failed stream re-resolves its manifest and reloads where it stopped; the
+    // manifest stays the current one, so quality changes still find their variants.
+    void anAutomaticRetryKeepsTheManifest()
+    {
+        m_api->server.route(kPlaybackPath, [this](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
+        });
+        test::runTask(m_controller->play(movie()));
+        m_engine->setPosition(30s);
+        m_engine->calls.clear();
+        emit m_engine->errorStream(PlaybackError{QStringLiteral("stream dropped")});
+        QTRY_COMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 30000"});
+        QVERIFY(m_controller->currentManifest().has_value());
+        QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));
+        QVERIFY(!m_controller->errorMessage());
+
+        m_engine->calls.clear();
+        test::runTask(m_controller->setQuality(m_controller->currentManifest()->variants().at(2)));
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-fhd.mp4 30000"});
+        QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("fhd"));
+    }
+
     // The subtitle choice follows a re-signed manifest by language and format, comes
     // back after a quality change, and stays with its item.
     void subtitleChoiceSurvivesReloadsOfItsItemOnly()
@@ -216,18 +278,15 @@ private slots:
             return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
         });
         test::runTask(m_controller->play(movie()));
-        const PlaybackManifest manifest = *m_controller->currentManifest();
         const PlaybackError error{QStringLiteral("Cannot play this file."), PlaybackErrorKind::unsupportedContainer,
                                   PlaybackErrorCode::unsupportedContainer};
-        // Retried in vain, then held.
-        for (int attempt = 0; attempt < PlaybackErrorCoordinator::maxRetries; ++attempt) {
+        // The manifest resolved again, then retried in vain, then held.
+        for (int attempt = 0; attempt < 1 + PlaybackErrorCoordinator::maxRetries; ++attempt) {
             emit m_engine->errorStream(error);
             m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
         }
         emit m_engine->errorStream(error);
-        // The retries re-resolve the item, which brings its own stream back without the
-        // manifest; the variant it plays is the one the manifest described.
-        m_controller->setManifest(manifest);
+        QVERIFY(m_controller->currentManifest().has_value());
         QCOMPARE(m_controller->errorMessage().value_or(QString()), QStringLiteral("Cannot play this file. This file uses HEVC 10-bit."));
     }
 

@@ -1,11 +1,38 @@
 #include "PlaybackEngine.h"
 
+#include <QCoroSignal>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 namespace zel {
 
 PlaybackEngine::PlaybackEngine(QObject *parent) : QObject(parent) {}
+
+QCoro::Task<void> PlaybackEngine::opened()
+{
+    // Opening counts as buffering. An engine tells a failure to open in the same turn of
+    // the event loop as the end of its opening, so the end is trusted one turn later.
+    ValueNotifier<bool> settled{false};
+    std::optional<PlaybackError> failure;
+    QObject scope; // the connections of this wait
+    const auto settleNextTurn = [&settled, &scope] {
+        QTimer::singleShot(0, &scope, [&settled] { settled.setValue(true); });
+    };
+    connect(this, &PlaybackEngine::errorStream, &scope, [&failure, &settled](const PlaybackError &error) {
+        failure = error;
+        settled.setValue(true);
+    });
+    connect(&m_buffering, &ChangeNotifier::changed, &scope, [this, settleNextTurn] {
+        if (!m_buffering.value())
+            settleNextTurn();
+    });
+    if (!m_buffering.value())
+        settleNextTurn();
+    co_await qCoro(&settled, &ChangeNotifier::changed);
+    if (failure)
+        throw PlaybackEngineException(failure->message);
+}
 
 std::optional<double> PlaybackEngine::clampSpeed(double rate)
 {

@@ -78,6 +78,11 @@ public:
     // positive whole number as text); any other id fails the returned future.
     virtual QCoro::Task<void> selectSubtitleTrack(QString trackId) = 0;
 
+    // Completes once the source of the last load has opened (it plays, or waits paused
+    // at its start); throws PlaybackEngineException when it failed to open instead. The
+    // failure still goes out on errorStream as well.
+    QCoro::Task<void> opened();
+
 signals:
     // Once each time the loaded media reaches its end (not when a load replaces it).
     void completedStream();

@@ -51,10 +51,31 @@ QCoro::Task<std::optional<MediaItem>> EpisodeAdvanceCoordinator::playPreviousEpi
     co_return co_await playEpisode(previousEpisodeItem());
 }
 
+QCoro::Task<bool> EpisodeAdvanceCoordinator::passesProfileGate(MediaItem episode)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const QString from = m_hooks.currentItem().id();
+    auto asking = m_hooks.verdict(episode);
+    const ProfileGateVerdict verdict = co_await std::move(asking);
+    if (!*alive || m_hooks.currentItem().id() != from)
+        co_return false;
+    if (verdict != ProfileGateVerdict::allowed) {
+        m_hooks.refused(verdict);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<std::optional<MediaItem>> EpisodeAdvanceCoordinator::playEpisode(std::optional<MediaItem> item)
 {
-    if (item)
-        co_await m_hooks.play(*item);
+    if (!item)
+        co_return std::nullopt;
+    const std::shared_ptr<bool> alive = m_alive;
+    auto asking = passesProfileGate(*item);
+    if (!co_await std::move(asking) || !*alive)
+        co_return std::nullopt;
+    auto playing = m_hooks.play(*item);
+    co_await std::move(playing);
     co_return item;
 }
 

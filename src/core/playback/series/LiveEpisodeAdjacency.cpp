@@ -5,6 +5,22 @@
 #include <exception>
 
 namespace zel {
+namespace {
+
+LiveEpisodeAdjacency *g_adjacencyOverride = nullptr;
+
+LiveEpisodeAdjacency::SeriesFetch &installedSeriesFetch()
+{
+    static LiveEpisodeAdjacency::SeriesFetch fetch;
+    return fetch;
+}
+
+QCoro::Task<std::optional<SeriesDetail>> noSeriesFetched(QString)
+{
+    co_return std::nullopt;
+}
+
+}
 
 QCoro::Task<bool> LiveEpisodeAdjacency::ensureLocatable(QString episodeId)
 {
@@ -25,5 +41,20 @@ QCoro::Task<bool> LiveEpisodeAdjacency::ensureLocatable(QString episodeId)
         co_return false;
     }
 }
+
+LiveEpisodeAdjacency &appEpisodeAdjacency()
+{
+    if (g_adjacencyOverride)
+        return *g_adjacencyOverride;
+    static LiveEpisodeAdjacency adjacency([](const QString &episodeId) {
+        const LiveEpisodeAdjacency::SeriesFetch &fetch = installedSeriesFetch();
+        return fetch ? fetch(episodeId) : noSeriesFetched(episodeId);
+    });
+    return adjacency;
+}
+
+void setAppEpisodeAdjacency(LiveEpisodeAdjacency *adjacency) { g_adjacencyOverride = adjacency; }
+
+void wireEpisodeSeriesFetch(LiveEpisodeAdjacency::SeriesFetch fetch) { installedSeriesFetch() = std::move(fetch); }
 
 }

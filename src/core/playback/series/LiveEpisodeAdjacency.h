@@ -27,4 +27,10 @@ private:
     QSet<QString> m_tried;
 };
 
+// The player's adjacency, created on first use over the fetch start-up installs (until
+// then no series is fetched). Tests install their own; nullptr restores the process one.
+LiveEpisodeAdjacency &appEpisodeAdjacency();
+void setAppEpisodeAdjacency(LiveEpisodeAdjacency *adjacency);
+void wireEpisodeSeriesFetch(LiveEpisodeAdjacency::SeriesFetch fetch);
+
 }

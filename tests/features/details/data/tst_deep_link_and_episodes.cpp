@@ -142,6 +142,52 @@ private slots:
         QCOMPARE(next->season().number(), 2);
     }
 
+    // The player's own adjacency, over the client start-up gives it: an episode started
+    // outside its series page gets its neighbours once the series came; an unknown one
+    // gets none and is not asked for again; a failure is asked for again at the next start.
+    void aStartedEpisodeFindsItsNeighbours_data()
+    {
+        QTest::addColumn<QList<int>>("statuses"); // of "/episode/x2", one per start
+        QTest::addColumn<int>("wantEpisodeGets");
+        QTest::addColumn<bool>("located");
+        QTest::newRow("found") << QList<int>{200, 200} << 1 << true;
+        QTest::newRow("unknown episode") << QList<int>{404, 200} << 1 << false;
+        QTest::newRow("failure, then found") << QList<int>{500, 200} << 2 << true;
+    }
+    void aStartedEpisodeFindsItsNeighbours()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(int, wantEpisodeGets);
+        QFETCH(bool, located);
+        ServiceFixture f;
+        PlaybackEnvironment environment;
+        for (const int status : statuses)
+            f.api.server.enqueue("/episode/x2",
+                                 ScriptedResponse::json(status == 200 ? R"({"series_id":"srx"})" : R"({})", status));
+        f.api.server.route("/media/srx", [](const RecordedRequest &) { return ScriptedResponse::json(kSeriesBody); });
+        LiveEpisodeAdjacency adjacency(EpisodeAdjacencyClient::seriesForEpisode);
+        setAppEpisodeAdjacency(&adjacency);
+        PlaybackController playback(PlaybackController::Setup{
+            .engine = std::make_unique<SimulatedEngine>(),
+            .initialItems = QList<MediaItem>{MediaItem(MediaItem::Fields{.id = QStringLiteral("x")})},
+            .playbackService = nullptr});
+        const MediaItem episode(MediaItem::Fields{
+            .id = QStringLiteral("x2"), .kind = MediaKind::series,
+            .source = MediaSource(std::nullopt, QUrl(QStringLiteral("http://media.test/x2.mp4")), std::chrono::minutes(20))});
+        for (int start = 0; start < statuses.size(); ++start) {
+            runTask(playback.play(episode));
+            QTRY_COMPARE(f.api.server.count("/episode/x2"), std::min(start + 1, wantEpisodeGets));
+        }
+        QTRY_COMPARE(playback.nextEpisodeItem().has_value(), located);
+        QCOMPARE(playback.previousEpisodeItem().has_value(), located);
+        if (located) {
+            QCOMPARE(playback.nextEpisodeItem()->id(), QStringLiteral("x3"));
+            QCOMPARE(playback.previousEpisodeItem()->id(), QStringLiteral("x1"));
+        }
+        QCOMPARE(f.api.server.count("/episode/x2"), wantEpisodeGets);
+        setAppEpisodeAdjacency(nullptr);
+    }
+
     void theResumeProbeFollowsTheHistoryAsPlaybackMovesOn()
     {
         using namespace std::chrono_literals;
