@@ -315,10 +315,7 @@ private slots:
         });
         RemotePlaybackService service(api.client);
         const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
-        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
-        m_mpv = engine.get();
-        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
-            .engine = std::move(engine), .initialItems = QList<MediaItem>{itemAt("a")}, .playbackService = &service});
+        makeController(&service);
         const MediaItem movie(MediaItem::Fields{.id = "movie-q", .title = "Movie", .kind = MediaKind::movie});
         test::runTask(m_controller->play(movie));
         QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));
@@ -383,10 +380,7 @@ private slots:
         };
         RemotePlaybackService service(api.client);
         const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
-        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
-        m_mpv = engine.get();
-        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
-            .engine = std::move(engine), .initialItems = QList<MediaItem>{itemAt("a")}, .playbackService = &service});
+        makeController(&service);
         test::runTask(m_controller->play(MediaItem(MediaItem::Fields{.id = "movie-w", .title = "Movie", .kind = MediaKind::movie})));
         m_controller->setSpeed(0.05);
         test::runTask(m_controller->setSubtitle(std::nullopt, m_controller->currentManifest()->subtitles().constFirst()));
@@ -443,7 +437,8 @@ private:
             .premiumFlag = false,
         });
     }
-    void makeController()
+    // In remote mode with the service given.
+    void makeController(RemotePlaybackService *service = nullptr)
     {
         // Fast playback without the pitch filter. After a dropped connection libmpv has
         // ffmpeg reconnect for about 11 s before the stream ends; one immediate attempt
@@ -452,8 +447,8 @@ private:
             test::headlessMpvOptions()
             + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}, {"stream-lavf-o", "reconnect_delay_max=0"}});
         m_mpv = engine.get();
-        m_controller = std::make_unique<PlaybackController>(
-            PlaybackController::Setup{.engine = std::move(engine), .initialItems = m_env->catalogue});
+        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
+            .engine = std::move(engine), .initialItems = m_env->catalogue, .playbackService = service});
     }
     void playList()
     {
