@@ -57,7 +57,9 @@ std::function<QCoro::Task<void>()> playerExternalActionFor(const QString &itemId
     return [itemId] { return playerOpenExternally(itemId); };
 }
 
-QCoro::Task<void> playerPlayEpisodeGated(QPointer<QWidget> context, PlaybackController &playback, MediaItem item)
+// Plays the item when the active profile may watch it; otherwise a toast says it is not
+// available here.
+QCoro::Task<void> playerPlayGated(QPointer<QWidget> context, PlaybackController &playback, MediaItem item)
 {
     QCoro::Task<bool> asking = isBlockedForActiveProfile(item);
     const bool blocked = co_await std::move(asking);
@@ -77,10 +79,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
       m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_series(new PlayerSeriesLogic(m_playback, appClock(), this)),
       m_tracks(new PlayerTrackChoices(m_playback, this)),
       m_errorBanner(new PlaybackErrorBanner(
-          [this]() -> QCoro::Task<void> {
-              QCoro::Task<void> again = m_playback.play(m_playback.queue().current());
-              co_await std::move(again);
-          },
+          // Retry asks the profile gate as any other start from the player does.
+          [this] { return playerPlayGated(this, m_playback, m_playback.queue().current()); },
           [this] {
               m_dismissedError = m_playback.errorOccurrence();
               refreshError();
@@ -178,6 +178,14 @@ void PlayerOverlay::rebuild()
                 inputs.actions.append(episodes);
                 m_series->onEpisodeProgress(item, *location);
                 inputs.isEpisode = true;
+                inputs.inIntro = [episode = location->episode()](std::chrono::microseconds position) {
+                    return isInIntroWindow(episode, position);
+                };
+                inputs.inRecap = [episode = location->episode()](std::chrono::microseconds position) {
+                    return isInRecapWindow(episode, position);
+                };
+                inputs.onSkipIntro = [this, location = *location] { skipIntroSeek(m_playback, location); };
+                inputs.onSkipRecap = [this, location = *location] { skipRecapSeek(m_playback, location); };
                 inputs.previousLocation = previousEpisodeLocation(*location);
                 inputs.nextLocation = nextEpisodeLocation(*location);
                 if (inputs.previousLocation)
@@ -218,7 +226,7 @@ void PlayerOverlay::rebuild()
 void PlayerOverlay::playEpisode(const EpisodeLocation &location)
 {
     m_series->cancelAutoAdvance();
-    startReportingFailure(playerPlayEpisodeGated(this, m_playback, episodeMediaItem(location)),
+    startReportingFailure(playerPlayGated(this, m_playback, episodeMediaItem(location)),
                           QStringLiteral("play episode"));
 }
 

@@ -20,6 +20,8 @@
 #include "core/widgets/PickerCheckTile.h"
 #include "features/player/DecodeStepDownNoticeCard.h"
 #include "features/player/DecodeStruggleBanner.h"
+#include "features/player/DoubleTapSeekIndicator.h"
+#include "features/player/VideoSubtitleLine.h"
 #include "features/player/EpisodeNavMiniCard.h"
 #include "features/player/EpisodeNavSideCards.h"
 #include "features/player/EpisodePickerSheet.h"
@@ -176,25 +178,32 @@ MediaItem matureItem(const QString &id)
     });
 }
 
-Episode overlayTestEpisode(const QString &id, int season, int number)
+Episode overlayTestEpisode(const QString &id, int season, int number, bool marked = false)
 {
-    return Episode(Episode::Fields{
+    Episode::Fields fields{
         .id = id,
         .seasonNumber = season,
         .episodeNumber = number,
         .title = QStringLiteral("Episode ") + id,
         .duration = 42min,
         .source = MediaSource(QUrl(QStringLiteral("http://media.test/") + id), std::nullopt, 42min),
-    });
+    };
+    if (marked) {
+        fields.recapEnd = std::chrono::microseconds(30s);
+        fields.introStart = std::chrono::microseconds(60s);
+        fields.introEnd = std::chrono::microseconds(90s);
+    }
+    return Episode(fields);
 }
 
-// Two seasons of a live series: e1, e2 | e3, e4.
+// Two seasons of a live series: e1, e2 | e3, e4. Marked, e1 has a recap up to 0:30 and
+// an intro from 1:00 to 1:30.
 struct LiveSeries {
-    LiveSeries()
+    explicit LiveSeries(bool marked = false)
     {
         clearLiveSeries();
         registerLiveSeries(SeriesDetail(QStringLiteral("srs-overlay"),
-                                        {Season(1, {overlayTestEpisode(QStringLiteral("e1"), 1, 1),
+                                        {Season(1, {overlayTestEpisode(QStringLiteral("e1"), 1, 1, marked),
                                                     overlayTestEpisode(QStringLiteral("e2"), 1, 2)}),
                                          Season(2, {overlayTestEpisode(QStringLiteral("e3"), 2, 1),
                                                     overlayTestEpisode(QStringLiteral("e4"), 2, 2)})}));
@@ -222,6 +231,14 @@ private slots:
     void overflowMenuAndSpeedSheet();
     void speedSheetFromTheOverflowMenu();
     void errorBannerUntilDismissed();
+    void retryAsksTheProfileGate();
+    void newErrorEndsABusyRetry();
+    void doubleClickSkipsBySide_data();
+    void doubleClickSkipsBySide();
+    void doubleClicksRestartTheMark();
+    void skipButtonFollowsTheWindows_data() { test::addLanguageRows(); }
+    void skipButtonFollowsTheWindows();
+    void subtitleLineFollowsTheSizeSetting();
     void upNextPlaysRemovesAndRefuses();
     void sleepTimerChecksTheArmedLength();
     void qualityAndSubtitleMenus();
@@ -458,6 +475,194 @@ void TestPlayerOverlay::errorBannerUntilDismissed()
     QCoreApplication::processEvents();
     QVERIFY(banner->isVisible());
     QVERIFY(!banner->isRetrying());
+}
+
+void TestPlayerOverlay::retryAsksTheProfileGate()
+{
+    // A mature film that failed under an adult profile; then the kids profile is active.
+    MediaItem broken(MediaItem::Fields{.id = QStringLiteral("mature-broken"), .title = QStringLiteral("Broken"),
+                                       .kind = MediaKind::movie, .contentRating = ContentRating(false, true, 18)});
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 600s));
+    const PlayRequest request = w.fixture.controller.beginPlayRequest(broken);
+    test::runTask(w.fixture.controller.playAll({broken}, request));
+    QCoreApplication::processEvents();
+    PlaybackErrorBanner *banner = w.overlay->errorBanner();
+    QVERIFY(banner->isVisible());
+    KidsProfileActive kids;
+    const int requests = w.fixture.controller.currentPlayRequestId();
+    QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY(GlassToast::current(w.overlay));
+    QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
+    QCOMPARE(w.fixture.controller.currentPlayRequestId(), requests);
+    QTRY_VERIFY(!banner->isRetrying());
+}
+
+void TestPlayerOverlay::newErrorEndsABusyRetry()
+{
+    test::PlayerFixture fixture;
+    PendingHandoff slowRetry;
+    PlaybackErrorBanner banner(slowRetry.action(), [] {});
+    banner.setError(QStringLiteral("Playback failed"), 1);
+    banner.show();
+    QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
+    QVERIFY(banner.isRetrying() && banner.retryButton()->isLoading());
+    // The same error again keeps it busy; a new one never shows a busy Retry.
+    banner.setError(QStringLiteral("Playback failed"), 1);
+    QVERIFY(banner.isRetrying());
+    banner.setError(QStringLiteral("Playback failed again"), 2);
+    QVERIFY(!banner.isRetrying() && !banner.retryButton()->isLoading());
+    // The old attempt ending leaves the new error's Retry alone, and a new one can start.
+    slowRetry.finish();
+    QTest::qWait(0);
+    QVERIFY(!banner.isRetrying());
+    QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
+    QCOMPARE(slowRetry.starts, 2);
+    slowRetry.finish();
+    QTRY_VERIFY(!banner.isRetrying());
+}
+
+void TestPlayerOverlay::doubleClickSkipsBySide_data()
+{
+    QTest::addColumn<MediaKind>("kind");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("x"); // fraction of the width
+    QTest::addColumn<int>("seconds"); // the seek; 0: none and no mark
+    QTest::newRow("film, right half") << MediaKind::movie << "en" << 0.75 << 15;
+    QTest::newRow("film, left half") << MediaKind::movie << "en" << 0.25 << -15;
+    QTest::newRow("film, the middle counts as right") << MediaKind::movie << "en" << 0.5 << 15;
+    QTest::newRow("film in Persian, left is still back") << MediaKind::movie << "fa" << 0.25 << -15;
+    QTest::newRow("episode, right half") << MediaKind::series << "en" << 0.9 << 15;
+    QTest::newRow("podcast, right: 30 s") << MediaKind::podcast << "en" << 0.75 << 30;
+    QTest::newRow("podcast, left: 15 s") << MediaKind::podcast << "en" << 0.25 << -15;
+    QTest::newRow("song: nothing") << MediaKind::song << "en" << 0.75 << 0;
+}
+
+void TestPlayerOverlay::doubleClickSkipsBySide()
+{
+    QFETCH(MediaKind, kind);
+    QFETCH(QString, language);
+    QFETCH(double, x);
+    QFETCH(int, seconds);
+    test::PlayerFixture fixture(language);
+    const MediaItem item = test::playerTestItem(QStringLiteral("x"), kind, 600s);
+    fixture.play(item);
+    if (fixture.controller.isPlaying())
+        fixture.controller.toggle();
+    fixture.controller.seek(0.5);
+    const auto start = fixture.controller.position();
+    VideoPlayerSurface surface(fixture.controller, {item});
+    surface.resize(800, 450);
+    surface.show();
+    QTest::mouseDClick(&surface, Qt::LeftButton, {}, QPoint(int(800 * x), 200));
+    QCOMPARE(std::chrono::round<std::chrono::seconds>(fixture.controller.position() - start), std::chrono::seconds(seconds));
+    DoubleTapSeekIndicator *mark = surface.doubleTapIndicator();
+    QCOMPARE(mark != nullptr, seconds != 0);
+    if (!mark)
+        return;
+    QCOMPARE(mark->isForward(), seconds > 0);
+    QCOMPARE(mark->accessibleName(), seconds > 0 ? appLocalizations().playerFastForward : appLocalizations().playerRewind);
+    // Centred at a quarter of the width from its side, vertically centred.
+    QCOMPARE(mark->geometry().center().y(), 225 - 1);
+    QVERIFY(qAbs(mark->geometry().center().x() - (seconds > 0 ? 600 : 200)) <= 21);
+}
+
+void TestPlayerOverlay::doubleClicksRestartTheMark()
+{
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 600s));
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    w.fixture.controller.seek(0.5);
+    const auto start = w.fixture.controller.position();
+    VideoPlayerSurface *surface = w.surface();
+    const QPoint right(surface->width() * 3 / 4, surface->height() / 2);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, right);
+    QPointer<DoubleTapSeekIndicator> first = surface->doubleTapIndicator();
+    w.fixture.env.clock.advance(500ms);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, right);
+    // Two seeks, a new mark (the first is gone) that lasts 800 ms from the second.
+    QCOMPARE(std::chrono::round<std::chrono::seconds>(w.fixture.controller.position() - start), 30s);
+    QCOMPARE(surface->doubleTapSequence(), 2);
+    QVERIFY(!first);
+    QVERIFY(surface->doubleTapIndicator());
+    w.fixture.env.clock.advance(500ms);
+    QVERIFY(surface->doubleTapIndicator());
+    w.fixture.env.clock.advance(300ms);
+    QVERIFY(!surface->doubleTapIndicator());
+    // Collapsing the player takes a showing mark with it.
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, right);
+    QVERIFY(surface->doubleTapIndicator());
+    surface->overlayCollapsed();
+    QVERIFY(!surface->doubleTapIndicator());
+}
+
+void TestPlayerOverlay::skipButtonFollowsTheWindows()
+{
+    QFETCH(QString, language);
+    LiveSeries series(true);
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e1")), language);
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    const auto at = [&](std::chrono::seconds position) {
+        w.fixture.controller.seek(double(position.count()) / std::chrono::seconds(42min).count());
+        QCoreApplication::processEvents();
+    };
+    const auto positionIs = [&](std::chrono::seconds expected) {
+        return std::chrono::round<std::chrono::seconds>(w.fixture.controller.position()) == expected;
+    };
+    VideoPlayerSurface *surface = w.surface();
+    // The recap at the start, with the controls hidden too.
+    w.hideControls();
+    at(5s);
+    AppButton *skip = surface->skipButton();
+    QVERIFY(skip && skip->isVisible());
+    QCOMPARE(skip->accessibleName(), appLocalizations().playerSkipRecap);
+    // 20 from the end edge, 110 from the bottom.
+    const int fromEnd = language == "fa" ? skip->x() : surface->width() - skip->geometry().right() - 1;
+    QCOMPARE(fromEnd, 20);
+    QCOMPARE(surface->height() - skip->geometry().bottom() - 1, 110);
+    QTest::mouseClick(skip, Qt::LeftButton);
+    QVERIFY(positionIs(30s));
+    QCoreApplication::processEvents();
+    QVERIFY(!surface->skipButton());
+    // The intro, up to its end; past it nothing.
+    at(70s);
+    skip = surface->skipButton();
+    QVERIFY(skip);
+    QCOMPARE(skip->accessibleName(), appLocalizations().playerSkipIntro);
+    QTest::mouseClick(skip, Qt::LeftButton);
+    QVERIFY(positionIs(90s));
+    QCoreApplication::processEvents();
+    QVERIFY(!surface->skipButton());
+    // Another episode has no marks, so no button.
+    w.fixture.play(LiveSeries::episode(QStringLiteral("e2")));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.surface()->skipButton());
+}
+
+void TestPlayerOverlay::subtitleLineFollowsTheSizeSetting()
+{
+    test::PlayerFixture fixture;
+    VideoSubtitleLine line;
+    line.resize(800, 300);
+    line.setText(QStringLiteral("Hello there"));
+    line.show();
+    // The box's height in pixels down the middle column.
+    const auto boxHeight = [&line] {
+        const QImage picture = line.grab().toImage();
+        const QColor clear = picture.pixelColor(picture.width() / 2, 0);
+        int rows = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            rows += picture.pixelColor(picture.width() / 2, y) != clear;
+        return rows;
+    };
+    const int normal = boxHeight();
+    QVERIFY(normal > 0);
+    // Changed while the line shows: it follows at once.
+    fixture.env.settings.setSubtitleFontSize(SubtitleFontSize::large);
+    const int large = boxHeight();
+    fixture.env.settings.setSubtitleFontSize(SubtitleFontSize::small);
+    const int small = boxHeight();
+    QVERIFY2(large > normal * 1.3 && small < normal * 0.9, qPrintable(QStringLiteral("%1 %2 %3").arg(small).arg(normal).arg(large)));
 }
 
 void TestPlayerOverlay::screenshots()
