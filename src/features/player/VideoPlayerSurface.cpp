@@ -182,8 +182,8 @@ void VideoPlayerSurface::refresh()
         }
         m_autoAdvance->setCountdown(*m_inputs.autoAdvanceSeconds, m_inputs.autoAdvanceLabel);
     }
+    // No repaint of the surface itself: it would draw the picture again on every tick.
     layoutLayers();
-    update();
 }
 
 void VideoPlayerSurface::scheduleAutoHide() { m_autoHide->start(VideoPlayerSurfaceTokens::autoHide); }
