@@ -397,13 +397,15 @@ void VideoPlayerSurface::mouseDoubleClickEvent(QMouseEvent *event)
 
 void VideoPlayerSurface::paintEvent(QPaintEvent *)
 {
+    // The picture covers the whole surface and repaints with every frame: filling what
+    // lies under it would only be thrown away each time.
+    if (m_picture)
+        return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (!m_picture) {
-        const qreal side = VideoPlayerSurfaceTokens::placeholderIcon;
-        GlassGlyphs::paint(painter, GlassGlyph::movie, QRectF(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side),
-                           QColor(255, 255, 255, 140));
-    }
+    const qreal side = VideoPlayerSurfaceTokens::placeholderIcon;
+    GlassGlyphs::paint(painter, GlassGlyph::movie, QRectF(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side),
+                       QColor(255, 255, 255, 140));
 }
 
 void VideoPlayerSurface::resizeEvent(QResizeEvent *event)

@@ -27,6 +27,8 @@
 #include "features/player/EpisodePickerSheet.h"
 #include "features/player/PlayerDecodeNotices.h"
 #include "features/player/PlayerOverlay.h"
+#include "features/player/AutoAdvanceOverlay.h"
+#include "features/player/PlayerSeriesLogic.h"
 #include "features/player/PlayerTrackChoices.h"
 #include "features/player/ResumeFractionBar.h"
 #include "features/player/SleepTimerSheet.h"
@@ -232,6 +234,7 @@ private slots:
     void speedSheetFromTheOverflowMenu();
     void errorBannerUntilDismissed();
     void retryAsksTheProfileGate();
+    void escapeEndsTheCountdownThenCollapses();
     void newErrorEndsABusyRetry();
     void doubleClickSkipsBySide_data();
     void doubleClickSkipsBySide();
@@ -495,6 +498,30 @@ void TestPlayerOverlay::retryAsksTheProfileGate()
     QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
     QCOMPARE(w.fixture.controller.currentPlayRequestId(), requests);
     QTRY_VERIFY(!banner->isRetrying());
+}
+
+void TestPlayerOverlay::escapeEndsTheCountdownThenCollapses()
+{
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e1")));
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    // 8 s before the end of the 42 minutes: the countdown to e2 shows.
+    w.fixture.controller.seek(1.0 - 8.0 / std::chrono::seconds(42min).count());
+    QTRY_VERIFY(w.surface()->autoAdvanceCard());
+    QVERIFY(w.surface()->autoAdvanceCard()->isVisible());
+    AppIconButton *play = w.surface()->transportRow()->button(QStringLiteral("play-pause"));
+    play->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(play, Qt::Key_Escape);
+    QVERIFY(!w.overlay->seriesLogic()->autoAdvanceTo());
+    QVERIFY(!w.surface()->autoAdvanceCard());
+    QVERIFY(w.fixture.overlay.expanded());
+    // Still in the window, the same episode gets no second countdown.
+    w.fixture.controller.seek(1.0 - 6.0 / std::chrono::seconds(42min).count());
+    QCoreApplication::processEvents();
+    QVERIFY(!w.surface()->autoAdvanceCard());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.fixture.overlay.expanded());
 }
 
 void TestPlayerOverlay::newErrorEndsABusyRetry()
@@ -874,6 +901,11 @@ void TestPlayerOverlay::sheetScreenshots()
     QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-episodes-%1.png").arg(language))));
     w.closeSheets();
     QTRY_VERIFY(!anyWidget(QStringLiteral("episode-picker-sheet")));
+    QTest::mouseClick(w.surface()->topBar()->overflowButton(), Qt::LeftButton);
+    QTRY_VERIFY(anyWidget(QStringLiteral("player-menu-speed")));
+    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-overflow-menu-%1.png").arg(language))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!anyWidget(QStringLiteral("player-menu-speed")));
 
     OverlayWindow song(test::playerTestItem(QStringLiteral("sg1"), MediaKind::song, 200s), language);
     for (const QString &id : {QStringLiteral("b"), QStringLiteral("c")})
