@@ -1,5 +1,6 @@
 // The full player over the simulated engine: which body shows, the controls' hiding
 // and waking, and the keys.
+#include "LoopbackApi.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -12,7 +13,11 @@
 #include "features/player/PlayerBodies.h"
 #include "features/player/PlayerControlBar.h"
 #include "features/player/PlaybackErrorBanner.h"
+#include "core/cache/AppCache.h"
 #include "core/data/ActiveProfile.h"
+#include "core/network/ApiClient.h"
+#include "features/details/data/AppDetailRepository.h"
+#include "features/details/data/RemoteDetailRepository.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
 #include "core/widgets/AppButton.h"
@@ -216,6 +221,36 @@ struct LiveSeries {
 
 }
 
+// The service's episode and series routes for the process: "x2" belongs to "srx",
+// whose seasons are x1, x2 | x3.
+struct AdjacencyService {
+    test::LoopbackApi api;
+    AppCache cache;
+    RemoteDetailRepository repository{api.client};
+    AdjacencyService()
+    {
+        setAppCache(&cache);
+        setAppApiClient(&api.client);
+        setAppDetailRepository(&repository);
+        clearLiveSeries();
+        api.server.route("/episode/x2", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(R"({"series_id":"srx"})");
+        });
+        api.server.route("/media/srx", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(R"({"id":"srx","title":"Show","seasons":[)"
+                                          R"({"number":1,"episodes":[{"id":"x1"},{"id":"x2"}]},)"
+                                          R"({"number":2,"episodes":[{"id":"x3"}]}]})");
+        });
+    }
+    ~AdjacencyService()
+    {
+        clearLiveSeries();
+        setAppDetailRepository(nullptr);
+        setAppApiClient(nullptr);
+        setAppCache(nullptr);
+    }
+};
+
 class TestPlayerOverlay : public QObject {
     Q_OBJECT
 private slots:
@@ -234,6 +269,7 @@ private slots:
     void speedSheetFromTheOverflowMenu();
     void errorBannerUntilDismissed();
     void retryAsksTheProfileGate();
+    void episodeFromElsewhereFindsItsSeries();
     void escapeEndsTheCountdownThenCollapses();
     void newErrorEndsABusyRetry();
     void doubleClickSkipsBySide_data();
@@ -498,6 +534,22 @@ void TestPlayerOverlay::retryAsksTheProfileGate()
     QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
     QCOMPARE(w.fixture.controller.currentPlayRequestId(), requests);
     QTRY_VERIFY(!banner->isRetrying());
+}
+
+void TestPlayerOverlay::episodeFromElsewhereFindsItsSeries()
+{
+    AdjacencyService service;
+    OverlayWindow w(test::playerTestItem(QStringLiteral("x2"), MediaKind::series, 600s));
+    // Once its series is known the episode has its neighbours and the picker.
+    QTRY_VERIFY(w.surface()->isVisible() && w.surface()->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-episodes")));
+    QVERIFY(w.surface()->transportRow()->button(QStringLiteral("next"))->isEnabled());
+    QVERIFY(w.surface()->transportRow()->button(QStringLiteral("previous"))->isEnabled());
+    QVERIFY(w.surface()->sideCards()->findChild<EpisodeNavMiniCard *>(QStringLiteral("episode-nav-next"))->semanticsLabel().startsWith(
+        QStringLiteral("Next episode: S2E"))); // x3 opens the second season
+    // Asked once for the item, whatever the player rebuilds.
+    w.fixture.controller.seek(0.5);
+    QCoreApplication::processEvents();
+    QCOMPARE(service.api.server.count("/episode/x2"), 1);
 }
 
 void TestPlayerOverlay::escapeEndsTheCountdownThenCollapses()
