@@ -11,7 +11,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QStyle>
 #include <QVariantAnimation>
 #include <ctime>
 
@@ -52,12 +51,6 @@ private:
     const char *m_name;
 };
 
-}
-
-bool platformReducesMotion()
-{
-    return !QApplication::isEffectEnabled(Qt::UI_AnimateMenu)
-        && QApplication::style()->styleHint(QStyle::SH_Widget_Animation_Duration) == 0;
 }
 
 AppBootstrap::AppBootstrap(Options options, QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/ReducedMotion.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -58,8 +60,5 @@ private:
     QPointer<QWidget> m_application;
     bool m_bootStarted = false;
 };
-
-// Whether the desktop asks for reduced motion (Qt's widget animations are off).
-bool platformReducesMotion();
 
 }

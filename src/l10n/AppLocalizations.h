@@ -637,6 +637,8 @@ struct AppLocalizations {
     Text playerShowLyrics;
     Text playerShuffleOff;
     Text playerShuffleOn;
+    Text playerSkipIntro;
+    Text playerSkipRecap;
     Text playerSleepTimer;
     Message<QString(int minutes)> playerSleepTimerMinutes;
     Text playerSleepTimerTitle;

@@ -640,6 +640,8 @@ constinit const AppLocalizations kEnglish{
     .playerShowLyrics = u"Show lyrics",
     .playerShuffleOff = u"Shuffle off",
     .playerShuffleOn = u"Shuffle on",
+    .playerSkipIntro = u"Skip Intro",
+    .playerSkipRecap = u"Skip Recap",
     .playerSleepTimer = u"Sleep timer",
     .playerSleepTimerMinutes = [](int minutes) { return QString::number(minutes) + QStringLiteral(" minutes"); },
     .playerSleepTimerTitle = u"Sleep Timer",

@@ -635,6 +635,8 @@ constinit const AppLocalizations kPersian{
     .playerShowLyrics = u"نمایش متن ترانه",
     .playerShuffleOff = u"پخش تصادفی خاموش",
     .playerShuffleOn = u"پخش تصادفی روشن",
+    .playerSkipIntro = u"رد کردن مقدمه",
+    .playerSkipRecap = u"رد کردن خلاصه",
     .playerSleepTimer = u"تایمر خواب",
     .playerSleepTimerMinutes = [](int minutes) { return QString::number(minutes) + QStringLiteral(" دقیقه"); },
     .playerSleepTimerTitle = u"تایمر خواب",

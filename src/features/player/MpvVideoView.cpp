@@ -18,8 +18,8 @@ void *mpvViewProcAddress(void *, const char *name)
 
 void mpvViewWantsFrame(void *view)
 {
-    // Called on a libmpv thread: only queue the repaint on the view's own thread.
-    QMetaObject::invokeMethod(static_cast<MpvVideoView *>(view), qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    // Called on a libmpv thread: only queue the check on the view's own thread.
+    QMetaObject::invokeMethod(static_cast<MpvVideoView *>(view), &MpvVideoView::onRenderUpdate, Qt::QueuedConnection);
 }
 
 }
@@ -29,6 +29,9 @@ MpvVideoView::MpvVideoView(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(par
     setObjectName(QStringLiteral("video-picture"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // The last frame stays in the framebuffer, so a repaint of the widgets above the
+    // picture shows it again without drawing it again.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 }
 
 MpvVideoView::~MpvVideoView()
@@ -67,13 +70,34 @@ void MpvVideoView::initializeGL()
         qWarning("the video picture could not start: libmpv refused a render context");
         return;
     }
+    m_renderedSize = QSize();
     api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
     api.set_property_string(m_mpv, "vo", "libmpv");
+    // Telling libmpv when a drawn frame reached the screen lets it time the frames and
+    // drop the ones that come too late, as its own window does.
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (m_render && m_swapDue) {
+            m_swapDue = false;
+            mpvClientApi().render_context_report_swap(m_render);
+        }
+    });
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
         makeCurrent();
         freeRenderContext();
         doneCurrent();
     });
+}
+
+void MpvVideoView::onRenderUpdate()
+{
+    // libmpv also calls for other reasons than a new frame; only a frame is worth a
+    // repaint of the window.
+    if (!m_render)
+        return;
+    if (mpvClientApi().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) {
+        m_frameDue = true;
+        update();
+    }
 }
 
 void MpvVideoView::paintGL()
@@ -83,10 +107,16 @@ void MpvVideoView::paintGL()
         context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    const MpvClientApi &api = mpvClientApi();
-    api.render_context_update(m_render);
+    // Widgets above the picture repaint it too: the frame already drawn serves unless a
+    // new one is due or the framebuffer has a new size.
     const qreal ratio = devicePixelRatioF();
-    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * ratio), int(height() * ratio), 0};
+    const QSize size(int(width() * ratio), int(height() * ratio));
+    if (!m_frameDue && size == m_renderedSize)
+        return;
+    m_frameDue = false;
+    m_renderedSize = size;
+    const MpvClientApi &api = mpvClientApi();
+    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), size.width(), size.height(), 0};
     int flipY = 1;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -94,6 +124,7 @@ void MpvVideoView::paintGL()
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     api.render_context_render(m_render, params);
+    m_swapDue = true;
 }
 
 }

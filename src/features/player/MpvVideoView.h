@@ -11,7 +11,8 @@ namespace zel {
 // widget's framebuffer at device pixels. Creating the render context switches the
 // player's video output from "null" to "libmpv"; going away switches it back and frees
 // the context with the GL context current, while the player's handle still lives.
-// libmpv asks for a new frame from its own thread; that only queues an update().
+// libmpv asks for a new frame from its own thread; that only queues a check, and a new
+// frame an update(). Repaints of the chrome above it reuse the frame already drawn.
 class MpvVideoView : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
     ~MpvVideoView() override;
 
     bool hasRenderContext() const { return m_render; }
+    // libmpv has something new: a frame to draw, or nothing worth a repaint.
+    void onRenderUpdate();
 
 protected:
     void initializeGL() override;
@@ -29,6 +32,10 @@ private:
 
     mpv_handle *m_mpv;
     mpv_render_context *m_render = nullptr;
+    // The framebuffer size of the frame drawn last; a frame is waiting to be drawn.
+    QSize m_renderedSize;
+    bool m_frameDue = false;
+    bool m_swapDue = false;
 };
 
 }

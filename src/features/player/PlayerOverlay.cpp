@@ -19,11 +19,13 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
+#include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/l10n/ContentLabels.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
+#include "features/details/data/EpisodeAdjacencyClient.h"
 #include "platform/glass/GlassToast.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
@@ -57,7 +59,9 @@ std::function<QCoro::Task<void>()> playerExternalActionFor(const QString &itemId
     return [itemId] { return playerOpenExternally(itemId); };
 }
 
-QCoro::Task<void> playerPlayEpisodeGated(QPointer<QWidget> context, PlaybackController &playback, MediaItem item)
+// Plays the item when the active profile may watch it; otherwise a toast says it is not
+// available here.
+QCoro::Task<void> playerPlayGated(QPointer<QWidget> context, PlaybackController &playback, MediaItem item)
 {
     QCoro::Task<bool> asking = isBlockedForActiveProfile(item);
     const bool blocked = co_await std::move(asking);
@@ -77,10 +81,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
       m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_series(new PlayerSeriesLogic(m_playback, appClock(), this)),
       m_tracks(new PlayerTrackChoices(m_playback, this)),
       m_errorBanner(new PlaybackErrorBanner(
-          [this]() -> QCoro::Task<void> {
-              QCoro::Task<void> again = m_playback.play(m_playback.queue().current());
-              co_await std::move(again);
-          },
+          // Retry asks the profile gate as any other start from the player does.
+          [this] { return playerPlayGated(this, m_playback, m_playback.queue().current()); },
           [this] {
               m_dismissedError = m_playback.errorOccurrence();
               refreshError();
@@ -108,6 +110,36 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     connect(&m_overlay, &ChangeNotifier::changed, this, &PlayerOverlay::onOverlayChanged);
     setDecodeNotices(new ControllerDecodeNotices(m_playback, this));
     rebuild();
+}
+
+PlayerOverlay::~PlayerOverlay() = default;
+
+void PlayerOverlay::resolveAdjacencyOf(const MediaItem &item)
+{
+    if (!m_adjacencyItemId.isEmpty() && m_adjacencyItemId != item.id())
+        m_adjacencyItemId.clear();
+    if (item.kind() != MediaKind::series || !m_playback.sessionOpen().value() || m_adjacencyItemId == item.id()
+        || locateEpisode(item.id()))
+        return;
+    m_adjacencyItemId = item.id();
+    if (!m_adjacency)
+        m_adjacency = std::make_shared<LiveEpisodeAdjacency>(&EpisodeAdjacencyClient::seriesForEpisode);
+    startReportingFailure(resolveAdjacency(m_adjacency, item.id()), QStringLiteral("episode adjacency"));
+}
+
+QCoro::Task<void> PlayerOverlay::resolveAdjacency(std::shared_ptr<LiveEpisodeAdjacency> adjacency, QString itemId)
+{
+    QPointer<PlayerOverlay> self(this);
+    bool found = false;
+    try {
+        QCoro::Task<bool> ensuring = adjacency->ensureLocatable(std::move(itemId));
+        found = co_await std::move(ensuring);
+    } catch (const std::exception &) {
+        // Unreachable series: the episode stays without neighbours; a later item asks again.
+        co_return;
+    }
+    if (self && found)
+        self->rebuild();
 }
 
 VideoPlayerSurface *PlayerOverlay::videoSurface() const
@@ -159,6 +191,7 @@ void PlayerOverlay::rebuild()
     }
     refreshError();
     m_tracks->ensure(item);
+    resolveAdjacencyOf(item);
     if (item.kind() == MediaKind::movie || item.kind() == MediaKind::series) {
         VideoPlayerSurfaceInputs inputs{item};
         inputs.onClose = close;
@@ -178,6 +211,14 @@ void PlayerOverlay::rebuild()
                 inputs.actions.append(episodes);
                 m_series->onEpisodeProgress(item, *location);
                 inputs.isEpisode = true;
+                inputs.inIntro = [episode = location->episode()](std::chrono::microseconds position) {
+                    return isInIntroWindow(episode, position);
+                };
+                inputs.inRecap = [episode = location->episode()](std::chrono::microseconds position) {
+                    return isInRecapWindow(episode, position);
+                };
+                inputs.onSkipIntro = [this, location = *location] { skipIntroSeek(m_playback, location); };
+                inputs.onSkipRecap = [this, location = *location] { skipRecapSeek(m_playback, location); };
                 inputs.previousLocation = previousEpisodeLocation(*location);
                 inputs.nextLocation = nextEpisodeLocation(*location);
                 if (inputs.previousLocation)
@@ -218,7 +259,7 @@ void PlayerOverlay::rebuild()
 void PlayerOverlay::playEpisode(const EpisodeLocation &location)
 {
     m_series->cancelAutoAdvance();
-    startReportingFailure(playerPlayEpisodeGated(this, m_playback, episodeMediaItem(location)),
+    startReportingFailure(playerPlayGated(this, m_playback, episodeMediaItem(location)),
                           QStringLiteral("play episode"));
 }
 

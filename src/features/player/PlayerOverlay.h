@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace zel {
 
 class AudioPlayerBody;
+class LiveEpisodeAdjacency;
 class PlayerDecodeNotices;
 class PlaybackController;
 class PlayerOverlayController;
@@ -15,6 +18,7 @@ class PlayerPendingBody;
 class PlayerSeriesLogic;
 class PlayerTrackChoices;
 struct EpisodeLocation;
+class MediaItem;
 class VideoPlayerSurface;
 
 // The full player. It shows what the process player holds and keeps no playback state:
@@ -27,6 +31,7 @@ public:
     // None: the process player and overlay controller.
     explicit PlayerOverlay(PlaybackController *playback = nullptr, PlayerOverlayController *overlay = nullptr,
                            QWidget *parent = nullptr);
+    ~PlayerOverlay() override;
 
     QWidget *body() const { return m_body; }
     VideoPlayerSurface *videoSurface() const;
@@ -59,12 +64,19 @@ private:
     // Another episode (the picker): the countdown ends, then the episode plays when the
     // active profile may watch it, else a toast says it is not available.
     void playEpisode(const EpisodeLocation &location);
+    // An episode opened outside its series page: its series is fetched once, and the
+    // player rebuilds when that makes it locatable (previous, next, picker, countdown).
+    void resolveAdjacencyOf(const MediaItem &item);
+    QCoro::Task<void> resolveAdjacency(std::shared_ptr<LiveEpisodeAdjacency> adjacency, QString itemId);
 
     PlaybackController &m_playback;
     PlayerOverlayController &m_overlay;
     PlayerSeriesLogic *m_series;
     PlayerTrackChoices *m_tracks;
     QString m_lastItemId;
+    // Shared with a resolution that runs, which may outlive the player.
+    std::shared_ptr<LiveEpisodeAdjacency> m_adjacency;
+    QString m_adjacencyItemId;
     PlaybackErrorBanner *m_errorBanner;
     std::optional<int> m_dismissedError;
     QPointer<PlayerDecodeNotices> m_decodeNotices;

@@ -1,6 +1,7 @@
 #include "VideoPlayerSurface.h"
 
 #include "AutoAdvanceOverlay.h"
+#include "DoubleTapSeekIndicator.h"
 #include "EpisodeNavSideCards.h"
 #include "FocusableSeekBar.h"
 #include "MpvSubtitleText.h"
@@ -14,7 +15,9 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/session/MediaKeyScope.h"
 #include "core/utils/Clock.h"
+#include "core/widgets/AppButton.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/ReducedMotion.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QApplication>
@@ -52,7 +55,8 @@ protected:
 VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent)
     : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_subtitleLine(new VideoSubtitleLine(this)),
       m_buffering(new VideoBufferingScrim(this)), m_sideCards(new EpisodeNavSideCards(this)),
-      m_chrome(new VideoChromeScrim(this)), m_autoHide(appClock().createTimer())
+      m_chrome(new VideoChromeScrim(this)), m_skip(new AppButton(QString(), this)), m_autoHide(appClock().createTimer()),
+      m_indicatorTimer(appClock().createTimer())
 {
     setObjectName(QStringLiteral("video-player-surface"));
     setFocusPolicy(Qt::StrongFocus);
@@ -91,7 +95,14 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     column->addLayout(bottom);
     m_chrome->installEventFilter(this);
 
+    m_skip->setObjectName(QStringLiteral("video-skip-button"));
+    m_skip->setStyle(AppButtonStyle::secondary);
+    m_skip->setMinWidth(VideoPlayerSurfaceTokens::skipMinWidth);
+    m_skip->setLeadingGlyph(GlassGlyph::skipNext);
+    m_skip->hide();
+
     connect(m_autoHide.get(), &ClockTimer::timeout, this, &VideoPlayerSurface::hideControls);
+    connect(m_indicatorTimer.get(), &ClockTimer::timeout, this, &VideoPlayerSurface::clearDoubleTapIndicator);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && m_chrome->isAncestorOf(now))
             m_lastChromeFocus = now;
@@ -150,6 +161,7 @@ void VideoPlayerSurface::refresh()
     m_buffering->setVisible(m_playback.isBuffering());
     m_sideCards->setInputs({m_inputs.previousLocation, m_inputs.nextLocation, m_inputs.onPrevious, m_inputs.onNext});
     showSideCardsWhenDue();
+    refreshSkipButton();
 
     if (!m_inputs.autoAdvanceSeconds) {
         delete m_autoAdvance;
@@ -170,8 +182,8 @@ void VideoPlayerSurface::refresh()
         }
         m_autoAdvance->setCountdown(*m_inputs.autoAdvanceSeconds, m_inputs.autoAdvanceLabel);
     }
+    // No repaint of the surface itself: it would draw the picture again on every tick.
     layoutLayers();
-    update();
 }
 
 void VideoPlayerSurface::scheduleAutoHide() { m_autoHide->start(VideoPlayerSurfaceTokens::autoHide); }
@@ -190,8 +202,7 @@ void VideoPlayerSurface::showControls()
 {
     m_controlsVisible = true;
     m_chrome->show();
-    m_chrome->raise();
-    m_sideCards->raise();
+    layoutLayers();
     showSideCardsWhenDue();
     scheduleAutoHide();
 }
@@ -200,6 +211,56 @@ void VideoPlayerSurface::showSideCardsWhenDue()
 {
     const bool due = m_controlsVisible || inEpisodeEndWindow(m_playback.duration(), m_playback.position());
     m_sideCards->setVisible(m_inputs.isEpisode && m_sideCards->hasCards() && due);
+}
+
+DoubleTapSeekIndicator *VideoPlayerSurface::doubleTapIndicator() const { return m_indicator; }
+
+AppButton *VideoPlayerSurface::skipButton() const { return m_skip->isVisibleTo(this) ? m_skip : nullptr; }
+
+void VideoPlayerSurface::refreshSkipButton()
+{
+    // The intro goes first when both windows hold.
+    const auto position = m_playback.position();
+    const AppLocalizations &l10n = appLocalizations();
+    std::function<void()> skip;
+    QString label;
+    if (m_inputs.onSkipIntro && m_inputs.inIntro && m_inputs.inIntro(position)) {
+        skip = m_inputs.onSkipIntro;
+        label = l10n.playerSkipIntro;
+    } else if (m_inputs.onSkipRecap && m_inputs.inRecap && m_inputs.inRecap(position)) {
+        skip = m_inputs.onSkipRecap;
+        label = l10n.playerSkipRecap;
+    }
+    if (!skip) {
+        m_skip->hide();
+        return;
+    }
+    if (m_skip->accessibleName() != label) {
+        m_skip->setLabel(label);
+        m_skip->setAccessibleName(label);
+    }
+    m_skip->setOnPressed(std::move(skip));
+    m_skip->show();
+}
+
+void VideoPlayerSurface::showDoubleTapIndicator(bool forward)
+{
+    // A new double click restarts the mark: a new one, counted, with its own 800 ms.
+    delete m_indicator;
+    ++m_doubleTapSequence;
+    const AppLocalizations &l10n = appLocalizations();
+    m_indicator = new DoubleTapSeekIndicator(forward, forward ? GlassGlyph::forward : GlassGlyph::replay,
+                                             forward ? l10n.playerFastForward : l10n.playerRewind, platformReducesMotion(),
+                                             this);
+    m_indicator->show();
+    layoutLayers();
+    m_indicatorTimer->start(VideoPlayerSurfaceTokens::doubleTapIndicator);
+}
+
+void VideoPlayerSurface::clearDoubleTapIndicator()
+{
+    m_indicatorTimer->stop();
+    delete m_indicator;
 }
 
 void VideoPlayerSurface::wakeControls()
@@ -243,6 +304,7 @@ void VideoPlayerSurface::toggleFullscreen()
 void VideoPlayerSurface::overlayCollapsed()
 {
     m_autoHide->stop();
+    clearDoubleTapIndicator();
     if (m_fullscreen)
         toggleFullscreen();
 }
@@ -327,19 +389,23 @@ void VideoPlayerSurface::mouseDoubleClickEvent(QMouseEvent *event)
     const std::optional<PlayerSkipAmounts> skips = playerSkipAmountsFor(m_inputs.item.kind());
     if (!skips || width() <= 0)
         return;
+    // By where the click landed, whatever the text direction.
     const bool forward = event->position().x() >= width() / 2.0;
     m_playback.seekBy(forward ? skips->forward : skips->back);
+    showDoubleTapIndicator(forward);
 }
 
 void VideoPlayerSurface::paintEvent(QPaintEvent *)
 {
+    // The picture covers the whole surface and repaints with every frame: filling what
+    // lies under it would only be thrown away each time.
+    if (m_picture)
+        return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (!m_picture) {
-        const qreal side = VideoPlayerSurfaceTokens::placeholderIcon;
-        GlassGlyphs::paint(painter, GlassGlyph::movie, QRectF(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side),
-                           QColor(255, 255, 255, 140));
-    }
+    const qreal side = VideoPlayerSurfaceTokens::placeholderIcon;
+    GlassGlyphs::paint(painter, GlassGlyph::movie, QRectF(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side),
+                       QColor(255, 255, 255, 140));
 }
 
 void VideoPlayerSurface::resizeEvent(QResizeEvent *event)
@@ -351,7 +417,7 @@ void VideoPlayerSurface::resizeEvent(QResizeEvent *event)
 void VideoPlayerSurface::layoutLayers()
 {
     // Bottom to top: picture, subtitle line, buffering scrim, chrome, side cards,
-    // countdown card.
+    // double-click mark, skip button, countdown card.
     if (m_picture)
         m_picture->setGeometry(rect());
     m_subtitleLine->setGeometry(rect());
@@ -362,6 +428,16 @@ void VideoPlayerSurface::layoutLayers()
     m_chrome->raise();
     m_sideCards->setGeometry(rect());
     m_sideCards->raise();
+    if (m_indicator) {
+        m_indicator->setGeometry(m_indicator->placeIn(rect()));
+        m_indicator->raise();
+    }
+    const QSize skip = m_skip->sizeHint();
+    const int skipX = layoutDirection() == Qt::RightToLeft ? VideoPlayerSurfaceTokens::skipEndInset
+                                                          : width() - VideoPlayerSurfaceTokens::skipEndInset - skip.width();
+    m_skip->setGeometry(skipX, height() - VideoPlayerSurfaceTokens::skipBottomInset - skip.height(), skip.width(),
+                        skip.height());
+    m_skip->raise();
     if (m_autoAdvance) {
         const QSize size = m_autoAdvance->sizeHint().boundedTo(QSize(AutoAdvanceOverlayTokens::maxWidth, height()));
         const int x = layoutDirection() == Qt::RightToLeft ? AutoAdvanceOverlayTokens::endInset

@@ -12,7 +12,9 @@
 
 namespace zel {
 
+class AppButton;
 class AutoAdvanceOverlay;
+class DoubleTapSeekIndicator;
 class EpisodeNavSideCards;
 class ClockTimer;
 class FocusableSeekBar;
@@ -33,6 +35,10 @@ struct VideoPlayerSurfaceTokens {
     static constexpr qreal scrimClearAt = 0.30;
     static constexpr qreal scrimBottom = 0.87;
     static constexpr qreal placeholderIcon = 64;
+    static constexpr std::chrono::milliseconds doubleTapIndicator{800};
+    static constexpr int skipEndInset = 20;
+    static constexpr int skipBottomInset = 110;
+    static constexpr int skipMinWidth = 160;
 };
 
 // What the overlay hands the surface for the current item.
@@ -53,11 +59,19 @@ struct VideoPlayerSurfaceInputs {
     QString autoAdvanceLabel;
     std::function<void()> onPlayNow;
     std::function<void()> onCancelAutoAdvance;
+    // Episodes: whether a position lies in the intro or the recap, and the seeks past
+    // them, for the skip button.
+    std::function<bool(std::chrono::microseconds)> inIntro;
+    std::function<void()> onSkipIntro;
+    std::function<bool(std::chrono::microseconds)> inRecap;
+    std::function<void()> onSkipRecap;
 };
 
 // The video layer of the full player: the picture (libmpv's render API, a placeholder
-// with the simulated engine) with its subtitle line, a buffering scrim, a click target that shows and hides the controls, double
-// clicks that skip, and the chrome: top bar, seek bar and transport row.
+// with the simulated engine) with its subtitle line, a buffering scrim, a click target
+// that shows and hides the controls, double clicks that skip (with a mark on the side
+// clicked), the skip-intro and skip-recap button, and the chrome: top bar, seek bar and
+// transport row.
 //
 // The controls hide 3 s after the last activity. While hidden, focus rests on the
 // surface: any key wakes them and is consumed, except back keys (they reach the
@@ -89,6 +103,11 @@ public:
     VideoBufferingScrim *bufferingScrim() const { return m_buffering; }
     AutoAdvanceOverlay *autoAdvanceCard() const { return m_autoAdvance; }
     EpisodeNavSideCards *sideCards() const { return m_sideCards; }
+    // The mark of the last double click while it shows, and how many there were.
+    DoubleTapSeekIndicator *doubleTapIndicator() const;
+    int doubleTapSequence() const { return m_doubleTapSequence; }
+    // "Skip Intro" or "Skip Recap" while the position is in that window, else none.
+    AppButton *skipButton() const;
 
 signals:
     void fullscreenChanged(bool fullscreen);
@@ -110,6 +129,9 @@ private:
     void layoutLayers();
     // Episodes show their neighbours with the controls, and near their end without.
     void showSideCardsWhenDue();
+    void refreshSkipButton();
+    void showDoubleTapIndicator(bool forward);
+    void clearDoubleTapIndicator();
 
     PlaybackController &m_playback;
     VideoPlayerSurfaceInputs m_inputs;
@@ -123,7 +145,11 @@ private:
     FocusableSeekBar *m_seekBar;
     TransportRow *m_transport;
     AutoAdvanceOverlay *m_autoAdvance = nullptr;
+    AppButton *m_skip;
+    QPointer<DoubleTapSeekIndicator> m_indicator;
+    int m_doubleTapSequence = 0;
     std::unique_ptr<ClockTimer> m_autoHide;
+    std::unique_ptr<ClockTimer> m_indicatorTimer;
     QPointer<QWidget> m_lastChromeFocus;
     bool m_controlsVisible = true;
     bool m_fullscreen = false;

@@ -9,11 +9,20 @@ namespace zel {
 
 using SubtitleTokens = VideoSubtitleLineTokens;
 
-VideoSubtitleLine::VideoSubtitleLine(QWidget *parent) : QWidget(parent)
+VideoSubtitleLine::VideoSubtitleLine(QWidget *parent) : QWidget(parent), m_size(appSettings().subtitleFontSize())
 {
     setObjectName(QStringLiteral("video-subtitle-line"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // A new size in the settings resizes the line on screen at once.
+    connect(&appSettings(), &ChangeNotifier::changed, this, [this] {
+        const SubtitleFontSize size = appSettings().subtitleFontSize();
+        if (size == m_size)
+            return;
+        m_size = size;
+        if (!m_text.isEmpty())
+            update();
+    });
 }
 
 qreal VideoSubtitleLine::scaleFor(SubtitleFontSize size)
@@ -43,7 +52,7 @@ void VideoSubtitleLine::paintEvent(QPaintEvent *)
     if (m_text.isEmpty())
         return;
     QPainter painter(this);
-    const QFont font = GlassText::font(this, SubtitleTokens::fontSize * scaleFor(appSettings().subtitleFontSize()),
+    const QFont font = GlassText::font(this, SubtitleTokens::fontSize * scaleFor(m_size),
                                        QFont::Normal);
     const qreal lineHeight = GlassText::lineHeight(font);
     const qreal room = width() - 2 * SubtitleTokens::paddingSide;

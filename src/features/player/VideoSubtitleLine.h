@@ -16,8 +16,8 @@ struct VideoSubtitleLineTokens {
 };
 
 // The subtitle over the picture: each line centred near the bottom, white on a box of
-// black at two thirds, its size following the subtitle size setting. It takes no
-// input: clicks reach the surface below.
+// black at two thirds, its size following the subtitle size setting (also when the
+// setting changes while it shows). It takes no input: clicks reach the surface below.
 class VideoSubtitleLine : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ protected:
 
 private:
     QString m_text;
+    SubtitleFontSize m_size;
 };
 
 }

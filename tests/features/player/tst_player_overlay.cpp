@@ -1,5 +1,6 @@
 // The full player over the simulated engine: which body shows, the controls' hiding
 // and waking, and the keys.
+#include "LoopbackApi.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -12,7 +13,11 @@
 #include "features/player/PlayerBodies.h"
 #include "features/player/PlayerControlBar.h"
 #include "features/player/PlaybackErrorBanner.h"
+#include "core/cache/AppCache.h"
 #include "core/data/ActiveProfile.h"
+#include "core/network/ApiClient.h"
+#include "features/details/data/AppDetailRepository.h"
+#include "features/details/data/RemoteDetailRepository.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
 #include "core/widgets/AppButton.h"
@@ -20,11 +25,15 @@
 #include "core/widgets/PickerCheckTile.h"
 #include "features/player/DecodeStepDownNoticeCard.h"
 #include "features/player/DecodeStruggleBanner.h"
+#include "features/player/DoubleTapSeekIndicator.h"
+#include "features/player/VideoSubtitleLine.h"
 #include "features/player/EpisodeNavMiniCard.h"
 #include "features/player/EpisodeNavSideCards.h"
 #include "features/player/EpisodePickerSheet.h"
 #include "features/player/PlayerDecodeNotices.h"
 #include "features/player/PlayerOverlay.h"
+#include "features/player/AutoAdvanceOverlay.h"
+#include "features/player/PlayerSeriesLogic.h"
 #include "features/player/PlayerTrackChoices.h"
 #include "features/player/ResumeFractionBar.h"
 #include "features/player/SleepTimerSheet.h"
@@ -176,25 +185,32 @@ MediaItem matureItem(const QString &id)
     });
 }
 
-Episode overlayTestEpisode(const QString &id, int season, int number)
+Episode overlayTestEpisode(const QString &id, int season, int number, bool marked = false)
 {
-    return Episode(Episode::Fields{
+    Episode::Fields fields{
         .id = id,
         .seasonNumber = season,
         .episodeNumber = number,
         .title = QStringLiteral("Episode ") + id,
         .duration = 42min,
         .source = MediaSource(QUrl(QStringLiteral("http://media.test/") + id), std::nullopt, 42min),
-    });
+    };
+    if (marked) {
+        fields.recapEnd = std::chrono::microseconds(30s);
+        fields.introStart = std::chrono::microseconds(60s);
+        fields.introEnd = std::chrono::microseconds(90s);
+    }
+    return Episode(fields);
 }
 
-// Two seasons of a live series: e1, e2 | e3, e4.
+// Two seasons of a live series: e1, e2 | e3, e4. Marked, e1 has a recap up to 0:30 and
+// an intro from 1:00 to 1:30.
 struct LiveSeries {
-    LiveSeries()
+    explicit LiveSeries(bool marked = false)
     {
         clearLiveSeries();
         registerLiveSeries(SeriesDetail(QStringLiteral("srs-overlay"),
-                                        {Season(1, {overlayTestEpisode(QStringLiteral("e1"), 1, 1),
+                                        {Season(1, {overlayTestEpisode(QStringLiteral("e1"), 1, 1, marked),
                                                     overlayTestEpisode(QStringLiteral("e2"), 1, 2)}),
                                          Season(2, {overlayTestEpisode(QStringLiteral("e3"), 2, 1),
                                                     overlayTestEpisode(QStringLiteral("e4"), 2, 2)})}));
@@ -204,6 +220,36 @@ struct LiveSeries {
 };
 
 }
+
+// The service's episode and series routes for the process: "x2" belongs to "srx",
+// whose seasons are x1, x2 | x3.
+struct AdjacencyService {
+    test::LoopbackApi api;
+    AppCache cache;
+    RemoteDetailRepository repository{api.client};
+    AdjacencyService()
+    {
+        setAppCache(&cache);
+        setAppApiClient(&api.client);
+        setAppDetailRepository(&repository);
+        clearLiveSeries();
+        api.server.route("/episode/x2", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(R"({"series_id":"srx"})");
+        });
+        api.server.route("/media/srx", [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(R"({"id":"srx","title":"Show","seasons":[)"
+                                          R"({"number":1,"episodes":[{"id":"x1"},{"id":"x2"}]},)"
+                                          R"({"number":2,"episodes":[{"id":"x3"}]}]})");
+        });
+    }
+    ~AdjacencyService()
+    {
+        clearLiveSeries();
+        setAppDetailRepository(nullptr);
+        setAppApiClient(nullptr);
+        setAppCache(nullptr);
+    }
+};
 
 class TestPlayerOverlay : public QObject {
     Q_OBJECT
@@ -222,6 +268,16 @@ private slots:
     void overflowMenuAndSpeedSheet();
     void speedSheetFromTheOverflowMenu();
     void errorBannerUntilDismissed();
+    void retryAsksTheProfileGate();
+    void episodeFromElsewhereFindsItsSeries();
+    void escapeEndsTheCountdownThenCollapses();
+    void newErrorEndsABusyRetry();
+    void doubleClickSkipsBySide_data();
+    void doubleClickSkipsBySide();
+    void doubleClicksRestartTheMark();
+    void skipButtonFollowsTheWindows_data() { test::addLanguageRows(); }
+    void skipButtonFollowsTheWindows();
+    void subtitleLineFollowsTheSizeSetting();
     void upNextPlaysRemovesAndRefuses();
     void sleepTimerChecksTheArmedLength();
     void qualityAndSubtitleMenus();
@@ -460,6 +516,234 @@ void TestPlayerOverlay::errorBannerUntilDismissed()
     QVERIFY(!banner->isRetrying());
 }
 
+void TestPlayerOverlay::retryAsksTheProfileGate()
+{
+    // A mature film that failed under an adult profile; then the kids profile is active.
+    MediaItem broken(MediaItem::Fields{.id = QStringLiteral("mature-broken"), .title = QStringLiteral("Broken"),
+                                       .kind = MediaKind::movie, .contentRating = ContentRating(false, true, 18)});
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 600s));
+    const PlayRequest request = w.fixture.controller.beginPlayRequest(broken);
+    test::runTask(w.fixture.controller.playAll({broken}, request));
+    QCoreApplication::processEvents();
+    PlaybackErrorBanner *banner = w.overlay->errorBanner();
+    QVERIFY(banner->isVisible());
+    KidsProfileActive kids;
+    const int requests = w.fixture.controller.currentPlayRequestId();
+    QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY(GlassToast::current(w.overlay));
+    QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
+    QCOMPARE(w.fixture.controller.currentPlayRequestId(), requests);
+    QTRY_VERIFY(!banner->isRetrying());
+}
+
+void TestPlayerOverlay::episodeFromElsewhereFindsItsSeries()
+{
+    AdjacencyService service;
+    OverlayWindow w(test::playerTestItem(QStringLiteral("x2"), MediaKind::series, 600s));
+    // Once its series is known the episode has its neighbours and the picker.
+    QTRY_VERIFY(w.surface()->isVisible() && w.surface()->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-episodes")));
+    QVERIFY(w.surface()->transportRow()->button(QStringLiteral("next"))->isEnabled());
+    QVERIFY(w.surface()->transportRow()->button(QStringLiteral("previous"))->isEnabled());
+    QVERIFY(w.surface()->sideCards()->findChild<EpisodeNavMiniCard *>(QStringLiteral("episode-nav-next"))->semanticsLabel().startsWith(
+        QStringLiteral("Next episode: S2E"))); // x3 opens the second season
+    // Asked once for the item, whatever the player rebuilds.
+    w.fixture.controller.seek(0.5);
+    QCoreApplication::processEvents();
+    QCOMPARE(service.api.server.count("/episode/x2"), 1);
+}
+
+void TestPlayerOverlay::escapeEndsTheCountdownThenCollapses()
+{
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e1")));
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    // 8 s before the end of the 42 minutes: the countdown to e2 shows.
+    w.fixture.controller.seek(1.0 - 8.0 / std::chrono::seconds(42min).count());
+    QTRY_VERIFY(w.surface()->autoAdvanceCard());
+    QVERIFY(w.surface()->autoAdvanceCard()->isVisible());
+    AppIconButton *play = w.surface()->transportRow()->button(QStringLiteral("play-pause"));
+    play->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(play, Qt::Key_Escape);
+    QVERIFY(!w.overlay->seriesLogic()->autoAdvanceTo());
+    QVERIFY(!w.surface()->autoAdvanceCard());
+    QVERIFY(w.fixture.overlay.expanded());
+    // Still in the window, the same episode gets no second countdown.
+    w.fixture.controller.seek(1.0 - 6.0 / std::chrono::seconds(42min).count());
+    QCoreApplication::processEvents();
+    QVERIFY(!w.surface()->autoAdvanceCard());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.fixture.overlay.expanded());
+}
+
+void TestPlayerOverlay::newErrorEndsABusyRetry()
+{
+    test::PlayerFixture fixture;
+    PendingHandoff slowRetry;
+    PlaybackErrorBanner banner(slowRetry.action(), [] {});
+    banner.setError(QStringLiteral("Playback failed"), 1);
+    banner.show();
+    QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
+    QVERIFY(banner.isRetrying() && banner.retryButton()->isLoading());
+    // The same error again keeps it busy; a new one never shows a busy Retry.
+    banner.setError(QStringLiteral("Playback failed"), 1);
+    QVERIFY(banner.isRetrying());
+    banner.setError(QStringLiteral("Playback failed again"), 2);
+    QVERIFY(!banner.isRetrying() && !banner.retryButton()->isLoading());
+    // The old attempt ending leaves the new error's Retry alone, and a new one can start.
+    slowRetry.finish();
+    QTest::qWait(0);
+    QVERIFY(!banner.isRetrying());
+    QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
+    QCOMPARE(slowRetry.starts, 2);
+    slowRetry.finish();
+    QTRY_VERIFY(!banner.isRetrying());
+}
+
+void TestPlayerOverlay::doubleClickSkipsBySide_data()
+{
+    QTest::addColumn<MediaKind>("kind");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("x"); // fraction of the width
+    QTest::addColumn<int>("seconds"); // the seek; 0: none and no mark
+    QTest::newRow("film, right half") << MediaKind::movie << "en" << 0.75 << 15;
+    QTest::newRow("film, left half") << MediaKind::movie << "en" << 0.25 << -15;
+    QTest::newRow("film, the middle counts as right") << MediaKind::movie << "en" << 0.5 << 15;
+    QTest::newRow("film in Persian, left is still back") << MediaKind::movie << "fa" << 0.25 << -15;
+    QTest::newRow("episode, right half") << MediaKind::series << "en" << 0.9 << 15;
+    QTest::newRow("podcast, right: 30 s") << MediaKind::podcast << "en" << 0.75 << 30;
+    QTest::newRow("podcast, left: 15 s") << MediaKind::podcast << "en" << 0.25 << -15;
+    QTest::newRow("song: nothing") << MediaKind::song << "en" << 0.75 << 0;
+}
+
+void TestPlayerOverlay::doubleClickSkipsBySide()
+{
+    QFETCH(MediaKind, kind);
+    QFETCH(QString, language);
+    QFETCH(double, x);
+    QFETCH(int, seconds);
+    test::PlayerFixture fixture(language);
+    const MediaItem item = test::playerTestItem(QStringLiteral("x"), kind, 600s);
+    fixture.play(item);
+    if (fixture.controller.isPlaying())
+        fixture.controller.toggle();
+    fixture.controller.seek(0.5);
+    const auto start = fixture.controller.position();
+    VideoPlayerSurface surface(fixture.controller, {item});
+    surface.resize(800, 450);
+    surface.show();
+    QTest::mouseDClick(&surface, Qt::LeftButton, {}, QPoint(int(800 * x), 200));
+    QCOMPARE(std::chrono::round<std::chrono::seconds>(fixture.controller.position() - start), std::chrono::seconds(seconds));
+    DoubleTapSeekIndicator *mark = surface.doubleTapIndicator();
+    QCOMPARE(mark != nullptr, seconds != 0);
+    if (!mark)
+        return;
+    QCOMPARE(mark->isForward(), seconds > 0);
+    QCOMPARE(mark->accessibleName(), seconds > 0 ? appLocalizations().playerFastForward : appLocalizations().playerRewind);
+    // Centred at a quarter of the width from its side, vertically centred.
+    QCOMPARE(mark->geometry().center().y(), 225 - 1);
+    QVERIFY(qAbs(mark->geometry().center().x() - (seconds > 0 ? 600 : 200)) <= 21);
+}
+
+void TestPlayerOverlay::doubleClicksRestartTheMark()
+{
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 600s));
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    w.fixture.controller.seek(0.5);
+    const auto start = w.fixture.controller.position();
+    VideoPlayerSurface *surface = w.surface();
+    const QPoint right(surface->width() * 3 / 4, surface->height() / 2);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, right);
+    QPointer<DoubleTapSeekIndicator> first = surface->doubleTapIndicator();
+    w.fixture.env.clock.advance(500ms);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, right);
+    // Two seeks, a new mark (the first is gone) that lasts 800 ms from the second.
+    QCOMPARE(std::chrono::round<std::chrono::seconds>(w.fixture.controller.position() - start), 30s);
+    QCOMPARE(surface->doubleTapSequence(), 2);
+    QVERIFY(!first);
+    QVERIFY(surface->doubleTapIndicator());
+    w.fixture.env.clock.advance(500ms);
+    QVERIFY(surface->doubleTapIndicator());
+    w.fixture.env.clock.advance(300ms);
+    QVERIFY(!surface->doubleTapIndicator());
+    // Collapsing the player takes a showing mark with it.
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, right);
+    QVERIFY(surface->doubleTapIndicator());
+    surface->overlayCollapsed();
+    QVERIFY(!surface->doubleTapIndicator());
+}
+
+void TestPlayerOverlay::skipButtonFollowsTheWindows()
+{
+    QFETCH(QString, language);
+    LiveSeries series(true);
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e1")), language);
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    const auto at = [&](std::chrono::seconds position) {
+        w.fixture.controller.seek(double(position.count()) / std::chrono::seconds(42min).count());
+        QCoreApplication::processEvents();
+    };
+    const auto positionIs = [&](std::chrono::seconds expected) {
+        return std::chrono::round<std::chrono::seconds>(w.fixture.controller.position()) == expected;
+    };
+    VideoPlayerSurface *surface = w.surface();
+    // The recap at the start, with the controls hidden too.
+    w.hideControls();
+    at(5s);
+    AppButton *skip = surface->skipButton();
+    QVERIFY(skip && skip->isVisible());
+    QCOMPARE(skip->accessibleName(), appLocalizations().playerSkipRecap);
+    // 20 from the end edge, 110 from the bottom.
+    const int fromEnd = language == "fa" ? skip->x() : surface->width() - skip->geometry().right() - 1;
+    QCOMPARE(fromEnd, 20);
+    QCOMPARE(surface->height() - skip->geometry().bottom() - 1, 110);
+    QTest::mouseClick(skip, Qt::LeftButton);
+    QVERIFY(positionIs(30s));
+    QCoreApplication::processEvents();
+    QVERIFY(!surface->skipButton());
+    // The intro, up to its end; past it nothing.
+    at(70s);
+    skip = surface->skipButton();
+    QVERIFY(skip);
+    QCOMPARE(skip->accessibleName(), appLocalizations().playerSkipIntro);
+    QTest::mouseClick(skip, Qt::LeftButton);
+    QVERIFY(positionIs(90s));
+    QCoreApplication::processEvents();
+    QVERIFY(!surface->skipButton());
+    // Another episode has no marks, so no button.
+    w.fixture.play(LiveSeries::episode(QStringLiteral("e2")));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.surface()->skipButton());
+}
+
+void TestPlayerOverlay::subtitleLineFollowsTheSizeSetting()
+{
+    test::PlayerFixture fixture;
+    VideoSubtitleLine line;
+    line.resize(800, 300);
+    line.setText(QStringLiteral("Hello there"));
+    line.show();
+    // The box's height in pixels down the middle column.
+    const auto boxHeight = [&line] {
+        const QImage picture = line.grab().toImage();
+        const QColor clear = picture.pixelColor(picture.width() / 2, 0);
+        int rows = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            rows += picture.pixelColor(picture.width() / 2, y) != clear;
+        return rows;
+    };
+    const int normal = boxHeight();
+    QVERIFY(normal > 0);
+    // Changed while the line shows: it follows at once.
+    fixture.env.settings.setSubtitleFontSize(SubtitleFontSize::large);
+    const int large = boxHeight();
+    fixture.env.settings.setSubtitleFontSize(SubtitleFontSize::small);
+    const int small = boxHeight();
+    QVERIFY2(large > normal * 1.3 && small < normal * 0.9, qPrintable(QStringLiteral("%1 %2 %3").arg(small).arg(normal).arg(large)));
+}
+
 void TestPlayerOverlay::screenshots()
 {
     QFETCH(QString, language);
@@ -669,6 +953,11 @@ void TestPlayerOverlay::sheetScreenshots()
     QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-episodes-%1.png").arg(language))));
     w.closeSheets();
     QTRY_VERIFY(!anyWidget(QStringLiteral("episode-picker-sheet")));
+    QTest::mouseClick(w.surface()->topBar()->overflowButton(), Qt::LeftButton);
+    QTRY_VERIFY(anyWidget(QStringLiteral("player-menu-speed")));
+    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-overflow-menu-%1.png").arg(language))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!anyWidget(QStringLiteral("player-menu-speed")));
 
     OverlayWindow song(test::playerTestItem(QStringLiteral("sg1"), MediaKind::song, 200s), language);
     for (const QString &id : {QStringLiteral("b"), QStringLiteral("c")})

@@ -1,12 +1,17 @@
 // test-needs: display
 // The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
-// red on the left and blue on the right, into the surface through the render API.
+// red on the left and blue on the right, into the surface through the render API. And
+// the decode notices over it, from the real player's decode health.
 #include "HeadlessMpv.h"
 #include "MediaFixtures.h"
 #include "PlaybackEnvironment.h"
 #include "Screenshots.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/decode/DecodeHealthMonitor.h"
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
+#include "features/player/ControllerDecodeNotices.h"
+#include "features/player/DecodeStruggleBanner.h"
 #include "features/player/MpvVideoView.h"
 #include "features/player/PlayerOverlay.h"
 #include "features/player/VideoPlayerSurface.h"
@@ -44,6 +49,7 @@ class TestVideoPlayerSurface : public QObject {
 private slots:
     void pictureShowsThePattern();
     void pictureAtDevicePixelRatioTwo();
+    void struggleNoticeFromTheRealPlayer();
 };
 
 void TestVideoPlayerSurface::pictureShowsThePattern()
@@ -125,6 +131,63 @@ void TestVideoPlayerSurface::pictureAtDevicePixelRatioTwo()
                 zel::test::ownTestArguments({QStringLiteral("pictureShowsThePattern")}));
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitCode(), 0);
+}
+
+void TestVideoPlayerSurface::struggleNoticeFromTheRealPlayer()
+{
+    test::MediaFixtures media;
+    const QString file = media.twoColourVideo();
+    QVERIFY(!file.isEmpty());
+    test::PlaybackEnvironment env;
+    const MediaItem item(MediaItem::Fields{
+        .id = QStringLiteral("struggling"),
+        .title = QStringLiteral("Struggling"),
+        .kind = MediaKind::movie,
+        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 10s),
+    });
+    env.catalogue.append(item);
+    // The file says 100 frames a second while its 25 a second decode: libmpv's own
+    // statistics then read as a device that cannot keep up.
+    QList<MpvEngine::Option> options = test::headlessMpvOptions();
+    options.append(MpvEngine::Option{"fps", "100"});
+    auto *controller = new PlaybackController(
+        PlaybackController::Setup{.engine = std::make_unique<MpvEngine>(options), .initialItems = QList{item}});
+    PlayerOverlayController overlayController(controller);
+    const PlayRequest request = controller->beginPlayRequest(item);
+    test::runTask(controller->playAll({item}, request));
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 200ms, 10000);
+    test::runTask(overlayController.open());
+    auto *overlay = new PlayerOverlay(controller, &overlayController);
+    overlay->resize(640, 360);
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    auto *notices = overlay->findChild<ControllerDecodeNotices *>();
+    QVERIFY(notices);
+    QVERIFY(controller->decodeStepDown().isMonitoring());
+    QVERIFY(!overlay->decodeNotice());
+
+    // A baseline and three bad windows, each after real playing time.
+    for (int window = 0; window <= DecodeHealthMonitor::badWindowsToStruggle; ++window) {
+        const auto before = controller->position();
+        QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 400ms, 10000);
+        env.clock.advance(DecodeHealthMonitor::startupInterval);
+    }
+    // Nothing lighter to step down to (the item has one stream): the struggle notice,
+    // for this item, without "Try a lower quality".
+    QVERIFY(controller->decodeStruggleNotice());
+    QVERIFY(notices->struggleItem());
+    QCOMPARE(notices->struggleItem()->id(), item.id());
+    QVERIFY(!notices->stepDownQuality());
+    QVERIFY(!notices->canTryLowerQuality());
+    auto *banner = qobject_cast<DecodeStruggleBanner *>(overlay->decodeNotice());
+    QVERIFY(banner);
+    QVERIFY(!banner->lowerQualityButton());
+    // Dismissing it goes to the player's coordinator.
+    QTest::mouseClick(banner->findChild<QWidget *>(QStringLiteral("decode-struggle-dismiss")), Qt::LeftButton);
+    QVERIFY(!controller->decodeStruggleNotice());
+    QTRY_VERIFY(!overlay->decodeNotice());
+    delete overlay;
+    delete controller;
 }
 
 QTEST_MAIN(TestVideoPlayerSurface)
