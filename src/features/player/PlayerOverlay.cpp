@@ -19,13 +19,11 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
-#include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/l10n/ContentLabels.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
-#include "features/details/data/EpisodeAdjacencyClient.h"
 #include "platform/glass/GlassToast.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
@@ -114,34 +112,6 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
 
 PlayerOverlay::~PlayerOverlay() = default;
 
-void PlayerOverlay::resolveAdjacencyOf(const MediaItem &item)
-{
-    if (!m_adjacencyItemId.isEmpty() && m_adjacencyItemId != item.id())
-        m_adjacencyItemId.clear();
-    if (item.kind() != MediaKind::series || !m_playback.sessionOpen().value() || m_adjacencyItemId == item.id()
-        || locateEpisode(item.id()))
-        return;
-    m_adjacencyItemId = item.id();
-    if (!m_adjacency)
-        m_adjacency = std::make_shared<LiveEpisodeAdjacency>(&EpisodeAdjacencyClient::seriesForEpisode);
-    startReportingFailure(resolveAdjacency(m_adjacency, item.id()), QStringLiteral("episode adjacency"));
-}
-
-QCoro::Task<void> PlayerOverlay::resolveAdjacency(std::shared_ptr<LiveEpisodeAdjacency> adjacency, QString itemId)
-{
-    QPointer<PlayerOverlay> self(this);
-    bool found = false;
-    try {
-        QCoro::Task<bool> ensuring = adjacency->ensureLocatable(std::move(itemId));
-        found = co_await std::move(ensuring);
-    } catch (const std::exception &) {
-        // Unreachable series: the episode stays without neighbours; a later item asks again.
-        co_return;
-    }
-    if (self && found)
-        self->rebuild();
-}
-
 VideoPlayerSurface *PlayerOverlay::videoSurface() const
 {
     return m_bodyKind == BodyKind::video ? static_cast<VideoPlayerSurface *>(m_body.data()) : nullptr;
@@ -191,7 +161,6 @@ void PlayerOverlay::rebuild()
     }
     refreshError();
     m_tracks->ensure(item);
-    resolveAdjacencyOf(item);
     if (item.kind() == MediaKind::movie || item.kind() == MediaKind::series) {
         VideoPlayerSurfaceInputs inputs{item};
         inputs.onClose = close;

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 #include <optional>
 
 namespace zel {
 
 class AudioPlayerBody;
-class LiveEpisodeAdjacency;
 class PlayerDecodeNotices;
 class PlaybackController;
 class PlayerOverlayController;
@@ -18,7 +15,6 @@ class PlayerPendingBody;
 class PlayerSeriesLogic;
 class PlayerTrackChoices;
 struct EpisodeLocation;
-class MediaItem;
 class VideoPlayerSurface;
 
 // The full player. It shows what the process player holds and keeps no playback state:
@@ -66,8 +62,6 @@ private:
     void playEpisode(const EpisodeLocation &location);
     // An episode opened outside its series page: its series is fetched once, and the
     // player rebuilds when that makes it locatable (previous, next, picker, countdown).
-    void resolveAdjacencyOf(const MediaItem &item);
-    QCoro::Task<void> resolveAdjacency(std::shared_ptr<LiveEpisodeAdjacency> adjacency, QString itemId);
 
     PlaybackController &m_playback;
     PlayerOverlayController &m_overlay;
@@ -75,8 +69,6 @@ private:
     PlayerTrackChoices *m_tracks;
     QString m_lastItemId;
     // Shared with a resolution that runs, which may outlive the player.
-    std::shared_ptr<LiveEpisodeAdjacency> m_adjacency;
-    QString m_adjacencyItemId;
     PlaybackErrorBanner *m_errorBanner;
     std::optional<int> m_dismissedError;
     QPointer<PlayerDecodeNotices> m_decodeNotices;

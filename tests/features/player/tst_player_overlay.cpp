@@ -18,7 +18,9 @@
 #include "core/network/ApiClient.h"
 #include "features/details/data/AppDetailRepository.h"
 #include "features/details/data/RemoteDetailRepository.h"
+#include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "features/details/data/EpisodeAdjacencyClient.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppChip.h"
@@ -227,8 +229,10 @@ struct AdjacencyService {
     test::LoopbackApi api;
     AppCache cache;
     RemoteDetailRepository repository{api.client};
+    LiveEpisodeAdjacency adjacency{&EpisodeAdjacencyClient::seriesForEpisode};
     AdjacencyService()
     {
+        setAppEpisodeAdjacency(&adjacency);
         setAppCache(&cache);
         setAppApiClient(&api.client);
         setAppDetailRepository(&repository);
@@ -248,6 +252,7 @@ struct AdjacencyService {
         setAppDetailRepository(nullptr);
         setAppApiClient(nullptr);
         setAppCache(nullptr);
+        setAppEpisodeAdjacency(nullptr);
     }
 };
 
