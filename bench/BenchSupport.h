@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -114,6 +115,26 @@ inline void printFirstPositionRatio(const char *measured, const std::vector<doub
     if (value > 0 && engine > 0)
         std::printf("median to first position: %s %.1f ms, bare engine %.1f ms, ratio %.3f (target <= %.1f)\n", measured,
                     value * 1e3, engine * 1e3, value / engine, target);
+}
+
+// Scrolls the bar down and back up in fixed steps, one timed frame per iteration: the
+// step and the repaint it causes. Reports the frame times and the scrolled range.
+inline void scrollInSteps(benchmark::State &state, QScrollBar *bar, int step)
+{
+    int direction = 1;
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        if (bar->value() + direction * step > bar->maximum() || bar->value() + direction * step < bar->minimum())
+            direction = -direction;
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(bar->value() + direction * step);
+        QApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["range_px"] = bar->maximum();
+    reportMedianAndP95(state, milliseconds, "ms");
 }
 
 // The main of a widget benchmark: an offscreen application with the application's

@@ -1,9 +1,18 @@
-// Reading a large search answer, and the built-in search as the user types.
+// Reading a large search answer, the built-in search as the user types, and scrolling
+// the explore page's result grid.
+#include "BenchSupport.h"
+#include "ScopedPreferences.h"
+#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/MediaCardGrid.h"
+#include "features/explore/ExploreScreen.h"
 #include "features/explore/SearchResultsPage.h"
 #include "features/explore/SearchResultsRepository.h"
+#include "platform/glass/GlassSurface.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -88,6 +97,85 @@ BENCHMARK(BM_BuiltInSearchPerKeystroke)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true); // mean, median and spread of the repetitions
 
+// Answers every search with the same long page of albums.
+class LongResultPage final : public SearchResultsRepository {
+public:
+    explicit LongResultPage(int count)
+    {
+        for (int n = 0; n < count; ++n)
+            m_items << MediaItem(MediaItem::Fields{.id = QStringLiteral("album-%1").arg(n),
+                                                   .title = QStringLiteral("An album title long enough to elide %1").arg(n),
+                                                   .subtitle = QStringLiteral("Artist %1").arg(n % 17),
+                                                   .kind = MediaKind::album,
+                                                   .artSeed = n});
+    }
+    const QList<MediaItem> &items() const { return m_items; }
+    QCoro::Task<SearchResultsPage> search(ExploreResultsFilter, int page, int pageSize) const override
+    {
+        SearchResultsPage result;
+        result.items = m_items;
+        result.total = int(m_items.size());
+        result.page = page;
+        result.pageSize = pageSize;
+        co_return result;
+    }
+
+private:
+    QList<MediaItem> m_items;
+};
+
+// The album results of the explore page (200 cards, 1920×1080) scrolled down and up in
+// steps of 40 px, each step with the repaint it causes; argument 0 is the kit's bare
+// card grid of the same cards in a scroll view, 1 the explore page with its header,
+// toolbar and pager, so the page's own cost shows beside the grid's.
+void BM_ExploreResultGridScroll(benchmark::State &state)
+{
+    const bool page = state.range(0) != 0;
+    constexpr int step = 40;
+    test::ScopedStores stores;
+    LongResultPage results(200);
+    setAppSearchResultsRepository(&results);
+    GlassScaffold window;
+    window.resize(1920, 1080);
+    auto *frame = new QVBoxLayout(&window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    QScrollArea *view = nullptr;
+    if (page) {
+        auto *screen = new ExploreScreen(ExploreResultsFilter::fromUri(QUrl(QStringLiteral("/explore?tab=albums&q=a"))));
+        frame->addWidget(screen);
+        window.show();
+        while (!screen->body() || screen->body()->objectName() != QLatin1String("explore-results"))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        view = screen->findChild<QScrollArea *>(QStringLiteral("explore-body"));
+    } else {
+        view = new QScrollArea;
+        view->setFrameShape(QFrame::NoFrame);
+        view->setWidgetResizable(true);
+        view->viewport()->setAutoFillBackground(false);
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(32, 0, 32, 0);
+        const QList<MediaItem> items = results.items();
+        column->addWidget(new MediaCardGrid(int(items.size()), MediaShape::square, [items](int i, qreal width) {
+            return new GlassMediaCard(items.at(i), width, {.onTap = [] {}});
+        }));
+        view->setWidget(box);
+        frame->addWidget(view);
+        window.show();
+    }
+    QApplication::processEvents();
+
+    bench::scrollInSteps(state, view->verticalScrollBar(), step);
+    setAppSearchResultsRepository(nullptr);
+}
+BENCHMARK(BM_ExploreResultGridScroll)
+    ->ArgName("page")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return zel::bench::runOffscreenBenchmarks(argc, argv); }

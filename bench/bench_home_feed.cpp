@@ -1,7 +1,14 @@
+#include "BenchSupport.h"
+#include "HomeFixture.h"
 #include "core/cache/AsyncCache.h"
+#include "core/data/DemoCatalog.h"
+#include "core/data/DemoCatalogRepository.h"
 #include "core/models/HomeFeed.h"
+#include "features/home/HomeScreen.h"
+#include "platform/glass/GlassSurface.h"
 
 #include <QJsonDocument>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <any>
 
@@ -99,6 +106,69 @@ void cacheHit(benchmark::State &state)
 }
 BENCHMARK(cacheHit);
 
+// A feed of `rails` rails of `perRail` items each under five slides, without artwork
+// addresses, so that nothing waits for a download.
+HomeFeed railsFeed(int rails, int perRail)
+{
+    int next = 0;
+    auto items = [&next](int count) {
+        QList<MediaItem> list;
+        for (int i = 0; i < count; ++i) {
+            MediaItem::Fields fields = benchItem(next++).fields();
+            fields.artworkUrl.reset();
+            list.append(MediaItem(fields));
+        }
+        return list;
+    };
+    QList<SliderItem> sliders;
+    for (const MediaItem &item : items(5))
+        sliders.append(SliderItem(QStringLiteral("NEW"), item.title(), item.subtitle(), item.artSeed(), item.id(), item));
+    QList<MediaSection> sections;
+    for (int s = 0; s < rails; ++s)
+        sections.append(MediaSection(QStringLiteral("rail-%1").arg(s), QStringLiteral("Rail %1").arg(s), items(perRail)));
+    return HomeFeed(sliders, sections, {}, {}, {});
 }
 
-BENCHMARK_MAIN();
+// The home page over a feed already in the cache, in a 1920×1080 window: from
+// constructing the page to the window painted with every rail in view. Argument 0 is
+// the built-in catalogue, 1 a feed of 12 rails of 30 items.
+void BM_HomeFirstPaintFromCachedFeed(benchmark::State &state)
+{
+    test::HomeFixture home;
+    const HomeFeed feed = state.range(0) == 0 ? demoHomeFeed() : railsFeed(12, 30);
+    home.cache.home().put(DemoCatalogRepository::kHomeKey, feed, 0);
+    DemoCatalogRepository repository;
+    GlassScaffold window;
+    window.resize(1920, 1080);
+    auto *frame = new QVBoxLayout(&window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    QApplication::processEvents();
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto *screen = new HomeScreen(repository, home.services(), &window);
+        frame->addWidget(screen);
+        screen->show();
+        // Lays the page out and paints the window.
+        QApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        delete screen;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["rails"] = double(feed.sections().size());
+    bench::reportMedianAndP95(state, milliseconds, "ms");
+}
+BENCHMARK(BM_HomeFirstPaintFromCachedFeed)
+    ->ArgName("rails12x30")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+
+}
+
+int main(int argc, char **argv) { return zel::bench::runOffscreenBenchmarks(argc, argv); }

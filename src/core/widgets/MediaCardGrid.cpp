@@ -37,6 +37,13 @@ void MediaCardGrid::setMaxRows(int rows)
     updateGeometry();
 }
 
+void MediaCardGrid::setRowHeight(qreal height)
+{
+    m_rowHeight = height;
+    m_cells->refresh();
+    updateGeometry();
+}
+
 int MediaCardGrid::shownCount(int width) const
 {
     if (m_maxRows <= 0)
@@ -56,6 +63,8 @@ qreal MediaCardGrid::cardWidth() const
 
 qreal MediaCardGrid::rowHeight() const
 {
+    if (m_rowHeight > 0)
+        return m_rowHeight;
     return GlassMediaCard::heightFor(m_shape, cardWidth(), TextScale::of(this));
 }
 
@@ -66,7 +75,8 @@ int MediaCardGrid::heightForWidth(int width) const
     const int rows = (shownCount(width) + columns - 1) / columns;
     if (rows == 0)
         return 0;
-    const qreal row = GlassMediaCard::heightFor(m_shape, layout.itemWidth, TextScale::of(this));
+    const qreal row =
+        m_rowHeight > 0 ? m_rowHeight : GlassMediaCard::heightFor(m_shape, layout.itemWidth, TextScale::of(this));
     return qCeil(rows * row + (rows - 1) * Tokens::rowGap);
 }
 

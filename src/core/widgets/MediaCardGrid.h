@@ -27,6 +27,8 @@ public:
     VirtualCells *cells() const { return m_cells; }
     // Shows at most this many rows of cards (all rows by default).
     void setMaxRows(int rows);
+    // Rows of this height instead of a media card's, for tiles of another kind.
+    void setRowHeight(qreal height);
     // The cards shown at that width.
     int shownCount(int width) const;
     int columns() const;
@@ -44,6 +46,7 @@ protected:
 private:
     int m_count;
     int m_maxRows = 0;
+    qreal m_rowHeight = 0;
     MediaShape m_shape;
     VirtualCells *m_cells;
 };

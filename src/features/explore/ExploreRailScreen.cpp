@@ -6,6 +6,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
+#include "core/navigation/ScrollMemory.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
@@ -99,6 +100,7 @@ QWidget *ExploreRailScreen::buildList(const QList<Rail> &rails) const
                                              [content](const MediaItem &item) { openMediaItem(content, item); }));
     column->addStretch(1);
     scroll->setWidget(content);
+    new ScrollMemory(scroll, QStringLiteral("explore-rail"));
     return scroll;
 }
 

@@ -3,7 +3,6 @@
 #include "ExploreController.h"
 #include "ExploreRepository.h"
 #include "ExploreResultsController.h"
-#include "Rail.h"
 #include "SearchFacetsRepository.h"
 #include "SearchResultsRepository.h"
 #include "SuggestController.h"
@@ -15,38 +14,45 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
+#include "core/navigation/ScrollMemory.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
-#include "core/widgets/AppChip.h"
 #include "core/widgets/ExplorePager.h"
 #include "core/widgets/GlassMediaCard.h"
-#include "features/details/widgets/MediaPreviewSheet.h"
-#include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/MediaCardGrid.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "features/auth/AppAuthRepository.h"
+#include "features/details/controllers/CardDownloadAction.h"
+#include "features/details/controllers/MediaPlayActions.h"
+#include "features/details/widgets/MediaPreviewSheet.h"
 #include "features/auth/AuthRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassTextField.h"
+#include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
+#include "widgets/ArtistAvatarGrid.h"
 #include "widgets/ContentRail.h"
+#include "widgets/ExploreDiscoveryView.h"
 #include "widgets/ExploreErrorView.h"
 #include "widgets/ExploreFacetBar.h"
 #include "widgets/ExploreFilterSheet.h"
 #include "widgets/ExploreFilterSortBar.h"
-#include "widgets/RecentSearchChips.h"
-#include "widgets/RecentlyViewedList.h"
+#include "widgets/ExploreRowList.h"
+#include "widgets/ExploreSongRow.h"
+#include "widgets/ExploreTabRow.h"
 #include "widgets/SuggestOverlayHost.h"
 #include "widgets/YouResultsSections.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -75,13 +81,42 @@ void exploreSwap(QVBoxLayout *slot, QWidget *&held, QWidget *next)
     slot->addWidget(next);
 }
 
+// The line under the header while the body is scrolled away from its top.
+class ExploreScrollEdge final : public QWidget {
+public:
+    explicit ExploreScrollEdge(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("explore-scroll-edge"));
+        setFixedHeight(ExploreScreenTokens::scrollEdgeHeight);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setShown(bool shown)
+    {
+        m_shown = shown;
+        update();
+    }
+    bool isShown() const { return m_shown; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_shown)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), GlassTheme::withAlpha(GlassTheme::of(this).onSurface, ExploreScreenTokens::scrollEdgeAlpha));
+    }
+
+private:
+    bool m_shown = false;
+};
+
 }
 
 ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent) : QWidget(parent), m_filter(filter)
 {
     setObjectName(QStringLiteral("explore"));
     const AppLocalizations &l10n = appLocalizations();
-    new PageTitle(this, isLanding() ? QString(l10n.exploreTitle) : tabLabel(filter.tab));
+    new PageTitle(this, isLanding() ? QString(l10n.exploreTitle) : ExploreTabRow::label(filter.tab));
     const int h = qRound(CardMetrics::horizontalPaddingFor(1024));
 
     auto *layout = new QVBoxLayout(this);
@@ -112,6 +147,8 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
     m_toolbarSlot->setContentsMargins(h, 0, h, 0);
     layout->addLayout(m_toolbarSlot);
     layout->addSpacing(ExploreScreenTokens::gap);
+    m_scrollEdge = new ExploreScrollEdge(this);
+    layout->addWidget(m_scrollEdge);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("explore-body"));
@@ -122,6 +159,9 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int offset) { setScrolled(offset > 0); });
+    new ScrollMemory(m_scroll, scrollStorageKey());
 
     QPointer<ExploreScreen> self(this);
     m_results = new ExploreResultsController(
@@ -154,51 +194,29 @@ bool ExploreScreen::isYouSearch() const
 
 qreal ExploreScreen::pageWidth() const { return width() > 0 ? width() : CardMetrics::kDesktopWidth; }
 
-QString ExploreScreen::tabLabel(const QString &tab)
+QString ExploreScreen::scrollStorageKey() const
 {
-    const AppLocalizations &l10n = appLocalizations();
-    const QHash<QString, QString> labels{
-        {QStringLiteral("discover"), l10n.exploreTabDiscover}, {QStringLiteral("you"), l10n.exploreTabYou},
-        {QStringLiteral("tracks"), l10n.exploreTabTracks},     {QStringLiteral("albums"), l10n.exploreTabAlbums},
-        {QStringLiteral("movies"), l10n.exploreTabMovies},     {QStringLiteral("series"), l10n.exploreTabSeries},
-        {QStringLiteral("artists"), l10n.exploreTabArtists},   {QStringLiteral("podcasts"), l10n.exploreTabPodcasts}};
-    return labels.value(tab, tab);
+    if (isLanding())
+        return QStringLiteral("explore-landing");
+    if (isYouSearch())
+        return QStringLiteral("explore-you-search-") + m_filter.q.trimmed();
+    return QStringLiteral("explore-results-%1-p%2").arg(m_filter.tab).arg(m_filter.page);
 }
 
-QStringList ExploreScreen::tabRowTabs(bool signedIn, bool showPodcasts)
+void ExploreScreen::setScrolled(bool scrolled)
 {
-    QStringList tabs{QStringLiteral("discover")};
-    if (signedIn)
-        tabs << QStringLiteral("you");
-    tabs << QStringLiteral("tracks") << QStringLiteral("albums") << QStringLiteral("movies") << QStringLiteral("series")
-         << QStringLiteral("artists");
-    if (showPodcasts)
-        tabs << QStringLiteral("podcasts");
-    return tabs;
+    if (scrolled == m_scrolled)
+        return;
+    m_scrolled = scrolled;
+    static_cast<ExploreScrollEdge *>(m_scrollEdge)->setShown(scrolled);
 }
 
 QWidget *ExploreScreen::buildTabRow()
 {
     const bool landing = isLanding();
-    const QStringList tabs = tabRowTabs(appAuthRepository().currentSession().has_value(), !landing);
-    const QString selected = landing ? QStringLiteral("discover") : m_filter.tab;
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("explore-tab-row"));
-    row->setAccessibleName(appLocalizations().exploreTabsLabel);
-    auto *chips = new QHBoxLayout(row);
-    chips->setContentsMargins(0, 0, 0, 0);
-    const bool known = tabs.contains(selected);
-    for (const QString &tab : tabs) {
-        auto *chip = new AppChip(tabLabel(tab), row);
-        chip->setObjectName(QStringLiteral("explore-tab:") + tab);
-        chip->setSelected(tab == selected || (!known && tab == tabs.first()));
-        chip->setOnPressed([this, tab] { selectTab(tab); });
-        SectionFocusItem::tag(chip, tab);
-        chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    SectionFocusScope::attach(row, QStringLiteral("explore:tabs"));
-    return row;
+    return new ExploreTabRow(landing ? QStringLiteral("discover") : m_filter.tab,
+                             appAuthRepository().currentSession().has_value(), !landing,
+                             [this](const QString &tab) { selectTab(tab); });
 }
 
 void ExploreScreen::rebuild()
@@ -270,81 +288,30 @@ QWidget *ExploreScreen::buildLanding()
         m_landing = new ExploreController(exploreRepositoryOrBuiltIn(), {}, RecentSearchesStore(), this);
         connect(m_landing, &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
     }
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("explore-landing"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, ExploreScreenTokens::bottomSpace);
-    column->setSpacing(ExploreScreenTokens::railGap);
-    if (m_landing->rails().isEmpty()) {
-        if (m_landing->error())
-            column->addWidget(new ExploreErrorView([this] { m_landing->refresh(); }, body));
-        else
-            column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, body), 0,
-                              Qt::AlignHCenter);
-    }
-    for (const Rail &rail : m_landing->rails())
-        column->addWidget(buildRail(rail));
-    if (!m_landing->rails().isEmpty() && !m_landing->recents().isEmpty()) {
-        auto *recents = new QWidget(body);
-        auto *padded = new QVBoxLayout(recents);
-        const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
-        padded->setContentsMargins(h, 0, h, 0);
-        padded->addWidget(new RecentSearchChips(
-            m_landing->recents(), [this](const QString &query) { submitSearch(query); },
-            [this](const QString &query) { m_landing->removeRecent(query); }, [this] { m_landing->clearRecents(); },
-            recents));
-        column->addWidget(recents);
-    }
-    column->addStretch(1);
-    return body;
-}
-
-QWidget *ExploreScreen::buildRail(const Rail &rail)
-{
-    const AppLocalizations &l10n = appLocalizations();
-    const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
-    const QString section = QStringLiteral("explore:rail:") + rail.key;
-    std::function<void()> seeAll;
-    if (rail.key == QLatin1String("trending") || rail.key == QLatin1String("popular_week"))
-        seeAll = [this, key = rail.key] { navigate(QStringLiteral("/explore/rail/") + key, false); };
-    else if (rail.key == QLatin1String("recently_viewed"))
-        seeAll = [this] { navigate(QStringLiteral("/library/continue-watching"), false); };
-    const QString seeAllLabel = seeAll ? QString(l10n.exploreSeeAll) : QString();
-    const auto open = [this](const MediaItem &item) { openMediaItem(this, item); };
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(h, 0, h, 0);
-    if (rail.layout == RailLayout::rail) {
-        column->addWidget(new ContentRail(section, rail.title, rail.items, pageWidth(), open, seeAllLabel, seeAll, box));
-        return box;
-    }
-    if (rail.layout != RailLayout::chips) {
-        column->addWidget(new RecentlyViewedList(section, rail.title, rail.items, open, seeAllLabel, seeAll, box));
-        return box;
-    }
-    box->setObjectName(section);
-    column->addWidget(new GlassSectionHeader(rail.title));
-    auto *chips = new QWidget(box);
-    auto *row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 0, 0, 0);
-    const bool moods = rail.key == QLatin1String("moods");
-    for (const RailChipItem &item : rail.chips) {
-        auto *chip = new AppChip(item.title, chips);
-        chip->setObjectName(section + QLatin1Char(':') + item.slug);
-        chip->setOnPressed([this, moods, slug = item.slug] {
+    const auto chipSearch = [this](bool mood) {
+        return [this, mood](const RailChipItem &chip) {
             ExploreResultsFilter next;
             next.tab = QStringLiteral("tracks");
             next.tabExplicit = true;
-            (moods ? next.fMood : next.fGenre) = slug;
+            (mood ? next.fMood : next.fGenre) = chip.slug;
             navigate(next.toLocation(), false);
-        });
-        SectionFocusItem::tag(chip, item.slug);
-        row->addWidget(chip);
-    }
-    row->addStretch(1);
-    SectionFocusScope::attach(chips, section);
-    column->addWidget(chips);
-    return box;
+        };
+    };
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("explore-landing-body"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, ExploreScreenTokens::bottomSpace);
+    column->addWidget(new ExploreDiscoveryView(
+        *m_landing,
+        {.onGenre = chipSearch(false),
+         .onMood = chipSearch(true),
+         .onTrendingSeeAll = [this] { navigate(QStringLiteral("/explore/rail/trending"), false); },
+         .onPopularSeeAll = [this] { navigate(QStringLiteral("/explore/rail/popular_week"), false); },
+         .onRecentlyViewedSeeAll = [this] { navigate(QStringLiteral("/library/continue-watching"), false); },
+         .onSearch = [this](const QString &query) { submitSearch(query); },
+         .onOpen = [this](const MediaItem &item) { openMediaItem(this, item); }},
+        pageWidth(), body));
+    return body;
 }
 
 QWidget *ExploreScreen::buildResults()
@@ -399,7 +366,6 @@ QWidget *ExploreScreen::buildTabContent(const QList<MediaItem> &items)
 {
     const QString tab = m_filter.tab;
     const ExploreLayout layout = appSettings().exploreLayoutFor(tab);
-    const auto open = [this](const MediaItem &item) { openItem(item); };
     if (tab == QLatin1String("you"))
         return new YouResultsSections({.items = items,
                                        .sectionOf = m_results->youSources(),
@@ -407,29 +373,72 @@ QWidget *ExploreScreen::buildTabContent(const QList<MediaItem> &items)
                                        .onRecency = [this](const std::optional<QString> &recency) {
                                            m_results->selectRecency(recency);
                                        },
-                                       .onOpen = open,
+                                       .onOpen = [this](const MediaItem &item) { openItem(item); },
                                        .layout = layout,
                                        .pageWidth = pageWidth()});
+    const QString section = QStringLiteral("explore-results:") + tab;
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    const QString section = QStringLiteral("explore-results:") + tab;
     if (layout == ExploreLayout::rows) {
         column->setContentsMargins(ExploreScreenTokens::pagerSides, 0, ExploreScreenTokens::pagerSides, 0);
-        column->addWidget(RecentlyViewedList::rows(section, items, open));
+        column->addWidget(buildResultRows(section, items));
+        return box;
+    }
+    if (tab == QLatin1String("artists")) {
+        column->setContentsMargins(ExploreScreenTokens::pagerSides, 0, ExploreScreenTokens::pagerSides, 0);
+        column->addWidget(new ArtistAvatarGrid(section, items, [this](const MediaItem &item) { openItem(item); }));
         return box;
     }
     const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
     column->setContentsMargins(h, 0, h, 0);
-    auto *grid = new MediaCardGrid(int(items.size()), exploreShapeForTab(tab), [this, items, open](int index, qreal w) {
+    column->addWidget(buildResultGrid(section, items));
+    return box;
+}
+
+QWidget *ExploreScreen::buildResultRows(const QString &section, const QList<MediaItem> &items)
+{
+    return new ExploreRowList(section, items, ExploreScreenTokens::rowGap, [this, items](int index) {
         const MediaItem item = items.at(index);
-        auto *card = new GlassMediaCard(item, w, withMediaPreview({.onTap = [open, item] { open(item); }}, this, items, index));
+        const QPointer<ExploreScreen> self(this);
+        ExploreSongRow::Options options{.onTap = [self, item] {
+                                            if (self)
+                                                self->openItem(item);
+                                        },
+                                        .onPreview = [self, items, index] {
+                                            if (self)
+                                                cardPreviewAction(items, index)(self);
+                                        }};
+        if (std::optional<PlayAction> play = mediaPlayAction(this, items, index))
+            options.onPlay = std::move(*play);
+        if (std::optional<DownloadAction> download = cardDownloadAction(this, item))
+            options.onQuickDownload = std::move(*download);
+        return new ExploreSongRow(item, std::move(options));
+    });
+}
+
+QWidget *ExploreScreen::buildResultGrid(const QString &section, const QList<MediaItem> &items)
+{
+    const QString tab = m_filter.tab;
+    const bool quickDownloads = tab == QLatin1String("albums") || tab == QLatin1String("podcasts");
+    auto *grid = new MediaCardGrid(int(items.size()), exploreShapeForTab(tab), [this, items, quickDownloads](int index, qreal w) {
+        const MediaItem item = items.at(index);
+        const QPointer<ExploreScreen> self(this);
+        GlassMediaCard::Actions actions{.onTap = [self, item] {
+            if (self)
+                self->openItem(item);
+        }};
+        if (std::optional<PlayAction> play = mediaPlayAction(this, items, index))
+            actions.onPlay = std::move(*play);
+        std::optional<DownloadAction> download = quickDownloads ? cardDownloadAction(this, item) : std::nullopt;
+        if (download)
+            actions.onQuickDownload = std::move(*download);
+        auto *card = new GlassMediaCard(item, w, withMediaPreview(std::move(actions), this, items, index));
         SectionFocusItem::tag(card, item.id());
         return card;
     });
     grid->setObjectName(section);
     SectionFocusScope::attach(grid, section);
-    column->addWidget(grid);
-    return box;
+    return grid;
 }
 
 QWidget *ExploreScreen::buildYouSearch()
@@ -462,7 +471,7 @@ QWidget *ExploreScreen::buildYouSearch()
     for (const YouSearchSection &group : groups) {
         const QString tab = group.tab;
         column->addWidget(new ContentRail(
-            QStringLiteral("explore:you-search:") + tab, tabLabel(tab), group.items, pageWidth(),
+            QStringLiteral("explore:you-search:") + tab, ExploreTabRow::label(tab), group.items, pageWidth(),
             [this](const MediaItem &item) { openItem(item); }, l10n.exploreSeeAll,
             [this, tab, q] {
                 ExploreResultsFilter next;

@@ -17,7 +17,6 @@ class GlassTextField;
 class MediaItem;
 class SuggestController;
 class SuggestOverlayHost;
-struct Rail;
 
 struct ExploreScreenTokens {
     static constexpr int headerTop = 24;
@@ -31,6 +30,8 @@ struct ExploreScreenTokens {
     static constexpr int pagerTop = 24;
     static constexpr int pagerSides = 16;
     static constexpr int bottomSpace = 96;
+    static constexpr int scrollEdgeHeight = 1;
+    static constexpr qreal scrollEdgeAlpha = 0.1;
 };
 
 // The page of "/explore": its whole state is the location (each location builds its own
@@ -45,9 +46,6 @@ public:
     ~ExploreScreen() override;
 
     bool isLanding() const;
-    static QString tabLabel(const QString &tab);
-    // The tabs of the tab row, "discover" first.
-    static QStringList tabRowTabs(bool signedIn, bool showPodcasts);
 
     ExploreResultsController *results() const { return m_results; }
     ExploreController *landing() const { return m_landing; }
@@ -55,6 +53,11 @@ public:
     GlassTextField *searchField() const { return m_search; }
     SuggestOverlayHost *suggestions() const { return m_suggestHost; }
     bool isYouSearch() const;
+    // Whether the body is scrolled away from its top, which shows the line under the
+    // header.
+    bool isScrolled() const { return m_scrolled; }
+    // The key under which the body keeps its scroll offset in the page's storage.
+    QString scrollStorageKey() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,8 +69,10 @@ private:
     QWidget *buildLanding();
     QWidget *buildResults();
     QWidget *buildTabContent(const QList<MediaItem> &items);
+    QWidget *buildResultRows(const QString &section, const QList<MediaItem> &items);
+    QWidget *buildResultGrid(const QString &section, const QList<MediaItem> &items);
     QWidget *buildYouSearch();
-    QWidget *buildRail(const Rail &rail);
+    void setScrolled(bool scrolled);
     static QCoro::Task<void> openFilterSheet(QPointer<ExploreScreen> self);
     qreal pageWidth() const;
     void selectTab(const QString &tab);
@@ -85,8 +90,10 @@ private:
     QWidget *m_tabRow = nullptr;
     QVBoxLayout *m_toolbarSlot;
     QWidget *m_toolbar = nullptr;
+    QWidget *m_scrollEdge;
     QScrollArea *m_scroll;
     QWidget *m_body = nullptr;
+    bool m_scrolled = false;
 };
 
 }

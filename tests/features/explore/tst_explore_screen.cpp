@@ -10,6 +10,7 @@
 #include "core/navigation/HistoryService.h"
 #include "core/widgets/AppChip.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/ArtworkImage.h"
 #include "core/widgets/ExplorePager.h"
 #include "core/widgets/GlassMediaCard.h"
 #include "features/explore/ExploreController.h"
@@ -22,8 +23,13 @@
 #include "features/explore/SearchResultsRepository.h"
 #include "features/explore/SuggestRepository.h"
 #include "features/explore/widgets/ExploreFacetBar.h"
+#include "features/explore/widgets/ArtistAvatarGrid.h"
 #include "features/explore/widgets/ExploreFilterSheet.h"
+#include "features/explore/widgets/ExploreRowList.h"
+#include "features/explore/widgets/ExploreSongRow.h"
+#include "features/explore/widgets/ExploreTabRow.h"
 #include "features/explore/widgets/RecentSearchChips.h"
+#include "features/explore/widgets/RecentlyViewedList.h"
 #include "features/explore/widgets/SuggestOverlayHost.h"
 #include "features/explore/widgets/YouResultsSections.h"
 #include "core/settings/SettingsService.h"
@@ -33,7 +39,9 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassRangeSlider.h"
 #include "platform/glass/GlassSegmentedControl.h"
+#include "core/widgets/ShimmerPlaceholder.h"
 #include "core/widgets/StateViews.h"
+#include "core/widgets/VirtualCells.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassTextField.h"
@@ -43,8 +51,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 
 using namespace zel;
 using namespace zel::test;
@@ -105,6 +116,15 @@ struct ExploreFixture {
         return screen->findChild<T *>(name);
     }
     QString location() const { return router->location(); }
+    ExploreTabRow *tabRow() const { return screen->findChild<ExploreTabRow *>(); }
+    // Clicks the tab's segment in the tab row.
+    void tapTab(const QString &tab) const
+    {
+        ExploreTabRow *row = tabRow();
+        const int index = int(row->shownTabs().indexOf(tab));
+        QVERIFY2(index >= 0, qPrintable(tab));
+        QTest::mouseClick(row->control(), Qt::LeftButton, {}, row->control()->segmentRect(index).center().toPoint());
+    }
 };
 
 QString exploreQueryOf(const RecordedRequest &request, const char *key)
@@ -321,15 +341,16 @@ private slots:
         ExploreFixture f;
         f.open(QStringLiteral("/explore"));
         QVERIFY(f.screen->isLanding());
-        QVERIFY(f.find<AppChip>("explore-tab:discover"));
-        QVERIFY(!f.find<AppChip>("explore-tab:podcasts"));
+        QCOMPARE(f.tabRow()->shownTabs().first(), QStringLiteral("discover"));
+        QVERIFY(!f.tabRow()->shownTabs().contains(QStringLiteral("podcasts")));
+        QCOMPARE(f.tabRow()->control()->selectedIndex(), 0);
         f.answer();
         QTRY_VERIFY(!f.screen->landing()->rails().isEmpty());
         f.answer();
         QVERIFY(f.find<QWidget>("explore:rail:trending"));
         QVERIFY(f.find<QWidget>("explore:rail:genres"));
 
-        QTest::mouseClick(f.find<AppChip>("explore-tab:movies"), Qt::LeftButton);
+        f.tapTab(QStringLiteral("movies"));
         ExploreResultsFilter movies;
         movies.tab = QStringLiteral("movies");
         movies.tabExplicit = true;
@@ -341,20 +362,20 @@ private slots:
         ExploreFixture f;
         f.open(QStringLiteral("/explore?tab=tracks"));
         QVERIFY(!f.screen->isLanding());
-        QVERIFY(f.find<AppChip>("explore-tab:podcasts"));
+        QVERIFY(f.tabRow()->shownTabs().contains(QStringLiteral("podcasts")));
         QCOMPARE(f.screen->body()->objectName(), QStringLiteral("explore-loading"));
         f.answer();
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
         f.answer();
         // Songs come as rows unless the viewer chose cards.
         QVERIFY(f.find<QWidget>("explore-results:tracks:rows"));
-        QVERIFY(!f.screen->findChildren<GlassListTile *>().isEmpty());
+        QVERIFY(!f.screen->findChildren<ExploreSongRow *>().isEmpty());
         if (f.screen->results()->pageCount() > 1) {
             QTest::mouseClick(f.find<AppIconButton>("pager-next"), Qt::LeftButton);
             QVERIFY(f.location().contains(QStringLiteral("page=2")));
         }
         // "Discover" leads back to the landing.
-        QTest::mouseClick(f.find<AppChip>("explore-tab:discover"), Qt::LeftButton);
+        f.tapTab(QStringLiteral("discover"));
         QCOMPARE(f.location(), QStringLiteral("/explore"));
     }
 
@@ -393,10 +414,12 @@ private slots:
         for (const MediaItem &item : trending.items)
             if (!item.isExplicit())
                 expected << QStringLiteral("explore:rail:trending:row:") + item.id();
+        // Only the rows near the view exist, in the rail's order.
         QStringList shown;
-        for (auto *row : page->findChildren<GlassListTile *>())
+        for (auto *row : page->findChildren<ExploreSongRow *>())
             shown << row->objectName();
-        QCOMPARE(shown, expected);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown, expected.mid(0, shown.size()));
         // Back goes one step back in the history.
         QTest::mouseClick(page->findChild<AppIconButton *>("explore-rail:back"), Qt::LeftButton);
         QCOMPARE(f.location(), QStringLiteral("/"));
@@ -474,6 +497,42 @@ private slots:
         QTRY_VERIFY(secondPage());
         QCOMPARE(exploreQueryOf(*secondPage(), "f_genre"), QStringLiteral("pop,jazz"));
         QCOMPARE(exploreQueryOf(*secondPage(), "q"), QStringLiteral("rock"));
+        delete f.screen;
+        f.screen = nullptr;
+    }
+
+    void tabsAndSortsReplaceTheEntryWhilePagesPushOne()
+    {
+        ExploreFixture f;
+        RemoteResults remote;
+        remote.api.server.route("/search", [](const RecordedRequest &) {
+            return ScriptedResponse::json(searchBody({"s1", "s2"}, 60, {QStringLiteral("relevance"), QStringLiteral("newest")}));
+        });
+        const ExploreResultsFilter base = ExploreResultsFilter::fromUri(QUrl("/explore?tab=tracks&q=rock"));
+        f.router->go(base.toLocation());
+        f.open(f.location());
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        const int start = f.history.index();
+
+        f.tapTab(QStringLiteral("albums"));
+        QTRY_VERIFY(QUrlQuery(QUrl(f.location()).query()).queryItemValue("tab") == QLatin1String("albums"));
+        QCOMPARE(QUrlQuery(QUrl(f.location()).query()).queryItemValue("q"), QStringLiteral("rock"));
+        QCOMPARE(f.history.index(), start);
+
+        // The page of the new location searches the albums.
+        delete f.screen;
+        f.open(f.location());
+        const auto albumsAsked = [&] {
+            for (const RecordedRequest &request : remote.api.server.requests())
+                if (exploreQueryOf(request, "tab") == QLatin1String("albums"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(albumsAsked());
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        QTest::mouseClick(f.find<AppIconButton>("pager-next"), Qt::LeftButton);
+        QCOMPARE(f.history.index(), start + 1);
+        QVERIFY(f.location().contains(QStringLiteral("page=2")));
         delete f.screen;
         f.screen = nullptr;
     }
@@ -750,7 +809,7 @@ private slots:
                                      .recency = QStringLiteral("saved"),
                                      .onRecency = [&](const std::optional<QString> &key) { asked << key; },
                                      .layout = layout});
-            QCOMPARE(view.findChildren<GlassListTile *>().isEmpty(), layout == ExploreLayout::cards);
+            QCOMPARE(view.findChildren<ExploreRowList *>().isEmpty(), layout == ExploreLayout::cards);
             QVERIFY(view.findChild<QWidget *>("explore-results:you:saved"));
             QVERIFY(!view.findChild<QWidget *>("explore-results:you:played"));
             view.findChild<AppChip *>("explore-you-recency:saved")->click();
@@ -771,8 +830,262 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->segmentRect(1).center().toPoint());
         QCOMPARE(appSettings().exploreLayoutFor(QStringLiteral("movies")), ExploreLayout::rows);
         QTRY_VERIFY(f.find<QWidget>("explore-results:movies:rows"));
-        QVERIFY(!f.screen->findChildren<GlassListTile *>().isEmpty());
+        QVERIFY(!f.screen->findChildren<ExploreSongRow *>().isEmpty());
         appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::cards);
+    }
+
+
+    void theTabRowOffersTheTabsOfTheViewer_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<int>("selected");
+        const QStringList media{"tracks", "albums", "movies", "series", "artists"};
+        QTest::newRow("landing") << "/explore" << (QStringList{"discover"} + media) << 0;
+        QTest::newRow("songs") << "/explore?tab=tracks" << (QStringList{"discover"} + media + QStringList{"podcasts"}) << 1;
+        QTest::newRow("you, signed out") << "/explore?tab=you" << (QStringList{"discover"} + media + QStringList{"podcasts"})
+                                         << 0;
+        QTest::newRow("a tab of no row") << "/explore?tab=charts" << (QStringList{"discover"} + media + QStringList{"podcasts"})
+                                         << 0;
+    }
+    void theTabRowOffersTheTabsOfTheViewer()
+    {
+        QFETCH(QString, location);
+        QFETCH(QStringList, tabs);
+        QFETCH(int, selected);
+        ExploreFixture f;
+        f.open(location);
+        QCOMPARE(f.tabRow()->shownTabs(), tabs);
+        QCOMPARE(f.tabRow()->control()->selectedIndex(), selected);
+        QCOMPARE(f.tabRow()->control()->objectName(), QStringLiteral("explore-tab-row"));
+        QVERIFY(f.tabRow()->control()->height() >= 44);
+        QCOMPARE(ExploreTabRow::label(QStringLiteral("charts")), QStringLiteral("charts"));
+    }
+
+    void songRowsCarryTheirActions_data()
+    {
+        QTest::addColumn<bool>("play");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("play alone") << true << false << 8;
+        QTest::newRow("download and play") << true << true << 4;
+        QTest::newRow("download alone") << false << true << 0;
+        QTest::newRow("neither") << false << false << 0;
+    }
+    void songRowsCarryTheirActions()
+    {
+        QFETCH(bool, play);
+        QFETCH(bool, download);
+        QFETCH(int, gap);
+        ScopedLanguage language(QStringLiteral("en"));
+        QStringList done;
+        const MediaItem item =
+            minimalItem(QStringLiteral("s1")).copyWith({.source = MediaSource(std::nullopt, std::nullopt, 187s)});
+        ExploreSongRow::Options options{.onTap = [&] { done << "open"; }, .onPreview = [&] { done << "preview"; }};
+        if (play)
+            options.onPlay = [&] { done << "play"; };
+        if (download)
+            options.onQuickDownload = [&] { done << "download"; };
+        QWidget window;
+        auto *row = new ExploreSongRow(item, std::move(options), &window);
+        row->resize(600, row->height());
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(row->playButton() != nullptr, play);
+        QCOMPARE(row->downloadButton() != nullptr, download);
+        QCOMPARE(row->playGap(), gap);
+        QCOMPARE(row->durationLabel()->text(), QStringLiteral("3:07"));
+        QCOMPARE(row->semanticsLabel(), QStringLiteral("Title s1, Subtitle s1"));
+        if (play) {
+            QCOMPARE(row->playButton()->label(), QStringLiteral("Play Title s1"));
+            QTest::mouseClick(row->playButton(), Qt::LeftButton);
+        }
+        if (download) {
+            QCOMPARE(row->downloadButton()->label(), QStringLiteral("Quick download Title s1"));
+            QTest::mouseClick(row->downloadButton(), Qt::LeftButton);
+        }
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(120, row->height() / 2));
+        const QPoint middle(120, row->height() / 2);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, middle, row->mapToGlobal(middle));
+        QApplication::sendEvent(row, &rightClick);
+        QStringList expected;
+        if (play)
+            expected << "play";
+        if (download)
+            expected << "download";
+        expected << "open" << "preview";
+        QCOMPARE(done, expected);
+
+        // A row of an item without a stream has no duration.
+        ExploreSongRow bare(minimalItem(QStringLiteral("s2")), {});
+        QVERIFY(!bare.durationLabel());
+    }
+
+    void rankedListsNumberTheirRowsInTheLanguagesDigits_data() { addLanguageRows(); }
+    void rankedListsNumberTheirRowsInTheLanguagesDigits()
+    {
+        QFETCH(QString, language);
+        ScopedLanguage scoped(language);
+        const bool persian = language == QLatin1String("fa");
+        QList<MediaItem> items;
+        for (int i = 1; i <= 12; ++i)
+            items << minimalItem(QString::number(i), i == 12 ? MediaKind::movie : MediaKind::song);
+        QStringList opened;
+        QWidget window;
+        window.resize(600, 1400);
+        auto *ranked = new RankedMediaList(QStringLiteral("explore:rail:charts"), QStringLiteral("Charts"), items,
+                                           [&](const MediaItem &item) { opened << item.id(); }, QString(), nullptr, &window);
+        ranked->resize(600, 1400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<ExploreSongRow *> rows = ranked->findChildren<ExploreSongRow *>();
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(rows.first()->rankLabel()->text(), persian ? QStringLiteral("۱") : QStringLiteral("1"));
+        QCOMPARE(rows.last()->rankLabel()->text(), persian ? QStringLiteral("۱۲") : QStringLiteral("12"));
+        // A movie's subtitle takes the language's digits; a song's keeps its own.
+        QCOMPARE(rows.last()->subtitleLabel()->text(), persian ? QStringLiteral("Subtitle ۱۲") : QStringLiteral("Subtitle 12"));
+        QCOMPARE(rows.first()->subtitleLabel()->text(), QStringLiteral("Subtitle 1"));
+        QCOMPARE(rows.first()->semanticsLabel(),
+                 persian ? QStringLiteral("Title 1، Subtitle 1") : QStringLiteral("Title 1, Subtitle 1"));
+        QVERIFY(!rows.first()->durationLabel() && !rows.first()->playButton());
+        QTest::mouseClick(rows.at(2), Qt::LeftButton, {}, QPoint(200, rows.at(2)->height() / 2));
+        QCOMPARE(opened, QStringList{"3"});
+
+        // The plain list: the same rows without ranks; without items only its header.
+        RecentlyViewedList plain(QStringLiteral("explore:rail:recently_viewed"), QStringLiteral("Recent"), {}, nullptr);
+        QVERIFY(!plain.findChild<ExploreRowList *>());
+        RecentlyViewedList recent(QStringLiteral("explore:rail:recently_viewed"), QStringLiteral("Recent"), items, nullptr);
+        recent.resize(600, 1400);
+        recent.show();
+        QTRY_VERIFY(!recent.findChildren<ExploreSongRow *>().isEmpty());
+        QVERIFY(!recent.findChildren<ExploreSongRow *>().first()->rankLabel());
+    }
+
+    void theDpadWalksTheRowsAndTheListRemembersItsRow()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore?tab=tracks"));
+        f.answer();
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        f.answer();
+        QList<ExploreSongRow *> rows = f.screen->findChildren<ExploreSongRow *>();
+        QVERIFY(rows.size() > 2);
+        std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        rows.first()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_COMPARE(QApplication::focusWidget(), rows.at(1));
+        // From the tab row, down through the toolbar, the list hands focus back to its row.
+        f.tabRow()->control()->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 8 && !qobject_cast<ExploreSongRow *>(QApplication::focusWidget()); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+    }
+
+    void artistsShowAsPortraitsAndRowsBeforeThem()
+    {
+        QCOMPARE(ArtistAvatarGrid::tileHeightFor(1.0), 148.0);
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore?tab=artists"));
+        f.answer();
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        f.answer();
+        auto *grid = f.find<ArtistAvatarGrid>("explore-results:artists");
+        QVERIFY(grid);
+        QCOMPARE(grid->rowHeight(), 148.0);
+        const QList<int> built = grid->cells()->builtIndexes();
+        QVERIFY(!built.isEmpty());
+        const QWidget *tile = grid->cells()->cell(built.first());
+        QCOMPARE(tile->findChild<ArtworkImage *>("explore-artist-portrait")->size(), QSize(96, 96));
+        // The rows layout comes before the artist grid.
+        appSettings().setExploreLayout(QStringLiteral("artists"), ExploreLayout::rows);
+        QTRY_VERIFY(f.find<ExploreRowList>("explore-results:artists:rows"));
+        QVERIFY(!f.find<ArtistAvatarGrid>("explore-results:artists"));
+        appSettings().setExploreLayout(QStringLiteral("artists"), ExploreLayout::cards);
+    }
+
+    void quickDownloadsFollowTheTabAndTheKind_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<bool>("download");
+        QTest::newRow("album cards") << "albums" << false << true;
+        QTest::newRow("song cards") << "tracks" << false << false;
+        QTest::newRow("movie cards") << "movies" << false << false;
+        QTest::newRow("song rows") << "tracks" << true << true;
+        QTest::newRow("movie rows") << "movies" << true << false;
+    }
+    void quickDownloadsFollowTheTabAndTheKind()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, rows);
+        QFETCH(bool, download);
+        const ExploreLayout layout = rows ? ExploreLayout::rows : ExploreLayout::cards;
+        ExploreFixture f;
+        RemoteResults remote;
+        const QString kind = tab == QLatin1String("albums") ? "album" : tab == QLatin1String("movies") ? "movie" : "song";
+        remote.api.server.route("/search", [kind](const RecordedRequest &) {
+            QJsonArray items;
+            for (const char *id : {"r1", "r2", "r3"})
+                items.append(QJsonObject{{"id", id}, {"title", id}, {"content_type", kind}});
+            return ScriptedResponse::json(QJsonDocument(QJsonObject{{"items", items}, {"meta", QJsonObject{{"total", 3}}}}).toJson());
+        });
+        const ExploreLayout before = appSettings().exploreLayoutFor(tab);
+        appSettings().setExploreLayout(tab, layout);
+        f.open(QStringLiteral("/explore?tab=") + tab);
+        f.answer();
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
+        f.answer();
+        if (rows) {
+            const QList<ExploreSongRow *> shown = f.screen->findChildren<ExploreSongRow *>();
+            QVERIFY(!shown.isEmpty());
+            QCOMPARE(shown.first()->downloadButton() != nullptr, download);
+            QVERIFY(shown.first()->playButton());
+        } else {
+            const QList<GlassMediaCard *> cards = f.screen->findChildren<GlassMediaCard *>();
+            QVERIFY(!cards.isEmpty());
+            QCOMPARE(cards.first()->findChild<QWidget *>("card-quick-download") != nullptr, download);
+            QVERIFY(cards.first()->findChild<QWidget *>("card-play"));
+        }
+        appSettings().setExploreLayout(tab, before);
+        delete f.screen;
+        f.screen = nullptr;
+    }
+
+    void theLandingLoadsBehindASkeletonAndTheHeaderLineFollowsTheScroll()
+    {
+        ExploreFixture f(QStringLiteral("en"), 1280);
+        f.window.resize(1280, 600);
+        f.open(QStringLiteral("/explore"));
+        auto *skeleton = f.find<QWidget>("explore-landing-skeleton");
+        QVERIFY(skeleton);
+        QCOMPARE(skeleton->findChildren<ShimmerPlaceholder *>().size(), 3 + 4 + 3 + 5);
+        f.answer();
+        QTRY_VERIFY(!f.screen->landing()->rails().isEmpty());
+        f.answer();
+        QVERIFY(!f.find<QWidget>("explore-landing-skeleton"));
+        QVERIFY(f.find<RankedMediaList>("explore:rail:popular_week"));
+        QCOMPARE(f.screen->scrollStorageKey(), QStringLiteral("explore-landing"));
+
+        auto *scroll = f.find<QScrollArea>("explore-body");
+        QVERIFY(!f.screen->isScrolled());
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(40);
+        QVERIFY(f.screen->isScrolled());
+        scroll->verticalScrollBar()->setValue(0);
+        QVERIFY(!f.screen->isScrolled());
+
+        // A mood chip searches songs of that mood.
+        auto *moods = f.find<QWidget>("explore:rail:moods");
+        QVERIFY(moods);
+        auto *chip = moods->findChildren<AppChip *>().first();
+        const QString slug = chip->objectName().mid(QStringLiteral("explore:rail:moods:").size());
+        QTest::mouseClick(chip, Qt::LeftButton);
+        ExploreResultsFilter mood;
+        mood.tab = QStringLiteral("tracks");
+        mood.tabExplicit = true;
+        mood.fMood = slug;
+        QCOMPARE(f.location(), mood.toLocation());
     }
 
     void screenshots_data() { addLanguageRows(); }
@@ -810,6 +1123,17 @@ private slots:
         f.answer();
         QTRY_VERIFY(f.screen->suggestions()->dropdown());
         QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-suggestions-%1.png").arg(language))));
+
+        delete f.screen;
+        f.screen = nullptr;
+        auto *rail = new ExploreRailScreen(QStringLiteral("trending"), &f.window);
+        rail->resize(f.window.size());
+        rail->show();
+        f.answer();
+        QTRY_VERIFY(rail->findChild<QScrollArea *>("explore-rail:list"));
+        f.answer();
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-rail-page-%1.png").arg(language))));
+        delete rail;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/widgets/GlassMediaCard.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/HorizontalMediaRail.h"
+#include "features/details/controllers/MediaPlayActions.h"
 #include "features/details/widgets/MediaPreviewSheet.h"
 #include "platform/glass/GlassScopes.h"
 
@@ -37,11 +38,13 @@ ContentRail::ContentRail(const QString &sectionId, const QString &title, const Q
          .itemBuilder =
              [this, items, cardWidth, onOpen](int index) {
                  const MediaItem item = items.at(index);
-                 const GlassMediaCard::Actions actions{.onTap = [onOpen, item] {
+                 GlassMediaCard::Actions actions{.onTap = [onOpen, item] {
                      if (onOpen)
                          onOpen(item);
                  }};
-                 return new GlassMediaCard(item, cardWidth, withMediaPreview(actions, this, items, index));
+                 if (std::optional<PlayAction> play = cardPlayAction(this, items, index))
+                     actions.onPlay = std::move(*play);
+                 return new GlassMediaCard(item, cardWidth, withMediaPreview(std::move(actions), this, items, index));
              },
          .snapStride = cardWidth + HorizontalMediaRailTokens::spacing},
         this);

@@ -6,6 +6,7 @@
 #include "core/l10n/ContentLabels.h"
 #include "core/widgets/AppChip.h"
 #include "core/widgets/AppTextButton.h"
+#include "core/widgets/ChipStripScroll.h"
 #include "core/widgets/MouseDragScroll.h"
 #include "l10n/AppLocalizations.h"
 
@@ -104,15 +105,6 @@ ExploreFacetBar::ExploreFacetBar(const ExploreResultsFilter &filter, Apply onApp
         return;
     }
     const AppLocalizations &l10n = appLocalizations();
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("explore-facet-bar-row"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *row = new QWidget;
     auto *chips = new QHBoxLayout(row);
     chips->setContentsMargins(0, 0, 0, 0);
@@ -139,8 +131,7 @@ ExploreFacetBar::ExploreFacetBar(const ExploreResultsFilter &filter, Apply onApp
     SectionFocusItem::tag(clear, QStringLiteral("clear"));
     chips->addWidget(clear);
     chips->addStretch(1);
-    scroll->setWidget(row);
-    row->setAutoFillBackground(false);
+    QScrollArea *scroll = chipStripScroll(row, QStringLiteral("explore-facet-bar-row"), this);
     scroll->setFixedHeight(row->sizeHint().height());
     enableMouseDragScroll(scroll);
     SectionFocusScope::attach(row, QStringLiteral("explore:facets"));

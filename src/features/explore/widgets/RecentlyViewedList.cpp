@@ -1,10 +1,9 @@
 #include "RecentlyViewedList.h"
 
-#include "core/focus/SectionFocusItem.h"
-#include "core/focus/SectionFocusScope.h"
+#include "ExploreRowList.h"
+#include "ExploreSongRow.h"
 #include "core/models/MediaItem.h"
 #include "core/widgets/GlassSectionHeader.h"
-#include "platform/glass/GlassListTile.h"
 
 #include <QVBoxLayout>
 
@@ -13,6 +12,14 @@ namespace zel {
 RecentlyViewedList::RecentlyViewedList(const QString &sectionId, const QString &title, const QList<MediaItem> &items,
                                        Open onOpen, const QString &actionLabel, std::function<void()> onAction,
                                        QWidget *parent)
+    : RecentlyViewedList(Numbering::none, sectionId, title, items, std::move(onOpen), actionLabel, std::move(onAction),
+                         parent)
+{
+}
+
+RecentlyViewedList::RecentlyViewedList(Numbering numbering, const QString &sectionId, const QString &title,
+                                       const QList<MediaItem> &items, Open onOpen, const QString &actionLabel,
+                                       std::function<void()> onAction, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(sectionId);
@@ -20,30 +27,29 @@ RecentlyViewedList::RecentlyViewedList(const QString &sectionId, const QString &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(RecentlyViewedListTokens::headerGap);
     column->addWidget(new GlassSectionHeader(title, actionLabel, std::move(onAction)));
-    if (!items.isEmpty())
-        column->addWidget(rows(sectionId, items, std::move(onOpen)));
+    if (items.isEmpty())
+        return;
+    const bool ranked = numbering == Numbering::ranked;
+    column->addWidget(new ExploreRowList(sectionId, items, RecentlyViewedListTokens::rowGap,
+                                         [items, onOpen, ranked](int index) {
+                                             const MediaItem item = items.at(index);
+                                             ExploreSongRow::Options options{.onTap = [onOpen, item] {
+                                                 if (onOpen)
+                                                     onOpen(item);
+                                             }};
+                                             options.showDuration = false;
+                                             if (ranked)
+                                                 options.rank = index + 1;
+                                             return new ExploreSongRow(item, std::move(options));
+                                         }));
 }
 
-QWidget *RecentlyViewedList::rows(const QString &sectionId, const QList<MediaItem> &items, Open onOpen)
+RankedMediaList::RankedMediaList(const QString &sectionId, const QString &title, const QList<MediaItem> &items,
+                                 Open onOpen, const QString &actionLabel, std::function<void()> onAction,
+                                 QWidget *parent)
+    : RecentlyViewedList(Numbering::ranked, sectionId, title, items, std::move(onOpen), actionLabel,
+                         std::move(onAction), parent)
 {
-    auto *box = new QWidget;
-    box->setObjectName(sectionId + QStringLiteral(":rows"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(RecentlyViewedListTokens::rowGap);
-    for (const MediaItem &item : items) {
-        auto *row = new GlassListTile(item.title(), box);
-        row->setObjectName(sectionId + QStringLiteral(":row:") + item.id());
-        row->setSubtitle(item.subtitle());
-        QObject::connect(row, &QAbstractButton::clicked, row, [onOpen, item] {
-            if (onOpen)
-                onOpen(item);
-        });
-        SectionFocusItem::tag(row, item.id());
-        column->addWidget(row);
-    }
-    SectionFocusScope::attach(box, sectionId);
-    return box;
 }
 
 }

@@ -12,8 +12,8 @@ struct RecentlyViewedListTokens {
     static constexpr int rowGap = 8;
 };
 
-// A titled vertical list of item rows (title over subtitle), one focus section; only
-// the header when there are no items.
+// A titled vertical list of item rows (artwork, title over subtitle), one focus
+// section; only the header when there are no items.
 class RecentlyViewedList : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +23,21 @@ public:
                        const QString &actionLabel = QString(), std::function<void()> onAction = nullptr,
                        QWidget *parent = nullptr);
 
-    // Only the rows, without a header: the rows layout of the results.
-    static QWidget *rows(const QString &sectionId, const QList<MediaItem> &items, Open onOpen);
+protected:
+    enum class Numbering { none, ranked };
+    RecentlyViewedList(Numbering numbering, const QString &sectionId, const QString &title,
+                       const QList<MediaItem> &items, Open onOpen, const QString &actionLabel,
+                       std::function<void()> onAction, QWidget *parent);
+};
+
+// The numbered list of the charts: the same rows with the rank (from 1, in the
+// language's digits) before the artwork.
+class RankedMediaList : public RecentlyViewedList {
+    Q_OBJECT
+public:
+    RankedMediaList(const QString &sectionId, const QString &title, const QList<MediaItem> &items, Open onOpen,
+                    const QString &actionLabel = QString(), std::function<void()> onAction = nullptr,
+                    QWidget *parent = nullptr);
 };
 
 }

@@ -8,6 +8,7 @@
 #include "core/models/MediaItem.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/AppChip.h"
+#include "core/widgets/ChipStripScroll.h"
 #include "core/widgets/MouseDragScroll.h"
 #include "l10n/AppLocalizations.h"
 
@@ -54,15 +55,6 @@ YouResultsSections::YouResultsSections(Options options, QWidget *parent) : QWidg
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("explore-you-recency-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *chips = new QWidget;
     auto *row = new QHBoxLayout(chips);
     row->setContentsMargins(h, 0, h, 0);
@@ -80,8 +72,7 @@ YouResultsSections::YouResultsSections(Options options, QWidget *parent) : QWidg
         row->addWidget(chip);
     }
     row->addStretch(1);
-    scroll->setWidget(chips);
-    chips->setAutoFillBackground(false);
+    QScrollArea *scroll = chipStripScroll(chips, QStringLiteral("explore-you-recency-scroll"), this);
     scroll->setFixedHeight(chips->sizeHint().height());
     enableMouseDragScroll(scroll);
     SectionFocusScope::attach(chips, QStringLiteral("explore-results:you-recency"));
