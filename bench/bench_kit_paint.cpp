@@ -99,8 +99,9 @@ QScrollArea *screenScrollArea(GlassScaffold &window, QWidget *content)
     view->setAttribute(Qt::WA_TranslucentBackground);
     view->viewport()->setAutoFillBackground(false);
     frame->addWidget(view);
-    content->setAutoFillBackground(false);
     view->setWidget(content);
+    // The scroll area turns its widget's background fill on: the glass shows instead.
+    content->setAutoFillBackground(false);
     return view;
 }
 

@@ -99,6 +99,7 @@ QWidget *ExploreRailScreen::buildList(const QList<Rail> &rails) const
                                              [content](const MediaItem &item) { openMediaItem(content, item); }));
     column->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

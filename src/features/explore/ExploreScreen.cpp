@@ -213,6 +213,7 @@ void ExploreScreen::rebuild()
     }
     m_body = next;
     m_scroll->setWidget(next);
+    next->setAutoFillBackground(false);
 }
 
 QWidget *ExploreScreen::buildToolbar()

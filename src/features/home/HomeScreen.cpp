@@ -44,13 +44,13 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, HomeScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addWidget(new HomeHeader(CardMetrics::horizontalPaddingFor(1024), content));
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("home-scroll"));
 
     auto *layout = new QVBoxLayout(this);

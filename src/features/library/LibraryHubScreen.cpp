@@ -76,7 +76,6 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, LibraryHubScreenTokens::bottomClearance);
     column->setSpacing(0);
@@ -89,6 +88,7 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     column->addWidget(m_view);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("library-hub"));
 
     auto *layout = new QVBoxLayout(this);

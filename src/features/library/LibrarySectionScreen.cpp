@@ -85,12 +85,12 @@ LibrarySectionScreen::LibrarySectionScreen(QString section, LibraryViewOptions o
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, LibrarySectionScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("library-") + m_section);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,8 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/library/widgets/LibraryEmptyState.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
 
 #include <QApplication>
@@ -55,7 +57,8 @@ struct HomeScreenFixture {
     ScrollStateRegistry scrollStates;
     HistoryService history{scrollStates};
     DemoCatalogRepository builtIn;
-    QWidget window;
+    // The page on the glass background, as the shell shows it.
+    GlassScaffold window;
     HomeScreen *screen = nullptr;
 
     explicit HomeScreenFixture(const QString &code = QStringLiteral("en"), int width = 1280) : language(code)
@@ -282,7 +285,11 @@ private slots:
         QCOMPARE(f.screen->findChild<GlassLabel *>("home:title")->text(),
                  language == "fa" ? QStringLiteral("خانه") : QStringLiteral("Home"));
         f.screen->hero()->setFocus(Qt::OtherFocusReason);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-%1-%2.png").arg(language).arg(width))));
+        const QImage shot = f.window.grab().toImage();
+        QVERIFY(shot.save(screenshotPath(QStringLiteral("home-%1-%2.png").arg(language).arg(width))));
+        // The page lets the glass background show where it draws nothing (above the hero,
+        // between the title and the account button).
+        QCOMPARE(shot.pixelColor(width / 2, 4), GlassTheme::of(&f.window).background);
     }
 };
 
