@@ -160,8 +160,9 @@ BENCHMARK(BM_GridOf200CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(
 // fixed steps the way a wheel scrolls it: each frame moves the page's scroll bar and
 // lets the window repaint whatever that invalidated (cards coming into reach are
 // built in the same frame). An opaque page (one that paints the scaffold's background
-// itself) lets the window move the pixels already there and paint only the strip that
-// scrolls in; a see-through page, like one under a translucent layer, repaints all.
+// itself, as the home and library pages do) lets the window move the pixels already
+// there and paint only the strip that scrolls in; a see-through page, like one under a
+// translucent layer, repaints all.
 void BM_FiveRailPageScroll(benchmark::State &state)
 {
     const bool opaque = state.range(0) != 0;

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "PaintCounter.h"
 #include "ScopedLanguage.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/theme/AppFonts.h"
@@ -92,24 +93,6 @@ struct CardStage {
         window.setFocus();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-};
-
-// Counts the paint events a widget receives and the area they cover.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            painted += static_cast<QPaintEvent *>(event)->region();
-        }
-        return false;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "HomeFixture.h"
+#include "PaintCounter.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
 #include "app/AppRouter.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace zel;
@@ -260,6 +262,26 @@ private slots:
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-content"));
         f.settle();
         QCOMPARE(f.railIds(), QStringList{"home:section:new"});
+    }
+
+    // The page paints the glass background itself, so a scroll step moves the pixels
+    // already on screen and paints only the strip that comes into view.
+    void aScrollStepPaintsOnlyWhatComesIntoView()
+    {
+        HomeScreenFixture f;
+        f.openBuiltIn();
+        auto *scroll = f.screen->findChild<QScrollArea *>(QStringLiteral("home-scroll"));
+        QWidget *page = scroll->widget();
+        const int view = scroll->viewport()->height();
+        // Whatever the build of the page left to paint is painted first.
+        f.settle();
+        QCoreApplication::processEvents();
+        PaintCounter counter(page);
+        constexpr int step = 40;
+        scroll->verticalScrollBar()->setValue(step);
+        QCoreApplication::processEvents();
+        QVERIFY(counter.count >= 1);
+        QCOMPARE(counter.painted, QRegion(0, view, page->width(), step));
     }
 
     void screenshots_data()
