@@ -86,6 +86,25 @@ HorizontalMediaRail *posterRail(const QString &id, const QList<MediaItem> &items
          .snapStride = posterWidth + HorizontalMediaRailTokens::spacing});
 }
 
+// Hosts a page's content the way the screens host theirs: in a frameless, see-through
+// scroll area filling the window, over the window's glass background.
+QScrollArea *screenScrollArea(GlassScaffold &window, QWidget *content)
+{
+    auto *frame = new QVBoxLayout(&window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *view = new QScrollArea;
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    view->viewport()->setAutoFillBackground(false);
+    frame->addWidget(view);
+    view->setWidget(content);
+    // The scroll area turns its widget's background fill on: the glass shows instead.
+    content->setAutoFillBackground(false);
+    return view;
+}
+
 QList<MediaItem> primedPosters(ScopedCache &scoped, int first, int count)
 {
     QList<MediaItem> items;
@@ -115,14 +134,17 @@ void BM_GridOf200CardsWithArtwork(benchmark::State &state)
     QList<MediaItem> items;
     for (int i = 0; i < 200; ++i)
         items << benchItem(i, MediaKind::album);
-    QScrollArea page;
-    page.resize(1280, 900);
-    page.setWidgetResizable(true);
+    GlassScaffold window;
+    window.resize(1280, 900);
     auto *grid = new MediaCardGrid(int(items.size()), MediaShape::square, [&](int i, qreal width) {
         return new GlassMediaCard(items.at(i), width, {.onTap = [] {}});
     });
-    page.setWidget(grid);
-    page.show();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(grid);
+    screenScrollArea(window, content);
+    window.show();
     QApplication::processEvents();
     for (const MediaItem &item : items)
         primeArtwork(scoped.cache, item, grid->cardWidth());
@@ -130,7 +152,7 @@ void BM_GridOf200CardsWithArtwork(benchmark::State &state)
     grid->cells()->setCount(0);
     grid->cells()->setCount(int(items.size()));
     QApplication::processEvents();
-    measureFrames(state, page);
+    measureFrames(state, window);
 }
 BENCHMARK(BM_GridOf200CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -138,8 +160,9 @@ BENCHMARK(BM_GridOf200CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(
 // fixed steps the way a wheel scrolls it: each frame moves the page's scroll bar and
 // lets the window repaint whatever that invalidated (cards coming into reach are
 // built in the same frame). An opaque page (one that paints the scaffold's background
-// itself) lets the window move the pixels already there and paint only the strip that
-// scrolls in; a see-through page, like one under a translucent layer, repaints all.
+// itself, as the home and library pages do) lets the window move the pixels already
+// there and paint only the strip that scrolls in; a see-through page, like one under a
+// translucent layer, repaints all.
 void BM_FiveRailPageScroll(benchmark::State &state)
 {
     const bool opaque = state.range(0) != 0;
@@ -149,13 +172,6 @@ void BM_FiveRailPageScroll(benchmark::State &state)
     ScopedCache scoped;
     GlassScaffold window;
     window.resize(1920, 1080);
-    auto *frame = new QVBoxLayout(&window);
-    frame->setContentsMargins(0, 0, 0, 0);
-    auto *view = new QScrollArea;
-    view->setFrameShape(QFrame::NoFrame);
-    view->setWidgetResizable(true);
-    view->viewport()->setAutoFillBackground(false);
-    frame->addWidget(view);
     QWidget *page = opaque ? new GlassScaffold : new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(32, 24, 32, 24);
@@ -164,8 +180,7 @@ void BM_FiveRailPageScroll(benchmark::State &state)
         column->addWidget(new GlassSectionHeader(QStringLiteral("Rail %1").arg(r + 1), QStringLiteral("See All"), [] {}));
         column->addWidget(posterRail(QStringLiteral("rail-%1").arg(r), primedPosters(scoped, r * cardsPerRail, cardsPerRail)));
     }
-    view->setWidget(page);
-    page->setAutoFillBackground(false);
+    QScrollArea *view = screenScrollArea(window, page);
     page->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     window.show();
     QApplication::processEvents();

@@ -134,7 +134,6 @@ GlassNavSidebar::GlassNavSidebar(QList<NavSidebarItem> items, NavSidebarHeader h
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(SidebarTokens::itemGap);
@@ -150,6 +149,7 @@ GlassNavSidebar::GlassNavSidebar(QList<NavSidebarItem> items, NavSidebarHeader h
     }
     rows->addStretch();
     m_scroll->setWidget(list);
+    list->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
     DpadTraversalPolicy::install(this);
     setExpanded(true);

@@ -100,6 +100,7 @@ QWidget *ExploreRailScreen::buildList(const QList<Rail> &rails) const
                                              [content](const MediaItem &item) { openMediaItem(content, item); }));
     column->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(scroll, QStringLiteral("explore-rail"));
     return scroll;
 }

@@ -231,6 +231,7 @@ void ExploreScreen::rebuild()
     }
     m_body = next;
     m_scroll->setWidget(next);
+    next->setAutoFillBackground(false);
 }
 
 QWidget *ExploreScreen::buildToolbar()

@@ -19,6 +19,7 @@
 #include "features/library/widgets/LibraryEmptyState.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassSurface.h"
 #include "widgets/HomeHeader.h"
 #include "widgets/HomeHeroSlider.h"
 
@@ -43,14 +44,16 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *content = new GlassScaffold;
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, HomeScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addWidget(new HomeHeader(CardMetrics::horizontalPaddingFor(1024), content));
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("home-scroll"));
 
     auto *layout = new QVBoxLayout(this);

@@ -29,6 +29,7 @@
 #include "features/library/data/WatchlistLoader.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassScopes.h"
+#include "platform/glass/GlassSurface.h"
 #include "widgets/LibraryCategoryList.h"
 #include "widgets/LibraryEmptyState.h"
 #include "widgets/LibraryIcons.h"
@@ -75,8 +76,9 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *content = new GlassScaffold;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, LibraryHubScreenTokens::bottomClearance);
     column->setSpacing(0);
@@ -89,6 +91,7 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     column->addWidget(m_view);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("library-hub"));
 
     auto *layout = new QVBoxLayout(this);

@@ -32,6 +32,7 @@
 #include "widgets/LibrarySortFilterBar.h"
 #include "widgets/PlaylistArtwork.h"
 #include "core/widgets/ResumeArtwork.h"
+#include "platform/glass/GlassSurface.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -84,13 +85,15 @@ LibrarySectionScreen::LibrarySectionScreen(QString section, LibraryViewOptions o
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *content = new GlassScaffold;
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, LibrarySectionScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("library-") + m_section);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

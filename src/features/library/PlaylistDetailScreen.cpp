@@ -67,12 +67,12 @@ PlaylistDetailScreen::PlaylistDetailScreen(QString playlistId, QWidget *parent)
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, PlaylistDetailScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("playlist-") + m_id + QStringLiteral("-scroll"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,8 +8,8 @@ PlayerSheetList::PlayerSheetList(QWidget *rows, QWidget *parent) : QScrollArea(p
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
     setWidget(rows);
+    rows->setAutoFillBackground(false);
 }
 
 void PlayerSheetList::showEvent(QShowEvent *event)

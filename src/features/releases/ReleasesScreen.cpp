@@ -195,7 +195,6 @@ QWidget *ReleasesScreen::releaseList()
     new ScrollMemory(scroll, QStringLiteral("releases-scroll"));
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("releases-list"));
-    list->setAutoFillBackground(false);
     SectionFocusScope::attach(list, QStringLiteral("releases-list"));
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(Tokens::sidePadding, Tokens::topPadding, Tokens::sidePadding, Tokens::bottomPadding);
@@ -227,6 +226,7 @@ QWidget *ReleasesScreen::releaseList()
     }
     column->addStretch();
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);
     return scroll;
 }
 

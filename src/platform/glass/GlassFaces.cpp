@@ -3,16 +3,76 @@
 #include <QCache>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace zel {
 namespace {
 
 using Tokens = GlassFacesTokens;
 
-QCache<QByteArray, QPixmap> &glassFaceStore()
+// A face cut in three bands: the rows where every pixel is opaque are kept without an
+// alpha channel, so drawing them is a plain copy; only the bands above and below (the
+// rounded corners of artwork, say) are blended. A face with no such rows keeps all its
+// rows in the first band.
+struct GlassKeptFace {
+    QPixmap top;
+    QPixmap opaque;
+    QPixmap bottom;
+
+    int cost() const
+    {
+        qint64 bytes = 0;
+        for (const QPixmap *band : {&top, &opaque, &bottom})
+            bytes += qint64(band->width()) * band->height() * 4;
+        return std::max(1, int(bytes / 1024));
+    }
+};
+
+QCache<QByteArray, GlassKeptFace> &glassFaceStore()
 {
-    static QCache<QByteArray, QPixmap> store(int(Tokens::cacheBytes / 1024));
+    static QCache<QByteArray, GlassKeptFace> store(int(Tokens::cacheBytes / 1024));
     return store;
+}
+
+bool isOpaqueFaceRow(const QImage &image, int y)
+{
+    const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    return std::all_of(pixels, pixels + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+}
+
+GlassKeptFace keptFaceOf(const QImage &image)
+{
+    // The longest run of fully opaque rows; a short one is not worth a band of its own.
+    int runStart = 0;
+    int bestStart = 0;
+    int bestLength = 0;
+    for (int y = 0; y <= image.height(); ++y) {
+        if (y < image.height() && isOpaqueFaceRow(image, y))
+            continue;
+        if (y - runStart > bestLength) {
+            bestStart = runStart;
+            bestLength = y - runStart;
+        }
+        runStart = y + 1;
+    }
+    GlassKeptFace face;
+    if (bestLength < Tokens::minOpaqueRows) {
+        face.top = QPixmap::fromImage(image);
+        return face;
+    }
+    const int width = image.width();
+    const auto band = [&](int y, int rows, QImage::Format format) {
+        if (rows <= 0)
+            return QPixmap();
+        QImage part = image.copy(0, y, width, rows).convertToFormat(format);
+        part.setDevicePixelRatio(image.devicePixelRatio());
+        return QPixmap::fromImage(std::move(part));
+    };
+    face.top = band(0, bestStart, QImage::Format_ARGB32_Premultiplied);
+    face.opaque = band(bestStart, bestLength, QImage::Format_RGB32);
+    const int below = bestStart + bestLength;
+    face.bottom = band(below, image.height() - below, QImage::Format_ARGB32_Premultiplied);
+    return face;
 }
 
 // Whether a copy of a pixmap drawn at the device's pixel ratio lands exactly where and
@@ -47,8 +107,8 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
     // The box's offset inside its first device pixel decides how its edges antialias.
     const QPointF phase = deviceBox.topLeft() - QPointF(pixels.topLeft());
     const QByteArray lookup = Key(key) << ratio << deviceBox.width() << deviceBox.height() << phase.x() << phase.y();
-    QPixmap face;
-    if (const QPixmap *known = glassFaceStore().object(lookup)) {
+    GlassKeptFace face;
+    if (const GlassKeptFace *known = glassFaceStore().object(lookup)) {
         face = *known;
     } else {
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
@@ -59,11 +119,18 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
         facePainter.setLayoutDirection(painter.layoutDirection());
         paint(facePainter, QRectF(phase / ratio, box.size()));
         facePainter.end();
-        face = QPixmap::fromImage(std::move(image));
-        glassFaceStore().insert(lookup, new QPixmap(face), std::max(1, int(face.width() * face.height() * 4 / 1024)));
+        face = keptFaceOf(image);
+        glassFaceStore().insert(lookup, new GlassKeptFace(face), face.cost());
     }
-    // Back to logical coordinates: the point that lands on the first device pixel.
-    painter.drawPixmap(device.inverted().map(QPointF(pixels.topLeft())), face);
+    // Back to logical coordinates: each band's first row lands on its device pixels.
+    const QTransform logical = device.inverted();
+    int row = pixels.top();
+    for (const QPixmap *band : {&face.top, &face.opaque, &face.bottom}) {
+        if (band->isNull())
+            continue;
+        painter.drawPixmap(logical.map(QPointF(pixels.left(), row)), *band);
+        row += band->height();
+    }
 }
 
 void clear()

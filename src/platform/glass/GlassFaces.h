@@ -14,6 +14,8 @@ struct GlassFacesTokens {
     static constexpr qint64 cacheBytes = 64LL * 1024 * 1024;
     // Larger boxes (sheets, heroes) are painted directly each time.
     static constexpr qint64 maxFaceBytes = 2LL * 1024 * 1024;
+    // Fewer fully opaque rows than this are blended with the rest of the face.
+    static constexpr int minOpaqueRows = 16;
 };
 
 // Paints that come out the same every time they are drawn (glass surfaces, icons,

@@ -1,6 +1,7 @@
 #include "WidgetScope.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -42,8 +43,12 @@ QVariant WidgetScope::lookup(const QWidget *from, const char *key)
 
 QWidget *WidgetScope::providerOf(const QWidget *from, const char *key)
 {
+    // Scoped values are dynamic properties, present only while a value is set. Looking
+    // among those alone spares the search of every class's declared properties, which
+    // QObject::property makes first: painting asks this for each widget, up its parents.
     for (const QWidget *w = from; w; w = w->parentWidget()) {
-        if (w->property(key).isValid())
+        const QList<QByteArray> names = w->dynamicPropertyNames();
+        if (std::any_of(names.cbegin(), names.cend(), [key](const QByteArray &name) { return name == key; }))
             return const_cast<QWidget *>(w);
     }
     return nullptr;

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "PaintCounter.h"
 #include "ScopedLanguage.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/theme/AppFonts.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPaintEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -91,24 +93,6 @@ struct CardStage {
         window.setFocus();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-};
-
-// Counts the paint events a widget receives and the area they cover.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            painted += static_cast<QPaintEvent *>(event)->region();
-        }
-        return false;
     }
 };
 
@@ -215,6 +199,72 @@ private slots:
             QCOMPARE(kept, direct);
         }
         QCOMPARE(line.layouts(), 1);
+    }
+
+    // Kept faces are cut into bands (opaque rows copied, the rest blended): whatever the
+    // shape, its position within a pixel and the pixel ratio, the copy is the picture a
+    // direct paint makes, on a cleared canvas and over one already painted (a band out of
+    // place by one row would shift the inner square's edge).
+    void aKeptFaceDrawsWhatADirectPaintDraws_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<qreal>("ratio");
+        const QColor opaque(40, 120, 200);
+        const QColor glass(255, 255, 255, 40);
+        for (qreal ratio : {1.0, 2.0, 1.5}) {
+            QTest::addRow("rounded, ratio %g", ratio) << QStringLiteral("rounded") << opaque << QPointF(4, 6) << ratio;
+            QTest::addRow("rounded off the pixel grid, ratio %g", ratio)
+                << QStringLiteral("rounded") << opaque << QPointF(3.5, 2.25) << ratio;
+            QTest::addRow("square, ratio %g", ratio) << QStringLiteral("square") << opaque << QPointF(0, 0) << ratio;
+            QTest::addRow("oval, ratio %g", ratio) << QStringLiteral("oval") << opaque << QPointF(4, 6) << ratio;
+            QTest::addRow("translucent, ratio %g", ratio) << QStringLiteral("rounded") << glass << QPointF(4, 6) << ratio;
+        }
+    }
+    void aKeptFaceDrawsWhatADirectPaintDraws()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QColor, fill);
+        QFETCH(QPointF, at);
+        QFETCH(qreal, ratio);
+        const QRectF box(at, QSizeF(120, 90));
+        const auto paint = [&](QPainter &painter, const QRectF &into) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            if (shape == QLatin1String("oval"))
+                path.addEllipse(into);
+            else
+                path.addRoundedRect(into, shape == QLatin1String("square") ? 0 : 12, shape == QLatin1String("square") ? 0 : 12);
+            painter.fillPath(path, fill);
+            painter.fillRect(QRectF(into.center(), QSizeF(20, 20)), QColor(240, 200, 60, 160));
+        };
+        for (const QColor &under : {QColor(Qt::transparent), QColor(200, 30, 90)}) {
+            const auto canvas = [&] {
+                QImage image(QSize(130, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(under);
+                return image;
+            };
+            QImage direct = canvas();
+            {
+                QPainter painter(&direct);
+                paint(painter, box);
+            }
+            GlassFaces::clear();
+            for (int draw = 0; draw < 2; ++draw) {
+                QImage kept = canvas();
+                QPainter painter(&kept);
+                GlassFaces::draw(painter, box, GlassFaces::Key("test-face") << shape.size() << fill.rgba(), paint);
+                painter.end();
+                // Over a painted canvas, a see-through face blended in two steps rounds
+                // a channel by one here and there where a direct paint blends in one.
+                if (under.alpha() == 0)
+                    QCOMPARE(kept, direct);
+                else
+                    QVERIFY(largestChannelDifference(kept, direct) <= 1);
+            }
+        }
     }
 
     void aCardRepaintsWithWhatChanged_data()

@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "HomeFixture.h"
+#include "PaintCounter.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
 #include "app/AppRouter.h"
@@ -22,10 +23,13 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/library/widgets/LibraryEmptyState.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
+#include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace zel;
@@ -55,7 +59,8 @@ struct HomeScreenFixture {
     ScrollStateRegistry scrollStates;
     HistoryService history{scrollStates};
     DemoCatalogRepository builtIn;
-    QWidget window;
+    // The page on the glass background, as the shell shows it.
+    GlassScaffold window;
     HomeScreen *screen = nullptr;
 
     explicit HomeScreenFixture(const QString &code = QStringLiteral("en"), int width = 1280) : language(code)
@@ -259,6 +264,26 @@ private slots:
         QCOMPARE(f.railIds(), QStringList{"home:section:new"});
     }
 
+    // The page paints the glass background itself, so a scroll step moves the pixels
+    // already on screen and paints only the strip that comes into view.
+    void aScrollStepPaintsOnlyWhatComesIntoView()
+    {
+        HomeScreenFixture f;
+        f.openBuiltIn();
+        auto *scroll = f.screen->findChild<QScrollArea *>(QStringLiteral("home-scroll"));
+        QWidget *page = scroll->widget();
+        const int view = scroll->viewport()->height();
+        // Whatever the build of the page left to paint is painted first.
+        f.settle();
+        QCoreApplication::processEvents();
+        PaintCounter counter(page);
+        constexpr int step = 40;
+        scroll->verticalScrollBar()->setValue(step);
+        QCoreApplication::processEvents();
+        QVERIFY(counter.count >= 1);
+        QCOMPARE(counter.painted, QRegion(0, view, page->width(), step));
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("language");
@@ -282,7 +307,11 @@ private slots:
         QCOMPARE(f.screen->findChild<GlassLabel *>("home:title")->text(),
                  language == "fa" ? QStringLiteral("خانه") : QStringLiteral("Home"));
         f.screen->hero()->setFocus(Qt::OtherFocusReason);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-%1-%2.png").arg(language).arg(width))));
+        const QImage shot = f.window.grab().toImage();
+        QVERIFY(shot.save(screenshotPath(QStringLiteral("home-%1-%2.png").arg(language).arg(width))));
+        // The page lets the glass background show where it draws nothing (above the hero,
+        // between the title and the account button).
+        QCOMPARE(shot.pixelColor(width / 2, 4), GlassTheme::of(&f.window).background);
     }
 };
 

@@ -71,8 +71,8 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setAttribute(Qt::WA_TranslucentBackground);
         scroll->viewport()->setAutoFillBackground(false);
-        chips->setAutoFillBackground(false);
         scroll->setWidget(chips);
+        chips->setAutoFillBackground(false);
         scroll->setFixedHeight(height);
         row->addWidget(scroll, 1);
     } else {
