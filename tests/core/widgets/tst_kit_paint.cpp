@@ -1,3 +1,4 @@
+#include "ImageBytes.h"
 #include "LoopbackServer.h"
 #include "ScopedLanguage.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -16,7 +17,6 @@
 #include "platform/glass/GlassTheme.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -111,17 +111,6 @@ protected:
         return false;
     }
 };
-
-QByteArray pngOf(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The largest difference of any channel between two pictures of the same size.
 int largestChannelDifference(const QImage &a, const QImage &b)
