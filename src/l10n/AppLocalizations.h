@@ -221,6 +221,8 @@ struct AppLocalizations {
     Message<QString(const QString &series, const QString &season)> detailSeriesSeasonLine;
     Text detailShare;
     Text detailShuffle;
+    Text detailSignInToAddToMyList;
+    Text detailSignInToLike;
     Text detailSortNewest;
     Text detailSortOldest;
     Text detailSortPopular;

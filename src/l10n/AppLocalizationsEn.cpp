@@ -224,6 +224,8 @@ constinit const AppLocalizations kEnglish{
         [](const QString &series, const QString &season) { return series + QStringLiteral(" · Season ") + season; },
     .detailShare = u"Share",
     .detailShuffle = u"Shuffle",
+    .detailSignInToAddToMyList = u"Sign in to add titles to My List and keep them on all your devices.",
+    .detailSignInToLike = u"Sign in to like songs and keep them on all your devices.",
     .detailSortNewest = u"Newest",
     .detailSortOldest = u"Oldest",
     .detailSortPopular = u"Popular",

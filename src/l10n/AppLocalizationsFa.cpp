@@ -217,6 +217,8 @@ constinit const AppLocalizations kPersian{
         [](const QString &series, const QString &season) { return series + QStringLiteral(" · فصل ") + season; },
     .detailShare = u"اشتراکگذاری",
     .detailShuffle = u"پخش تصادفی",
+    .detailSignInToAddToMyList = u"برای افزودن عنوانها به لیست من و داشتن آنها روی همهٔ دستگاههایتان وارد شوید.",
+    .detailSignInToLike = u"برای پسندیدن آهنگها و داشتن آنها روی همهٔ دستگاههایتان وارد شوید.",
     .detailSortNewest = u"جدیدترین",
     .detailSortOldest = u"قدیمیترین",
     .detailSortPopular = u"محبوبترین",

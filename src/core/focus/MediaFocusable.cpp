@@ -2,7 +2,7 @@
 
 #include "DpadKeys.h"
 #include "FocusFrameOverlay.h"
-#include "core/utils/Clock.h"
+#include "core/widgets/LongPress.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -33,7 +33,18 @@ void MediaFocusable::setChild(QWidget *child)
 
 void MediaFocusable::setOnActivate(std::function<void()> onActivate) { m_onActivate = std::move(onActivate); }
 
-void MediaFocusable::setOnLongPress(std::function<void()> onLongPress) { m_onLongPress = std::move(onLongPress); }
+void MediaFocusable::setOnLongPress(std::function<void()> onLongPress)
+{
+    m_onLongPress = std::move(onLongPress);
+    if (!m_onLongPress) {
+        LongPress::attach(this, nullptr);
+        return;
+    }
+    LongPress::attach(this, [this] {
+        setPressed(false);
+        m_onLongPress();
+    });
+}
 
 void MediaFocusable::setSemanticLabel(const QString &label)
 {
@@ -94,25 +105,13 @@ void MediaFocusable::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    m_longPressed = false;
     setPressed(true);
-    if (m_onLongPress) {
-        m_longPressTimer = appClock().createTimer();
-        connect(m_longPressTimer.get(), &ClockTimer::timeout, this, [this] {
-            m_longPressed = true;
-            setPressed(false);
-            m_onLongPress();
-        });
-        m_longPressTimer->start(Tokens::longPressDelay);
-    }
 }
 
 void MediaFocusable::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed && !rect().contains(event->position().toPoint())) {
+    if (m_pressed && !rect().contains(event->position().toPoint()))
         setPressed(false);
-        m_longPressTimer.reset();
-    }
 }
 
 void MediaFocusable::mouseReleaseEvent(QMouseEvent *event)
@@ -121,8 +120,8 @@ void MediaFocusable::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const bool tap = m_pressed && !m_longPressed && rect().contains(event->position().toPoint());
-    m_longPressTimer.reset();
+    // A press that turned long never gets here: its release belongs to the long press.
+    const bool tap = m_pressed && rect().contains(event->position().toPoint());
     setPressed(false);
     if (tap)
         activate();

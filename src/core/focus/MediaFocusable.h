@@ -3,22 +3,17 @@
 #include "platform/glass/GlassSemantics.h"
 
 #include <QWidget>
-#include <chrono>
 #include <functional>
-#include <memory>
 
 namespace zel {
-
-class ClockTimer;
 
 struct MediaFocusableTokens {
     static constexpr qreal pressedOpacity = 0.75;
     static constexpr qreal frameOutsetRadius = 4; // the ring's radius is the card's plus this
-    static constexpr std::chrono::milliseconds longPressDelay{500};
 };
 
 // The focusable, pressable frame of cards and rows: activates on click and on the D-pad
-// activation keys, reports a long press, dims its content to 0.75 while pressed and
+// activation keys, reports a long press (and a right click, its desktop stand-in), dims its content to 0.75 while pressed and
 // shows a focus ring of the card's radius + 4 in key-driven modality. Reads as one
 // button with its label. Content is either a child widget or painted by a subclass
 // (which applies contentOpacity()).
@@ -58,8 +53,6 @@ private:
     QString m_label;
     qreal m_radius = 12;
     bool m_pressed = false;
-    bool m_longPressed = false;
-    std::unique_ptr<ClockTimer> m_longPressTimer;
 };
 
 }

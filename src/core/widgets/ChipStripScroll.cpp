@@ -15,8 +15,9 @@ QScrollArea *chipStripScroll(QWidget *strip, const QString &objectName, QWidget 
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
     scroll->setWidget(strip);
+    // After setWidget, which turns the widget's own fill back on.
+    strip->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -12,7 +12,6 @@
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/WidgetScope.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -208,16 +207,6 @@ bool GlassMediaCard::event(QEvent *event)
         placeChildren();
     }
     return MediaFocusable::event(event);
-}
-
-void GlassMediaCard::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (m_actions.onSecondaryTap) {
-        event->accept();
-        m_actions.onSecondaryTap();
-        return;
-    }
-    MediaFocusable::contextMenuEvent(event);
 }
 
 void GlassMediaCard::paintEvent(QPaintEvent *event)

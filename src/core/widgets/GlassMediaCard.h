@@ -49,7 +49,6 @@ class GlassMediaCard : public MediaFocusable {
 public:
     struct Actions {
         std::function<void()> onTap;
-        std::function<void()> onSecondaryTap;
         std::function<void()> onLongPress;
         std::function<void()> onPlay;
         std::function<void()> onQuickDownload;
@@ -78,7 +77,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "ScopedLanguage.h"
 #include "core/focus/FormFactor.h"
 #include "core/widgets/AppButton.h"
@@ -8,12 +9,14 @@
 #include "core/widgets/CountBadge.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/LoadingSwap.h"
+#include "core/widgets/LongPress.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassTheme.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 using namespace zel;
@@ -239,6 +242,56 @@ private slots:
         auto *indicator = swap.findChild<GlassActivityIndicator *>();
         QVERIFY(indicator && indicator->isVisible());
         QCOMPARE(indicator->geometry().center(), swap.rect().center());
+    }
+
+    void aLongPressIsNoClick_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("longPresses");
+        QTest::newRow("tap") << 200 << false << 1 << 0;
+        QTest::newRow("held") << 500 << false << 0 << 1;
+        QTest::newRow("dragged off first") << 600 << true << 0 << 0;
+    }
+    void aLongPressIsNoClick()
+    {
+        QFETCH(int, heldMs);
+        QFETCH(bool, leaves);
+        QFETCH(int, clicks);
+        QFETCH(int, longPresses);
+        test::FakeClock clock;
+        QWidget window;
+        auto *button = new AppButton(QStringLiteral("Play"), &window);
+        int pressed = 0;
+        int held = 0;
+        button->setOnPressed([&] { ++pressed; });
+        LongPress::attach(button, [&] { ++held; });
+        window.show();
+        const QPoint inside(10, 10);
+        QTest::mousePress(button, Qt::LeftButton, {}, inside);
+        if (leaves)
+            QTest::mouseMove(button, QPoint(-30, -30));
+        clock.advance(std::chrono::milliseconds(heldMs));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, leaves ? QPoint(-30, -30) : inside);
+        QCOMPARE(pressed, clicks);
+        QCOMPARE(held, longPresses);
+        QVERIFY(!button->isDown());
+
+        // A right click asks for the same; a replaced long press runs only the new action,
+        // and an empty one takes it away.
+        int replaced = 0;
+        LongPress::attach(button, [&] { ++replaced; });
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside, button->mapToGlobal(inside));
+        QApplication::sendEvent(button, &rightClick);
+        QCOMPARE(held, longPresses);
+        QCOMPARE(replaced, 1);
+        LongPress::attach(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton, {}, inside);
+        clock.advance(std::chrono::milliseconds(800));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
+        QCOMPARE(replaced, 1);
+        QCOMPARE(pressed, clicks + 1);
     }
 
     void onColourIsWhiteOnDarkAndBlackOnLight_data()

@@ -1,3 +1,4 @@
+#include "ImageBytes.h"
 #include "LoopbackServer.h"
 #include "ScopedLanguage.h"
 #include "core/utils/StableHash.h"
@@ -15,7 +16,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QScrollBar>
@@ -28,17 +28,6 @@ using namespace zel;
 using namespace zel::test;
 
 namespace {
-
-QByteArray pngOf(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 MediaItem item(const QString &id, MediaKind kind, std::optional<qint64> views = std::nullopt,
                std::optional<QDateTime> released = std::nullopt, std::optional<QString> artwork = std::nullopt)
@@ -295,10 +284,10 @@ private slots:
         QFETCH(QString, play);
         ScopedLanguage scoped(language);
         int taps = 0;
-        int secondary = 0;
+        int longPresses = 0;
         int plays = 0;
         GlassMediaCard card(item(QStringLiteral("m1"), MediaKind::movie, 1500, QDateTime(QDate(2024, 3, 20), QTime(12, 0))),
-                            150, {.onTap = [&] { ++taps; }, .onSecondaryTap = [&] { ++secondary; }, .onPlay = [&] { ++plays; }});
+                            150, {.onTap = [&] { ++taps; }, .onLongPress = [&] { ++longPresses; }, .onPlay = [&] { ++plays; }});
         card.show();
         QCOMPARE(card.metaText().remove(QChar(0x2068)).remove(QChar(0x2069)), meta);
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(&card);
@@ -313,8 +302,10 @@ private slots:
         QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(75, 250));
         QCOMPARE(taps, 1);
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(75, 100), card.mapToGlobal(QPoint(75, 100)));
+        // A right click is the desktop's long press.
         QApplication::sendEvent(&card, &rightClick);
-        QCOMPARE(secondary, 1);
+        QCOMPARE(longPresses, 1);
+        QCOMPARE(taps, 1);
         QCOMPARE(card.height(), qCeil(GlassMediaCard::heightFor(MediaShape::poster, 150, 1)));
         QCOMPARE(card.artwork()->height(), 225);
     }

@@ -1,3 +1,4 @@
+#include "ImageBytes.h"
 #include "LoopbackServer.h"
 #include "PaintCounter.h"
 #include "ScopedLanguage.h"
@@ -17,7 +18,6 @@
 #include "platform/glass/GlassTheme.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QPaintEvent>
 #include <QPainterPath>
 #include <QPainter>
@@ -95,17 +95,6 @@ struct CardStage {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 };
-
-QByteArray pngOf(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The largest difference of any channel between two pictures of the same size.
 int largestChannelDifference(const QImage &a, const QImage &b)

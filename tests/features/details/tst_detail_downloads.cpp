@@ -5,12 +5,15 @@
 #include "Screenshots.h"
 #include "TaskProbe.h"
 #include "app/PlaybackServiceStartup.h"
+#include "core/cache/AppCache.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/widgets/AppButton.h"
 #include "core/widgets/GlassMediaCard.h"
 #include "features/details/actions/DetailDownloads.h"
+#include "features/details/data/RemoteDetailRepository.h"
+#include "features/details/screens/AlbumDetailScreen.h"
 #include "features/details/widgets/MediaPreviewSheet.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
@@ -229,6 +232,39 @@ private slots:
             QVERIFY(item.mediaId != "t3" && item.mediaId != "t7");
             QCOMPARE(item.albumId, std::optional<QString>("al1"));
         }
+    }
+
+    void theAlbumPageDownloadsEveryTrackItMay()
+    {
+        DetailDownloadFixture f;
+        f.premium = false;
+        AppCache cache;
+        setAppCache(&cache);
+        QByteArrayList songs;
+        for (int i = 1; i <= 10; ++i) {
+            const QString id = QStringLiteral("t%1").arg(i);
+            songs << QStringLiteral(R"({"id":"%1","title":"Track %2","is_premium":%3})")
+                         .arg(id)
+                         .arg(i)
+                         .arg(i == 3 || i == 7 ? "true" : "false")
+                         .toUtf8();
+            f.serveManifest(id, {{QStringLiteral("/%1-fhd.mp3").arg(id), 400}});
+        }
+        f.h.api.server.route("/media/al1", [body = R"({"id":"al1","title":"Night Drive","songs":[)" + songs.join(',') + "]}"](
+                                               const RecordedRequest &) { return ScriptedResponse::json(body); });
+        f.h.api.server.route("/media/al1/related", [](const RecordedRequest &) { return ScriptedResponse::json(R"({"items":[]})"); });
+        RemoteDetailRepository repository(f.h.api.client);
+        auto *album = new AlbumDetailScreen(QStringLiteral("al1"), repository, f.page);
+        album->resize(f.page->size());
+        album->show();
+        QTRY_VERIFY(f.window.findChild<QWidget *>(QStringLiteral("detail-action:download")));
+        QWidget *downloadAll = f.window.findChild<QWidget *>(QStringLiteral("detail-action:download"));
+        downloadAll->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(downloadAll, Qt::Key_Return);
+        QCOMPARE(f.toast(), QStringLiteral("Skipped 2 premium titles — they need ZELVANTA Premium"));
+        QTRY_COMPARE(f.h.store->items().size(), 8);
+        delete album;
+        setAppCache(nullptr);
     }
 
     void previewButtonsFollowTheKind_data()

@@ -16,6 +16,7 @@
 #include "features/library/data/FavoritesService.h"
 #include "features/library/data/LikesLoader.h"
 #include "features/library/data/RemoteFavoritesService.h"
+#include "features/library/data/RemoteWatchlistService.h"
 #include "features/library/data/WatchlistLoader.h"
 #include "features/library/data/WatchlistService.h"
 #include "l10n/AppLocalizations.h"
@@ -72,7 +73,9 @@ void toggleDetailLike(QWidget *context, FavoritesService &favorites, FavoriteMed
                          .mirror = [type, key](bool added) { return syncFavoriteToggleRemote(type, key, added); },
                          .onState = std::move(onState),
                          .contentType = contentType,
-                         .analyticsList = LibraryList::favorites};
+                         .analyticsList = LibraryList::favorites,
+                         .serviceKeepsList = appFavoritesRepository() != nullptr,
+                         .signInReason = appLocalizations().detailSignInToLike};
     startReportingFailure(applyLibraryToggle(context, std::move(toggle)), QStringLiteral("like"));
 }
 
@@ -90,7 +93,9 @@ void toggleDetailWatchlist(QWidget *context, WatchlistService &watchlist, const 
                          },
                          .onState = std::move(onState),
                          .contentType = mediaKindName(kind),
-                         .analyticsList = LibraryList::watchlist};
+                         .analyticsList = LibraryList::watchlist,
+                         .serviceKeepsList = appWatchlistRepository() != nullptr,
+                         .signInReason = appLocalizations().detailSignInToAddToMyList};
     startReportingFailure(applyLibraryToggle(context, std::move(toggle)), QStringLiteral("my list"));
 }
 

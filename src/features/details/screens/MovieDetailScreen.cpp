@@ -1,7 +1,6 @@
 #include "MovieDetailScreen.h"
 
 #include "DetailPageSupport.h"
-#include "core/data/ActiveProfile.h"
 #include "core/history/WatchHistoryEntry.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
@@ -10,59 +9,33 @@
 #include "features/details/data/DetailFormatters.h"
 #include "features/details/data/ResumeProbe.h"
 #include "features/details/widgets/DetailActionBar.h"
-#include "features/details/widgets/DetailAsyncView.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailScaffold.h"
 #include "features/details/widgets/DetailSections.h"
-#include "features/details/widgets/DetailShimmer.h"
 #include "features/details/widgets/RelatedTileList.h"
 #include "features/details/widgets/VideoDetailWidgets.h"
 #include "features/details/widgets/VideoTitles.h"
-#include "features/library/data/WatchlistService.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassToast.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace zel {
 
 MovieDetailScreen::MovieDetailScreen(const QString &id, const DetailRepository &repository, ResumeProbe *probe,
                                      QWidget *parent)
-    : QWidget(parent), m_controller(std::make_unique<MovieDetailController>(id, repository)),
-      m_ownProbe(probe ? nullptr : std::make_unique<ResumeProbe>()), m_probe(probe ? probe : m_ownProbe.get()),
-      m_watchlist(makeDetailWatchlist())
+    : VideoDetailPage(id, probe, parent), m_controller(std::make_unique<MovieDetailController>(id, repository))
 {
     setObjectName(QStringLiteral("movie-detail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<MovieDetailScreen> self(this);
-    m_view = new DetailAsyncView(
-        m_controller.get(),
-        {.skeleton = [self] { return new DetailShimmer(DetailCoverShape::poster, 4, self->m_controller->seed(), self); },
-         .hasData = [self] { return self->m_controller->movie().has_value(); },
-         .content = [self] { return self->buildContent(); }},
-        this);
-    layout->addWidget(m_view);
-    // Resume labels follow the watch history.
-    connect(m_probe, &ChangeNotifier::changed, m_view, &DetailAsyncView::rebuild);
-    refreshWatchlist();
-    startDetailLoad(*m_controller);
+    MovieDetailController *controller = m_controller.get();
+    start(*controller, 4, [controller] { return controller->seed(); });
 }
 
-MovieDetailScreen::~MovieDetailScreen()
-{
-    m_controller->dispose();
-    if (m_ownProbe)
-        m_ownProbe->dispose();
-}
+MovieDetailScreen::~MovieDetailScreen() { m_controller->dispose(); }
 
-void MovieDetailScreen::refreshWatchlist()
-{
-    m_inWatchlist = m_watchlist && m_watchlist->contains(activeProfileId().value(), m_controller->id());
-}
+std::optional<MediaItem> MovieDetailScreen::loadedTitle() const { return m_controller->movie(); }
 
 bool MovieDetailScreen::playable() const
 {
@@ -72,9 +45,9 @@ bool MovieDetailScreen::playable() const
 
 std::optional<WatchHistoryEntry> MovieDetailScreen::resumableEntry() const
 {
-    if (!m_probe->isResumable(m_controller->id()))
+    if (!probe()->isResumable(m_controller->id()))
         return std::nullopt;
-    return m_probe->entryFor(m_controller->id());
+    return probe()->entryFor(m_controller->id());
 }
 
 QWidget *MovieDetailScreen::buildContent()
@@ -92,16 +65,11 @@ QWidget *MovieDetailScreen::buildContent()
                                               : entry     ? l10n.detailResume
                                                           : l10n.detailPlayNow,
                                  .onPlay = [self] { self->play(); },
-                                 .saveMode = DetailSaveMode::watchlist,
-                                 .saved = m_inWatchlist,
                                  .onDownload = [self] { self->download(false); },
-                                 .onDownloadLongPress = [self] { self->download(true); },
-                                 .menu = videoMenuEntries(this, movie, QStringLiteral("/movie/") + id, bool(m_watchlist),
-                                                          m_inWatchlist, [self] { self->toggleWatchlist(); })};
+                                 .onDownloadLongPress = [self] { self->download(true); }};
     if (playable())
         bar.onPlayLongPress = [self] { self->play(true); };
-    if (m_watchlist)
-        bar.onSave = [self] { self->toggleWatchlist(); };
+    addWatchlistActions(bar, movie, QStringLiteral("/movie/") + id);
 
     QStringList facts{detailYear(movie.year(), l10n), movie.genre().value_or(QString())};
     if (duration.count() > 0)
@@ -178,20 +146,6 @@ void MovieDetailScreen::download(bool forceMethodChoice)
 {
     if (const std::optional<MediaItem> &movie = m_controller->movie())
         startReportingFailure(downloadFromDetail(this, *movie, {}, forceMethodChoice), QStringLiteral("movie download"));
-}
-
-void MovieDetailScreen::toggleWatchlist()
-{
-    const std::optional<MediaItem> &movie = m_controller->movie();
-    if (!m_watchlist || !movie)
-        return;
-    QPointer<MovieDetailScreen> self(this);
-    toggleDetailWatchlist(this, *m_watchlist, *movie, !m_inWatchlist, [self](bool) {
-        if (!self)
-            return;
-        self->refreshWatchlist();
-        self->m_view->rebuild();
-    });
 }
 
 }

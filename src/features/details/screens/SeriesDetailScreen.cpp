@@ -1,7 +1,6 @@
 #include "SeriesDetailScreen.h"
 
 #include "DetailPageSupport.h"
-#include "core/data/ActiveProfile.h"
 #include "core/history/WatchHistoryEntry.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
@@ -11,15 +10,12 @@
 #include "features/details/data/DetailFormatters.h"
 #include "features/details/data/ResumeProbe.h"
 #include "features/details/widgets/DetailActionBar.h"
-#include "features/details/widgets/DetailAsyncView.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailScaffold.h"
 #include "features/details/widgets/DetailSections.h"
-#include "features/details/widgets/DetailShimmer.h"
 #include "features/details/widgets/RelatedTileList.h"
 #include "features/details/widgets/VideoDetailWidgets.h"
-#include "features/library/data/WatchlistService.h"
 #include "core/focus/SectionFocusScope.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
@@ -31,42 +27,21 @@ namespace zel {
 
 SeriesDetailScreen::SeriesDetailScreen(const QString &id, const DetailRepository &repository, ResumeProbe *probe,
                                        QWidget *parent)
-    : QWidget(parent), m_controller(std::make_unique<SeriesDetailController>(id, repository)),
-      m_ownProbe(probe ? nullptr : std::make_unique<ResumeProbe>()), m_probe(probe ? probe : m_ownProbe.get()),
-      m_watchlist(makeDetailWatchlist())
+    : VideoDetailPage(id, probe, parent), m_controller(std::make_unique<SeriesDetailController>(id, repository))
 {
     setObjectName(QStringLiteral("series-detail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<SeriesDetailScreen> self(this);
-    m_view = new DetailAsyncView(
-        m_controller.get(),
-        {.skeleton = [self] { return new DetailShimmer(DetailCoverShape::poster, 6, self->m_controller->seed(), self); },
-         .hasData = [self] { return self->m_controller->series().has_value(); },
-         .content = [self] { return self->buildContent(); }},
-        this);
-    layout->addWidget(m_view);
-    connect(m_probe, &ChangeNotifier::changed, m_view, &DetailAsyncView::rebuild);
-    refreshWatchlist();
-    startDetailLoad(*m_controller);
+    SeriesDetailController *controller = m_controller.get();
+    start(*controller, 6, [controller] { return controller->seed(); });
 }
 
-SeriesDetailScreen::~SeriesDetailScreen()
-{
-    m_controller->dispose();
-    if (m_ownProbe)
-        m_ownProbe->dispose();
-}
+SeriesDetailScreen::~SeriesDetailScreen() { m_controller->dispose(); }
 
-void SeriesDetailScreen::refreshWatchlist()
-{
-    m_inWatchlist = m_watchlist && m_watchlist->contains(activeProfileId().value(), m_controller->id());
-}
+std::optional<MediaItem> SeriesDetailScreen::loadedTitle() const { return m_controller->series(); }
 
 QString SeriesDetailScreen::primaryLabel() const
 {
     const AppLocalizations &l10n = appLocalizations();
-    ResumeProbe *probe = m_probe;
+    ResumeProbe *probe = this->probe();
     return m_controller->firstResumable([probe](const QString &id) { return probe->isResumable(id); })
                ? l10n.detailResume
                : l10n.detailPlayFromStart;
@@ -79,7 +54,7 @@ QWidget *SeriesDetailScreen::buildContent()
     const QString id = m_controller->id();
     const QString prefix = QStringLiteral("detail:series:") + id;
     QPointer<SeriesDetailScreen> self(this);
-    ResumeProbe *probe = m_probe;
+    ResumeProbe *probe = this->probe();
 
     DetailActionBar *bar = nullptr;
     if (!m_controller->visibleEpisodes().isEmpty()) {
@@ -87,13 +62,8 @@ QWidget *SeriesDetailScreen::buildContent()
             .sectionId = prefix + QStringLiteral(":actions"),
             .playLabel = primaryLabel(),
             .onPlay = [self] { self->playPrimary(); },
-            .onPlayLongPress = [self] { self->playPrimary(true); },
-            .saveMode = DetailSaveMode::watchlist,
-            .saved = m_inWatchlist,
-            .menu = videoMenuEntries(this, series, QStringLiteral("/series/") + id, bool(m_watchlist), m_inWatchlist,
-                                     [self] { self->toggleWatchlist(); })};
-        if (m_watchlist)
-            options.onSave = [self] { self->toggleWatchlist(); };
+            .onPlayLongPress = [self] { self->playPrimary(true); }};
+        addWatchlistActions(options, series, QStringLiteral("/series/") + id);
         bar = new DetailActionBar(std::move(options));
     }
     QStringList facts{detailYear(series.year(), l10n), series.genre().value_or(QString())};
@@ -203,7 +173,7 @@ QWidget *SeriesDetailScreen::buildContent()
 
 void SeriesDetailScreen::playPrimary(bool forceMethodChoice)
 {
-    ResumeProbe *probe = m_probe;
+    ResumeProbe *probe = this->probe();
     if (const std::optional<ResumableEpisode> resumable =
             m_controller->firstResumable([probe](const QString &id) { return probe->isResumable(id); })) {
         playEpisode(resumable->episode, forceMethodChoice);
@@ -216,8 +186,8 @@ void SeriesDetailScreen::playPrimary(bool forceMethodChoice)
 void SeriesDetailScreen::playEpisode(const Episode &episode, bool forceMethodChoice)
 {
     std::optional<std::chrono::microseconds> startAt;
-    if (m_probe->isResumable(episode.id()))
-        if (const std::optional<WatchHistoryEntry> entry = m_probe->entryFor(episode.id()))
+    if (probe()->isResumable(episode.id()))
+        if (const std::optional<WatchHistoryEntry> entry = probe()->entryFor(episode.id()))
             startAt = std::chrono::milliseconds(entry->positionMs);
     gate(m_controller->playRequestForEpisode(episode), forceMethodChoice, startAt);
 }
@@ -254,20 +224,6 @@ void SeriesDetailScreen::downloadEpisode(const Episode &episode, bool forceMetho
                                               .episodeNumber = episode.episodeNumber()},
                                              forceMethodChoice),
                           QStringLiteral("episode download"));
-}
-
-void SeriesDetailScreen::toggleWatchlist()
-{
-    const std::optional<MediaItem> &series = m_controller->series();
-    if (!m_watchlist || !series)
-        return;
-    QPointer<SeriesDetailScreen> self(this);
-    toggleDetailWatchlist(this, *m_watchlist, *series, !m_inWatchlist, [self](bool) {
-        if (!self)
-            return;
-        self->refreshWatchlist();
-        self->m_view->rebuild();
-    });
 }
 
 }

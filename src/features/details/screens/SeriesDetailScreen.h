@@ -1,23 +1,21 @@
 #pragma once
 
-#include <QWidget>
+#include "VideoDetailPage.h"
+
 #include <chrono>
 #include <memory>
 #include <optional>
 
 namespace zel {
 
-class DetailAsyncView;
 class DetailRepository;
 class Episode;
-class ResumeProbe;
 class SeriesDetailController;
-class WatchlistService;
 struct SeriesPlayRequest;
 
 // The series page ("/series/:id"): the poster hero, resume on the first resumable
 // episode, seasons and episodes with downloads, the trailer, My List and related titles.
-class SeriesDetailScreen : public QWidget {
+class SeriesDetailScreen : public VideoDetailPage {
     Q_OBJECT
 public:
     SeriesDetailScreen(const QString &id, const DetailRepository &repository, ResumeProbe *probe = nullptr,
@@ -30,21 +28,15 @@ public:
     QString primaryLabel() const;
 
 private:
-    QWidget *buildContent();
+    std::optional<MediaItem> loadedTitle() const override;
+    QWidget *buildContent() override;
     void playPrimary(bool forceMethodChoice = false);
     void playEpisode(const Episode &episode, bool forceMethodChoice = false);
     void gate(const std::optional<SeriesPlayRequest> &request, bool forceMethodChoice,
               std::optional<std::chrono::microseconds> startAt);
     void downloadEpisode(const Episode &episode, bool forceMethodChoice);
-    void toggleWatchlist();
-    void refreshWatchlist();
 
     std::unique_ptr<SeriesDetailController> m_controller;
-    std::unique_ptr<ResumeProbe> m_ownProbe;
-    ResumeProbe *m_probe;
-    std::unique_ptr<WatchlistService> m_watchlist;
-    DetailAsyncView *m_view;
-    bool m_inWatchlist = false;
 };
 
 }

@@ -9,6 +9,7 @@
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
+#include "core/widgets/LongPress.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassMenu.h"
 
@@ -37,15 +38,6 @@ SaveLook saveLookFor(DetailSaveMode mode, bool saved, const AppLocalizations &l1
     return {};
 }
 
-// The right click of a control runs its long-press action.
-void onSecondaryClick(QWidget *control, std::function<void()> action)
-{
-    if (!action)
-        return;
-    control->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(control, &QWidget::customContextMenuRequested, control, [action] { action(); });
-}
-
 }
 
 DetailActionBar::DetailActionBar(Options options, QWidget *parent)
@@ -70,7 +62,7 @@ DetailActionBar::DetailActionBar(Options options, QWidget *parent)
         m_play->setOnPressed(m_options.onPlay);
     else
         m_play->setEnabled(false);
-    onSecondaryClick(m_play, m_options.onPlayLongPress);
+    LongPress::attach(m_play, m_options.onPlayLongPress);
     SectionFocusItem::tag(m_play, QStringLiteral("play"));
     slotLayout->addWidget(m_play);
     DpadInitialFocus::attach(playSlot);
@@ -102,7 +94,7 @@ void DetailActionBar::addIconButton(const QString &id, GlassGlyph glyph, const Q
         button->setOnPressed(std::move(onPressed));
     else
         button->setEnabled(false);
-    onSecondaryClick(button, std::move(onLongPress));
+    LongPress::attach(button, std::move(onLongPress));
     SectionFocusItem::tag(button, id);
     layout()->addWidget(button);
     m_icons << button;

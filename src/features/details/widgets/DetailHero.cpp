@@ -3,12 +3,15 @@
 #include "DetailLayout.h"
 #include "core/widgets/AppTextButton.h"
 #include "core/widgets/ArtworkImage.h"
+#include "core/widgets/ArtworkImageCache.h"
+#include "core/widgets/ArtworkUrl.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassTheme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -116,6 +119,43 @@ void DetailHero::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_options.cover == DetailCoverShape::audio)
         m_cover->setFixedSize(coverSize());
+    loadBackdrop();
+}
+
+void DetailHero::loadBackdrop()
+{
+    // The album and track heads are tinted by their cover instead.
+    const std::optional<QString> &url = m_options.item.backdropUrl();
+    if (m_options.cover == DetailCoverShape::audio || !url || url->isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const std::optional<QSize> decodeSize = artworkDecodeSize(size(), ratio);
+    if (!decodeSize)
+        return;
+    const QString requested = artworkUrlForSize(*url, width(), ratio);
+    if (requested == m_backdropRequest && *decodeSize == m_backdropDecodeSize)
+        return;
+    m_backdropRequest = requested;
+    m_backdropDecodeSize = *decodeSize;
+    const int generation = ++m_backdropGeneration;
+    if (std::optional<QImage> hit = appArtworkCache().cached(requested, *decodeSize)) {
+        m_backdrop = *hit;
+        update();
+        return;
+    }
+    fetchBackdrop(generation, requested, *decodeSize);
+}
+
+QCoro::Task<void> DetailHero::fetchBackdrop(int generation, QString url, QSize decodeSize)
+{
+    QPointer<DetailHero> self(this);
+    QCoro::Task<QImage> load = appArtworkCache().load(url, decodeSize);
+    const QImage image = co_await std::move(load);
+    // A newer size voids this answer; a failed one keeps what is shown.
+    if (!self || generation != self->m_backdropGeneration || image.isNull())
+        co_return;
+    self->m_backdrop = image;
+    self->update();
 }
 
 void DetailHero::setShrinkOffset(qreal offset)
@@ -143,6 +183,12 @@ void DetailHero::paintEvent(QPaintEvent *)
     const GlassTheme theme = GlassTheme::of(this);
     QPainter painter(this);
     const QRectF box = rect();
+    if (!m_backdrop.isNull()) {
+        painter.save();
+        painter.setOpacity(DetailHeroTokens::backdropOpacity * (1 - m_progress));
+        painter.drawImage(box.translated(0, -m_shrink / 2), m_backdrop);
+        painter.restore();
+    }
     if (m_options.cover == DetailCoverShape::audio) {
         const QColor tint = coverSeedColor(m_options.item.artSeed(), theme.isDark());
         QLinearGradient wash(box.topLeft(), box.bottomLeft());

@@ -2,6 +2,8 @@
 
 #include "core/models/MediaItem.h"
 
+#include <QCoroTask>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -43,8 +45,10 @@ struct DetailHeroTokens {
 };
 
 // The head of a detail page: cover, title, the subtitle (a link when it has a tap), an
-// optional meta line and the action bar. While the page scrolls it fades out and drifts
-// up at half the scroll speed; with animations off that is all the collapse there is.
+// optional meta line and the action bar, over the item's backdrop image when it has one
+// (else the page's seed tint shows through). While the page scrolls it fades out and
+// drifts up at half the scroll speed; with animations off that is all the collapse
+// there is.
 class DetailHero : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +68,7 @@ public:
     void setShrinkOffset(qreal offset);
     qreal collapseProgress() const { return m_progress; }
     ArtworkImage *cover() const { return m_cover; }
+    bool showsBackdrop() const { return !m_backdrop.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -71,6 +76,8 @@ protected:
 
 private:
     QSize coverSize() const;
+    void loadBackdrop();
+    QCoro::Task<void> fetchBackdrop(int generation, QString url, QSize decodeSize);
 
     Options m_options;
     QWidget *m_content;
@@ -78,6 +85,10 @@ private:
     QGraphicsOpacityEffect *m_fade = nullptr;
     qreal m_progress = 0;
     qreal m_shrink = 0;
+    QImage m_backdrop;
+    QString m_backdropRequest;
+    QSize m_backdropDecodeSize;
+    int m_backdropGeneration = 0;
 };
 
 }

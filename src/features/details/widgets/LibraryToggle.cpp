@@ -3,6 +3,7 @@
 #include "core/analytics/AnalyticsEvents.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "features/library/LibrarySignInPrompt.h"
 #include "features/library/data/ProfileIdList.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
@@ -28,6 +29,13 @@ QCoro::Task<void> applyLibraryToggle(QPointer<QWidget> context, LibraryToggle to
 {
     if (!toggle.list || toggle.id.isEmpty())
         co_return;
+    if (libraryWriteNeedsSignIn(toggle.serviceKeepsList)) {
+        if (context) {
+            auto prompt = promptLibrarySignIn(context, toggle.signInReason);
+            co_await std::move(prompt);
+        }
+        co_return;
+    }
     setOnDevice(toggle, toggle.next);
     bool held = true;
     if (toggle.mirror) {

@@ -24,9 +24,14 @@ struct LibraryToggle {
     // Analytics: the content type ("album", "movie", ...) and the list.
     QString contentType;
     LibraryList analyticsList;
+    // Whether the service keeps this list; then a signed-out user is asked to sign in,
+    // with this reason, and nothing changes.
+    bool serviceKeepsList = false;
+    QString signInReason;
 };
 
-// Local first: the device's list changes at once, then the service mirrors it. When the
+// Local first (after a sign-in, when the service keeps the list and nobody is signed
+// in): the device's list changes at once, then the service mirrors it. When the
 // mirror refuses, the change is undone and "Couldn't sync your change. Try again." is
 // shown while the page is still there. A change that held is reported to analytics.
 QCoro::Task<void> applyLibraryToggle(QPointer<QWidget> context, LibraryToggle toggle);

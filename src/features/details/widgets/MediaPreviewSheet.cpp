@@ -253,7 +253,6 @@ GlassMediaCard::Actions withMediaPreview(GlassMediaCard::Actions actions, QPoint
             open(context);
     };
     actions.onLongPress = preview;
-    actions.onSecondaryTap = preview;
     return actions;
 }
 

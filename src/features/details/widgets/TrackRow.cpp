@@ -7,6 +7,7 @@
 #include "core/models/MediaItem.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/Badges.h"
+#include "core/widgets/LongPress.h"
 #include "features/details/data/DetailFormatters.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
@@ -86,11 +87,8 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
         auto *download = smallPlainButton(GlassGlyph::download, l10n.detailDownloadItem(track.title()),
                                           options.downloadsUnavailable ? nullptr : options.onDownload, content);
         download->setObjectName(QStringLiteral("track-row-download:") + track.id());
-        if (options.onDownloadLongPress && !options.downloadsUnavailable) {
-            download->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(download, &QWidget::customContextMenuRequested, download,
-                    [action = options.onDownloadLongPress] { action(); });
-        }
+        if (!options.downloadsUnavailable)
+            LongPress::attach(download, options.onDownloadLongPress);
         row->addWidget(download);
     }
     setChild(content);

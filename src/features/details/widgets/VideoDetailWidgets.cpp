@@ -9,6 +9,7 @@
 #include "core/widgets/AppChip.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/ArtworkImage.h"
+#include "core/widgets/LongPress.h"
 #include "features/details/data/DetailFormatters.h"
 #include "features/details/widgets/VideoTitles.h"
 #include "l10n/AppLocalizations.h"
@@ -153,11 +154,7 @@ EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *paren
         download->setStyle(AppIconButtonStyle::plain);
         download->setSize(AppButtonSize::small);
         download->setOnPressed(options.onDownload);
-        if (options.onDownloadLongPress) {
-            download->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(download, &QWidget::customContextMenuRequested, download,
-                    [action = options.onDownloadLongPress] { action(); });
-        }
+        LongPress::attach(download, options.onDownloadLongPress);
         row->addWidget(download, 0, Qt::AlignTop);
     }
     setChild(content);

@@ -7,6 +7,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppChip.h"
+#include "core/widgets/ChipStripScroll.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassMenu.h"
 #include "platform/glass/GlassScopes.h"
@@ -62,17 +63,7 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
         for (MediaKind kind : std::as_const(m_chipKinds))
             addChip(libraryKindPluralLabel(l10n, kind), mediaKindName(kind), options.kind == kind, options.withKind(kind));
         line->addStretch();
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("library-chips"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setFocusPolicy(Qt::NoFocus);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setAttribute(Qt::WA_TranslucentBackground);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(chips);
-        chips->setAutoFillBackground(false);
+        auto *scroll = chipStripScroll(chips, QStringLiteral("library-chips"));
         scroll->setFixedHeight(height);
         row->addWidget(scroll, 1);
     } else {

@@ -1,5 +1,7 @@
 #include "FakeClock.h"
+#include "ImageBytes.h"
 #include "LoopbackApi.h"
+#include "RunTask.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
 #include "Screenshots.h"
@@ -15,6 +17,13 @@
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/ArtworkImageCache.h"
+#include "features/auth/ActiveProfileMaturityCache.h"
+#include "features/auth/AppAuthRepository.h"
+#include "features/auth/AppProfileRepository.h"
+#include "features/auth/AuthController.h"
+#include "features/auth/DemoAuthRepository.h"
+#include "features/auth/RemoteProfileRepository.h"
 #include "features/details/controllers/AlbumDetailController.h"
 #include "features/details/controllers/SeriesDetailController.h"
 #include "features/details/data/DetailRepository.h"
@@ -29,6 +38,7 @@
 #include "features/details/widgets/ArtistSections.h"
 #include "features/details/widgets/AudioRecommendationRails.h"
 #include "features/details/widgets/DetailActionBar.h"
+#include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailLayout.h"
 #include "features/details/widgets/DetailShare.h"
 #include "features/details/widgets/TrackRow.h"
@@ -36,12 +46,14 @@
 #include "features/library/data/FavoritesService.h"
 #include "features/library/data/RemoteFavoritesService.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassDialog.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassToast.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zel;
@@ -130,6 +142,31 @@ void press(QWidget *widget)
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_Return);
 }
+
+// A signed-in user whose active profile ("p1") the service describes as a kids profile.
+struct KidsProfileService {
+    LoopbackApi api;
+    RemoteProfileRepository profiles{api.client, api.server.baseUrl().toString() + QStringLiteral("/"),
+                                     []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok"); }};
+    ActiveProfileMaturityCache maturity;
+
+    KidsProfileService()
+    {
+        api.server.route("/profiles", [](const RecordedRequest &) {
+            return ScriptedResponse::json(
+                R"({"data":[{"id":"p1","name":"Kids","avatar_index":1,"maturity_level":"kids","is_kids":true}]})");
+        });
+        setAppProfileRepository(&profiles);
+        setAppActiveProfileCache(&maturity);
+        runTask(demoAuthRepository().login(QStringLiteral("sara@example.com"), QStringLiteral("pw")));
+    }
+    ~KidsProfileService()
+    {
+        runTask(demoAuthRepository().logout(false));
+        setAppActiveProfileCache(nullptr);
+        setAppProfileRepository(nullptr);
+    }
+};
 
 // Walks focus with the arrow keys until a widget whose name starts with `prefix` has it.
 bool reachByKeys(const QString &prefix, int maxSteps = 40)
@@ -269,8 +306,15 @@ private slots:
         QVERIFY(f.plays.last().options.shuffle);
     }
 
+    void aLikeTheServiceRefusesIsUndoneWithItsToast_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
     void aLikeTheServiceRefusesIsUndoneWithItsToast()
     {
+        QFETCH(bool, signedIn);
         PageFixture f;
         LoopbackApi api;
         api.server.route("/media/a1", [](const RecordedRequest &) { return ScriptedResponse::json(kAlbum); });
@@ -280,6 +324,8 @@ private slots:
                 return ScriptedResponse::json(R"({"items":[]})");
             return ScriptedResponse::withStatus(500);
         });
+        if (signedIn)
+            QVERIFY(QCoro::waitFor(demoAuthController().login(QStringLiteral("sara@example.com"), QStringLiteral("password1"))));
         RemoteDetailRepository repository(api.client);
         RemoteFavoritesService remote(api.client);
         setAppFavoritesRepository(&remote);
@@ -288,11 +334,27 @@ private slots:
         QVERIFY(!page->isLiked());
         press(f.find(QStringLiteral("detail-action:save")));
         FavoritesService favorites(f.stores.preferences);
-        QTRY_VERIFY(GlassToast::current(page) &&
-                    GlassToast::current(page)->message() == QStringLiteral("Couldn't sync your change. Try again."));
+        if (signedIn) {
+            QTRY_VERIFY(GlassToast::current(page) &&
+                        GlassToast::current(page)->message() == QStringLiteral("Couldn't sync your change. Try again."));
+        } else {
+            // A signed-out user is asked to sign in first, and nothing changes.
+            QTRY_VERIFY(f.window.findChild<GlassDialog *>());
+            QStringList texts;
+            for (const GlassLabel *label : f.window.findChild<GlassDialog *>()->findChildren<GlassLabel *>())
+                texts << label->text();
+            QVERIFY2(texts.contains(QStringLiteral("Sign in to like songs and keep them on all your devices.")),
+                     qPrintable(texts.join(QLatin1Char('|'))));
+            QTest::keyClick(f.window.findChild<GlassDialog *>(), Qt::Key_Escape);
+            QTRY_VERIFY(!f.window.findChild<GlassDialog *>());
+            for (const RecordedRequest &request : api.server.requests())
+                QCOMPARE(request.method, QByteArray("GET"));
+        }
         QVERIFY(!page->isLiked());
         QVERIFY(!favorites.contains(QStringLiteral("p1"), QStringLiteral("a1")));
         setAppFavoritesRepository(nullptr);
+        if (signedIn)
+            QCoro::waitFor(demoAuthController().logout(false));
     }
 
     void seriesResumeFollowsTheWatchHistory()
@@ -328,10 +390,60 @@ private slots:
         QCOMPARE(f.plays.first().options.startAt, std::optional<std::chrono::microseconds>(seconds(40)));
     }
 
+    void aMoviePageResumesOverItsBackdrop()
+    {
+        PageFixture f;
+        LoopbackApi api;
+        QTemporaryDir artworkDir;
+        ArtworkImageCache artwork(artworkDir.path());
+        setAppArtworkCache(&artwork);
+        const QByteArray backdrop = api.server.baseUrl().toString().toLatin1() + "/media-file/backdrop.png";
+        api.server.route("/media/m1", [backdrop](const RecordedRequest &) {
+            return ScriptedResponse::json(R"({"id":"m1","title":"Film","is_premium":true,"backdrop_url":")" + backdrop + R"("})");
+        });
+        api.server.route("/media/m1/related", [](const RecordedRequest &) { return ScriptedResponse::json(R"({"items":[]})"); });
+        api.server.route("/media-file/backdrop.png", [](const RecordedRequest &) {
+            ScriptedResponse response;
+            response.body = pngOf(QSize(64, 36), Qt::red);
+            return response;
+        });
+        RemoteDetailRepository repository(api.client);
+        WatchHistoryStore history(f.stores.preferences);
+        history.recordProgress(QStringLiteral("p1"), QStringLiteral("m1"), MediaKind::movie, std::chrono::seconds(40),
+                               std::chrono::seconds(100));
+        ResumeProbe probe;
+        runProbe(probe);
+        f.show(new MovieDetailScreen(QStringLiteral("m1"), repository, &probe));
+        QTRY_VERIFY(f.find<AppButton>(QStringLiteral("detail-action:play")));
+        QCOMPARE(f.find<AppButton>(QStringLiteral("detail-action:play"))->text(), QStringLiteral("Resume"));
+        QVERIFY(f.find(QStringLiteral("continue-banner")));
+        QTRY_VERIFY(f.find<DetailHero>(QStringLiteral("detail-hero"))->showsBackdrop());
+        press(f.find(QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(f.plays.size(), 1);
+        QCOMPARE(f.plays.first().ids, QStringList{"m1"});
+        QCOMPARE(f.plays.first().options.startAt, std::optional<std::chrono::microseconds>(std::chrono::seconds(40)));
+        setAppArtworkCache(nullptr);
+    }
+
+    void anArtistOnAKidsProfileQueuesNoMatureTrack()
+    {
+        // The profile service outlives the page, whose lookups it answers.
+        KidsProfileService kids;
+        OnePageCatalogueRepository repository(24);
+        PageFixture f;
+        f.show(new ArtistDetailScreen(QStringLiteral("ar1"), repository));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
+        press(f.find(QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(f.plays.size(), 1);
+        QCOMPARE(f.plays.first().ids.size(), 16);
+        for (const QString &id : f.plays.first().ids)
+            QVERIFY2(id.mid(1).toInt() % 3 != 0, qPrintable(id));
+    }
+
     void artistCatalogueWithNothingHidesItself()
     {
         PageFixture f;
-        EmptyCatalogueRepository repository;
+        OnePageCatalogueRepository repository;
         f.show(new ArtistDetailScreen(QStringLiteral("ar1"), repository));
         QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
         QWidget *catalogue = f.find(QStringLiteral("artist-catalog-ar1"));
@@ -390,16 +502,30 @@ private slots:
     }
 
 private:
-    class EmptyCatalogueRepository final : public DetailRepository {
+    // An artist catalogue of one page: that many tracks "c1", "c2", ..., every third one
+    // explicit; none by default.
+    class OnePageCatalogueRepository final : public DetailRepository {
     public:
+        explicit OnePageCatalogueRepository(int tracks = 0) : m_tracks(tracks) {}
+
         QCoro::Task<ArtistCatalogPage> fetchArtistCatalog(QString, int page, int pageSize, ArtistCatalogSort,
                                                           ArtistCatalogType) const override
         {
-            ArtistCatalogPage empty;
-            empty.page = page;
-            empty.pageSize = pageSize;
-            co_return empty;
+            ArtistCatalogPage result;
+            result.page = page;
+            result.pageSize = pageSize;
+            if (page == 1 && m_tracks > 0) {
+                result.total = m_tracks;
+                result.counts[ArtistCatalogType::track] = m_tracks;
+                for (int i = 1; i <= m_tracks; ++i)
+                    result.items << MediaItem(MediaItem::Fields{.id = QStringLiteral("c%1").arg(i), .kind = MediaKind::song,
+                                                                .isExplicit = i % 3 == 0});
+            }
+            co_return result;
         }
+
+    private:
+        int m_tracks;
     };
 
     static void runProbe(ResumeProbe &probe) { QCoro::waitFor(probe.refresh()); }
