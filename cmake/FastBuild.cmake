@@ -25,29 +25,69 @@ function(zel_test_code_options target)
   endif()
 endfunction()
 
+# moc reads the headers a source includes only to learn their macros. Through Qt's own
+# headers that costs about a second a file and changes nothing it writes for our
+# classes, so our sources are moc'ed with the project's include paths alone: it still
+# sees our own macros and metatype declarations. (It cannot see Qt's, so a class with
+# meta-objects never puts signals or slots under an "#if" on a Qt macro.)
+function(zel_moc_command source output)
+  file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+  add_custom_command(OUTPUT ${output}
+    COMMAND Qt6::moc -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_BINARY_DIR}/generated
+            -o ${output} ${source}
+    DEPENDS ${source} Qt6::moc
+    COMMENT "Moc ${shown}"
+    VERBATIM)
+endfunction()
+
 # Generates the "<source name>.moc" that a source file includes for the classes it
-# declares, with one moc call. AUTOMOC would cost a generator step per target (it
-# runs the compiler once for its predefined macros), which dominates small targets.
+# declares itself.
 function(zel_moc_source_into target source)
   get_filename_component(name ${source} NAME_WE)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
-  qt6_generate_moc(${source} ${dir}/${name}.moc TARGET ${target})
+  zel_moc_command(${source} ${dir}/${name}.moc)
   target_sources(${target} PRIVATE ${dir}/${name}.moc)
   target_include_directories(${target} PRIVATE ${dir})
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# AUTOMOC costs a generator step and a compiled unit per target even when there is
-# nothing to moc: keep it only for targets whose sources declare meta-objects.
-function(zel_automoc_if_needed target)
+# Moc's every source of a target that declares meta-objects, in place of AUTOMOC: a
+# header's output is compiled in one unit with the others' ("<target>_mocs.cpp"), a
+# source includes its own "<name>.moc". Call it after zel_unity_batches.
+# (AUTOMOC stays off project-wide: it hands moc every include path of the target.)
+function(zel_moc_target target)
   get_target_property(sources ${target} SOURCES)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  set(includes "// Generated: the meta-object code of ${target}'s headers.\n")
+  set(outputs "")
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} meta REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
-    if(meta)
-      return()
+    if(NOT source MATCHES "\\.(h|cpp)$")
+      continue()
     endif()
+    file(STRINGS ${source} meta REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
+    if(NOT meta)
+      continue()
+    endif()
+    if(source MATCHES "\\.cpp$")
+      zel_moc_source_into(${target} ${source})
+      continue()
+    endif()
+    # Two headers may share a name in different folders: the output is named by path.
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+    string(REGEX REPLACE "[/.]" "_" flat "${path}")
+    set(output ${dir}/moc_${flat}.cpp)
+    zel_moc_command(${source} ${output})
+    list(APPEND outputs ${output})
+    string(APPEND includes "#include \"${output}\"\n")
   endforeach()
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  if(NOT outputs)
+    return()
+  endif()
+  # Rewritten only when the list changes, so a configure run does not recompile it.
+  file(CONFIGURE OUTPUT ${dir}/${target}_mocs.cpp CONTENT "${includes}" @ONLY)
+  set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY ON)
+  set_source_files_properties(${dir}/${target}_mocs.cpp PROPERTIES
+    SKIP_UNITY_BUILD_INCLUSION ON OBJECT_DEPENDS "${outputs}")
+  target_sources(${target} PRIVATE ${outputs} ${dir}/${target}_mocs.cpp)
 endfunction()
 
 # Compiles a target's sources in unity batches of about batch_size files. Files that
