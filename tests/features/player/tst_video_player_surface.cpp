@@ -42,6 +42,37 @@ bool showsThePattern(MpvVideoView *view)
     return nearColour(frame.pixel(frame.width() / 4, y), Qt::red) && nearColour(frame.pixel(frame.width() * 3 / 4, y), Qt::blue);
 }
 
+// A movie of the pattern file, played from its video stream.
+MediaItem patternMovie(const QString &id, const QString &title, const QString &file)
+{
+    return MediaItem(MediaItem::Fields{
+        .id = id,
+        .title = title,
+        .kind = MediaKind::movie,
+        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 10s),
+    });
+}
+
+// Plays the item past its first 200 ms, then opens the full player over it at 640×360.
+// Null when either does not happen in time.
+PlayerOverlay *playAndOpenOverlay(PlaybackController *controller, PlayerOverlayController &overlayController,
+                                  const MediaItem &item)
+{
+    const PlayRequest request = controller->beginPlayRequest(item);
+    test::runTask(controller->playAll({item}, request));
+    if (!QTest::qWaitFor([&] { return controller->isPlaying() && controller->position() > 200ms; }, 10000))
+        return nullptr;
+    test::runTask(overlayController.open());
+    auto *overlay = new PlayerOverlay(controller, &overlayController);
+    overlay->resize(640, 360);
+    overlay->show();
+    if (!QTest::qWaitForWindowExposed(overlay)) {
+        delete overlay;
+        return nullptr;
+    }
+    return overlay;
+}
+
 }
 
 class TestVideoPlayerSurface : public QObject {
@@ -58,25 +89,13 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     const QString file = media.twoColourVideo();
     QVERIFY(!file.isEmpty());
     test::PlaybackEnvironment env;
-    const MediaItem item(MediaItem::Fields{
-        .id = QStringLiteral("pattern"),
-        .title = QStringLiteral("Pattern"),
-        .kind = MediaKind::movie,
-        .source = MediaSource(QUrl::fromLocalFile(file), std::nullopt, 10s),
-    });
+    const MediaItem item = patternMovie(QStringLiteral("pattern"), QStringLiteral("Pattern"), file);
     env.catalogue.append(item);
     auto *controller = new PlaybackController(PlaybackController::Setup{
         .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
     PlayerOverlayController overlayController(controller);
-    const PlayRequest request = controller->beginPlayRequest(item);
-    test::runTask(controller->playAll({item}, request));
-    QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 200ms, 10000);
-
-    test::runTask(overlayController.open());
-    auto *overlay = new PlayerOverlay(controller, &overlayController);
-    overlay->resize(640, 360);
-    overlay->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    PlayerOverlay *overlay = playAndOpenOverlay(controller, overlayController, item);
+    QVERIFY(overlay);
     // The controls hide after 3 s of the test's clock.
     env.clock.advance(3s);
     VideoPlayerSurface *surface = overlay->videoSurface();
@@ -139,12 +158,7 @@ void TestVideoPlayerSurface::struggleNoticeFromTheRealPlayer()
     const QString file = media.twoColourVideo();
     QVERIFY(!file.isEmpty());
     test::PlaybackEnvironment env;
-    const MediaItem item(MediaItem::Fields{
-        .id = QStringLiteral("struggling"),
-        .title = QStringLiteral("Struggling"),
-        .kind = MediaKind::movie,
-        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 10s),
-    });
+    const MediaItem item = patternMovie(QStringLiteral("struggling"), QStringLiteral("Struggling"), file);
     env.catalogue.append(item);
     // The file says 100 frames a second while its 25 a second decode: libmpv's own
     // statistics then read as a device that cannot keep up.
@@ -153,14 +167,8 @@ void TestVideoPlayerSurface::struggleNoticeFromTheRealPlayer()
     auto *controller = new PlaybackController(
         PlaybackController::Setup{.engine = std::make_unique<MpvEngine>(options), .initialItems = QList{item}});
     PlayerOverlayController overlayController(controller);
-    const PlayRequest request = controller->beginPlayRequest(item);
-    test::runTask(controller->playAll({item}, request));
-    QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 200ms, 10000);
-    test::runTask(overlayController.open());
-    auto *overlay = new PlayerOverlay(controller, &overlayController);
-    overlay->resize(640, 360);
-    overlay->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    PlayerOverlay *overlay = playAndOpenOverlay(controller, overlayController, item);
+    QVERIFY(overlay);
     auto *notices = overlay->findChild<ControllerDecodeNotices *>();
     QVERIFY(notices);
     QVERIFY(controller->decodeStepDown().isMonitoring());
