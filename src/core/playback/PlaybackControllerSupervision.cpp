@@ -99,8 +99,11 @@ void PlaybackController::wireEngine()
              &engine.durationListenable(), &engine.bufferingListenable(), &engine.speedListenable(),
              &engine.volumeListenable()})
         connect(value, &ChangeNotifier::changed, this, &PlaybackController::notify);
+    // The error coordinator hears an engine error first. When it reloads the item (a
+    // retry, or the manifest resolved again) the recovery stays out of it: queued behind
+    // that reload, it would find the fresh load still without a duration and load again.
     connect(&engine, &PlaybackEngine::errorStream, this, [this] {
-        if (!m_swapOpening)
+        if (!m_swapOpening && !m_errors->isReloading())
             reconcile();
     });
     connect(&engine, &PlaybackEngine::completedStream, this, &PlaybackController::onEngineCompleted);

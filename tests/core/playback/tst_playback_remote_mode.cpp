@@ -217,6 +217,9 @@ private slots:
         m_engine->calls.clear();
         emit m_engine->errorStream(PlaybackError{QStringLiteral("stream dropped")});
         QTRY_COMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 30000"});
+        // Nothing queued behind the retry loads the item a second time.
+        QTest::qWait(100);
+        QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 30000"});
         QVERIFY(m_controller->currentManifest().has_value());
         QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));
         QVERIFY(!m_controller->errorMessage());
