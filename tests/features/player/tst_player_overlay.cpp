@@ -820,10 +820,13 @@ void TestPlayerOverlay::upNextPlaysRemovesAndRefuses()
     QCOMPARE(row->title(), QStringLiteral("Title of m"));
     QCOMPARE(shownWidget<AppIconButton>(QStringLiteral("up-next-remove-1"))->label(), QStringLiteral("Remove Title of m from queue"));
 
-    // A mature item stays locked for a kids profile; the sheet stays open.
+    // A mature item stays locked for a kids profile; the sheet stays open. Its toast is
+    // the only notice: the player refuses nothing of its own.
+    QSignalSpy playerRefusals(&w.fixture.controller, &PlaybackController::profileGateRefused);
     QTest::mouseClick(row, Qt::LeftButton);
     QTRY_VERIFY(GlassToast::current(w.overlay));
     QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
+    QVERIFY(playerRefusals.isEmpty());
     QCOMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("a"));
     QVERIFY(anyWidget(QStringLiteral("up-next-sheet")));
 
