@@ -13,6 +13,12 @@ PlayerSeriesLogic::PlayerSeriesLogic(PlaybackController &playback, Clock &clock,
     : ChangeNotifier(parent), m_playback(playback), m_timer(clock.createTimer())
 {
     connect(m_timer.get(), &ClockTimer::timeout, this, &PlayerSeriesLogic::onTick);
+    // The end of the item leads to the player's own advance, which asks the profile and
+    // shows its refusal: a countdown left running would ask again and show it twice.
+    connect(&m_playback, &PlaybackController::itemCompleted, this, [this](const QString &itemId) {
+        if (m_autoAdvanceTo && m_fromId == itemId)
+            later([this] { cancelAutoAdvance(); });
+    });
 }
 
 PlayerSeriesLogic::~PlayerSeriesLogic() = default;

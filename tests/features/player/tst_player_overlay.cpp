@@ -52,6 +52,7 @@
 #include <QApplication>
 #include <QFuture>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTest>
 #include <QCoroFuture>
 
@@ -221,6 +222,12 @@ struct LiveSeries {
     static MediaItem episode(const QString &id) { return episodeMediaItem(*locateEpisode(id)); }
 };
 
+// The active profile may watch every episode but e2.
+QCoro::Task<ProfileGateVerdict> overlayVerdictWithoutE2(MediaItem item)
+{
+    co_return item.id() == QLatin1String("e2") ? ProfileGateVerdict::blocked : ProfileGateVerdict::allowed;
+}
+
 }
 
 // The service's episode and series routes for the process: "x2" belongs to "srx",
@@ -276,6 +283,7 @@ private slots:
     void retryAsksTheProfileGate();
     void episodeFromElsewhereFindsItsSeries();
     void escapeEndsTheCountdownThenCollapses();
+    void blockedNextEpisodeLeavesTheNoticeToThePlayer();
     void newErrorEndsABusyRetry();
     void doubleClickSkipsBySide_data();
     void doubleClickSkipsBySide();
@@ -581,6 +589,41 @@ void TestPlayerOverlay::escapeEndsTheCountdownThenCollapses()
     QVERIFY(!w.fixture.overlay.expanded());
 }
 
+void TestPlayerOverlay::blockedNextEpisodeLeavesTheNoticeToThePlayer()
+{
+    LiveSeries series;
+    OverlayWindow w(LiveSeries::episode(QStringLiteral("e1")));
+    w.fixture.env.defaults.profileVerdict = overlayVerdictWithoutE2;
+    QSignalSpy refusals(&w.fixture.controller, &PlaybackController::profileGateRefused);
+    if (w.fixture.controller.isPlaying())
+        w.fixture.controller.toggle();
+    w.fixture.controller.seek(1.0 - 8.0 / std::chrono::seconds(42min).count());
+    QTRY_VERIFY(w.surface()->autoAdvanceCard());
+    VideoPlayerSurface *surface = w.surface();
+
+    // Play Now on the countdown's card, then the Next button: each is refused once, with
+    // the player's notice only (start-up shows it); the overlay adds no toast.
+    QTest::mouseClick(w.surface()->autoAdvanceCard()->findChild<AppButton *>(QStringLiteral("auto-advance-play-now")),
+                      Qt::LeftButton);
+    QTRY_COMPARE(refusals.size(), 1);
+    QVERIFY(!w.surface()->autoAdvanceCard());
+    QTest::mouseClick(w.surface()->transportRow()->button(QStringLiteral("next")), Qt::LeftButton);
+    QTRY_COMPARE(refusals.size(), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!GlassToast::current(w.overlay));
+
+    // The episode stays on the same picture, with no pending body and no countdown coming
+    // back while the clock runs.
+    w.fixture.env.clock.advance(15s);
+    QCoreApplication::processEvents();
+    QCOMPARE(refusals.size(), 2);
+    QCOMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("e1"));
+    QVERIFY(!w.overlay->pendingBody());
+    QCOMPARE(w.surface(), surface);
+    QVERIFY(!w.surface()->autoAdvanceCard());
+    QVERIFY(!w.overlay->seriesLogic()->hasAutoAdvanced());
+}
+
 void TestPlayerOverlay::newErrorEndsABusyRetry()
 {
     test::PlayerFixture fixture;
@@ -777,10 +820,13 @@ void TestPlayerOverlay::upNextPlaysRemovesAndRefuses()
     QCOMPARE(row->title(), QStringLiteral("Title of m"));
     QCOMPARE(shownWidget<AppIconButton>(QStringLiteral("up-next-remove-1"))->label(), QStringLiteral("Remove Title of m from queue"));
 
-    // A mature item stays locked for a kids profile; the sheet stays open.
+    // A mature item stays locked for a kids profile; the sheet stays open. Its toast is
+    // the only notice: the player refuses nothing of its own.
+    QSignalSpy playerRefusals(&w.fixture.controller, &PlaybackController::profileGateRefused);
     QTest::mouseClick(row, Qt::LeftButton);
     QTRY_VERIFY(GlassToast::current(w.overlay));
     QCOMPARE(GlassToast::current(w.overlay)->message(), appLocalizations().profileContentBlockedToast);
+    QVERIFY(playerRefusals.isEmpty());
     QCOMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("a"));
     QVERIFY(anyWidget(QStringLiteral("up-next-sheet")));
 

@@ -4,7 +4,9 @@
 #include "PlayerFixture.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "features/player/PlayerSeriesLogic.h"
+#include "l10n/AppLocalizations.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zel;
@@ -27,6 +29,12 @@ Episode seriesTestEpisode(const QString &id, int season, int number)
         .introEnd = std::chrono::microseconds(90s),
         .recapEnd = std::chrono::microseconds(30s),
     });
+}
+
+// The active profile may watch every episode but e3.
+QCoro::Task<ProfileGateVerdict> seriesLogicVerdictWithoutE3(MediaItem item)
+{
+    co_return item.id() == QLatin1String("e3") ? ProfileGateVerdict::blocked : ProfileGateVerdict::allowed;
 }
 
 // Two seasons: e1, e2 | e3. The logic is fed as the overlay feeds it: on every change
@@ -96,6 +104,8 @@ private slots:
     void skipsFollowTheSettings_data();
     void skipsFollowTheSettings();
     void playNowAdvancesAtOnce();
+    void blockedNextEpisodeHaltsOnce_data();
+    void blockedNextEpisodeHaltsOnce();
 };
 
 void TestPlayerSeriesLogic::fortyTwoMinuteEpisode()
@@ -202,6 +212,62 @@ void TestPlayerSeriesLogic::playNowAdvancesAtOnce()
     f.logic.playNowFromAutoAdvance();
     QVERIFY(!f.logic.autoAdvanceTo());
     QTRY_COMPARE(f.current(), QStringLiteral("e2"));
+}
+
+void TestPlayerSeriesLogic::blockedNextEpisodeHaltsOnce_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the countdown runs out") << "countdown";
+    QTest::newRow("Play Now") << "play now";
+    QTest::newRow("the episode ends first") << "end";
+}
+
+void TestPlayerSeriesLogic::blockedNextEpisodeHaltsOnce()
+{
+    QFETCH(QString, ending);
+    SeriesFixture f;
+    f.player.env.defaults.profileVerdict = seriesLogicVerdictWithoutE3;
+    QSignalSpy refusals(&f.player.controller, &PlaybackController::profileGateRefused);
+    f.play(QStringLiteral("e2"));
+    if (ending != QLatin1String("end"))
+        f.pause();
+    f.seekTo(episodeLength - 8s);
+    QTRY_VERIFY(f.logic.autoAdvanceTo());
+    QCOMPARE(f.logic.autoAdvanceTo()->episode().id(), QStringLiteral("e3"));
+    if (ending == QLatin1String("countdown")) {
+        f.countDown(10);
+    } else if (ending == QLatin1String("play now")) {
+        f.logic.playNowFromAutoAdvance();
+    } else {
+        // Playing on: the episode ends with 2 s of the countdown left.
+        for (int i = 0; i < 9; ++i)
+            f.player.env.clock.advance(1s);
+    }
+    QTRY_COMPARE(refusals.size(), 1);
+    // Whatever else runs out, the refusal is told once and the countdown is over.
+    for (int i = 0; i < 12; ++i)
+        f.player.env.clock.advance(1s);
+    QCoreApplication::processEvents();
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.at(0).at(0).toString(), QString(appLocalizationsEn().profileContentBlockedToast));
+    QCOMPARE(f.current(), QStringLiteral("e2"));
+    QVERIFY(!f.player.controller.pendingItem());
+    QVERIFY(!f.logic.autoAdvanceTo());
+    QVERIFY(!f.logic.autoAdvanceSecondsLeft());
+    QVERIFY(!f.logic.hasAutoAdvanced());
+    // The same episode gets no second countdown.
+    f.pause();
+    f.seekTo(episodeLength - 6s);
+    QVERIFY(!f.logic.autoAdvanceTo());
+
+    // Nothing played, so the next episode keeps the setting's skips and the 10 s window.
+    f.play(QStringLiteral("e1"));
+    f.pause();
+    f.seekTo(65s);
+    QCOMPARE(f.position(), qint64(65));
+    f.seekTo(episodeLength - 8s);
+    QTRY_VERIFY(f.logic.autoAdvanceTo());
+    QCOMPARE(f.logic.autoAdvanceSecondsLeft(), 10);
 }
 
 QTEST_MAIN(TestPlayerSeriesLogic)
