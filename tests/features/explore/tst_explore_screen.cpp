@@ -40,6 +40,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassRangeSlider.h"
 #include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/GlassSurface.h"
 #include "core/widgets/ShimmerPlaceholder.h"
 #include "core/widgets/StateViews.h"
 #include "core/widgets/VirtualCells.h"
@@ -76,7 +77,8 @@ struct ExploreFixture {
     std::unique_ptr<Router> router = createAppRouter();
     ScrollStateRegistry scrollStates;
     HistoryService history{scrollStates};
-    QWidget window;
+    // The app's window: its glass background shows around and under the page.
+    GlassScaffold window;
     ExploreScreen *screen = nullptr;
 
     explicit ExploreFixture(const QString &code = QStringLiteral("en"), int width = 1280) : language(code)
