@@ -123,9 +123,9 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
         glassFaceStore().insert(lookup, new GlassKeptFace(face), face.cost());
     }
     // Back to logical coordinates: each piece's first row lands on its device pixels.
-    // Copied a few rows at a time: a painter clipped to more than one rectangle blends
-    // a taller copy line by line and hands the lines out to helper threads, which costs
-    // more than the copy (a scroll bar's groove, say).
+    // Copied a few rows at a time: for a taller copy the painter may blend line by line
+    // and hand the lines out to helper threads (a scroll bar's groove at a pixel ratio
+    // of 2 does), and waking them costs more than the copy.
     const QTransform logical = device.inverted();
     int row = pixels.top();
     for (const QPixmap *band : {&face.top, &face.opaque, &face.bottom}) {
