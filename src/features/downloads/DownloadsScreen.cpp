@@ -25,6 +25,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
+#include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassToast.h"
 
 #include <QHBoxLayout>
@@ -85,7 +86,9 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto *page = new QWidget;
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *page = new GlassScaffold;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(T::sidePadding, 0, T::sidePadding, T::endPadding);
     column->setSpacing(0);

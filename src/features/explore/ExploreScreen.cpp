@@ -31,6 +31,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextField.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
@@ -230,8 +231,15 @@ void ExploreScreen::rebuild()
         old->deleteLater();
     }
     m_body = next;
-    m_scroll->setWidget(next);
-    next->setAutoFillBackground(false);
+    // Every kind of body sits on a page that paints the glass background itself: being
+    // opaque, it scrolls by moving the pixels already on screen and painting only the
+    // strip that comes into view.
+    auto *page = new GlassScaffold;
+    auto *frame = new QVBoxLayout(page);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(next);
+    m_scroll->setWidget(page);
+    page->setAutoFillBackground(false);
 }
 
 QWidget *ExploreScreen::buildToolbar()

@@ -27,6 +27,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
 #include "widgets/LibraryEmptyState.h"
 #include "widgets/LibraryIcons.h"
 #include "widgets/LibraryListRow.h"
@@ -66,7 +67,9 @@ PlaylistDetailScreen::PlaylistDetailScreen(QString playlistId, QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *content = new GlassScaffold;
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, PlaylistDetailScreenTokens::bottomClearance);
     m_column->setSpacing(0);

@@ -20,6 +20,7 @@
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassGlyph.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTheme.h"
 
 #include <QPainter>
@@ -193,7 +194,9 @@ QWidget *ReleasesScreen::releaseList()
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     new ScrollMemory(scroll, QStringLiteral("releases-scroll"));
-    auto *list = new QWidget;
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *list = new GlassScaffold;
     list->setObjectName(QStringLiteral("releases-list"));
     SectionFocusScope::attach(list, QStringLiteral("releases-list"));
     auto *column = new QVBoxLayout(list);

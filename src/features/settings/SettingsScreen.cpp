@@ -29,6 +29,7 @@
 #include "features/auth/ProfilePinSheet.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassToast.h"
 
@@ -197,7 +198,9 @@ void SettingsScreen::rebuild()
 
 QWidget *SettingsScreen::buildList()
 {
-    auto *list = new QWidget;
+    // The page paints the glass background itself: being opaque, it scrolls by moving
+    // the pixels already on screen and painting only the strip that comes into view.
+    auto *list = new GlassScaffold;
     list->setObjectName(QStringLiteral("settings-list"));
     SectionFocusScope::attach(list, QStringLiteral("settings-list"));
     auto *layout = new QVBoxLayout(list);

@@ -122,13 +122,17 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
         face = keptFaceOf(image);
         glassFaceStore().insert(lookup, new GlassKeptFace(face), face.cost());
     }
-    // Back to logical coordinates: each band's first row lands on its device pixels.
+    // Back to logical coordinates: each piece's first row lands on its device pixels.
+    // Copied a few rows at a time: for a taller copy the painter may blend line by line
+    // and hand the lines out to helper threads (a scroll bar's groove at a pixel ratio
+    // of 2 does), and waking them costs more than the copy.
     const QTransform logical = device.inverted();
     int row = pixels.top();
     for (const QPixmap *band : {&face.top, &face.opaque, &face.bottom}) {
-        if (band->isNull())
-            continue;
-        painter.drawPixmap(logical.map(QPointF(pixels.left(), row)), *band);
+        for (int y = 0; y < band->height(); y += Tokens::rowsPerCopy) {
+            const QRectF rows(0, y, band->width(), std::min(Tokens::rowsPerCopy, band->height() - y));
+            painter.drawPixmap(QRectF(logical.map(QPointF(pixels.left(), row + y)), rows.size() / ratio), *band, rows);
+        }
         row += band->height();
     }
 }

@@ -16,6 +16,8 @@ struct GlassFacesTokens {
     static constexpr qint64 maxFaceBytes = 2LL * 1024 * 1024;
     // Fewer fully opaque rows than this are blended with the rest of the face.
     static constexpr int minOpaqueRows = 16;
+    // Device rows copied at once: the painter blends no more than this many alone.
+    static constexpr int rowsPerCopy = 64;
 };
 
 // Paints that come out the same every time they are drawn (glass surfaces, icons,

@@ -1,6 +1,7 @@
 #include "CatalogueFixtures.h"
 #include "FakeClock.h"
 #include "LoopbackApi.h"
+#include "PaintCounter.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
 #include "Screenshots.h"
@@ -39,6 +40,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassRangeSlider.h"
 #include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/GlassSurface.h"
 #include "core/widgets/ShimmerPlaceholder.h"
 #include "core/widgets/StateViews.h"
 #include "core/widgets/VirtualCells.h"
@@ -75,7 +77,8 @@ struct ExploreFixture {
     std::unique_ptr<Router> router = createAppRouter();
     ScrollStateRegistry scrollStates;
     HistoryService history{scrollStates};
-    QWidget window;
+    // The app's window: its glass background shows around and under the page.
+    GlassScaffold window;
     ExploreScreen *screen = nullptr;
 
     explicit ExploreFixture(const QString &code = QStringLiteral("en"), int width = 1280) : language(code)
@@ -1050,6 +1053,29 @@ private slots:
         appSettings().setExploreLayout(tab, before);
         delete f.screen;
         f.screen = nullptr;
+    }
+
+    // Every body sits on a page that paints the glass background itself, so a scroll
+    // step moves the pixels already on screen and paints only the strip that comes in.
+    void aScrollStepPaintsOnlyWhatComesIntoView()
+    {
+        ExploreFixture f(QStringLiteral("en"), 1280);
+        f.window.resize(1280, 600);
+        f.open(QStringLiteral("/explore"));
+        f.answer();
+        QTRY_VERIFY(!f.screen->landing()->rails().isEmpty());
+        f.answer();
+        auto *scroll = f.find<QScrollArea>("explore-body");
+        constexpr int step = 40;
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > step);
+        QWidget *page = scroll->widget();
+        const int view = scroll->viewport()->height();
+        QCoreApplication::processEvents();
+        PaintCounter counter(page);
+        scroll->verticalScrollBar()->setValue(step);
+        QCoreApplication::processEvents();
+        QVERIFY(counter.count >= 1);
+        QCOMPARE(counter.painted, QRegion(0, view, page->width(), step));
     }
 
     void theLandingLoadsBehindASkeletonAndTheHeaderLineFollowsTheScroll()
