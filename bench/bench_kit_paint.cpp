@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -185,20 +184,7 @@ void BM_FiveRailPageScroll(benchmark::State &state)
     window.show();
     QApplication::processEvents();
 
-    QScrollBar *bar = view->verticalScrollBar();
-    int direction = 1;
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        if (bar->value() + direction * step > bar->maximum() || bar->value() + direction * step < bar->minimum())
-            direction = -direction;
-        QElapsedTimer timer;
-        timer.start();
-        bar->setValue(bar->value() + direction * step);
-        QApplication::processEvents();
-        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    state.counters["range_px"] = bar->maximum();
-    bench::reportMedianAndP95(state, milliseconds, "ms");
+    bench::scrollInSteps(state, view->verticalScrollBar(), step);
 }
 BENCHMARK(BM_FiveRailPageScroll)->ArgName("opaque")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
