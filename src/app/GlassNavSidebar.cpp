@@ -3,6 +3,7 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/MediaFocusable.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/PageScroll.h"
 #include "platform/glass/GlassPainter.h"
 #include "platform/glass/GlassShape.h"
 #include "platform/glass/GlassTheme.h"
@@ -148,8 +149,7 @@ GlassNavSidebar::GlassNavSidebar(QList<NavSidebarItem> items, NavSidebarHeader h
         m_rows << row;
     }
     rows->addStretch();
-    m_scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    setScrollContent(m_scroll, list);
     outer->addWidget(m_scroll, 1);
     DpadTraversalPolicy::install(this);
     setExpanded(true);

@@ -18,6 +18,7 @@
 #include "core/widgets/ArtworkImage.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
@@ -294,8 +295,7 @@ QWidget *AccountEditScreen::form()
     m_form->email = email;
     column->addWidget(email);
     column->addStretch();
-    scroll->setWidget(sheet);
-    sheet->setAutoFillBackground(false);
+    setScrollContent(scroll, sheet);
     refreshForm();
     return scroll;
 }

@@ -5,6 +5,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
@@ -114,9 +115,7 @@ AuthScaffold::AuthScaffold(const QString &title, const QString &subtitle, GlassG
     centre->addWidget(column, 100);
     centre->addStretch(1);
     m_column->addStretch(1);
-    scroll->setWidget(sheet);
-    // setWidget fills the sheet; the backdrop shows through instead.
-    sheet->setAutoFillBackground(false);
+    setScrollContent(scroll, sheet);
     page->addWidget(scroll, 1);
     DpadInitialFocus::attach(scroll);
 

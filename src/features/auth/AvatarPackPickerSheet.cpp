@@ -11,6 +11,7 @@
 #include "core/widgets/ArtworkImage.h"
 #include "core/widgets/Badges.h"
 #include "core/widgets/FlowLayout.h"
+#include "core/widgets/PageScroll.h"
 #include "features/premium/CheckoutController.h"
 #include "features/premium/CheckoutSession.h"
 #include "l10n/AppLocalizations.h"
@@ -285,8 +286,7 @@ QWidget *AvatarPackPickerSheet::packsView()
         column->addWidget(tiles);
         column->addSpacing(PickerTokens::packGap);
     }
-    scroll->setWidget(sheet);
-    sheet->setAutoFillBackground(false);
+    setScrollContent(scroll, sheet);
     return scroll;
 }
 

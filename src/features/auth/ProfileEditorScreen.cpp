@@ -20,6 +20,7 @@
 #include "core/widgets/ArtworkImage.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
@@ -243,8 +244,7 @@ QWidget *ProfileEditorScreen::form()
     centre->addStretch(1);
     centre->addWidget(columnWidget, 100);
     centre->addStretch(1);
-    scroll->setWidget(sheet);
-    sheet->setAutoFillBackground(false);
+    setScrollContent(scroll, sheet);
     return scroll;
 }
 

@@ -14,6 +14,7 @@
 #include "core/widgets/Badges.h"
 #include "core/widgets/DirectionalChevron.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "l10n/AppLocalizations.h"
@@ -168,8 +169,7 @@ QWidget *ProfileManagementScreen::list(const QList<Profile> &profiles)
     group->addRow(add);
     column->addWidget(group);
     column->addStretch();
-    scroll->setWidget(sheet);
-    sheet->setAutoFillBackground(false);
+    setScrollContent(scroll, sheet);
     new ScrollMemory(scroll, QStringLiteral("profile-management-scroll"));
     return scroll;
 }

@@ -23,6 +23,7 @@
 #include "core/widgets/DirectionalChevron.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/KitSupport.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "features/premium/PaywallSheet.h"
@@ -154,9 +155,7 @@ QWidget *ProfileScreen::build(const std::optional<Session> &session)
     centre->addStretch(1);
     centre->addWidget(view, 100, Qt::AlignTop);
     centre->addStretch(1);
-    scroll->setWidget(sheet);
-    // The page's own background shows through.
-    sheet->setAutoFillBackground(false);
+    setScrollContent(scroll, sheet);
     new ScrollMemory(scroll, session ? QStringLiteral("profile-scroll") : QStringLiteral("profile-guest-scroll"));
     DpadInitialFocus::attach(scroll);
     return scroll;

@@ -10,6 +10,7 @@
 #include "core/widgets/AppDialog.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "l10n/AppLocalizations.h"
@@ -105,9 +106,7 @@ void DevicesScreen::rebuild()
         for (const UserDevice &device : m_controller->devices())
             column->addWidget(deviceTile(device));
         column->addStretch();
-        scroll->setWidget(list);
-        // The page's own background shows through.
-        list->setAutoFillBackground(false);
+        setScrollContent(scroll, list);
         content = scroll;
     }
     content->setObjectName(content->objectName().isEmpty() ? QStringLiteral("devices-body") : content->objectName());

@@ -7,6 +7,7 @@
 #include "core/widgets/AppChip.h"
 #include "core/widgets/AppTextButton.h"
 #include "core/widgets/MouseDragScroll.h"
+#include "core/widgets/PageScroll.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassTextField.h"
 
@@ -117,8 +118,7 @@ QWidget *DownloadFilterBar::chipRow(const QString &name, const QList<QPair<QStri
     if (trailing)
         row->addWidget(trailing);
     row->addStretch();
-    scroll->setWidget(strip);
-    strip->setAutoFillBackground(false);
+    setScrollContent(scroll, strip);
     scroll->setFixedHeight(strip->sizeHint().height());
     enableMouseDragScroll(scroll);
     return scroll;

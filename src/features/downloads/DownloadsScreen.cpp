@@ -20,6 +20,7 @@
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/OptionSheets.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "l10n/AppLocalizations.h"
@@ -102,9 +103,7 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     m_listHost->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_listHost);
     column->addStretch();
-    m_scroll->setWidget(page);
-    // The scroll area fills what it holds; the page's own background shows through.
-    page->setAutoFillBackground(false);
+    setScrollContent(m_scroll, page);
     new ScrollMemory(m_scroll, QStringLiteral("downloads-list"));
     m_stack->addWidget(m_scroll);
 

@@ -8,6 +8,7 @@
 #include "core/navigation/OpenMediaItem.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "features/auth/ContentRestriction.h"
@@ -99,8 +100,7 @@ QWidget *ExploreRailScreen::buildList(const QList<Rail> &rails) const
     column->addWidget(new RecentlyViewedList(QStringLiteral("explore:rail:") + m_key, title, rail.items,
                                              [content](const MediaItem &item) { openMediaItem(content, item); }));
     column->addStretch(1);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    setScrollContent(scroll, content);
     new ScrollMemory(scroll, QStringLiteral("explore-rail"));
     return scroll;
 }

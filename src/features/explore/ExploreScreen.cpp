@@ -21,6 +21,7 @@
 #include "core/widgets/ExplorePager.h"
 #include "core/widgets/GlassMediaCard.h"
 #include "core/widgets/MediaCardGrid.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "features/auth/AppAuthRepository.h"
@@ -151,14 +152,7 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
     m_scrollEdge = new ExploreScrollEdge(this);
     layout->addWidget(m_scrollEdge);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("explore-body"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = pageScrollArea(QStringLiteral("explore-body"), this);
     layout->addWidget(m_scroll, 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int offset) { setScrolled(offset > 0); });
@@ -238,8 +232,7 @@ void ExploreScreen::rebuild()
     auto *frame = new QVBoxLayout(page);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(next);
-    m_scroll->setWidget(page);
-    page->setAutoFillBackground(false);
+    setScrollContent(m_scroll, page);
 }
 
 QWidget *ExploreScreen::buildToolbar()

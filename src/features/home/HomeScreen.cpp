@@ -14,6 +14,7 @@
 #include "features/details/widgets/MediaPreviewSheet.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/HorizontalMediaRail.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "features/library/widgets/LibraryEmptyState.h"
@@ -36,14 +37,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     const AppLocalizations &l10n = appLocalizations();
     new PageTitle(this, l10n.homeTitle);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("home-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = pageScrollArea(QStringLiteral("home-scroll"), this);
     // The page paints the glass background itself: being opaque, it scrolls by moving
     // the pixels already on screen and painting only the strip that comes into view.
     auto *content = new GlassScaffold;
@@ -52,8 +46,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     m_column->setSpacing(0);
     m_column->addWidget(new HomeHeader(CardMetrics::horizontalPaddingFor(1024), content));
     m_column->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    setScrollContent(m_scroll, content);
     new ScrollMemory(m_scroll, QStringLiteral("home-scroll"));
 
     auto *layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/HorizontalMediaRail.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/ShimmerPlaceholder.h"
 #include "core/widgets/StateViews.h"
@@ -68,14 +69,7 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     const AppLocalizations &l10n = appLocalizations();
     new PageTitle(this, l10n.libraryTitle);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("library-hub-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = pageScrollArea(QStringLiteral("library-hub-scroll"), this);
     // The page paints the glass background itself: being opaque, it scrolls by moving
     // the pixels already on screen and painting only the strip that comes into view.
     auto *content = new GlassScaffold;
@@ -90,8 +84,7 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     m_view->setObjectName(QStringLiteral("library-hub-body"));
     column->addWidget(m_view);
     column->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    setScrollContent(m_scroll, content);
     new ScrollMemory(m_scroll, QStringLiteral("library-hub"));
 
     auto *layout = new QVBoxLayout(this);

@@ -12,6 +12,7 @@
 #include "core/navigation/ScrollMemory.h"
 #include "core/theme/CardMetrics.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/ShimmerPlaceholder.h"
 #include "core/widgets/StateViews.h"
@@ -77,14 +78,7 @@ LibrarySectionScreen::LibrarySectionScreen(QString section, LibraryViewOptions o
 {
     setObjectName(QStringLiteral("library-section"));
     m_pageTitle = new PageTitle(this, title());
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("library-section-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = pageScrollArea(QStringLiteral("library-section-scroll"), this);
     // The page paints the glass background itself: being opaque, it scrolls by moving
     // the pixels already on screen and painting only the strip that comes into view.
     auto *content = new GlassScaffold;
@@ -92,8 +86,7 @@ LibrarySectionScreen::LibrarySectionScreen(QString section, LibraryViewOptions o
     m_column->setContentsMargins(0, 0, 0, LibrarySectionScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    setScrollContent(m_scroll, content);
     new ScrollMemory(m_scroll, QStringLiteral("library-") + m_section);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

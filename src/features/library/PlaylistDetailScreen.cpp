@@ -15,6 +15,7 @@
 #include "core/widgets/AppButton.h"
 #include "core/widgets/AppDialog.h"
 #include "core/widgets/AppIconButton.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "features/auth/ActiveProfileMaturityCache.h"
 #include "features/auth/ContentRestriction.h"
@@ -58,15 +59,8 @@ PlaylistDetailScreen::PlaylistDetailScreen(QString playlistId, QWidget *parent)
 {
     setObjectName(QStringLiteral("playlist-detail"));
     m_pageTitle = new PageTitle(this, appLocalizations().libraryTitle);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("playlist-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = pageScrollArea(QStringLiteral("playlist-scroll"), this);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
     // The page paints the glass background itself: being opaque, it scrolls by moving
     // the pixels already on screen and painting only the strip that comes into view.
     auto *content = new GlassScaffold;
@@ -74,8 +68,7 @@ PlaylistDetailScreen::PlaylistDetailScreen(QString playlistId, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, PlaylistDetailScreenTokens::bottomClearance);
     m_column->setSpacing(0);
     m_column->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    setScrollContent(m_scroll, content);
     new ScrollMemory(m_scroll, QStringLiteral("playlist-") + m_id + QStringLiteral("-scroll"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

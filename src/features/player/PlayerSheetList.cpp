@@ -1,5 +1,7 @@
 #include "PlayerSheetList.h"
 
+#include "core/widgets/PageScroll.h"
+
 namespace zel {
 
 PlayerSheetList::PlayerSheetList(QWidget *rows, QWidget *parent) : QScrollArea(parent)
@@ -8,8 +10,7 @@ PlayerSheetList::PlayerSheetList(QWidget *rows, QWidget *parent) : QScrollArea(p
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    setWidget(rows);
-    rows->setAutoFillBackground(false);
+    setScrollContent(this, rows);
 }
 
 void PlayerSheetList::showEvent(QShowEvent *event)

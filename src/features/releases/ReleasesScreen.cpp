@@ -14,6 +14,7 @@
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/GlassSectionHeader.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "core/widgets/StateViews.h"
 #include "l10n/AppLocalizations.h"
@@ -228,8 +229,7 @@ QWidget *ReleasesScreen::releaseList()
             column->addWidget(olderVersion(entry));
     }
     column->addStretch();
-    scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    setScrollContent(scroll, list);
     return scroll;
 }
 

@@ -19,6 +19,7 @@
 #include "core/widgets/AppBottomSheet.h"
 #include "core/widgets/AppIconButton.h"
 #include "core/widgets/PageFrames.h"
+#include "core/widgets/PageScroll.h"
 #include "core/widgets/PageTitle.h"
 #include "features/auth/AppAuthRepository.h"
 #include "features/auth/AppProfileRepository.h"
@@ -186,9 +187,7 @@ void SettingsScreen::rebuild()
         old->hide();
         old->deleteLater();
     }
-    m_scroll->setWidget(buildList());
-    // The page's own background shows through.
-    m_scroll->widget()->setAutoFillBackground(false);
+    setScrollContent(m_scroll, buildList());
     refreshValues();
     if (!focusedId.isEmpty()) {
         if (QWidget *again = m_scroll->widget()->findChild<QWidget *>(focusedId))

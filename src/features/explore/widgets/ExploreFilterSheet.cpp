@@ -11,6 +11,7 @@
 #include "core/widgets/AppChip.h"
 #include "core/widgets/AppTextButton.h"
 #include "core/widgets/FlowLayout.h"
+#include "core/widgets/PageScroll.h"
 #include "features/explore/SearchFacetsRepository.h"
 #include "features/explore/SuggestRepository.h"
 #include "l10n/AppLocalizations.h"
@@ -136,8 +137,7 @@ ExploreFilterSheet::ExploreFilterSheet(const ExploreResultsFilter &filter, Searc
                           Qt::AlignHCenter);
     m_body->addWidget(m_placeholder);
     m_body->addStretch(1);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false); // the sheet's glass shows through
+    setScrollContent(scroll, body);
     column->addWidget(scroll, 1);
     column->addSpacing(SheetTokens::footerGap);
 
