@@ -1,4 +1,5 @@
 #include "LoopbackApi.h"
+#include "RoutedAppWindow.h"
 #include "RunTask.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
@@ -57,7 +58,7 @@ namespace {
 // The library pages as the app routes them, in a window: the service's playlists,
 // likes and watch list on loopback (all empty until a test says otherwise), fresh
 // stores, this test's own playlists and profile p1, in one language.
-struct Library {
+struct Library : test::RoutedAppWindow {
     test::ScopedLanguage language;
     test::ScopedStores stores;
     test::LoopbackApi api;
@@ -69,10 +70,6 @@ struct Library {
     PlaylistService playlists;
     MediaItemRegistry registry;
     DemoAuthRepository auth;
-    std::unique_ptr<Router> router;
-    HistoryService history;
-    GlassScaffold window;
-    RouterView *view = nullptr;
     QList<QList<MediaItem>> played;
 
     explicit Library(const QString &code = QStringLiteral("en"), QSize size = QSize(1100, 900)) : language(code)
@@ -91,20 +88,11 @@ struct Library {
         serverPlaylists("");
         api.server.route("/watchlist", [](const RecordedRequest &) { return ScriptedResponse::json("{\"items\":[]}"); });
         api.server.route("/library", [](const RecordedRequest &) { return ScriptedResponse::json("{\"items\":[]}"); });
-        router = createAppRouter();
-        history.attach(*router);
-        setAppHistory(&history);
-        view = new RouterView(*router, &window);
-        window.resize(size);
-        view->resize(size);
-        DpadTraversalPolicy::install(&window);
-        window.show();
-        QApplication::setActiveWindow(&window);
+        open(size);
     }
     ~Library()
     {
-        delete view;
-        setAppHistory(nullptr);
+        close();
         setGatedPlayEntry({});
         setAppAuthRepository(nullptr);
         setMediaItemRegistry(nullptr);
@@ -135,16 +123,6 @@ struct Library {
     }
     void signIn() { test::runTask(auth.login(QStringLiteral("sara@example.com"), QStringLiteral("secret"))); }
 
-    void go(const QString &location)
-    {
-        router->go(location);
-        settle();
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     QString location() const { return router->location(); }
     template<typename T = QWidget>
     T *find(const QString &name) const
@@ -152,32 +130,13 @@ struct Library {
         settle();
         return window.findChild<T *>(name);
     }
-    template<typename T>
-    T *screen() const
-    {
-        settle();
-        QWidget *page = view->currentPage();
-        if (!page)
-            return nullptr;
-        if (auto *own = qobject_cast<T *>(page))
-            return own;
-        return page->findChild<T *>();
-    }
     QString title() const
     {
         const auto *label = find<GlassLabel>(QStringLiteral("library-title"));
         return label ? label->text() : QString();
     }
     GlassDialog *dialog() const { return find<GlassDialog>(QString()); }
-    void save(const QString &name) const
-    {
-        settle();
-        QWidget *page = view->currentPage();
-        QPixmap picture(page->size());
-        picture.fill(GlassTheme::of(page).background);
-        page->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        QVERIFY(picture.save(test::screenshotPath(name)));
-    }
+    void save(const QString &name) const { QVERIFY(shot().save(test::screenshotPath(name))); }
 };
 
 QByteArray serverPlaylist(const QByteArray &id, const QByteArray &name, const QByteArrayList &songs)
