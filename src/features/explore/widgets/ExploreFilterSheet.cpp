@@ -118,14 +118,7 @@ ExploreFilterSheet::ExploreFilterSheet(const ExploreResultsFilter &filter, Searc
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("explore-filter-sheet-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = pageScrollArea(QStringLiteral("explore-filter-sheet-scroll"), this);
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
