@@ -2,11 +2,11 @@
 
 // Small pieces the benchmarks share: generated media, order statistics of measured
 // times, and the time from starting a play to the first position the player reports.
-#include "MediaFixtures.h"
-#include "RunTask.h"
+#include "base/ChangeNotifier.h"
 #include "core/playback/engine/PlaybackEngine.h"
-#include "core/utils/ChangeNotifier.h"
+#include "MediaFixtures.h"
 #include "platform/glass/GlassScrollBarStyle.h"
+#include "RunTask.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The downloads page holding 500 downloads while three transfers report progress: the
 // time from the store publishing a change to the window having repainted what changed.
 #include "BenchSupport.h"
+#include "core/widgets/pages/PageFrames.h"
 #include "DownloadStoreHarness.h"
+#include "features/downloads/screens/DownloadsScreen.h"
 #include "ScopedPreferences.h"
-#include "features/downloads/DownloadsScreen.h"
-#include "core/widgets/PageFrames.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,13 +1,13 @@
 // Reading a large search answer, the built-in search as the user types, and scrolling
 // the explore page's result grid.
 #include "BenchSupport.h"
-#include "ScopedPreferences.h"
-#include "core/widgets/GlassMediaCard.h"
-#include "core/widgets/MediaCardGrid.h"
-#include "features/explore/ExploreScreen.h"
-#include "features/explore/SearchResultsPage.h"
-#include "features/explore/SearchResultsRepository.h"
+#include "core/widgets/media/GlassMediaCard.h"
+#include "core/widgets/media/MediaCardGrid.h"
+#include "features/explore/data/SearchResultsPage.h"
+#include "features/explore/data/SearchResultsRepository.h"
+#include "features/explore/screens/ExploreScreen.h"
 #include "platform/glass/GlassSurface.h"
+#include "ScopedPreferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "BenchSupport.h"
-#include "HomeFixture.h"
 #include "core/cache/AsyncCache.h"
 #include "core/data/DemoCatalog.h"
 #include "core/data/DemoCatalogRepository.h"
 #include "core/models/HomeFeed.h"
-#include "features/home/HomeScreen.h"
+#include "features/home/screens/HomeScreen.h"
+#include "HomeFixture.h"
 #include "platform/glass/GlassSurface.h"
 
 #include <QJsonDocument>

@@ -5,18 +5,18 @@
 // outputs; each player is left paused at the start between runs.
 //   gate_tap_to_first_position / engine_play_to_first_position: 9 runs each; the ratio
 //   of their medians is printed at the end (target: at most 1.2).
+#include "app/playback/PlayGate.h"
 #include "BenchSupport.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerOverlayController.h"
+#include "core/playback/service/RemotePlaybackService.h"
+#include "core/settings/SettingsService.h"
 #include "HeadlessMpv.h"
 #include "LoopbackApi.h"
 #include "MediaFixtures.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
-#include "app/PlayGate.h"
-#include "core/playback/PlaybackController.h"
-#include "core/playback/PlayerOverlayController.h"
-#include "core/playback/engine/MpvEngine.h"
-#include "core/playback/service/RemotePlaybackService.h"
-#include "core/settings/SettingsService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,13 +11,13 @@
 //   mpv_first_frame:     mpv showing one frame (--frames=1), process start to exit.
 // The CPU ratio (target <= 1.15) and the first-frame medians are printed at the end.
 #include "BenchSupport.h"
-#include "HeadlessMpv.h"
-#include "PlaybackEnvironment.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "features/player/MpvVideoView.h"
-#include "features/player/PlayerOverlay.h"
-#include "features/player/VideoPlayerSurface.h"
+#include "features/player/widgets/MpvVideoView.h"
+#include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/VideoPlayerSurface.h"
+#include "HeadlessMpv.h"
+#include "PlaybackEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,13 +2,13 @@
 // from a loopback host started in this process with a key made for this run: the
 // start-up benchmark measures from it the time to the shell's first content, which a
 // configuration host that answers makes reachable.
-#include "Ed25519TestKey.h"
-#include "LoopbackServer.h"
-#include "SignedConfigFixture.h"
-#include "app/PlatformLayers.h"
+#include "app/startup/PlatformLayers.h"
 #include "app/ZelApplication.h"
 #include "core/bootstrap/BootstrapSettings.h"
+#include "Ed25519TestKey.h"
+#include "LoopbackServer.h"
 #include "main.h"
+#include "SignedConfigFixture.h"
 
 #include <BrandConfig.h>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 // The host program: owns the application object and the main window, registers the
 // platform layers, then hands control to the application library.
-#include "TerminationSignals.h"
-#include "app/PlatformLayers.h"
+#include "app/startup/PlatformLayers.h"
 #include "app/ZelApplication.h"
 #include "main.h"
+#include "TerminationSignals.h"
 
 #include <BrandConfig.h>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/AppException.h"
 #include "TableEntry.h"
-#include "core/utils/AppException.h"
 
 #include <QLocale>
 #include <QString>

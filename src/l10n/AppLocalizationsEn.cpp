@@ -1,7 +1,7 @@
 #include "AppLocalizations.h"
 
+#include "base/CompactNumber.h"
 #include "CountryNames.h"
-#include "core/l10n/CompactNumber.h"
 
 namespace zel {
 namespace {

@@ -1,10 +1,6 @@
 // The downloads plugged into the player: a finished download is what the controller
 // plays, and an item that played to its end is stamped watched and swept.
-#include "LoopbackServer.h"
-#include "PlaybackEnvironment.h"
-#include "RunTask.h"
-#include "ScriptedEngine.h"
-#include "app/DownloadPlaybackPorts.h"
+#include "app/playback/DownloadPlaybackPorts.h"
 #include "core/downloads/BackgroundTransferEngine.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/playback/PlaybackCompletionSweeper.h"
@@ -13,7 +9,11 @@
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/warm/PrefetchRunner.h"
 #include "core/settings/SettingsService.h"
+#include "LoopbackServer.h"
 #include "platform/transfer/FileDownloader.h"
+#include "PlaybackEnvironment.h"
+#include "RunTask.h"
+#include "ScriptedEngine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "FakeClock.h"
-#include "ManualConnectivity.h"
-#include "ScopedLanguage.h"
-#include "ScopedPreferences.h"
-#include "app/StartupSlots.h"
-#include "app/StartupWiring.h"
+#include "app/startup/StartupSlots.h"
+#include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
 #include "core/network/ApiConfig.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "core/utils/UncaughtErrors.h"
+#include "FakeClock.h"
+#include "ManualConnectivity.h"
+#include "ScopedLanguage.h"
+#include "ScopedPreferences.h"
 
 #include <BrandConfig.h>
 #include <QCoroSignal>

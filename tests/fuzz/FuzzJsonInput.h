@@ -2,7 +2,7 @@
 
 // What the JSON reader fuzzers share: the input as a JSON document, quiet logs, and a
 // read that may refuse its input with FormatException (anything else is a finding).
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
 // Feeds raw bytes through QJsonDocument into the catalogue list reader and the home and
 // search answer readers. A reader may refuse its input with FormatException; anything
 // else (a crash, a sanitizer report, another exception) is a finding.
+#include "features/explore/data/Rail.h"
+#include "features/explore/data/SearchFacet.h"
+#include "features/explore/data/SearchResultsPage.h"
+#include "features/explore/data/SuggestItem.h"
+#include "features/home/data/CatalogueItemMapper.h"
+#include "features/home/data/HomeFeedResponse.h"
 #include "FuzzJsonInput.h"
-#include "features/explore/Rail.h"
-#include "features/explore/SearchFacet.h"
-#include "features/explore/SearchResultsPage.h"
-#include "features/explore/SuggestItem.h"
-#include "features/home/CatalogueItemMapper.h"
-#include "features/home/HomeFeedResponse.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

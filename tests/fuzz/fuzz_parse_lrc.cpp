@@ -1,6 +1,6 @@
 // Feeds raw bytes, read as UTF-8, to the LRC lyrics parser. It must never crash and must
 // always answer lines sorted by time, none before the start.
-#include "features/player/LyricsParser.h"
+#include "features/player/data/LyricsParser.h"
 
 #include <cstdint>
 #include <cstdlib>

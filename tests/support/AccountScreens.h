@@ -1,15 +1,15 @@
 #pragma once
 
+#include "core/data/ActiveProfile.h"
+#include "core/network/ApiClient.h"
+#include "features/auth/controllers/AuthController.h"
+#include "features/auth/controllers/PendingIntent.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/RemoteAuthRepository.h"
 #include "LoopbackServer.h"
 #include "RoutedAppWindow.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
-#include "core/data/ActiveProfile.h"
-#include "core/network/ApiClient.h"
-#include "features/auth/AppAuthRepository.h"
-#include "features/auth/AuthController.h"
-#include "features/auth/PendingIntent.h"
-#include "features/auth/RemoteAuthRepository.h"
 
 #include <QApplication>
 #include <QTest>

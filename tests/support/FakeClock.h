@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 #include <QList>
 #include <QPointer>

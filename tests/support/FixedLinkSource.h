@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/ConnectionTypeSource.h"
+#include "base/ConnectionTypeSource.h"
 
 namespace zel::test {
 

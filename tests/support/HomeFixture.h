@@ -1,18 +1,18 @@
 #pragma once
 
-#include "LoopbackApi.h"
-#include "ManualConnectivity.h"
-#include "ScopedPreferences.h"
+#include "base/ChangeNotifier.h"
 #include "core/analytics/MediaImpressionSampler.h"
 #include "core/cache/AppCache.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/sync/MutableRemoteCatalog.h"
 #include "core/sync/SyncService.h"
-#include "core/utils/ChangeNotifier.h"
-#include "features/auth/Profile.h"
-#include "features/home/HomeLoadController.h"
-#include "features/home/RemoteHomeRepository.h"
+#include "features/auth/data/Profile.h"
+#include "features/home/controllers/HomeLoadController.h"
+#include "features/home/data/RemoteHomeRepository.h"
+#include "LoopbackApi.h"
+#include "ManualConnectivity.h"
+#include "ScopedPreferences.h"
 
 #include <QCoroSignal>
 

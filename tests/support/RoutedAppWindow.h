@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/HistoryService.h"
 #include "platform/glass/GlassSurface.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/AppException.h"
 #include "core/playback/engine/PlaybackEngine.h"
-#include "core/utils/AppException.h"
 
 #include <QCoroSignal>
 #include <QStringList>

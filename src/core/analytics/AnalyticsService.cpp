@@ -1,7 +1,7 @@
 #include "AnalyticsService.h"
 
+#include "base/Clock.h"
 #include "core/platform/PlatformCapabilities.h"
-#include "core/utils/Clock.h"
 #include "core/utils/Deadline.h"
 #include "platform/analytics/AnalyticsGateway.h"
 

@@ -1,10 +1,10 @@
 #include "BootstrapConfigResolver.h"
 
+#include "base/Clock.h"
 #include "BootstrapExceptions.h"
 #include "BootstrapFailureClassifier.h"
 #include "ConfigFetcher.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/Clock.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,7 +1,7 @@
 #include "BootstrapConfigStore.h"
 
+#include "base/AppException.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/AppException.h"
 #include "core/utils/StrictDecoding.h"
 
 #include <QFile>

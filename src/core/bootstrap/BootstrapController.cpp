@@ -1,11 +1,11 @@
 #include "BootstrapController.h"
 
+#include "base/Clock.h"
 #include "BootstrapConfigResolver.h"
 #include "BootstrapConfigStore.h"
 #include "BootstrapEventSink.h"
 #include "core/network/ApiConfig.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/Clock.h"
 #include "core/utils/TypeName.h"
 
 #include <QDebug>

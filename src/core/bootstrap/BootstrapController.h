@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "BootstrapEventSink.h"
 #include "BootstrapResolver.h"
 #include "BootstrapSettings.h"
@@ -7,7 +8,6 @@
 #include "CancellationToken.h"
 #include "UpdateDecision.h"
 #include "UpdateInstaller.h"
-#include "core/utils/ChangeNotifier.h"
 
 #include <QCoroTask>
 #include <functional>

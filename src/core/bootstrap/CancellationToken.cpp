@@ -1,7 +1,7 @@
 #include "CancellationToken.h"
 
+#include "base/Clock.h"
 #include "BootstrapExceptions.h"
-#include "core/utils/Clock.h"
 
 #include <QCoroSignal>
 

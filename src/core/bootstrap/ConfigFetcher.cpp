@@ -1,9 +1,9 @@
 #include "ConfigFetcher.h"
 
+#include "base/Clock.h"
 #include "BootstrapExceptions.h"
-#include "SignedConfigVerifier.h"
-#include "core/utils/Clock.h"
 #include "core/utils/StrictDecoding.h"
+#include "SignedConfigVerifier.h"
 
 #include <QCoroSignal>
 #include <QNetworkAccessManager>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "CacheEntry.h"
-#include "OrderedMap.h"
-#include "core/utils/Clock.h"
 #include "core/utils/SharedResult.h"
+#include "OrderedMap.h"
 
 #include <QCoroTask>
 #include <QHash>

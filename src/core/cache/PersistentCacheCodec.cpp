@@ -1,14 +1,14 @@
 #include "PersistentCacheCodec.h"
 
-#include "core/models/ExplorePage.h"
-#include "core/models/HomeFeed.h"
-#include "core/models/JsonFields.h"
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 #include "core/models/details/AlbumBundle.h"
 #include "core/models/details/ArtistBundle.h"
 #include "core/models/details/PodcastBundle.h"
 #include "core/models/details/SeriesBundle.h"
 #include "core/models/details/TrackBundle.h"
+#include "core/models/ExplorePage.h"
+#include "core/models/HomeFeed.h"
+#include "core/models/JsonFields.h"
 
 #include <QJsonArray>
 

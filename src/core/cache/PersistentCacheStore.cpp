@@ -1,8 +1,8 @@
 #include "PersistentCacheStore.h"
 
-#include "PersistentCacheCodec.h"
+#include "base/AppException.h"
 #include "core/models/JsonFields.h"
-#include "core/utils/AppException.h"
+#include "PersistentCacheCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "ClientErrorHttpSink.h"
 
+#include "base/Clock.h"
 #include "ClientErrorScrubber.h"
 #include "CrashError.h"
-#include "core/utils/Clock.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "CrashError.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 #include "core/utils/TypeName.h"
 
 #include <exception>

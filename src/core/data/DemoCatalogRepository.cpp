@@ -1,11 +1,11 @@
 #include "DemoCatalogRepository.h"
 
-#include "DemoCatalog.h"
+#include "base/Clock.h"
 #include "core/cache/AppCache.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/MutableRemoteCatalog.h"
 #include "core/sync/OfflineMiss.h"
-#include "core/utils/Clock.h"
+#include "DemoCatalog.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #include "BackgroundTransferEngine.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 #include "platform/transfer/FileDownloader.h"
 
 #include <QDebug>

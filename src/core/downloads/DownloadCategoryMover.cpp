@@ -1,8 +1,8 @@
 #include "DownloadCategoryMover.h"
 
+#include "base/AppException.h"
 #include "DownloadEngine.h"
 #include "DownloadFiles.h"
-#include "core/utils/AppException.h"
 
 namespace zel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/AppException.h"
 #include "DownloadItem.h"
-#include "core/utils/AppException.h"
 
 #include <QCoroTask>
 

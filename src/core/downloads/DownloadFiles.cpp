@@ -1,7 +1,7 @@
 #include "DownloadFiles.h"
 
+#include "base/AppException.h"
 #include "DownloadItem.h"
-#include "core/utils/AppException.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 #include "DownloadEngineTypes.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "DownloadResubmitCoordinator.h"
 
+#include "base/AppException.h"
+#include "base/WebUrl.h"
 #include "DownloadEngine.h"
 #include "DownloadFiles.h"
 #include "UrlProvider.h"
-#include "core/utils/AppException.h"
-#include "core/utils/WebUrl.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "DownloadRetryScheduler.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 namespace zel {
 

@@ -1,11 +1,11 @@
 #include "DownloadSources.h"
 
-#include "PlaybackManifestSource.h"
+#include "base/WebUrl.h"
 #include "core/models/MediaItem.h"
 #include "core/network/ApiException.h"
 #include "core/network/NetworkException.h"
 #include "core/playback/data/PlaybackManifest.h"
-#include "core/utils/WebUrl.h"
+#include "PlaybackManifestSource.h"
 
 #include <QRegularExpression>
 

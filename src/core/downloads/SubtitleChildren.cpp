@@ -1,7 +1,7 @@
 #include "SubtitleChildren.h"
 
+#include "base/WebUrl.h"
 #include "DownloadFiles.h"
-#include "core/utils/WebUrl.h"
 
 #include <QFileInfo>
 

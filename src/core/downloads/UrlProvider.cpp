@@ -1,11 +1,11 @@
 #include "UrlProvider.h"
 
-#include "PlaybackManifestSource.h"
+#include "base/AppException.h"
+#include "base/WebUrl.h"
 #include "core/network/ApiClient.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/settings/SettingsService.h"
-#include "core/utils/AppException.h"
-#include "core/utils/WebUrl.h"
+#include "PlaybackManifestSource.h"
 
 namespace zel {
 

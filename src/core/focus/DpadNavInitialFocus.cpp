@@ -1,9 +1,9 @@
 #include "DpadNavInitialFocus.h"
 
+#include "base/Clock.h"
 #include "DpadInitialFocus.h"
 #include "FocusTree.h"
 #include "FrameScheduler.h"
-#include "core/utils/Clock.h"
 
 #include <QApplication>
 #include <QWidget>

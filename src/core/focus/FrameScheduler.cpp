@@ -1,6 +1,6 @@
 #include "FrameScheduler.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "WatchHistoryEntry.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "WatchHistoryStore.h"
 
+#include "base/AppException.h"
+#include "base/Clock.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/DemoCatalog.h"
-#include "core/utils/AppException.h"
-#include "core/utils/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

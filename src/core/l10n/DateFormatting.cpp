@@ -1,8 +1,8 @@
 #include "DateFormatting.h"
 
-#include "NumberFormatting.h"
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 #include "l10n/AppLocalizations.h"
+#include "NumberFormatting.h"
 
 #include <QLocale>
 #include <QStringView>

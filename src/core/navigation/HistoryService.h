@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ScrollStateRegistry.h"
-#include "core/utils/ChangeNotifier.h"
+#include "base/ChangeNotifier.h"
 #include "platform/router/Router.h"
+#include "ScrollStateRegistry.h"
 
 #include <QMap>
 #include <QPointer>

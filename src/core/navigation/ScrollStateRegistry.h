@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/PageStorage.h"
+#include "core/widgets/pages/PageStorage.h"
 
 #include <QHash>
 #include <QList>

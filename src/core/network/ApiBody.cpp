@@ -1,6 +1,6 @@
 #include "ApiBody.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,12 +2,12 @@
 
 #include "ApiBody.h"
 #include "ApiException.h"
+#include "base/Clock.h"
+#include "core/data/ActiveProfile.h"
+#include "core/utils/SharedResult.h"
 #include "NetworkException.h"
 #include "RequestId.h"
 #include "TokenStore.h"
-#include "core/data/ActiveProfile.h"
-#include "core/utils/Clock.h"
-#include "core/utils/SharedResult.h"
 
 #include <QCoroNetworkReply>
 #include <QHash>

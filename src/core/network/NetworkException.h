@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 #include <exception>
 

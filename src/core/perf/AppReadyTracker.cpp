@@ -1,10 +1,10 @@
 #include "AppReadyTracker.h"
 
-#include "PerfMark.h"
+#include "base/Clock.h"
 #include "core/focus/FrameScheduler.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/Clock.h"
 #include "core/version/PackageInfo.h"
+#include "PerfMark.h"
 #include "platform/router/Router.h"
 
 namespace zel {

@@ -1,6 +1,6 @@
 #include "ExternalLinkPort.h"
 
-#include "core/utils/WebUrl.h"
+#include "base/WebUrl.h"
 
 #include <QDesktopServices>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #include "ExpiryWatchdog.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/playback/PlaybackError.h"
 #include "core/playback/data/PlaybackManifest.h"
+#include "PlaybackError.h"
 
 #include <QCoroTask>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "PendingPlay.h"
 
-#include "core/playback/PlaybackController.h"
-#include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
+#include "PlaybackController.h"
+#include "PlayerOverlayController.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/playback/PlaybackPhase.h"
+#include "PlaybackPhase.h"
 
 namespace zel {
 

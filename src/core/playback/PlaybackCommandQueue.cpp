@@ -1,6 +1,6 @@
 #include "PlaybackCommandQueue.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 #include <coroutine>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/playback/Generation.h"
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
+#include "Generation.h"
 
 #include <QCoroTask>
 #include <chrono>

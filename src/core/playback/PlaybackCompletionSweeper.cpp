@@ -1,9 +1,9 @@
 #include "PlaybackCompletionSweeper.h"
 
+#include "base/Clock.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/StorageEviction.h"
 #include "core/playback/warm/PrefetchRunner.h"
-#include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
 
 #include <QDebug>

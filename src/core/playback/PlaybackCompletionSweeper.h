@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/playback/PlaybackControllerPorts.h"
+#include "PlaybackControllerPorts.h"
 
 #include <functional>
 

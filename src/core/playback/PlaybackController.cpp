@@ -1,13 +1,8 @@
 #include "PlaybackController.h"
 
+#include "base/Clock.h"
+#include "base/UrlScrubber.h"
 #include "core/data/DemoCatalog.h"
-#include "core/playback/ExpiryWatchdog.h"
-#include "core/playback/PlaybackCommandQueue.h"
-#include "core/playback/PlaybackStartProbe.h"
-#include "core/playback/ManifestResolutionCoordinator.h"
-#include "core/playback/PlaybackErrorCoordinator.h"
-#include "core/playback/PlayerRecoveryManager.h"
-#include "core/playback/SleepTimerController.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/decode/VideoCodecLabel.h"
 #include "core/playback/engine/MpvEngine.h"
@@ -17,9 +12,14 @@
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
-#include "core/utils/Clock.h"
-#include "core/utils/UrlScrubber.h"
+#include "ExpiryWatchdog.h"
 #include "l10n/AppLocalizations.h"
+#include "ManifestResolutionCoordinator.h"
+#include "PlaybackCommandQueue.h"
+#include "PlaybackErrorCoordinator.h"
+#include "PlaybackStartProbe.h"
+#include "PlayerRecoveryManager.h"
+#include "SleepTimerController.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "core/models/MediaItem.h"
-#include "core/playback/Generation.h"
-#include "core/playback/PlaybackControllerPorts.h"
-#include "core/playback/PlaybackDefaults.h"
-#include "core/playback/PlaybackError.h"
-#include "core/playback/PlaybackIntent.h"
-#include "core/playback/PlaybackPhase.h"
-#include "core/playback/PlaybackQueue.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/settings/SettingsEnums.h"
-#include "core/utils/ChangeNotifier.h"
+#include "Generation.h"
+#include "PlaybackControllerPorts.h"
+#include "PlaybackDefaults.h"
+#include "PlaybackError.h"
+#include "PlaybackIntent.h"
+#include "PlaybackPhase.h"
+#include "PlaybackQueue.h"
 
 #include <QCoroTask>
 #include <chrono>

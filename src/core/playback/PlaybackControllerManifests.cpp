@@ -2,15 +2,15 @@
 // manifest and quality changes.
 #include "PlaybackController.h"
 
-#include "core/playback/ManifestResolutionCoordinator.h"
-#include "core/playback/PlaybackCommandQueue.h"
-#include "core/playback/PlaybackErrorCoordinator.h"
+#include "base/UrlScrubber.h"
 #include "core/playback/data/EmbeddedSource.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
+#include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/service/PlaybackRefusals.h"
 #include "core/playback/service/RemotePlaybackService.h"
-#include "core/playback/engine/PlaybackEngine.h"
-#include "core/utils/UrlScrubber.h"
+#include "ManifestResolutionCoordinator.h"
+#include "PlaybackCommandQueue.h"
+#include "PlaybackErrorCoordinator.h"
 
 #include <QDebug>
 #include <QPointer>

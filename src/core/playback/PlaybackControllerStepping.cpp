@@ -1,12 +1,12 @@
 // Queue stepping, queue edits and what happens when an item ends.
 #include "PlaybackController.h"
 
-#include "core/playback/PlaybackCommandQueue.h"
-#include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "PlaybackCommandQueue.h"
+#include "PlaybackErrorCoordinator.h"
 
 #include <QPointer>
 

@@ -2,15 +2,15 @@
 // recovery transition, and the coordinators with their hooks.
 #include "PlaybackController.h"
 
-#include "core/playback/PlaybackCommandQueue.h"
-#include "core/playback/PlaybackErrorCoordinator.h"
-#include "core/playback/PlayerRecoveryManager.h"
-#include "core/playback/SleepTimerController.h"
+#include "base/Clock.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
 #include "core/settings/SettingsService.h"
-#include "core/utils/Clock.h"
+#include "PlaybackCommandQueue.h"
+#include "PlaybackErrorCoordinator.h"
+#include "PlayerRecoveryManager.h"
+#include "SleepTimerController.h"
 
 #include <QPointer>
 

@@ -2,13 +2,13 @@
 // of the saved queue and the end of a session.
 #include "PlaybackController.h"
 
-#include "core/playback/PlaybackErrorCoordinator.h"
-#include "core/playback/PlayerRecoveryManager.h"
-#include "core/playback/SleepTimerController.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
+#include "PlaybackErrorCoordinator.h"
+#include "PlayerRecoveryManager.h"
+#include "SleepTimerController.h"
 
 #include <QCoroSignal>
 #include <QPointer>

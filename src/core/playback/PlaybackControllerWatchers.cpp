@@ -2,10 +2,10 @@
 // health with its quality step-down, the signed-URL expiry watchdog and the start probe.
 #include "PlaybackController.h"
 
-#include "core/playback/ExpiryWatchdog.h"
-#include "core/playback/PlaybackStartProbe.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/MpvEngine.h"
+#include "ExpiryWatchdog.h"
+#include "PlaybackStartProbe.h"
 
 namespace zel {
 

@@ -2,7 +2,7 @@
 
 #include "core/models/MediaItem.h"
 #include "core/models/ProfileGateVerdict.h"
-#include "core/playback/PlaybackStartSample.h"
+#include "PlaybackStartSample.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/playback/PlaybackError.h"
+#include "PlaybackError.h"
 
 namespace zel {
 

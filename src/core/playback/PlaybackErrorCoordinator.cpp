@@ -1,8 +1,8 @@
 #include "PlaybackErrorCoordinator.h"
 
+#include "base/Clock.h"
+#include "base/UrlScrubber.h"
 #include "core/playback/engine/PlaybackEngine.h"
-#include "core/utils/Clock.h"
-#include "core/utils/UrlScrubber.h"
 
 #include <QDebug>
 #include <QPointer>

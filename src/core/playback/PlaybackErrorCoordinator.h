@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/playback/Generation.h"
-#include "core/playback/PlaybackError.h"
+#include "Generation.h"
 #include "l10n/AppLocalizations.h"
+#include "PlaybackError.h"
 
 #include <QObject>
 #include <QString>

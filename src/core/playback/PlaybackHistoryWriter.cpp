@@ -1,10 +1,10 @@
 #include "PlaybackHistoryWriter.h"
 
+#include "base/Clock.h"
 #include "core/history/WatchHistoryStore.h"
-#include "core/playback/PlaybackController.h"
 #include "core/playback/service/RemotePlaybackService.h"
-#include "core/utils/Clock.h"
 #include "core/utils/UncaughtErrors.h"
+#include "PlaybackController.h"
 
 namespace zel {
 

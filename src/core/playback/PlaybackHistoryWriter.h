@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/playback/PlaybackControllerPorts.h"
+#include "PlaybackControllerPorts.h"
 
 #include <QObject>
 #include <chrono>

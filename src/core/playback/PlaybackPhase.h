@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/playback/PlaybackError.h"
+#include "PlaybackError.h"
 
 #include <QString>
 #include <optional>

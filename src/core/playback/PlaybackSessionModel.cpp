@@ -1,6 +1,6 @@
 #include "PlaybackSessionModel.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 #include <cmath>
 

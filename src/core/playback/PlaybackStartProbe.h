@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/playback/PlaybackStartSample.h"
+#include "PlaybackStartSample.h"
 
 #include <QElapsedTimer>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "core/models/MediaItem.h"
-#include "core/utils/ChangeNotifier.h"
 
 #include <QCoroTask>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/playback/PlaybackIntent.h"
+#include "PlaybackIntent.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "RelatedQueueCoordinator.h"
 
 #include "core/cache/MediaItemRegistry.h"
-#include "core/playback/PlaybackController.h"
-#include "core/playback/PlaybackDefaults.h"
+#include "PlaybackController.h"
+#include "PlaybackDefaults.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "SleepTimerController.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 namespace zel {
 

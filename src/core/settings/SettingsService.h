@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "SettingsEnums.h"
-#include "core/utils/ChangeNotifier.h"
 
 #include <QCoroTask>
 #include <QHash>

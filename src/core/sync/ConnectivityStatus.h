@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "ConnectivityPort.h"
-#include "core/utils/ChangeNotifier.h"
 
 namespace zel {
 

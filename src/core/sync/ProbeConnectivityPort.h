@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "ConnectivityPort.h"
-#include "core/utils/Clock.h"
 
 #include <QCoroTask>
 #include <QObject>

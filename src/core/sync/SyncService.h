@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "ConnectivityStatus.h"
-#include "MutableRemoteCatalog.h"
 #include "core/cache/AppCache.h"
 #include "core/models/HomeFeed.h"
-#include "core/utils/ChangeNotifier.h"
+#include "MutableRemoteCatalog.h"
 
 #include <QCoroTask>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppException.h"
-#include "Clock.h"
+#include "base/AppException.h"
+#include "base/Clock.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "UncaughtErrors.h"
 
+#include "base/UrlScrubber.h"
 #include "TypeName.h"
-#include "UrlScrubber.h"
 
 #include <QDebug>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "LongPress.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -1,5 +1,6 @@
 #include "GlassToast.h"
 
+#include "base/Clock.h"
 #include "GlassButtonBase.h"
 #include "GlassGlyph.h"
 #include "GlassLabel.h"
@@ -7,7 +8,6 @@
 #include "GlassScopes.h"
 #include "GlassSemantics.h"
 #include "WidgetScope.h"
-#include "core/utils/Clock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "GlassTooltip.h"
 
+#include "base/Clock.h"
 #include "GlassPainter.h"
 #include "GlassScopes.h"
-#include "core/utils/Clock.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "MprisMediaSession.h"
 
+#include "base/AppException.h"
 #include "MprisNames.h"
 #include "MprisPlayerAdaptor.h"
 #include "MprisRootAdaptor.h"
-#include "core/utils/AppException.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

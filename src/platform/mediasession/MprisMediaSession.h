@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mediasession/MediaSession.h"
+#include "MediaSession.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "FileDownloader.h"
 
+#include "base/Clock.h"
+#include "base/NetworkTypeSignal.h"
+#include "base/WebUrl.h"
 #include "TaskRecordDatabase.h"
 #include "TransferWorker.h"
-#include "core/sync/NetworkTypeSignal.h"
-#include "core/utils/Clock.h"
-#include "core/utils/WebUrl.h"
 
 #include <QCoreApplication>
 #include <QDir>

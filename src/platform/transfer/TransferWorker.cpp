@@ -1,7 +1,7 @@
 #include "TransferWorker.h"
 
-#include "core/utils/UrlScrubber.h"
-#include "core/utils/WebUrl.h"
+#include "base/UrlScrubber.h"
+#include "base/WebUrl.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "FakeClock.h"
-#include "RecordingAnalytics.h"
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
+#include "FakeClock.h"
+#include "RecordingAnalytics.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "FakeClock.h"
-#include "TaskProbe.h"
+#include "base/AppException.h"
 #include "core/cache/AppCache.h"
 #include "core/cache/AsyncCache.h"
-#include "core/utils/AppException.h"
+#include "FakeClock.h"
+#include "TaskProbe.h"
 
 #include <QTest>
 

@@ -1,9 +1,4 @@
-#include "DownloadStoreHarness.h"
-#include "FakeClock.h"
-#include "LogCapture.h"
-#include "LoopbackApi.h"
-#include "RunTask.h"
-#include "Sha256.h"
+#include "base/AppException.h"
 #include "core/downloads/BackgroundTransferEngine.h"
 #include "core/downloads/DownloadExporter.h"
 #include "core/downloads/DownloadFiles.h"
@@ -11,11 +6,16 @@
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/downloads/StorageEviction.h"
 #include "core/downloads/UrlProvider.h"
-#include "core/utils/AppException.h"
 #include "core/platform/SaveFilePort.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/settings/SettingsService.h"
+#include "DownloadStoreHarness.h"
+#include "FakeClock.h"
+#include "LogCapture.h"
+#include "LoopbackApi.h"
 #include "platform/transfer/FileDownloader.h"
+#include "RunTask.h"
+#include "Sha256.h"
 
 #include <QDir>
 #include <QFile>

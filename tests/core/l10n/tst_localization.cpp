@@ -1,10 +1,10 @@
-#include "core/l10n/CompactNumber.h"
+#include "base/AppException.h"
+#include "base/CompactNumber.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/l10n/DateFormatting.h"
 #include "core/l10n/HtmlEntities.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaKind.h"
-#include "core/utils/AppException.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
+#include "base/AppException.h"
 #include "CatalogueFixtures.h"
 #include "core/models/HomeFeed.h"
 #include "core/models/Season.h"
 #include "core/models/SeriesDetail.h"
-#include "core/utils/AppException.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
+#include "base/AppException.h"
 #include "CatalogueFixtures.h"
 #include "core/models/AlbumDetail.h"
 #include "core/models/ArtistProfile.h"
 #include "core/models/LyricLine.h"
 #include "core/models/MediaItem.h"
-#include "core/utils/AppException.h"
 
 #include <QJsonDocument>
 #include <QTest>

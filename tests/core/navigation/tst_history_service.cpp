@@ -1,4 +1,4 @@
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
 

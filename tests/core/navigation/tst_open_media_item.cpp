@@ -1,5 +1,5 @@
+#include "app/routing/AppRouter.h"
 #include "CatalogueFixtures.h"
-#include "app/AppRouter.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "platform/router/RouterView.h"

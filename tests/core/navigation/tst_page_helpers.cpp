@@ -1,4 +1,4 @@
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/DismissOnRouteChange.h"
 #include "core/navigation/DocumentTitle.h"

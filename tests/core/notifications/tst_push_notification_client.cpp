@@ -1,13 +1,13 @@
-#include "FakeClock.h"
-#include "LoopbackApi.h"
-#include "RecordingPushGateway.h"
-#include "RunTask.h"
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/navigation/HistoryService.h"
 #include "core/notifications/NotificationPrefs.h"
 #include "core/notifications/PushNotificationClient.h"
 #include "core/storage/KeyValueStore.h"
+#include "FakeClock.h"
+#include "LoopbackApi.h"
 #include "platform/push/PushMessagingGateway.h"
+#include "RecordingPushGateway.h"
+#include "RunTask.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "FakeClock.h"
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/focus/FrameScheduler.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/storage/KeyValueStore.h"
+#include "FakeClock.h"
 
 #include <QTest>
 

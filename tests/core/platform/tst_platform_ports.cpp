@@ -1,7 +1,7 @@
+#include "base/AppException.h"
 #include "core/platform/ExternalLinkPort.h"
 #include "core/platform/LegalLinks.h"
 #include "core/platform/SettingsAvailability.h"
-#include "core/utils/AppException.h"
 #include "l10n/AppLocalizations.h"
 
 #include <BrandConfig.h>

@@ -1,15 +1,15 @@
 // The audio session around the real controller with the simulated engine: focus
 // follows playback, injected interruptions and noisy routes pause it, ducking lowers
 // the engine's volume and gives it back.
-#include "PlaybackEnvironment.h"
-#include "RunTask.h"
-#include "core/playback/PlaybackController.h"
+#include "base/AppException.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/engine/SimulatedEngine.h"
+#include "core/playback/PlaybackController.h"
 #include "core/playback/session/AudioFocusCoordinator.h"
 #include "core/settings/SettingsService.h"
-#include "core/utils/AppException.h"
 #include "platform/audiosession/AudioSession.h"
+#include "PlaybackEnvironment.h"
+#include "RunTask.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "FakeClock.h"
+#include "base/AppException.h"
 #include "core/playback/PlaybackCommandQueue.h"
-#include "core/utils/AppException.h"
+#include "FakeClock.h"
 
 #include <QTest>
 #include <memory>

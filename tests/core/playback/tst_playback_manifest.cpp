@@ -1,11 +1,11 @@
+#include "base/AppException.h"
+#include "base/NetworkTypeSignal.h"
 #include "CatalogueFixtures.h"
-#include "FakeClock.h"
-#include "FixedLinkSource.h"
 #include "core/playback/data/EmbeddedSource.h"
 #include "core/playback/data/PlaybackManifest.h"
 #include "core/playback/decode/DecodeCapability.h"
-#include "core/sync/NetworkTypeSignal.h"
-#include "core/utils/AppException.h"
+#include "FakeClock.h"
+#include "FixedLinkSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

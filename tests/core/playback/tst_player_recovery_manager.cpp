@@ -1,6 +1,6 @@
+#include "base/AppException.h"
 #include "CatalogueFixtures.h"
 #include "core/playback/PlayerRecoveryManager.h"
-#include "core/utils/AppException.h"
 
 #include <QCoroTask>
 #include <QTest>

@@ -1,7 +1,7 @@
+#include "base/AppException.h"
 #include "core/settings/AppKvStoreMemory.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/AppException.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

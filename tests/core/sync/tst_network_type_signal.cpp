@@ -1,4 +1,4 @@
-#include "core/sync/NetworkTypeSignal.h"
+#include "base/NetworkTypeSignal.h"
 
 #include <QSignalSpy>
 #include <QTest>

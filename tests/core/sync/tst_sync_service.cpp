@@ -1,9 +1,9 @@
+#include "base/AppException.h"
 #include "CatalogueFixtures.h"
+#include "core/sync/SyncService.h"
 #include "FakeClock.h"
 #include "ManualConnectivity.h"
 #include "TaskProbe.h"
-#include "core/sync/SyncService.h"
-#include "core/utils/AppException.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "FakeClock.h"
-#include "core/utils/AppException.h"
-#include "core/utils/ChangeNotifier.h"
+#include "base/AppException.h"
+#include "base/ChangeNotifier.h"
 #include "core/utils/SharedResult.h"
+#include "FakeClock.h"
 
 #include <QSignalSpy>
 #include <QTest>

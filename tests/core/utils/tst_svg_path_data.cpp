@@ -1,5 +1,5 @@
 #include "core/utils/SvgPathData.h"
-#include "features/auth/GoogleBrandButton.h"
+#include "features/auth/widgets/GoogleBrandButton.h"
 
 #include <QTest>
 

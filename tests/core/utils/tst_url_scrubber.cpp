@@ -1,4 +1,4 @@
-#include "core/utils/UrlScrubber.h"
+#include "base/UrlScrubber.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/widgets/PageTitle.h"
+#include "core/widgets/pages/PageTitle.h"
 
 #include <QTest>
 #include <QWidget>

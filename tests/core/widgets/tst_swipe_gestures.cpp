@@ -1,7 +1,7 @@
+#include "app/back/EdgeSwipeBack.h"
+#include "core/widgets/pages/MouseDragScroll.h"
+#include "core/widgets/sheets/SwipeToDismiss.h"
 #include "FakeClock.h"
-#include "app/EdgeSwipeBack.h"
-#include "core/widgets/MouseDragScroll.h"
-#include "core/widgets/SwipeToDismiss.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

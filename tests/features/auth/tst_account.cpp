@@ -1,11 +1,11 @@
+#include "features/auth/controllers/AccountEditController.h"
+#include "features/auth/data/AccountException.h"
+#include "features/auth/data/DemoAccountRepository.h"
+#include "features/auth/data/DemoAuthRepository.h"
+#include "features/auth/data/RemoteAccountRepository.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
-#include "features/auth/AccountEditController.h"
-#include "features/auth/AccountException.h"
-#include "features/auth/DemoAccountRepository.h"
-#include "features/auth/DemoAuthRepository.h"
-#include "features/auth/RemoteAccountRepository.h"
 
 #include <QJsonDocument>
 #include <QTest>

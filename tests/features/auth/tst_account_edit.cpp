@@ -1,12 +1,12 @@
 #include "AccountScreens.h"
-#include "Screenshots.h"
-#include "features/auth/AccountEditController.h"
-#include "features/auth/AccountEditScreen.h"
-#include "features/auth/AppAccountRepository.h"
-#include "features/auth/AvatarPackPickerSheet.h"
-#include "features/auth/RemoteAccountRepository.h"
+#include "features/auth/controllers/AccountEditController.h"
+#include "features/auth/data/AppAccountRepository.h"
+#include "features/auth/data/RemoteAccountRepository.h"
+#include "features/auth/screens/AccountEditScreen.h"
+#include "features/auth/widgets/AvatarPackPickerSheet.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
+#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #include "AccountScreens.h"
-#include "Screenshots.h"
-#include "features/auth/AuthFields.h"
-#include "features/auth/AuthFormParts.h"
-#include "features/auth/ForgotPasswordScreen.h"
-#include "features/auth/LoginScreen.h"
-#include "features/auth/RegisterScreen.h"
-#include "features/auth/ResetPasswordScreen.h"
+#include "features/auth/screens/ForgotPasswordScreen.h"
+#include "features/auth/screens/LoginScreen.h"
+#include "features/auth/screens/RegisterScreen.h"
+#include "features/auth/screens/ResetPasswordScreen.h"
+#include "features/auth/widgets/AuthFields.h"
+#include "features/auth/widgets/AuthFormParts.h"
 #include "platform/glass/GlassToast.h"
+#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QAction>

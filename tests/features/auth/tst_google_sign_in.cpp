@@ -1,9 +1,9 @@
+#include "core/platform/ExternalLinkPort.h"
 #include "FakeClock.h"
+#include "features/auth/controllers/GoogleSignIn.h"
+#include "features/auth/data/AuthException.h"
 #include "LoopbackServer.h"
 #include "TaskProbe.h"
-#include "core/platform/ExternalLinkPort.h"
-#include "features/auth/AuthException.h"
-#include "features/auth/GoogleSignIn.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

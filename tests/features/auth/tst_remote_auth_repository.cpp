@@ -1,13 +1,13 @@
-#include "LoopbackServer.h"
-#include "RunTask.h"
-#include "ScopedPreferences.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/network/NetworkException.h"
-#include "features/auth/AppAuthRepository.h"
-#include "features/auth/AuthException.h"
-#include "features/auth/DemoAuthRepository.h"
-#include "features/auth/RemoteAuthRepository.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/AuthException.h"
+#include "features/auth/data/DemoAuthRepository.h"
+#include "features/auth/data/RemoteAuthRepository.h"
+#include "LoopbackServer.h"
+#include "RunTask.h"
+#include "ScopedPreferences.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
+#include "base/AppException.h"
 #include "FakeClock.h"
-#include "core/utils/AppException.h"
-#include "features/auth/Session.h"
+#include "features/auth/data/Session.h"
 
 #include <QJsonDocument>
 #include <QTest>

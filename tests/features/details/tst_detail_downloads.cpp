@@ -1,16 +1,13 @@
+#include "app/startup/PlaybackServiceStartup.h"
 #include "CatalogueFixtures.h"
-#include "DownloadStoreHarness.h"
-#include "RecordingLinkPort.h"
-#include "ScopedLanguage.h"
-#include "Screenshots.h"
-#include "TaskProbe.h"
-#include "app/PlaybackServiceStartup.h"
 #include "core/cache/AppCache.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/playback/service/RemotePlaybackService.h"
-#include "core/widgets/AppButton.h"
-#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/media/CardPreview.h"
+#include "core/widgets/media/GlassMediaCard.h"
+#include "DownloadStoreHarness.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/data/RemoteDetailRepository.h"
 #include "features/details/screens/AlbumDetailScreen.h"
@@ -18,6 +15,10 @@
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassToast.h"
+#include "RecordingLinkPort.h"
+#include "ScopedLanguage.h"
+#include "Screenshots.h"
+#include "TaskProbe.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -120,6 +121,8 @@ struct DetailDownloadFixture {
 class DetailDownloadsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { setMediaPreviewOpener(showMediaPreview); }
+
     void downloadsOneTitle_data()
     {
         QTest::addColumn<int>("method");

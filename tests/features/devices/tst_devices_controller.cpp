@@ -1,7 +1,7 @@
+#include "features/devices/controllers/DevicesController.h"
+#include "features/devices/data/DeviceRepository.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
-#include "features/devices/DeviceRepository.h"
-#include "features/devices/DevicesController.h"
 
 #include <QJsonDocument>
 #include <QTest>

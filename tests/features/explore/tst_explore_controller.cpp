@@ -1,7 +1,7 @@
+#include "base/AppException.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/AppException.h"
-#include "features/explore/ExploreController.h"
-#include "features/explore/ExploreRepository.h"
+#include "features/explore/controllers/ExploreController.h"
+#include "features/explore/data/ExploreRepository.h"
 
 #include <QCoroSignal>
 #include <QTest>

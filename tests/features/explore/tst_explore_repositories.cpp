@@ -1,11 +1,11 @@
+#include "base/AppException.h"
+#include "core/models/ExplorePage.h"
+#include "features/explore/data/ExploreRepository.h"
+#include "features/explore/data/SearchFacetsRepository.h"
+#include "features/explore/data/SearchResultsRepository.h"
+#include "features/explore/data/SuggestRepository.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
-#include "core/models/ExplorePage.h"
-#include "core/utils/AppException.h"
-#include "features/explore/ExploreRepository.h"
-#include "features/explore/SearchFacetsRepository.h"
-#include "features/explore/SearchResultsRepository.h"
-#include "features/explore/SuggestRepository.h"
 
 #include <QJsonDocument>
 #include <QTest>

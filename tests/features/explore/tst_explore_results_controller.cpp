@@ -1,10 +1,10 @@
-#include "FakeClock.h"
-#include "LoopbackServer.h"
-#include "RecordingAnalytics.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/network/ApiClient.h"
-#include "features/explore/ExploreResultsController.h"
-#include "features/explore/SearchResultsRepository.h"
+#include "FakeClock.h"
+#include "features/explore/controllers/ExploreResultsController.h"
+#include "features/explore/data/SearchResultsRepository.h"
+#include "LoopbackServer.h"
+#include "RecordingAnalytics.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

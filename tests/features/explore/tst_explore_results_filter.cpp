@@ -1,4 +1,4 @@
-#include "features/explore/ExploreResultsFilter.h"
+#include "features/explore/controllers/ExploreResultsFilter.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "FakeClock.h"
-#include "LoopbackApi.h"
 #include "core/storage/JsonFileKeyValueStore.h"
-#include "features/explore/RecentSearchesStore.h"
-#include "features/explore/SuggestController.h"
-#include "features/explore/SuggestRepository.h"
-#include "features/explore/SuggestResultCache.h"
+#include "FakeClock.h"
+#include "features/explore/controllers/SuggestController.h"
+#include "features/explore/data/RecentSearchesStore.h"
+#include "features/explore/data/SuggestRepository.h"
+#include "features/explore/data/SuggestResultCache.h"
+#include "LoopbackApi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 #include "core/utils/StableHash.h"
-#include "features/home/CatalogueItemMapper.h"
+#include "features/home/data/CatalogueItemMapper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/states/LibraryEmptyState.h"
+#include "platform/glass/GlassLabel.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
-#include "core/focus/DpadTraversalPolicy.h"
-#include "core/widgets/AppButton.h"
-#include "features/library/widgets/LibraryEmptyState.h"
-#include "platform/glass/GlassLabel.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "ScopedLanguage.h"
-#include "Screenshots.h"
-#include "app/AppRouter.h"
+#include "app/routing/AppRouter.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/storage/JsonFileKeyValueStore.h"
-#include "features/onboarding/OnboardingScreen.h"
-#include "features/onboarding/OnboardingState.h"
+#include "features/onboarding/data/OnboardingState.h"
+#include "features/onboarding/screens/OnboardingScreen.h"
 #include "platform/router/RouterView.h"
+#include "ScopedLanguage.h"
+#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>

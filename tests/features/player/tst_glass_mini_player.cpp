@@ -1,9 +1,9 @@
+#include "core/focus/MediaFocusable.h"
+#include "core/widgets/buttons/AppIconButton.h"
+#include "features/player/widgets/GlassMiniPlayer.h"
+#include "platform/glass/GlassDialog.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
-#include "core/focus/MediaFocusable.h"
-#include "core/widgets/AppIconButton.h"
-#include "features/player/GlassMiniPlayer.h"
-#include "platform/glass/GlassDialog.h"
 
 #include <QApplication>
 #include <QPushButton>

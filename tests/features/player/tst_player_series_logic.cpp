@@ -1,10 +1,10 @@
 // The full player's series behaviour over the simulated engine and the fake clock: the
 // countdown to the next episode, automatic skips of recaps and intros, scrubbing, the
 // last episode and a next episode the profile may not watch.
-#include "PlayerFixture.h"
 #include "core/playback/series/SeriesNavigation.h"
-#include "features/player/PlayerSeriesLogic.h"
+#include "features/player/controllers/PlayerSeriesLogic.h"
 #include "l10n/AppLocalizations.h"
+#include "PlayerFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

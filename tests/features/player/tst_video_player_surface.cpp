@@ -2,20 +2,20 @@
 // The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
 // red on the left and blue on the right, into the surface through the render API. And
 // the decode notices over it, from the real player's decode health.
+#include "core/playback/decode/DecodeHealthMonitor.h"
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerOverlayController.h"
+#include "features/player/controllers/ControllerDecodeNotices.h"
+#include "features/player/widgets/DecodeStruggleBanner.h"
+#include "features/player/widgets/MpvVideoView.h"
+#include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/VideoPlayerSurface.h"
+#include "features/player/widgets/VideoSubtitleLine.h"
 #include "HeadlessMpv.h"
 #include "MediaFixtures.h"
 #include "PlaybackEnvironment.h"
 #include "Screenshots.h"
-#include "core/playback/PlaybackController.h"
-#include "core/playback/PlayerOverlayController.h"
-#include "core/playback/decode/DecodeHealthMonitor.h"
-#include "core/playback/decode/DecodeStepDownCoordinator.h"
-#include "features/player/ControllerDecodeNotices.h"
-#include "features/player/DecodeStruggleBanner.h"
-#include "features/player/MpvVideoView.h"
-#include "features/player/PlayerOverlay.h"
-#include "features/player/VideoPlayerSurface.h"
-#include "features/player/VideoSubtitleLine.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,16 +1,16 @@
+#include "core/analytics/AnalyticsService.h"
+#include "core/network/ApiClient.h"
 #include "FakeClock.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/RemoteAuthRepository.h"
+#include "features/premium/controllers/CheckoutController.h"
+#include "features/premium/data/RemoteCheckoutRepository.h"
 #include "LoopbackServer.h"
 #include "RecordingAnalytics.h"
 #include "RecordingLinkPort.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
 #include "TaskProbe.h"
-#include "core/analytics/AnalyticsService.h"
-#include "core/network/ApiClient.h"
-#include "features/auth/AppAuthRepository.h"
-#include "features/auth/RemoteAuthRepository.h"
-#include "features/premium/CheckoutController.h"
-#include "features/premium/RemoteCheckoutRepository.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "FakeClock.h"
+#include "features/auth/controllers/PendingIntent.h"
+#include "features/auth/data/DemoAuthRepository.h"
+#include "features/premium/controllers/PremiumController.h"
+#include "features/premium/data/RemoteSubscriptionRepository.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
-#include "features/auth/DemoAuthRepository.h"
-#include "features/auth/PendingIntent.h"
-#include "features/premium/PremiumController.h"
-#include "features/premium/RemoteSubscriptionRepository.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

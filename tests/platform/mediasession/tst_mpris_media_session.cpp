@@ -2,16 +2,16 @@
 // The player on a private session bus as the desktop sees it: the MPRIS service over
 // the real playback controller with the simulated engine on the fake clock, read over
 // D-Bus and driven by playerctl.
-#include "PlaybackEnvironment.h"
-#include "RunTask.h"
+#include "base/AppException.h"
 #include "core/data/DemoCatalog.h"
-#include "core/playback/PlaybackController.h"
 #include "core/playback/engine/SimulatedEngine.h"
+#include "core/playback/PlaybackController.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/session/ZelvantaAudioHandler.h"
 #include "core/settings/SettingsService.h"
-#include "core/utils/AppException.h"
 #include "platform/mediasession/MprisMediaSession.h"
+#include "PlaybackEnvironment.h"
+#include "RunTask.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 #include "ArtistBundle.h"
 
+#include "base/AppException.h"
 #include "BundleJson.h"
 #include "core/models/JsonFields.h"
-#include "core/utils/AppException.h"
 
 namespace zel {
 namespace {

@@ -1,6 +1,6 @@
 #include "ArtistLink.h"
 
-#include "core/utils/WebUrl.h"
+#include "base/WebUrl.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "BundleJson.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 namespace zel::bundle_json {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/playback/data/PlaybackManifest.h"
+#include "PlaybackManifest.h"
 
 #include <QDateTime>
 #include <QUrl>

@@ -1,9 +1,9 @@
 #include "PlaybackManifest.h"
 
+#include "base/Clock.h"
+#include "base/NetworkTypeSignal.h"
 #include "core/models/JsonFields.h"
 #include "core/playback/decode/DecodeCapability.h"
-#include "core/sync/NetworkTypeSignal.h"
-#include "core/utils/Clock.h"
 
 #include <QJsonArray>
 #include <QSet>

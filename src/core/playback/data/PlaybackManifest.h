@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/playback/data/PlaybackVariant.h"
 #include "core/settings/SettingsEnums.h"
+#include "PlaybackVariant.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "DecodeCapability.h"
 
-#include "core/playback/decode/DecodeClass.h"
-#include "core/playback/decode/DecodeStruggleStore.h"
+#include "DecodeClass.h"
+#include "DecodeStruggleStore.h"
 
 namespace zel {
 namespace {

@@ -1,6 +1,6 @@
 #include "DecodeHealthMonitor.h"
 
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/playback/decode/DecodeStatsSample.h"
+#include "DecodeStatsSample.h"
 
 #include <QObject>
 #include <chrono>

@@ -1,12 +1,12 @@
 #include "DecodeStepDownCoordinator.h"
 
+#include "base/Clock.h"
+#include "base/UrlScrubber.h"
 #include "core/playback/data/EmbeddedSource.h"
-#include "core/playback/decode/DecodeCapability.h"
-#include "core/playback/decode/DecodeClass.h"
-#include "core/playback/decode/DecodeHealthMonitor.h"
-#include "core/playback/decode/DecodeStruggleStore.h"
-#include "core/utils/Clock.h"
-#include "core/utils/UrlScrubber.h"
+#include "DecodeCapability.h"
+#include "DecodeClass.h"
+#include "DecodeHealthMonitor.h"
+#include "DecodeStruggleStore.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "core/models/MediaItem.h"
 #include "core/playback/data/PlaybackManifest.h"
-#include "core/playback/decode/DecodeNotices.h"
-#include "core/playback/decode/DecodeStatsSample.h"
-#include "core/utils/ChangeNotifier.h"
+#include "DecodeNotices.h"
+#include "DecodeStatsSample.h"
 
 #include <QCoroTask>
 #include <functional>

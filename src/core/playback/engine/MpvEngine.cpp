@@ -1,8 +1,8 @@
 #include "MpvEngine.h"
 
+#include "base/UrlScrubber.h"
+#include "base/WebUrl.h"
 #include "core/playback/PlaybackErrorClassifier.h"
-#include "core/utils/UrlScrubber.h"
-#include "core/utils/WebUrl.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/playback/engine/PlaybackEngine.h"
+#include "PlaybackEngine.h"
 
 #include <QByteArray>
 #include <QHash>

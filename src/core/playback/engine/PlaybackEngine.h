@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/AppException.h"
+#include "base/ChangeNotifier.h"
 #include "core/models/MediaSource.h"
 #include "core/playback/PlaybackError.h"
-#include "core/utils/AppException.h"
-#include "core/utils/ChangeNotifier.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/playback/engine/PlaybackEngine.h"
-#include "core/utils/Clock.h"
+#include "base/Clock.h"
+#include "PlaybackEngine.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/playback/handoff/ExternalHandoffTypes.h"
-#include "core/playback/handoff/ExternalPlayerAppDispatcher.h"
-#include "core/playback/handoff/VlcDispatcher.h"
+#include "ExternalHandoffTypes.h"
+#include "ExternalPlayerAppDispatcher.h"
+#include "VlcDispatcher.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/playback/handoff/ExternalHandoffTypes.h"
+#include "ExternalHandoffTypes.h"
 
 #include <QCoroTask>
 

@@ -1,9 +1,9 @@
 #include "OfflinePlayback.h"
 
+#include "base/Clock.h"
 #include "core/downloads/DownloadItem.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/sync/ConnectivityStatus.h"
-#include "core/utils/Clock.h"
 
 #include <QFileInfo>
 

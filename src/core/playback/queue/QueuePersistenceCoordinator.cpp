@@ -1,7 +1,7 @@
 #include "QueuePersistenceCoordinator.h"
 
+#include "base/Clock.h"
 #include "QueueStore.h"
-#include "core/utils/Clock.h"
 
 namespace zel {
 namespace {

@@ -1,6 +1,6 @@
 #include "QueueSnapshot.h"
 
-#include "core/utils/AppException.h"
+#include "base/AppException.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

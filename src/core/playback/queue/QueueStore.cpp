@@ -1,8 +1,8 @@
 #include "QueueStore.h"
 
+#include "base/AppException.h"
+#include "base/Clock.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/utils/AppException.h"
-#include "core/utils/Clock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

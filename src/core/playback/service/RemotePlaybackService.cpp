@@ -1,17 +1,17 @@
 #include "RemotePlaybackService.h"
 
-#include "PlaybackRefusals.h"
+#include "base/Clock.h"
+#include "base/WebUrl.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/network/PathSegment.h"
 #include "core/perf/PerfMark.h"
 #include "core/playback/data/EmbeddedSource.h"
-#include "core/utils/Clock.h"
 #include "core/utils/Deadline.h"
 #include "core/utils/ServiceSlot.h"
 #include "core/utils/SharedResult.h"
-#include "core/utils/WebUrl.h"
+#include "PlaybackRefusals.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #include "ZelvantaAudioHandler.h"
 
+#include "base/WebUrl.h"
 #include "core/playback/PlaybackController.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/utils/WebUrl.h"
 
 namespace zel {
 namespace {

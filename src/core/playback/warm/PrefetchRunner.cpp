@@ -1,5 +1,6 @@
 #include "PrefetchRunner.h"
 
+#include "base/NetworkTypeSignal.h"
 #include "core/downloads/DownloadSources.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/PrefetchPolicy.h"
@@ -7,7 +8,6 @@
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/settings/SettingsService.h"
 #include "core/sync/ConnectivityStatus.h"
-#include "core/sync/NetworkTypeSignal.h"
 
 #include <QDebug>
 

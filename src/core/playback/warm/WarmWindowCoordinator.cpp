@@ -1,10 +1,10 @@
 #include "WarmWindowCoordinator.h"
 
+#include "base/Clock.h"
+#include "base/UrlScrubber.h"
+#include "core/playback/PlaybackController.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
-#include "core/playback/PlaybackController.h"
-#include "core/utils/Clock.h"
-#include "core/utils/UrlScrubber.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #include "ArtistCatalogController.h"
 
-#include "features/auth/ActiveProfileMaturityCache.h"
-#include "features/auth/ContentRestriction.h"
-#include "features/auth/Profile.h"
+#include "features/auth/controllers/ActiveProfileMaturityCache.h"
+#include "features/auth/data/ContentRestriction.h"
+#include "features/auth/data/Profile.h"
 #include "features/details/data/DetailRepository.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/ChangeNotifier.h"
+#include "base/ChangeNotifier.h"
 #include "features/details/data/ArtistCatalogPage.h"
 
 #include <QCoroTask>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DetailControllerBase.h"
+#include "base/AppException.h"
 #include "core/models/ArtistProfile.h"
-#include "core/models/MediaItem.h"
 #include "core/models/details/ArtistFacts.h"
-#include "core/utils/AppException.h"
+#include "core/models/MediaItem.h"
+#include "DetailControllerBase.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #include "ArtistPlayAll.h"
 
 #include "core/playback/PlaybackController.h"
-#include "features/auth/ActiveProfileMaturityCache.h"
-#include "features/auth/ContentRestriction.h"
-#include "features/auth/Profile.h"
+#include "features/auth/controllers/ActiveProfileMaturityCache.h"
+#include "features/auth/data/ContentRestriction.h"
+#include "features/auth/data/Profile.h"
 #include "features/details/data/DetailRepository.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "DetailControllerBase.h"
 
+#include "base/AppException.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/models/MediaItem.h"
-#include "core/utils/AppException.h"
 
 namespace zel {
 

@@ -1,7 +1,7 @@
 #include "ArtistCatalogPage.h"
 
 #include "core/models/JsonFields.h"
-#include "features/home/CatalogueItemMapper.h"
+#include "features/home/data/CatalogueItemMapper.h"
 
 #include <algorithm>
 #include <array>

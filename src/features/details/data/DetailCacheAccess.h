@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/AppException.h"
 #include "core/cache/AppCache.h"
-#include "core/utils/AppException.h"
 
 #include <QCoroTask>
 #include <any>

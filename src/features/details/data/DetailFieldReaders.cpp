@@ -1,7 +1,7 @@
 #include "DetailFieldReaders.h"
 
+#include "base/AppException.h"
 #include "core/l10n/HtmlEntities.h"
-#include "core/utils/AppException.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "DetailRepository.h"
 
-#include "DetailCacheAccess.h"
-#include "MissingTitleException.h"
+#include "base/Clock.h"
 #include "core/data/DemoCatalog.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/OfflineMiss.h"
-#include "core/utils/Clock.h"
+#include "DetailCacheAccess.h"
+#include "MissingTitleException.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/AppException.h"
 #include "core/models/MediaKind.h"
-#include "core/utils/AppException.h"
 
 namespace zel {
 

@@ -1,17 +1,17 @@
 #include "RemoteDetailRepository.h"
 
 #include "ArtistFactsMapper.h"
-#include "DetailCacheAccess.h"
-#include "MediaMappers.h"
-#include "RemoteRelatedRepository.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/SharedResult.h"
 #include "core/utils/StableHash.h"
-#include "features/auth/AppAuthRepository.h"
-#include "features/auth/AuthRepository.h"
-#include "features/home/RemoteRecommendationsRepository.h"
+#include "DetailCacheAccess.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/AuthRepository.h"
+#include "features/home/data/RemoteRecommendationsRepository.h"
+#include "MediaMappers.h"
+#include "RemoteRelatedRepository.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "RemoteRelatedRepository.h"
 
+#include "base/AppException.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
-#include "core/utils/AppException.h"
 #include "core/utils/ServiceSlot.h"
-#include "features/home/CatalogueItemMapper.h"
+#include "features/home/data/CatalogueItemMapper.h"
 
 #include <QDebug>
 

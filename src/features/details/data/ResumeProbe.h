@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "core/history/WatchHistoryEntry.h"
-#include "core/utils/ChangeNotifier.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,6 +1,5 @@
 #include "ArtistDetailScreen.h"
 
-#include "DetailPageSupport.h"
 #include "core/analytics/AnalyticsEvents.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/data/ActiveProfile.h"
@@ -9,6 +8,7 @@
 #include "core/models/MediaItem.h"
 #include "core/playback/PlaybackController.h"
 #include "core/utils/UncaughtErrors.h"
+#include "DetailPageSupport.h"
 #include "features/details/controllers/ArtistDetailController.h"
 #include "features/details/controllers/ArtistPlayAll.h"
 #include "features/details/data/ArtistFactsFormatters.h"
@@ -24,8 +24,8 @@
 #include "features/details/widgets/DetailShare.h"
 #include "features/details/widgets/DetailShimmer.h"
 #include "features/details/widgets/TrackRow.h"
-#include "features/library/AddToPlaylistSheet.h"
 #include "features/library/data/FavoritesService.h"
+#include "features/library/widgets/AddToPlaylistSheet.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
-#include "core/widgets/AppTextButton.h"
-#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/buttons/AppTextButton.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"

@@ -1,13 +1,13 @@
 #include "ArtistLinkRow.h"
 
 #include "core/focus/SectionFocusItem.h"
-#include "DetailSections.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
 #include "core/navigation/OpenMediaItem.h"
-#include "core/widgets/ArtworkImage.h"
-#include "core/widgets/DirectionalChevron.h"
+#include "core/widgets/buttons/DirectionalChevron.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "DetailSections.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 

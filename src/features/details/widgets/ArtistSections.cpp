@@ -1,10 +1,10 @@
 #include "ArtistSections.h"
 
-#include "DetailSections.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/details/ArtistFacts.h"
-#include "core/widgets/Badges.h"
-#include "core/widgets/FlowLayout.h"
+#include "core/widgets/buttons/Badges.h"
+#include "core/widgets/pages/FlowLayout.h"
+#include "DetailSections.h"
 #include "features/details/data/ArtistFactsFormatters.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"

@@ -1,15 +1,15 @@
 #include "DetailActionBar.h"
 
-#include "DetailLayout.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/widgets/AppButton.h"
-#include "core/widgets/AppIconButton.h"
+#include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/LongPress.h"
+#include "DetailLayout.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassMenu.h"
 

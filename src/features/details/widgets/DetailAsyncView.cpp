@@ -2,7 +2,7 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/widgets/StateViews.h"
+#include "core/widgets/states/StateViews.h"
 #include "features/details/controllers/DetailControllerBase.h"
 #include "l10n/AppLocalizations.h"
 

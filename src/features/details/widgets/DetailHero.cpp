@@ -1,10 +1,10 @@
 #include "DetailHero.h"
 
+#include "core/widgets/buttons/AppTextButton.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/ArtworkImageCache.h"
+#include "core/widgets/media/ArtworkUrl.h"
 #include "DetailLayout.h"
-#include "core/widgets/AppTextButton.h"
-#include "core/widgets/ArtworkImage.h"
-#include "core/widgets/ArtworkImageCache.h"
-#include "core/widgets/ArtworkUrl.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassTheme.h"
 

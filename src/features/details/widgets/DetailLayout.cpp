@@ -1,7 +1,7 @@
 #include "DetailLayout.h"
 
 #include "core/models/MediaItem.h"
-#include "core/widgets/ArtPalette.h"
+#include "core/widgets/media/ArtPalette.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "DetailScaffold.h"
 
-#include "DetailHero.h"
-#include "DetailLayout.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/ScrollMemory.h"
-#include "core/widgets/AppIconButton.h"
-#include "core/widgets/PageTitle.h"
+#include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/pages/PageTitle.h"
+#include "DetailHero.h"
+#include "DetailLayout.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassTheme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/GlassSectionHeader.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
 #include "platform/glass/GlassGlyph.h"
 
 #include <QList>

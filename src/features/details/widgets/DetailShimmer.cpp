@@ -1,8 +1,8 @@
 #include "DetailShimmer.h"
 
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/states/ShimmerPlaceholder.h"
 #include "DetailLayout.h"
-#include "core/widgets/ArtworkImage.h"
-#include "core/widgets/ShimmerPlaceholder.h"
 #include "platform/glass/GlassLabel.h"
 
 #include <QVBoxLayout>

@@ -5,9 +5,9 @@
 #include "core/l10n/NumberFormatting.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/widgets/AppBottomSheet.h"
-#include "core/widgets/AppButton.h"
-#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/sheets/AppBottomSheet.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/controllers/MediaPlayActions.h"
 #include "features/details/controllers/MediaPlayLists.h"
@@ -233,27 +233,11 @@ QCoro::Task<void> runMediaPreview(QPointer<QWidget> context, QList<MediaItem> it
 
 void setCardDownloadActions(CardDownloadActionFactory factory) { g_previewDownloadActions = std::move(factory); }
 
-std::function<void(QWidget *context)> cardPreviewAction(QList<MediaItem> items, qsizetype index)
-{
-    return [items = std::move(items), index](QWidget *context) { showMediaPreview(context, items, index); };
-}
-
 void showMediaPreview(QWidget *context, const QList<MediaItem> &items, qsizetype index)
 {
     if (!context || index < 0 || index >= items.size())
         return;
     startReportingFailure(runMediaPreview(context, items, index), QStringLiteral("media preview"));
-}
-
-GlassMediaCard::Actions withMediaPreview(GlassMediaCard::Actions actions, QPointer<QWidget> context,
-                                         QList<MediaItem> items, qsizetype index)
-{
-    const std::function<void()> preview = [context, open = cardPreviewAction(std::move(items), index)] {
-        if (context)
-            open(context);
-    };
-    actions.onLongPress = preview;
-    return actions;
 }
 
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/media/GlassMediaCard.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,10 +11,6 @@
 class QWidget;
 
 namespace zel {
-
-// The long-press (and right-click) action of the card at `index`: opens the preview
-// sheet of that item over the given context.
-std::function<void(QWidget *context)> cardPreviewAction(QList<MediaItem> items, qsizetype index);
 
 // The bottom sheet previewing a title: artwork, title, subtitle, views and release date,
 // description, and Play, Download and Details. Each button closes the sheet before its
@@ -28,9 +24,5 @@ using CardDownloadActionFactory =
 // Installs the card download action; an empty function restores the built-in one (songs,
 // podcasts and albums through the detail downloads).
 void setCardDownloadActions(CardDownloadActionFactory factory);
-
-// A card's actions with the preview on long press and on right click.
-GlassMediaCard::Actions withMediaPreview(GlassMediaCard::Actions actions, QPointer<QWidget> context,
-                                         QList<MediaItem> items, qsizetype index);
 
 }

@@ -7,7 +7,7 @@
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaItem.h"
 #include "core/navigation/OpenMediaItem.h"
-#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 

@@ -6,17 +6,17 @@
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/Episode.h"
 #include "core/models/Season.h"
-#include "core/widgets/AppChip.h"
-#include "core/widgets/AppIconButton.h"
-#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/LongPress.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "features/details/data/DetailFormatters.h"
-#include "features/details/widgets/VideoTitles.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTheme.h"
+#include "VideoTitles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/models/MediaItem.h"
-#include "core/widgets/ArtworkImage.h"
-#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/GlassMediaCard.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassScopes.h"
 

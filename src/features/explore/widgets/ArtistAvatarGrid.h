@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/MediaCardGrid.h"
+#include "core/widgets/media/MediaCardGrid.h"
 
 namespace zel {
 

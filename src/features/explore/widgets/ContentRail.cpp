@@ -3,11 +3,11 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/models/MediaItem.h"
 #include "core/theme/CardMetrics.h"
-#include "core/widgets/GlassMediaCard.h"
-#include "core/widgets/GlassSectionHeader.h"
-#include "core/widgets/HorizontalMediaRail.h"
+#include "core/widgets/media/CardPreview.h"
+#include "core/widgets/media/GlassMediaCard.h"
+#include "core/widgets/media/HorizontalMediaRail.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
 #include "features/details/controllers/MediaPlayActions.h"
-#include "features/details/widgets/MediaPreviewSheet.h"
 #include "platform/glass/GlassScopes.h"
 
 #include <QVBoxLayout>

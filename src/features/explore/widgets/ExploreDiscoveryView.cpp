@@ -1,15 +1,15 @@
 #include "ExploreDiscoveryView.h"
 
 #include "ContentRail.h"
-#include "ExploreErrorView.h"
-#include "RailChipsRow.h"
-#include "RecentSearchChips.h"
-#include "RecentlyViewedList.h"
-#include "core/theme/CardMetrics.h"
-#include "core/widgets/ShimmerPlaceholder.h"
-#include "features/explore/ExploreController.h"
-#include "l10n/AppLocalizations.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/theme/CardMetrics.h"
+#include "core/widgets/states/ShimmerPlaceholder.h"
+#include "ExploreErrorView.h"
+#include "features/explore/controllers/ExploreController.h"
+#include "l10n/AppLocalizations.h"
+#include "RailChipsRow.h"
+#include "RecentlyViewedList.h"
+#include "RecentSearchChips.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

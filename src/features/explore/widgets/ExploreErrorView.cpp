@@ -1,7 +1,7 @@
 #include "ExploreErrorView.h"
 
 #include "core/l10n/ActiveLanguage.h"
-#include "core/widgets/StateViews.h"
+#include "core/widgets/states/StateViews.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QVBoxLayout>

@@ -4,10 +4,10 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
-#include "core/widgets/AppChip.h"
-#include "core/widgets/AppTextButton.h"
-#include "core/widgets/ChipStripScroll.h"
-#include "core/widgets/MouseDragScroll.h"
+#include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/buttons/AppTextButton.h"
+#include "core/widgets/pages/ChipStripScroll.h"
+#include "core/widgets/pages/MouseDragScroll.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/explore/ExploreResultsFilter.h"
+#include "features/explore/controllers/ExploreResultsFilter.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/explore/ExploreResultsFilter.h"
-#include "features/explore/SearchFacet.h"
-#include "features/explore/SuggestItem.h"
+#include "features/explore/controllers/ExploreResultsFilter.h"
+#include "features/explore/data/SearchFacet.h"
+#include "features/explore/data/SuggestItem.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "ExploreRowList.h"
 
-#include "ExploreSongRow.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/models/MediaItem.h"
-#include "core/widgets/VirtualCells.h"
+#include "core/widgets/media/VirtualCells.h"
+#include "ExploreSongRow.h"
 
 namespace zel {
 

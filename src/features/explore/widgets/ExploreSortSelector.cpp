@@ -1,7 +1,7 @@
 #include "ExploreSortSelector.h"
 
 #include "core/l10n/ActiveLanguage.h"
-#include "core/widgets/AppButton.h"
+#include "core/widgets/buttons/AppButton.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"

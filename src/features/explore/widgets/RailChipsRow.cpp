@@ -2,11 +2,11 @@
 
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
-#include "core/widgets/AppChip.h"
-#include "core/widgets/ChipStripScroll.h"
-#include "core/widgets/GlassSectionHeader.h"
-#include "core/widgets/MouseDragScroll.h"
-#include "features/explore/Rail.h"
+#include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/pages/ChipStripScroll.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
+#include "core/widgets/pages/MouseDragScroll.h"
+#include "features/explore/data/Rail.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -3,10 +3,10 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
-#include "core/widgets/AppChip.h"
-#include "core/widgets/AppDialog.h"
-#include "core/widgets/FlowLayout.h"
-#include "core/widgets/GlassSectionHeader.h"
+#include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/pages/FlowLayout.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
+#include "core/widgets/sheets/AppDialog.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "RecentlyViewedList.h"
 
+#include "core/models/MediaItem.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
 #include "ExploreRowList.h"
 #include "ExploreSongRow.h"
-#include "core/models/MediaItem.h"
-#include "core/widgets/GlassSectionHeader.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "SuggestOverlayHost.h"
 
-#include "features/explore/SuggestController.h"
+#include "features/explore/controllers/SuggestController.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTheme.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/explore/SuggestItem.h"
+#include "features/explore/data/SuggestItem.h"
 #include "platform/glass/GlassGlyph.h"
 
 #include <QPointer>

@@ -1,16 +1,16 @@
 #include "YouResultsSections.h"
 
 #include "ContentRail.h"
-#include "RecentlyViewedList.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
 #include "core/theme/CardMetrics.h"
-#include "core/widgets/AppChip.h"
-#include "core/widgets/ChipStripScroll.h"
-#include "core/widgets/MouseDragScroll.h"
+#include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/pages/ChipStripScroll.h"
+#include "core/widgets/pages/MouseDragScroll.h"
 #include "l10n/AppLocalizations.h"
+#include "RecentlyViewedList.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

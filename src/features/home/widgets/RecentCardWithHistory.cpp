@@ -3,7 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/HistoryEntry.h"
-#include "core/widgets/ResumeArtwork.h"
+#include "core/widgets/media/ResumeArtwork.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassPainter.h"

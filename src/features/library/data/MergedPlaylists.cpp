@@ -1,10 +1,10 @@
 #include "MergedPlaylists.h"
 
+#include "base/AppException.h"
+#include "core/data/ActiveProfile.h"
 #include "PlaylistService.h"
 #include "RemotePlaylistIdMap.h"
 #include "RemotePlaylistService.h"
-#include "core/data/ActiveProfile.h"
-#include "core/utils/AppException.h"
 
 #include <QLoggingCategory>
 

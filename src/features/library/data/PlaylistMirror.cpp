@@ -1,11 +1,11 @@
 #include "PlaylistMirror.h"
 
+#include "base/AppException.h"
+#include "core/data/ActiveProfile.h"
+#include "core/utils/SharedResult.h"
 #include "PlaylistService.h"
 #include "RemotePlaylistIdMap.h"
 #include "RemotePlaylistService.h"
-#include "core/data/ActiveProfile.h"
-#include "core/utils/AppException.h"
-#include "core/utils/SharedResult.h"
 
 #include <QHash>
 

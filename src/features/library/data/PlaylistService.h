@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ChangeNotifier.h"
 #include "Playlist.h"
-#include "core/utils/ChangeNotifier.h"
 
 #include <QList>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "LibraryCategoryList.h"
 
-#include "LibraryIcons.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
-#include "core/widgets/DirectionalChevron.h"
+#include "core/widgets/buttons/DirectionalChevron.h"
 #include "l10n/AppLocalizations.h"
+#include "LibraryIcons.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 

@@ -1,11 +1,11 @@
 #include "LibraryListRow.h"
 
-#include "LibraryIcons.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
-#include "core/widgets/AppIconButton.h"
-#include "core/widgets/ArtworkImage.h"
+#include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "l10n/AppLocalizations.h"
+#include "LibraryIcons.h"
 #include "platform/glass/GlassLabel.h"
 
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
-#include "core/widgets/GlassMediaCard.h"
+#include "core/widgets/media/CardPreview.h"
+#include "core/widgets/media/GlassMediaCard.h"
 #include "features/details/controllers/MediaPlayActions.h"
-#include "features/details/widgets/MediaPreviewSheet.h"
 
 namespace zel {
 

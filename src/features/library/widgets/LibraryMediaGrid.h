@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaItem.h"
-#include "core/widgets/MediaCardGrid.h"
+#include "core/widgets/media/MediaCardGrid.h"
 
 #include <QList>
 #include <functional>

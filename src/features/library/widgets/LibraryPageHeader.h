@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/AppIconButton.h"
+#include "core/widgets/buttons/AppIconButton.h"
 
 #include <QWidget>
 #include <functional>

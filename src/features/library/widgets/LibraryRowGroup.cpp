@@ -2,7 +2,7 @@
 
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
-#include "core/widgets/VirtualCells.h"
+#include "core/widgets/media/VirtualCells.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassTheme.h"
 

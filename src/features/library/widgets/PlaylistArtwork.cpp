@@ -1,7 +1,7 @@
 #include "PlaylistArtwork.h"
 
+#include "core/widgets/media/ArtworkImage.h"
 #include "LibraryIcons.h"
-#include "core/widgets/ArtworkImage.h"
 #include "platform/glass/GlassTheme.h"
 
 #include <QGridLayout>

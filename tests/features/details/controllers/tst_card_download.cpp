@@ -3,17 +3,17 @@
 // without a subscription to subscribe; a download the store took flies the bulb and is
 // announced, one it did not take is reported and flies nothing.
 #include "AccountScreens.h"
-#include "DownloadStoreHarness.h"
-#include "RunTask.h"
-#include "ScriptedEngine.h"
 #include "core/downloads/QuickDownload.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
-#include "core/widgets/DownloadBulbNotification.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
+#include "DownloadStoreHarness.h"
 #include "features/details/controllers/CardDownloadAction.h"
-#include "features/downloads/DownloadGate.h"
+#include "features/downloads/controllers/DownloadGate.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
+#include "RunTask.h"
+#include "ScriptedEngine.h"
 
 #include <QTest>
 

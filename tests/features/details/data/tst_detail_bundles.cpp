@@ -1,5 +1,5 @@
+#include "base/AppException.h"
 #include "CatalogueFixtures.h"
-#include "core/utils/AppException.h"
 #include "core/models/details/AlbumBundle.h"
 #include "core/models/details/ArtistBundle.h"
 #include "core/models/details/PodcastBundle.h"

@@ -1,16 +1,16 @@
-#include "FakeClock.h"
-#include "LoopbackApi.h"
-#include "ManualConnectivity.h"
-#include "RunTask.h"
+#include "base/AppException.h"
 #include "core/cache/AppCache.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiException.h"
 #include "core/sync/OfflineMiss.h"
-#include "core/utils/AppException.h"
-#include "features/auth/AppAuthRepository.h"
-#include "features/auth/DemoAuthRepository.h"
+#include "FakeClock.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/DemoAuthRepository.h"
 #include "features/details/data/MissingTitleException.h"
 #include "features/details/data/RemoteDetailRepository.h"
+#include "LoopbackApi.h"
+#include "ManualConnectivity.h"
+#include "RunTask.h"
 
 #include <QTest>
 

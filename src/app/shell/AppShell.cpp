@@ -1,0 +1,482 @@
+#include "AppShell.h"
+
+#include "AppShellSources.h"
+#include "ContentUpdatedNotice.h"
+#include "core/focus/DpadTabBar.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/HistoryService.h"
+#include "core/navigation/NavigationVerbs.h"
+#include "core/settings/SettingsService.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "core/sync/SyncService.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/buttons/CountBadge.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
+#include "GlassNavSidebar.h"
+#include "l10n/AppLocalizations.h"
+#include "MoreSheet.h"
+#include "OfflineIndicator.h"
+#include "platform/glass/GlassTabBar.h"
+#include "platform/glass/GlassToast.h"
+#include "platform/router/Router.h"
+#include "TabBarHiding.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace zel {
+namespace {
+
+const QStringList &shellSidebarTargets()
+{
+    static const QStringList targets{"/", "/explore", "/library"};
+    return targets;
+}
+
+const QStringList &shellTabTargets()
+{
+    static const QStringList targets{"/", "/library", "/explore", "/auth"};
+    return targets;
+}
+
+QList<GlassTabItem> shellTabItems(const AppLocalizations &texts)
+{
+    return {{GlassGlyph::home, texts.navHome},
+            {GlassGlyph::library, texts.navLibrary},
+            {GlassGlyph::search, texts.navExplore},
+            {GlassGlyph::person, texts.navProfile},
+            {GlassGlyph::more, texts.navMore}};
+}
+
+// The location without the player's parameters.
+QString shellLocationWithoutPlayer(const QString &location)
+{
+    QUrl url(location);
+    QUrlQuery query(url);
+    for (const char *name : {"player", "kind", "t"})
+        query.removeAllQueryItems(QString::fromLatin1(name));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+}
+
+AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sources, QWidget *parent)
+    : QWidget(parent), m_router(router), m_history(history), m_sources(sources), m_pageArea(new QWidget(this))
+{
+    setObjectName(QStringLiteral("appShell"));
+    m_pageArea->setObjectName(QStringLiteral("appShellPageArea"));
+    const AppLocalizations &texts = appLocalizations();
+
+    m_tabBarHiding = new TabBarHiding(this);
+    connect(m_tabBarHiding, &TabBarHiding::minimizedChanged, this, [this] { applyLayout(); });
+
+    rebuildTabBar();
+
+    m_downloadsButton = new AppIconButton(GlassGlyph::download, texts.navDownloads, this);
+    m_downloadsButton->setObjectName(QStringLiteral("app-shell-downloads-fab"));
+    m_downloadsButton->setOnPressed(
+        [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
+
+    m_offline = new OfflineIndicator(demoConnectivity(), this);
+    DownloadBulbNotification::setTargetLocator(&AppShell::downloadsFabPositionOf);
+
+    m_contentNotice = new ContentUpdatedNotice(
+        [this] {
+            const AppLocalizations &l10n = appLocalizations();
+            GlassToastOptions options;
+            options.kind = GlassToastKind::info;
+            options.position = GlassToastPosition::top;
+            options.duration = ContentUpdatedNoticeTokens::toastDuration;
+            options.actionLabel = l10n.shellContentUpdatedRefresh;
+            options.action = [] { demoSync().applyPending(); };
+            GlassToast::show(this, l10n.shellContentUpdated, options);
+        },
+        this);
+    connect(&demoSync(), &ChangeNotifier::changed, this,
+            [this] { m_contentNotice->onSyncReport(demoSync().pendingFeed().has_value()); });
+
+    const auto refreshDownloads = [this] {
+        const int count = m_sources.activeDownloads.value();
+        m_downloadsButton->setBadgeCount(count);
+        refreshMoreBadge();
+        applyLayout();
+    };
+    connect(&m_sources.activeDownloads, &ChangeNotifier::changed, this, refreshDownloads);
+    connect(&m_sources.playbackActive, &ChangeNotifier::changed, this, [this] {
+        rebuildMiniPlayer();
+        applyLayout();
+        emit dockClearanceChanged();
+    });
+    connect(&appSettings().root(), &ChangeNotifier::changed, this, [this] {
+        m_downloadsButton->setLabel(appLocalizations().navDownloads);
+        rebuildTabBar();
+        m_builtFor.reset();
+        applyLayout();
+    });
+    connect(&router, &Router::changed, this, &AppShell::onLocationChanged);
+    connect(&m_sources.playerExpanded, &ChangeNotifier::changed, this, [this] {
+        showPlayerOverlay();
+        writePlayerLocation();
+    });
+
+    rebuildMiniPlayer();
+    showPlayerOverlay();
+    refreshDownloads();
+    onLocationChanged();
+}
+
+AppShell::~AppShell() = default;
+
+GlassNavSidebar *AppShell::sidebar() const { return m_sidebar; }
+
+DpadTabBar *AppShell::tabBar() const { return m_tabBar; }
+
+void AppShell::rebuildTabBar()
+{
+    const bool hadFocus = m_tabBar && m_tabBar->hasFocus();
+    delete m_tabBar;
+    const int selected = m_selection.tabIndex(currentPath());
+    m_glassTabBar = new GlassTabBar(shellTabItems(appLocalizations()));
+    m_glassTabBar->setSelectedIndex(selected);
+    m_tabBar = new DpadTabBar(selected, ShellSelection::tabMore + 1, [this](int index) { select(index, true); },
+                              m_glassTabBar, [bar = m_glassTabBar](std::optional<int> cursor) { bar->setCursor(cursor); },
+                              this);
+    m_tabBar->setObjectName(QStringLiteral("appShellTabBar"));
+    m_tabBar->installEventFilter(this);
+    connect(m_glassTabBar, &GlassTabBar::tabSelected, this, [this](int index) { select(index, true); });
+    m_moreBadge = new CountBadge(0, m_glassTabBar);
+    m_moreBadge->setObjectName(QStringLiteral("appShellMoreBadge"));
+    refreshMoreBadge();
+    m_tabBar->setVisible(layoutClass() == ShellLayoutClass::mobile);
+    if (hadFocus)
+        m_tabBar->setFocus();
+}
+
+void AppShell::refreshMoreBadge()
+{
+    const int count = m_sources.activeDownloads.value();
+    m_moreBadge->setCount(count);
+    m_moreBadge->setVisible(count > 0);
+    const QString label = appLocalizations().navMore;
+    m_moreBadge->setAccessibleName(count > 0 ? label + QStringLiteral(", ") + appLocalizations().buttonBadgeCountSemantic(count)
+                                             : label);
+}
+
+QString AppShell::currentPath() const { return m_router.state().path(); }
+
+int AppShell::dockClearance() const
+{
+    const bool active = m_sources.playbackActive.value();
+    if (layoutClass() == ShellLayoutClass::mobile)
+        return AppShellTokens::tabBarClearance + (active ? m_sources.miniPlayerHeight : 0);
+    return active ? m_sources.miniPlayerPillHeight + AppShellTokens::floatingPlayerGap : 0;
+}
+
+AppShell *AppShell::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *shell = qobject_cast<AppShell *>(const_cast<QWidget *>(w)))
+            return shell;
+    }
+    return nullptr;
+}
+
+int AppShell::dockClearanceOf(const QWidget *widget)
+{
+    const AppShell *shell = of(widget);
+    return shell ? shell->dockClearance() : 0;
+}
+
+std::optional<QPoint> AppShell::downloadsFabPositionOf(const QWidget *widget)
+{
+    const AppShell *shell = of(widget);
+    if (!shell || !shell->m_downloadsButton->isVisible())
+        return std::nullopt;
+    const AppIconButton *button = shell->m_downloadsButton;
+    return button->mapToGlobal(button->rect().center());
+}
+
+void AppShell::onLocationChanged()
+{
+    const QString path = currentPath();
+    m_selection.visit(path);
+    const int tab = m_selection.tabIndex(path);
+    m_tabBar->setSelectedIndex(tab);
+    m_glassTabBar->setSelectedIndex(tab);
+    if (m_sidebar)
+        m_sidebar->setSelectedIndex(m_selection.sidebarIndex(path));
+    m_downloadsButton->setVisible(!ShellSelection::matches(path, QStringLiteral("/downloads")));
+    if (path != m_lastPath) {
+        const bool first = !m_lastPath;
+        const bool navigationHadFocus = m_navigationPending || navigationHasFocus();
+        m_navigationPending = false;
+        m_lastPath = path;
+        // After navigating from the sidebar or the tab bar, focus returns to the active
+        // item once the new page has taken its place.
+        if (!first && navigationHadFocus)
+            QMetaObject::invokeMethod(this, &AppShell::focusActiveNavigation, Qt::QueuedConnection);
+    }
+    readPlayerDeepLink();
+}
+
+bool AppShell::navigationHasFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && ((m_sidebar && m_sidebar->isAncestorOf(focus)) || focus == m_tabBar);
+}
+
+void AppShell::focusActiveNavigation()
+{
+    if (layoutClass() == ShellLayoutClass::mobile) {
+        m_tabBar->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!m_sidebar)
+        return;
+    if (QWidget *row = m_sidebar->row(m_sidebar->selectedIndex()))
+        row->setFocus(Qt::OtherFocusReason);
+}
+
+void AppShell::select(int index, bool fromTabBar)
+{
+    if (fromTabBar && index == ShellSelection::tabMore) {
+        startReportingFailure(MoreSheet::show(this, m_router, m_sources), QStringLiteral("more sheet"));
+        return;
+    }
+    const QStringList &targets = fromTabBar ? shellTabTargets() : shellSidebarTargets();
+    if (index < 0 || index >= targets.size() || currentPath() == targets[index])
+        return;
+    m_navigationPending = true;
+    m_router.go(targets[index]);
+}
+
+void AppShell::rebuildSidebar()
+{
+    const ShellLayoutClass layout = layoutClass();
+    delete m_sidebar;
+    if (layout == ShellLayoutClass::mobile)
+        return;
+    const AppLocalizations &texts = appLocalizations();
+    NavSidebarHeader header{texts.appDocumentTitle, texts.navBrowse, texts.navExpandSidebar, texts.navCollapseSidebar, {}};
+    if (layout == ShellLayoutClass::wide) {
+        header.onToggle = [this] {
+            m_sidebarCollapsed = !m_sidebarCollapsed;
+            m_sidebar->setExpanded(!m_sidebarCollapsed);
+            if (m_sources.accountArea)
+                m_sidebar->setAccountArea(m_sources.accountArea(m_sidebar->showsLabels()));
+            applyLayout();
+        };
+    }
+    m_sidebar = new GlassNavSidebar({{GlassGlyph::home, GlassGlyph::homeFilled, texts.navHome},
+                                     {GlassGlyph::search, GlassGlyph::none, texts.navExplore},
+                                     {GlassGlyph::library, GlassGlyph::libraryFilled, texts.navLibrary}},
+                                    header, [this](int index) { select(index, false); }, this);
+    m_sidebar->setExpanded(layout == ShellLayoutClass::wide && !m_sidebarCollapsed);
+    m_sidebar->setSelectedIndex(m_selection.sidebarIndex(currentPath()));
+    if (m_sources.accountArea)
+        m_sidebar->setAccountArea(m_sources.accountArea(m_sidebar->showsLabels()));
+    m_sidebar->show();
+}
+
+void AppShell::rebuildMiniPlayer()
+{
+    delete m_miniPlayer;
+    if (!m_sources.playbackActive.value() || !m_sources.miniPlayer)
+        return;
+    m_miniPlayer = m_sources.miniPlayer(layoutClass() != ShellLayoutClass::mobile);
+    m_miniPlayer->setParent(this);
+    m_miniPlayer->show();
+}
+
+void AppShell::applyLayout()
+{
+    const ShellLayoutClass layout = layoutClass();
+    if (m_builtFor != layout) {
+        const bool floatingChanged = m_builtFor && (*m_builtFor == ShellLayoutClass::mobile) != (layout == ShellLayoutClass::mobile);
+        m_builtFor = layout;
+        rebuildSidebar();
+        m_tabBar->setVisible(layout == ShellLayoutClass::mobile);
+        if (floatingChanged)
+            rebuildMiniPlayer();
+        emit dockClearanceChanged();
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRect area = rect();
+    QRect page = area;
+    if (m_sidebar) {
+        const int sidebarWidth = m_sidebar->width();
+        m_sidebar->setGeometry(rtl ? area.right() + 1 - sidebarWidth : 0, 0, sidebarWidth, area.height());
+        page = rtl ? area.adjusted(0, 0, -sidebarWidth, 0) : area.adjusted(sidebarWidth, 0, 0, 0);
+    }
+    m_pageArea->setGeometry(page);
+
+    int bottom = area.height();
+    if (layout == ShellLayoutClass::mobile) {
+        // A hidden bar keeps its place in the focus chain at no height, so the keyboard
+        // can still reach it (and bring it back).
+        const int barHeight = m_tabBarHiding->minimized() ? 0 : m_tabBar->sizeHint().height();
+        m_tabBar->setGeometry(0, bottom - barHeight, area.width(), barHeight);
+        const QRectF more = m_glassTabBar->slotRect(ShellSelection::tabMore);
+        const QSize badge = m_moreBadge->sizeHint();
+        const qreal iconTop = more.center().y() - GlassTabBarTokens::glyphSize;
+        const qreal iconEnd = rtl ? more.center().x() - GlassTabBarTokens::glyphSize / 2
+                                  : more.center().x() + GlassTabBarTokens::glyphSize / 2;
+        m_moreBadge->move(int(rtl ? iconEnd + AppShellTokens::moreBadgeEnd : iconEnd - AppShellTokens::moreBadgeEnd - badge.width()),
+                          int(iconTop + AppShellTokens::moreBadgeTop));
+        m_tabBar->raise();
+        bottom -= barHeight;
+        if (m_miniPlayer) {
+            m_miniPlayer->setGeometry(0, bottom - m_sources.miniPlayerHeight, area.width(), m_sources.miniPlayerHeight);
+            m_miniPlayer->raise();
+        }
+    } else if (m_miniPlayer) {
+        const int x = rtl ? AppShellTokens::floatingPlayerInset
+                          : area.width() - AppShellTokens::floatingPlayerInset - AppShellTokens::floatingPlayerWidth;
+        m_miniPlayer->setGeometry(x, area.height() - AppShellTokens::floatingPlayerInset - m_sources.miniPlayerPillHeight,
+                                  AppShellTokens::floatingPlayerWidth, m_sources.miniPlayerPillHeight);
+        m_miniPlayer->raise();
+    }
+
+    if (m_playerOverlay) {
+        m_playerOverlay->setGeometry(area);
+        m_playerOverlay->raise();
+    }
+
+    const QSize offline = m_offline->sizeHint();
+    m_offline->setGeometry(page.center().x() - offline.width() / 2, 0, offline.width(), offline.height());
+    m_offline->raise();
+
+    const QSize fab = m_downloadsButton->sizeHint();
+    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
+    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
+        fabBottom -= AppShellTokens::tabBarClearance;
+    const int fabX = rtl ? AppShellTokens::downloadsButtonInset
+                         : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
+    m_downloadsButton->setGeometry(fabX, area.height() - fabBottom - fab.height(), fab.width(), fab.height());
+    m_downloadsButton->raise();
+    if (m_playerOverlay && m_playerOverlay->isVisible())
+        m_playerOverlay->raise();
+}
+
+void AppShell::showPlayerOverlay()
+{
+    const bool expanded = m_sources.playerExpanded.value();
+    if (!m_playerOverlay && expanded && m_sources.playerOverlay) {
+        // Built on first use and kept: it remembers the series choices across items.
+        m_playerOverlay = m_sources.playerOverlay();
+        m_playerOverlay->setParent(this);
+    }
+    if (!m_playerOverlay)
+        return;
+    m_playerOverlay->setVisible(expanded);
+    if (expanded) {
+        m_playerOverlay->setGeometry(rect());
+        m_playerOverlay->raise();
+    }
+}
+
+// Opening the player puts what it shows into the location, closing takes it out, so a
+// shared or reloaded location reopens the player and Back leaves it closed.
+void AppShell::writePlayerLocation()
+{
+    const QString location = shellLocationWithoutPlayer(m_router.location());
+    if (!m_sources.playerExpanded.value() || !m_sources.playerLocation) {
+        if (location != m_router.location())
+            appReplace(location, m_history);
+        return;
+    }
+    const QList<std::pair<QString, QString>> parameters = m_sources.playerLocation();
+    if (parameters.isEmpty())
+        return;
+    QUrl url(location);
+    QUrlQuery query(url);
+    for (const auto &[name, value] : parameters)
+        query.addQueryItem(name, value);
+    url.setQuery(query);
+    const QString target = url.toString(QUrl::FullyEncoded);
+    if (target != m_router.location())
+        appReplace(target, m_history);
+}
+
+void AppShell::pageShown(QWidget *page)
+{
+    // Pages finish building their content once they are in place: look for the scroll
+    // area to follow on the next turn.
+    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(page)] {
+        m_tabBarHiding->setAccessibleNavigation(QAccessible::isActive());
+        m_tabBarHiding->followPage(shown);
+    });
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // Reaching the bar with the keyboard brings it back; a click cannot reach it hidden.
+    if (watched == m_tabBar && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+        m_tabBarHiding->onKeyboardFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void AppShell::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyLayout();
+}
+
+void AppShell::readPlayerDeepLink()
+{
+    const RouteState state = m_router.state();
+    const std::optional<QString> player = state.queryParameter(QStringLiteral("player"));
+    if (!player) {
+        m_lastPlayerLink.reset();
+        return;
+    }
+    bool isNumber = false;
+    const int seconds = state.queryParameter(QStringLiteral("t")).value_or(QString()).toInt(&isNumber);
+    const std::optional<int> start = isNumber ? std::optional(seconds) : std::nullopt;
+    const QString key = *player + u'@' + QString::number(start.value_or(0));
+    if (m_lastPlayerLink == key)
+        return;
+    m_lastPlayerLink = key;
+    if (m_sources.playerShows && m_sources.playerShows(*player))
+        return;
+    if (m_history.lastMove() == HistoryMove::back || m_history.lastMove() == HistoryMove::forward)
+        return;
+    const QString kind = state.queryParameter(QStringLiteral("kind")).value_or(QString());
+    startReportingFailure(
+        [](QPointer<AppShell> self, QString id, QString kind, std::optional<int> start) -> QCoro::Task<void> {
+            bool opened = false;
+            if (self->m_sources.openPlayerDeepLink) {
+                try {
+                    QCoro::Task<bool> open = self->m_sources.openPlayerDeepLink(id, kind, start);
+                    opened = co_await std::move(open);
+                } catch (...) {
+                    // A failing lookup is a title without a stream.
+                }
+            }
+            if (!self || opened)
+                co_return;
+            GlassToastOptions options;
+            options.kind = GlassToastKind::error;
+            options.position = GlassToastPosition::top;
+            GlassToast::show(self, appLocalizations().shellNoPlayableStream, options);
+            appReplace(shellLocationWithoutPlayer(self->m_router.location()), self->m_history);
+        }(this, *player, kind, start),
+        QStringLiteral("player deep link"));
+}
+
+}

@@ -1,0 +1,60 @@
+#include "PlaybackStartup.h"
+
+#include "app/shell/Toast.h"
+
+#include "core/data/ActiveProfile.h"
+#include "core/history/EpisodeLookup.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackDefaults.h"
+#include "core/playback/PlaybackHistoryWriter.h"
+#include "core/playback/queue/QueueStore.h"
+#include "core/playback/series/SeriesNavigation.h"
+#include "core/playback/service/RemotePlaybackService.h"
+#include "core/playback/session/AudioFocusCoordinator.h"
+#include "core/playback/warm/WarmWindowCoordinator.h"
+#include "core/settings/SettingsService.h"
+#include "platform/audiosession/AudioSession.h"
+
+#include <QApplication>
+#include <QDebug>
+
+namespace zel {
+
+void preparePlayback()
+{
+    setEpisodeLookup(&seriesEpisodeLookup());
+    useRealPlaybackEngine();
+}
+
+void startPlayback(KeyValueStore &preferences)
+{
+    try {
+        PlaybackController &playback = demoPlayback();
+        // Lives as long as the player it serves.
+        auto *focus = new AudioFocusCoordinator(AudioFocusCoordinator::hooksFor(playback));
+        focus->attach(appAudioSession());
+        // Progress and views go to the service and the viewing profile's history.
+        auto *history = new PlaybackHistoryWriter(PlaybackHistoryWriter::hooksFor(playback), appPlaybackRepository, &playback);
+        history->wire(preferences, activeProfileId().value());
+        QObject::connect(&activeProfileId(), &ChangeNotifier::changed, history, [history, &preferences] {
+            history->wire(preferences, activeProfileId().value());
+        });
+        PlaybackControllerPorts ports = playback.ports();
+        ports.audioFocus = focus;
+        ports.history = history;
+        // Remote mode keeps the items around the current one ready to load.
+        if (RemotePlaybackService *service = appPlaybackRepository())
+            ports.warmWindow = new WarmWindowCoordinator(*service, appSettings(), WarmWindowCoordinator::hooksFor(playback), &playback);
+        playback.setPorts(ports);
+        // An episode the profile may not see ends the advance with the gate's notice.
+        QObject::connect(&playback, &PlaybackController::profileGateRefused, &playback, [](const QString &notice) {
+            if (QWidget *window = QApplication::activeWindow())
+                appToastPresenter()(window, notice, std::chrono::seconds(4));
+        });
+        playback.restoreQueue(QueueStore(preferences), activeProfileId().value());
+    } catch (const std::exception &error) {
+        qCritical("the player could not start: %s", error.what());
+    }
+}
+
+}

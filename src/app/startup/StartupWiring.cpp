@@ -1,0 +1,380 @@
+#include "StartupWiring.h"
+
+#include "app/routing/AppRouter.h"
+#include "base/Clock.h"
+#include "base/NetworkTypeSignal.h"
+#include "core/cache/AppCache.h"
+#include "core/cache/PersistentCacheStore.h"
+#include "core/data/ActiveProfile.h"
+#include "core/navigation/HistoryService.h"
+#include "core/settings/SettingsService.h"
+#include "core/storage/KeyValueStore.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "core/utils/SharedResult.h"
+#include "core/utils/UncaughtErrors.h"
+#include "features/home/data/AppHomeRepository.h"
+#include "features/library/data/PlaylistService.h"
+#include "features/library/data/RemotePlaylistService.h"
+#include "l10n/AppLocalizations.h"
+#include "StartupSlots.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QUrl>
+#include <memory>
+
+namespace zel {
+namespace {
+
+// What the steps create and their listeners share for the life of the process.
+struct WiringContext {
+    KeyValueStore *preferences = nullptr;
+    std::optional<SharedResult<bool>> maturityRefresh;
+    bool lastOptIn = true;
+};
+using WiringContextPtr = std::shared_ptr<WiringContext>;
+
+QCoro::Task<void> runSlot(const StartupSlots::Step &step)
+{
+    if (!step)
+        co_return;
+    QCoro::Task<void> task = step();
+    co_await std::move(task);
+}
+
+void callSlot(const StartupSlots::Call &call)
+{
+    if (call)
+        call();
+}
+
+// Completes when the refresh has finished or the cap has passed, whichever is first;
+// the refresh's own failure is ignored.
+QCoro::Task<void> awaitAtMost(SharedResult<bool> refresh, std::chrono::milliseconds cap)
+{
+    if (refresh.isFinished())
+        co_return;
+    ChangeNotifier relay;
+    const std::unique_ptr<ClockTimer> timer = appClock().createTimer();
+    QObject::connect(timer.get(), &ClockTimer::timeout, &relay, &ChangeNotifier::changed);
+    const std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    refresh.whenFinished([alive, &relay] {
+        if (*alive)
+            emit relay.changed();
+    });
+    timer->start(cap);
+    co_await qCoro(&relay, &ChangeNotifier::changed);
+    *alive = false;
+}
+
+using Context = WiringContextPtr;
+
+QCoro::Task<void> stepAuth(StartupSlots &hooks, Context)
+{
+    co_await runSlot(hooks.initAppAuthRepository);
+    if (hooks.hasSession && hooks.hasSession())
+        callSlot(hooks.startPushAfterLogin);
+}
+
+QCoro::Task<void> stepProfiles(StartupSlots &hooks, Context)
+{
+    co_await runSlot(hooks.initAppProfileRepository);
+    co_await runSlot(hooks.initAppAccountRepository);
+}
+
+QCoro::Task<void> stepHome(StartupSlots &hooks, Context)
+{
+    co_await runSlot(hooks.initAppHomeRepository);
+    if (isHomeLocation(QUrl(appRouter().location())))
+        callSlot(hooks.prefetchHomeFeed);
+}
+
+QCoro::Task<void> stepCatalogue(StartupSlots &hooks, Context)
+{
+    co_await runSlot(hooks.initAppExploreRepository);
+    co_await runSlot(hooks.initAppSuggestRepository);
+    co_await runSlot(hooks.initAppSearchResultsRepository);
+    co_await runSlot(hooks.initAppSearchFacetsRepository);
+    co_await runSlot(hooks.initAppDetailRepository);
+}
+
+QCoro::Task<void> stepDetailPrefetch(StartupSlots &hooks, Context)
+{
+    if (hooks.prefetchInitialDetail)
+        hooks.prefetchInitialDetail(appRouter().location());
+    co_return;
+}
+
+QCoro::Task<void> stepLibrary(StartupSlots &hooks, Context)
+{
+    co_await runSlot(hooks.initAppRecommendationsRepository);
+    co_await runSlot(hooks.initAppRelatedRepository);
+    co_await runSlot(hooks.initAppWatchlistRepository);
+    co_await runSlot(hooks.initAppFavoritesRepository);
+    QCoro::Task<void> playlists = initAppPlaylistRepository();
+    co_await std::move(playlists);
+    co_await runSlot(hooks.initAppPlaybackRepository);
+}
+
+QCoro::Task<void> stepAccount(StartupSlots &hooks, Context)
+{
+    co_await runSlot(hooks.initAppDeviceRepository);
+    co_await runSlot(hooks.initAppSubscriptionRepository);
+    co_await runSlot(hooks.initAppCheckoutRepository);
+}
+
+QCoro::Task<void> stepPreferences(StartupSlots &, Context context)
+{
+    context->preferences = &appPreferences();
+    co_return;
+}
+
+QCoro::Task<void> stepMaturityCache(StartupSlots &hooks, Context context)
+{
+    if (hooks.hydrateActiveProfileCache)
+        hooks.hydrateActiveProfileCache(*context->preferences);
+    if (!hooks.refreshActiveProfileCache)
+        co_return;
+    StartupSlots::Step refresh = hooks.refreshActiveProfileCache;
+    context->maturityRefresh = SharedResult<bool>::launch([refresh]() -> QCoro::Task<bool> {
+        try {
+            QCoro::Task<void> task = refresh();
+            co_await std::move(task);
+        } catch (...) {
+            // The cache keeps what it had; start-up goes on.
+        }
+        co_return true;
+    });
+}
+
+QCoro::Task<void> stepOnboarding(StartupSlots &hooks, Context context)
+{
+    if (hooks.loadOnboardingState)
+        hooks.loadOnboardingState(*context->preferences);
+    co_return;
+}
+
+QCoro::Task<void> stepOptInRead(StartupSlots &, Context context)
+{
+    // This platform's diagnostics-consent hook passes the value unchanged.
+    context->lastOptIn = SettingsService::readAnalyticsOptIn(*context->preferences);
+    co_return;
+}
+
+QCoro::Task<void> stepAnalytics(StartupSlots &hooks, Context context)
+{
+    if (!hooks.initAnalytics)
+        co_return;
+    QCoro::Task<void> analytics = hooks.initAnalytics(context->lastOptIn);
+    co_await std::move(analytics);
+}
+
+QCoro::Task<void> stepCrashReporter(StartupSlots &hooks, Context context)
+{
+    if (!hooks.initCrashReporter)
+        co_return;
+    QCoro::Task<void> crash = hooks.initCrashReporter(context->lastOptIn);
+    co_await std::move(crash);
+}
+
+QCoro::Task<void> stepSettings(StartupSlots &, Context context)
+{
+    QCoro::Task<void> hydrate = appSettings().hydrate(*context->preferences);
+    co_await std::move(hydrate);
+}
+
+QCoro::Task<void> stepOptInListener(StartupSlots &hooks, Context context)
+{
+    context->lastOptIn = appSettings().analyticsOptIn();
+    SettingsService &settings = appSettings();
+    QObject::connect(&settings, &ChangeNotifier::changed, &settings, [&hooks, &settings, context] {
+        const bool optIn = settings.analyticsOptIn();
+        if (hooks.setAnalyticsOptIn)
+            hooks.setAnalyticsOptIn(optIn);
+        if (hooks.setCrashReporterOptIn)
+            hooks.setCrashReporterOptIn(optIn);
+        if (optIn && !context->lastOptIn)
+            callSlot(hooks.forgetAnalyticsIdentityMemo);
+        context->lastOptIn = optIn;
+        callSlot(hooks.syncAnalyticsIdentity);
+    });
+    co_return;
+}
+
+QCoro::Task<void> stepPlayback(StartupSlots &hooks, Context context)
+{
+    callSlot(hooks.wirePremiumCheck);                                  // 18.1
+    if (context->maturityRefresh) {                                    // 18.2
+        QCoro::Task<void> wait = awaitAtMost(*context->maturityRefresh, StartupWiringTokens::maturityRefreshCap);
+        co_await std::move(wait);
+    }
+    callSlot(hooks.wireMaturityCheck);                                 // 18.3
+    callSlot(hooks.wirePlaybackTelemetry);                             // 18.4 to 18.6, 18.8 to 18.11
+    callSlot(hooks.wirePlaybackLocalizations);                         // 18.7
+    if (hooks.restorePlayback) {                                       // 18.12, 18.13
+        QCoro::Task<void> restore = hooks.restorePlayback(*context->preferences);
+        co_await std::move(restore);
+    }
+    callSlot(hooks.attachRelatedQueue);                                // 18.14
+}
+
+QCoro::Task<void> stepListeners(StartupSlots &hooks, Context)
+{
+    // Another viewer sees another home feed, history and maturity.
+    QObject::connect(&activeProfileId(), &ChangeNotifier::changed, &activeProfileId(), [&hooks] {
+        appCache().onProfileSwitch();
+        callSlot(hooks.onActiveProfileChanged);
+    });
+    callSlot(hooks.refreshOnIdentityChange);
+    callSlot(hooks.listenToAuthEvents);
+    co_return;
+}
+
+QCoro::Task<void> stepPlaylists(StartupSlots &, Context context)
+{
+    demoPlaylistService().hydrate(*context->preferences, activeProfileId().value());
+    co_return;
+}
+
+QCoro::Task<void> stepIdentitySync(StartupSlots &hooks, Context)
+{
+    callSlot(hooks.syncAnalyticsIdentity);
+    co_return;
+}
+
+QCoro::Task<void> stepDownloads(StartupSlots &hooks, Context)
+{
+    // The notification titles follow the language setting.
+    const AppLocalizations &texts = appLocalizationsFor(appSettings().languageCode());
+    callSlot(hooks.startDownloadFailureReporter);                      // 21.2
+    if (hooks.bootDownloadStore) {                                     // 21.3
+        QCoro::Task<void> boot =
+            hooks.bootDownloadStore(texts.downloadNoticeCompletedTitle, texts.downloadNoticeFailedTitle);
+        co_await std::move(boot);
+    }
+    callSlot(hooks.startDownloadAnalytics);                            // 21.4
+}
+
+QCoro::Task<void> stepAutoDeleteSweep(StartupSlots &hooks, Context)
+{
+    try {
+        co_await runSlot(hooks.runAutoDeleteSweep);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("boot auto-delete sweep failed: ") + currentExceptionText();
+    }
+}
+
+QCoro::Task<void> stepMediaSession(StartupSlots &hooks, Context)
+{
+    try {
+        co_await runSlot(hooks.initMediaSession);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("media session initialisation failed, continuing without it: ")
+                                    + currentExceptionText();
+    }
+}
+
+QCoro::Task<void> stepNavigationObservers(StartupSlots &hooks, Context)
+{
+    appHistory().attach(appRouter());
+    callSlot(hooks.attachScreenTracker);
+    callSlot(hooks.watchReadyLocation);
+    co_return;
+}
+
+QCoro::Task<void> stepConnectivity(StartupSlots &, Context)
+{
+    demoConnectivity().attach();
+    networkTypeSignal().attach();
+    co_return;
+}
+
+QCoro::Task<void> stepPersistentCaches(StartupSlots &, Context context)
+{
+    // Cached pages survive a restart: restore what was saved, then save what comes.
+    // The save listeners hold only the preferences store, so the store object may go.
+    PersistentCacheStore persistentCache(*context->preferences, appCache());
+    persistentCache.hydrate();
+    persistentCache.attach();
+    co_return;
+}
+
+using StepBody = QCoro::Task<void> (*)(StartupSlots &, Context);
+
+}
+
+std::vector<StartupStep> startupSteps(StartupSlots &hooks)
+{
+    // Steps 1, 2 and 9 have nothing to do here: the kit paints itself, QLocale carries
+    // its own data, and the window's back keys belong to the app from the first frame.
+    // 17 (the tag manager) does nothing on this platform. Settings and the opt-in
+    // listener (20.2, 20.3) come right after the telemetry services, so an opt-out
+    // reaches them even when a later step fails.
+    const struct {
+        const char *number;
+        const char *name;
+        StepBody body;
+    } table[] = {
+        {"3", "initAppAuthRepository", stepAuth},
+        {"4", "initAppProfileRepository", stepProfiles},
+        {"5", "initAppHomeRepository", stepHome},
+        {"6", "catalogue repositories", stepCatalogue},
+        {"7", "prefetchInitialDetail", stepDetailPrefetch},
+        {"8", "library and playback repositories", stepLibrary},
+        {"10", "account service repositories", stepAccount},
+        {"11", "preferences store", stepPreferences},
+        {"12", "active profile maturity cache", stepMaturityCache},
+        {"13", "loadOnboardingState", stepOnboarding},
+        {"14", "readAnalyticsOptIn", stepOptInRead},
+        {"15", "AnalyticsService.init", stepAnalytics},
+        {"16", "CrashReporter.init", stepCrashReporter},
+        {"20.2", "settings hydrate", stepSettings},
+        {"20.3", "analytics opt-in listener", stepOptInListener},
+        {"18", "playback wiring", stepPlayback},
+        {"19", "profile and identity listeners", stepListeners},
+        {"20.1", "playlist hydrate", stepPlaylists},
+        {"20.4", "syncAnalyticsIdentity", stepIdentitySync},
+        {"21", "downloads", stepDownloads},
+        {"21.5", "runAutoDeleteSweep", stepAutoDeleteSweep},
+        {"22", "media session", stepMediaSession},
+        {"23", "navigation observers", stepNavigationObservers},
+        {"24", "connectivity", stepConnectivity},
+        {"25", "persistent caches", stepPersistentCaches},
+    };
+    const Context context = std::make_shared<WiringContext>();
+    std::vector<StartupStep> steps;
+    for (const auto &row : table) {
+        StepBody body = row.body;
+        steps.push_back({QString::fromLatin1(row.number), QString::fromLatin1(row.name),
+                         [body, &hooks, context] { return body(hooks, context); }});
+    }
+    return steps;
+}
+
+QCoro::Task<void> runStartupSteps(std::vector<StartupStep> steps)
+{
+    for (const StartupStep &step : steps) {
+        QCoro::Task<void> task = step.run();
+        co_await std::move(task);
+    }
+}
+
+QCoro::Task<void> guardedBootstrap(StartupSlots &hooks)
+{
+    try {
+        QCoro::Task<void> wiring = runStartupSteps(startupSteps(hooks));
+        co_await std::move(wiring);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("bootstrap failed, continuing logged-out: ") + currentExceptionText();
+    }
+}
+
+QCoro::Task<void> guardedBootstrap() { return guardedBootstrap(appStartupSlots()); }
+
+StartupSlots &appStartupSlots()
+{
+    static StartupSlots hooks;
+    return hooks;
+}
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "features/auth/data/AccountValidators.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <memory>
+
+class QVBoxLayout;
+
+namespace zel {
+
+class AccountEditController;
+class GlassTextField;
+
+struct AccountEditTokens {
+    static constexpr int paddingHorizontal = 16;
+    static constexpr int paddingTop = 8;
+    static constexpr int paddingBottom = 32;
+    static constexpr int previewSize = 96;
+    static constexpr qreal previewRadius = 48;
+    static constexpr int gap = 12;
+    static constexpr int groupGap = 16;
+    static constexpr int mobileGap = 20;
+    static constexpr int headerGap = 8;
+    static constexpr int countryWidth = 104;
+    static constexpr int countryLength = 3;
+    static constexpr int numberLength = 15;
+    static constexpr int saveGap = 24;
+    static constexpr int buttonWidth = 160;
+    static constexpr qreal messageSize = 13;
+    static constexpr qreal hintAlpha = 0.6;
+    static constexpr qreal emailSize = 13;
+    static constexpr qreal emailAlpha = 0.6;
+};
+
+// The text of a local validation error of the account form.
+QString accountFieldErrorText(AccountFieldError error);
+
+// "/auth/edit": the signed-in account's name, username, mobile number and picture, over
+// the account edit controller. A failed save keeps every draft and the chosen picture.
+class AccountEditScreen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountEditScreen(QWidget *parent = nullptr);
+    ~AccountEditScreen() override;
+    AccountEditController *controller() const { return m_controller; }
+
+private:
+    void showStatus();
+    QWidget *form();
+    void refreshForm();
+    QCoro::Task<void> save();
+    QCoro::Task<void> openPicker();
+
+    AccountEditController *m_controller;
+    QVBoxLayout *m_body;
+    QWidget *m_content = nullptr;
+    int m_shownStatus = -1;
+    struct FormParts;
+    std::unique_ptr<FormParts> m_form;
+};
+
+}

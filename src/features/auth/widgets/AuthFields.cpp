@@ -1,0 +1,146 @@
+#include "AuthFields.h"
+
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "features/auth/data/AuthErrorText.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassTheme.h"
+#include "platform/glass/WidgetScope.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zel {
+
+AuthFieldGroup::AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AuthFieldTokens::gap);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        GlassTextField *field = fields[i];
+        field->setShape(shapeFor(int(i), int(fields.size())));
+        field->setMinimumHeight(AuthFieldTokens::minHeight);
+        moveFocusWithVerticalArrows(field);
+        if (i + 1 < fields.size()) {
+            GlassTextField *next = fields[i + 1];
+            connect(field, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
+        }
+        column->addWidget(field);
+    }
+}
+
+GlassShape AuthFieldGroup::shapeFor(int index, int count)
+{
+    const qreal top = index == 0 ? AuthFieldTokens::outerRadius : AuthFieldTokens::innerRadius;
+    const qreal bottom = index == count - 1 ? AuthFieldTokens::outerRadius : AuthFieldTokens::innerRadius;
+    return GlassShape::verticalSuperellipse(top, bottom);
+}
+
+void AuthFieldGroup::moveFocusWithVerticalArrows(QWidget *field)
+{
+    static AuthFieldGroup *const filter = new AuthFieldGroup({});
+    field->installEventFilter(filter);
+}
+
+bool AuthFieldGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            DpadTraversalPolicy::inDirection(static_cast<QWidget *>(watched), key->key() == Qt::Key_Up
+                                                                                  ? DpadTraversalPolicy::Direction::up
+                                                                                  : DpadTraversalPolicy::Direction::down);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QIcon authGlyphIcon(GlassGlyph glyph, const QColor &colour, qreal size)
+{
+    const int side = qCeil(size);
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    GlassGlyphs::paint(painter, glyph, QRectF(0, 0, side, side), colour);
+    return QIcon(pixmap);
+}
+
+void AuthFieldGlyph::attach(GlassTextField *field, GlassGlyph glyph) { new AuthFieldGlyph(field, glyph); }
+
+AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph)
+    : QObject(field), m_field(field), m_action(new QAction(field)), m_glyph(glyph)
+{
+    field->addAction(m_action, QLineEdit::LeadingPosition);
+    field->installEventFilter(this);
+    refresh();
+}
+
+void AuthFieldGlyph::refresh()
+{
+    const QColor ink = GlassTheme::withAlpha(GlassTheme::of(m_field).onSurface, AuthFieldTokens::glyphAlpha);
+    m_action->setIcon(authGlyphIcon(m_glyph, ink, AuthFieldTokens::glyphSize));
+}
+
+bool AuthFieldGlyph::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange))
+        refresh();
+    return QObject::eventFilter(watched, event);
+}
+
+ObscuredGlassTextField::ObscuredGlassTextField(const QString &placeholder, QWidget *parent)
+    : GlassTextField(placeholder, parent), m_toggle(new QAction(this))
+{
+    setEchoMode(QLineEdit::Password);
+    m_toggle->setCheckable(true);
+    addAction(m_toggle, QLineEdit::TrailingPosition);
+    connect(m_toggle, &QAction::toggled, this, [this](bool shown) {
+        setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        refresh();
+    });
+    refresh();
+}
+
+void ObscuredGlassTextField::refresh()
+{
+    const AppLocalizations &l10n = appLocalizations();
+    const bool shown = m_toggle->isChecked();
+    m_toggle->setText(shown ? l10n.authHidePassword : l10n.authShowPassword);
+    m_toggle->setToolTip(m_toggle->text());
+    const QColor ink = GlassTheme::withAlpha(GlassTheme::of(this).onSurface, AuthFieldTokens::glyphAlpha);
+    m_toggle->setIcon(authGlyphIcon(shown ? GlassGlyph::eyeSlash : GlassGlyph::eye, ink, AuthFieldTokens::glyphSize));
+}
+
+bool ObscuredGlassTextField::event(QEvent *event)
+{
+    if (event->type() == WidgetScope::changeEventType())
+        refresh();
+    return GlassTextField::event(event);
+}
+
+AuthFieldError::AuthFieldError(QWidget *parent)
+    : QWidget(parent), m_label(new GlassLabel(QString(), AuthFieldTokens::errorSize))
+{
+    m_label->setLines(GlassLabel::Lines::wrap);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(AuthFieldTokens::errorIndent, AuthFieldTokens::errorGap, 0, 0);
+    box->addWidget(m_label);
+    hide();
+}
+
+void AuthFieldError::setKey(const std::optional<QString> &key) { setMessage(key ? authErrorText(*key) : QString()); }
+
+void AuthFieldError::setMessage(const QString &message)
+{
+    m_label->setText(message);
+    m_label->setColour(GlassTheme::of(this).error());
+    setVisible(!message.isEmpty());
+}
+
+}

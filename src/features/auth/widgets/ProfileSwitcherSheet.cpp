@@ -1,0 +1,203 @@
+#include "ProfileSwitcherSheet.h"
+
+#include "core/data/ActiveProfile.h"
+#include "core/focus/MediaFocusable.h"
+#include "core/focus/SectionFocusScope.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/NavigationVerbs.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/buttons/DirectionalChevron.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
+#include "features/auth/data/AppProfileRepository.h"
+#include "features/auth/data/ProfileRepository.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zel {
+namespace {
+
+using SwitcherTokens = ProfileSwitcherTokens;
+
+// One profile: its artwork in a circle over its name.
+MediaFocusable *switcherTile(const Profile &profile, std::function<void()> onTap)
+{
+    auto *content = new QWidget;
+    content->setFixedWidth(SwitcherTokens::tileWidth);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(SwitcherTokens::nameGap);
+    auto *art = new ArtworkImage;
+    art->setFixedSize(SwitcherTokens::avatarSize, SwitcherTokens::avatarSize);
+    art->setSource(std::nullopt, profile.artSeed(), MediaShape::circle, GlassGlyph::person);
+    column->addWidget(art, 0, Qt::AlignHCenter);
+    auto *name = new GlassLabel(profile.name, SwitcherTokens::nameSize);
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    column->addWidget(name);
+    auto *tile = new MediaFocusable;
+    tile->setObjectName(QStringLiteral("profile-tile-") + profile.id);
+    tile->setRadius(SwitcherTokens::tileRadius);
+    tile->setChild(content);
+    QString label = appLocalizations().switcherProfileSemantic(profile.name);
+    tile->setSemanticLabel(label);
+    tile->setAccessibleDescription(profile.id == activeProfileId().value() ? QStringLiteral("selected") : QString());
+    tile->setOnActivate(std::move(onTap));
+    return tile;
+}
+
+QCoro::Task<QList<Profile>> listProfilesForSwitcher()
+{
+    auto listing = appProfileRepository().list();
+    co_return co_await std::move(listing);
+}
+
+}
+
+ProfileSwitcherSheet::ProfileSwitcherSheet(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("profile-switcher"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(SwitcherTokens::spacing);
+    auto *progress = new QWidget;
+    auto *box = new QVBoxLayout(progress);
+    box->setContentsMargins(SwitcherTokens::progressPadding, SwitcherTokens::progressPadding,
+                            SwitcherTokens::progressPadding, SwitcherTokens::progressPadding);
+    box->addWidget(new GlassActivityIndicator, 0, Qt::AlignCenter);
+    replaceBody(progress);
+    auto *manage = new AppButton(appLocalizations().hubManageProfiles);
+    manage->setObjectName(QStringLiteral("profile-switcher-manage"));
+    manage->setStyle(AppButtonStyle::secondary);
+    manage->setSize(AppButtonSize::small);
+    manage->setMinWidth(SwitcherTokens::manageWidth);
+    manage->setOnPressed([manage] {
+        GlassOverlayEntry::closeEnclosing(manage);
+        goOrReplace(QStringLiteral("/profiles"));
+    });
+    m_column->addWidget(manage, 0, Qt::AlignHCenter);
+    startReportingFailure(load(), QStringLiteral("profile switcher list"));
+}
+
+void ProfileSwitcherSheet::replaceBody(QWidget *body)
+{
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_column->insertWidget(0, body);
+}
+
+QCoro::Task<void> ProfileSwitcherSheet::load()
+{
+    QPointer<ProfileSwitcherSheet> self(this);
+    std::optional<QList<Profile>> profiles;
+    try {
+        auto listing = listProfilesForSwitcher();
+        profiles = co_await std::move(listing);
+    } catch (const AppException &) {
+    }
+    if (!self)
+        co_return;
+    if (profiles) {
+        self->showProfiles(*profiles);
+        co_return;
+    }
+    auto *failed = new GlassLabel(appLocalizations().profilesLoadFailed, SwitcherTokens::textSize);
+    failed->setObjectName(QStringLiteral("profile-switcher-error"));
+    failed->setLines(GlassLabel::Lines::wrap);
+    failed->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    failed->setColour(GlassTheme::of(self).error());
+    failed->setContentsMargins(SwitcherTokens::errorPadding, SwitcherTokens::errorPadding, SwitcherTokens::errorPadding,
+                               SwitcherTokens::errorPadding);
+    self->replaceBody(failed);
+}
+
+void ProfileSwitcherSheet::showProfiles(const QList<Profile> &profiles)
+{
+    auto *grid = new QWidget;
+    grid->setObjectName(QStringLiteral("profile-switcher-tiles"));
+    SectionFocusScope::attach(grid, QStringLiteral("profile-switcher"));
+    auto *row = new QHBoxLayout(grid);
+    row->setSpacing(SwitcherTokens::spacing);
+    row->addStretch();
+    for (const Profile &profile : profiles) {
+        const QString id = profile.id;
+        row->addWidget(switcherTile(profile, [this, id] {
+            startReportingFailure(select(id), QStringLiteral("profile switch"));
+        }));
+    }
+    row->addStretch();
+    replaceBody(grid);
+    if (!profiles.isEmpty())
+        grid->findChild<MediaFocusable *>()->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<void> ProfileSwitcherSheet::select(QString profileId)
+{
+    QPointer<ProfileSwitcherSheet> self(this);
+    auto confirming = appProfileSwitchGate().confirmProfileSwitch(QPointer<QWidget>(this), profileId);
+    const bool allowed = co_await std::move(confirming);
+    if (!allowed || !self)
+        co_return;
+    GlassOverlayEntry::closeEnclosing(self);
+    goOrReplace(QStringLiteral("/profile/") + profileId);
+}
+
+ActiveProfileTrailing::ActiveProfileTrailing(QWidget *parent)
+    : QWidget(parent), m_name(new GlassLabel(QString(), SwitcherTokens::textSize))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(SwitcherTokens::trailingGap);
+    m_name->setObjectName(QStringLiteral("active-profile-name"));
+    m_name->setAlpha(SwitcherTokens::trailingAlpha);
+    m_name->setMaximumWidth(SwitcherTokens::trailingMaxWidth);
+    m_name->hide();
+    row->addWidget(m_name);
+    row->addWidget(new DirectionalChevron);
+    connect(&activeProfileId(), &ChangeNotifier::changed, this, &ActiveProfileTrailing::refresh);
+    startReportingFailure(load(), QStringLiteral("active profile name"));
+}
+
+QString ActiveProfileTrailing::name() const { return m_name->isHidden() ? QString() : m_name->text(); }
+
+QCoro::Task<void> ActiveProfileTrailing::load()
+{
+    QPointer<ActiveProfileTrailing> self(this);
+    std::optional<QList<Profile>> profiles;
+    try {
+        auto listing = listProfilesForSwitcher();
+        profiles = co_await std::move(listing);
+    } catch (const AppException &) {
+    }
+    if (!self || !profiles)
+        co_return;
+    self->m_profiles = std::move(profiles);
+    self->refresh();
+}
+
+void ActiveProfileTrailing::refresh()
+{
+    QString name;
+    if (m_profiles) {
+        for (const Profile &profile : *m_profiles) {
+            if (profile.id == activeProfileId().value()) {
+                name = profile.name;
+                break;
+            }
+        }
+    }
+    m_name->setText(name);
+    m_name->setVisible(!name.isEmpty());
+}
+
+}

@@ -1,0 +1,113 @@
+#include "ExploreRepository.h"
+
+#include "base/Clock.h"
+#include "BuiltInExploreCatalogue.h"
+#include "core/cache/AppCache.h"
+#include "core/data/DemoCatalog.h"
+#include "core/network/ApiClient.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "core/sync/OfflineMiss.h"
+#include "core/utils/ServiceSlot.h"
+
+#include <algorithm>
+
+namespace zel {
+namespace {
+
+ServiceSlot<ExploreRepository> &exploreSlot()
+{
+    static ServiceSlot<ExploreRepository> slot;
+    return slot;
+}
+
+bool isFillerItem(const MediaItem &item) { return item.id().startsWith(u'x'); }
+
+QList<RailChipItem> chipsOf(const QList<GenreCategory> &genres)
+{
+    QList<RailChipItem> chips;
+    for (const GenreCategory &genre : genres)
+        chips.append({genre.slug, genre.name, genre.count});
+    return chips;
+}
+
+QList<Rail> builtInRails(bool signedIn)
+{
+    QList<MediaItem> curated;
+    for (const MediaItem &item : allCatalogItems()) {
+        if (!isFillerItem(item))
+            curated.append(item);
+    }
+    QList<MediaItem> popular = curated;
+    std::stable_sort(popular.begin(), popular.end(), [](const MediaItem &a, const MediaItem &b) {
+        const double ra = a.rating().value_or(-1);
+        const double rb = b.rating().value_or(-1);
+        return ra != rb ? ra > rb : a.title() < b.title();
+    });
+
+    QList<RailChipItem> moods;
+    for (const SearchFacetTagOption &mood : built_in_explore::moodOptions())
+        moods.append({mood.value, mood.label, mood.count.value_or(0)});
+
+    QList<Rail> rails{
+        {QStringLiteral("trending"), QStringLiteral("Trending Now"), RailLayout::rail, curated.mid(0, 10), {}},
+        {QStringLiteral("popular_week"), QStringLiteral("Popular This Week"), RailLayout::ranked, popular.mid(0, 10), {}},
+        {QStringLiteral("moods"), QStringLiteral("Moods"), RailLayout::chips, {}, moods},
+        {QStringLiteral("genres"), QStringLiteral("Genres"), RailLayout::chips, {},
+         chipsOf(built_in_explore::genreCategories().mid(0, 6))},
+    };
+    if (signedIn) {
+        QList<MediaItem> history;
+        for (const HistoryEntry &entry : demoHomeFeed().history())
+            history.append(entry.item());
+        rails.append({QStringLiteral("recently_viewed"), QStringLiteral("Continue Watching"), RailLayout::list, history, {}});
+    }
+    return rails;
+}
+
+QCoro::Task<std::any> loadBuiltInRails(bool signedIn)
+{
+    QCoro::Task<void> wait = delay(built_in_explore::kLatency);
+    co_await std::move(wait);
+    co_return std::any(builtInRails(signedIn));
+}
+
+}
+
+QCoro::Task<QList<Rail>> ExploreRepository::fetchRails(bool signedIn) const
+{
+    const QString key = QStringLiteral("rails#") + (signedIn ? QStringLiteral("true") : QStringLiteral("false"));
+    AppCache::Cache &cache = appCache().explore();
+    if (!demoConnectivity().online() && !cache.peek(key))
+        throw OfflineMiss();
+    QCoro::Task<std::any> read = cache.get(key, [signedIn] { return loadBuiltInRails(signedIn); });
+    const std::any value = co_await std::move(read);
+    if (const auto *rails = std::any_cast<QList<Rail>>(&value))
+        co_return *rails;
+    co_return builtInRails(signedIn); // an entry of another type under the key: build afresh
+}
+
+void ExploreRepository::invalidateAll() const { appCache().explore().clear(); }
+
+QCoro::Task<QList<Rail>> RemoteExploreRepository::fetchRails(bool) const
+{
+    QCoro::Task<QJsonObject> request = m_client.get(QStringLiteral("/explore/rails"));
+    const QJsonObject response = co_await std::move(request);
+    co_return Rail::listFromResponse(response);
+}
+
+ExploreRepository *appExploreRepository() { return exploreSlot().get(); }
+
+ExploreRepository &exploreRepositoryOrBuiltIn()
+{
+    static ExploreRepository builtIn;
+    return exploreSlot().orElse(builtIn);
+}
+
+void initAppExploreRepository()
+{
+    exploreSlot().fillOnce([] { return std::make_unique<RemoteExploreRepository>(appApiClient()); });
+}
+
+void setAppExploreRepository(ExploreRepository *repository) { exploreSlot().set(repository); }
+
+}

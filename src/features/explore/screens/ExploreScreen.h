@@ -1,0 +1,99 @@
+#pragma once
+
+#include "features/explore/controllers/ExploreResultsFilter.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zel {
+
+class ExploreController;
+class ExploreResultsController;
+class GlassTextField;
+class MediaItem;
+class SuggestController;
+class SuggestOverlayHost;
+
+struct ExploreScreenTokens {
+    static constexpr int headerTop = 24;
+    static constexpr qreal headingSize = 28;
+    static constexpr int gap = 16;
+    static constexpr int searchHeight = 44;
+    static constexpr int railGap = 24;
+    static constexpr int toolbarTop = 12;
+    static constexpr int facetBarTop = 10;
+    static constexpr int rowGap = 4;
+    static constexpr int pagerTop = 24;
+    static constexpr int pagerSides = 16;
+    static constexpr int bottomSpace = 96;
+    static constexpr int scrollEdgeHeight = 1;
+    static constexpr qreal scrollEdgeAlpha = 0.1;
+};
+
+// The page of "/explore": its whole state is the location (each location builds its own
+// page). The header holds the title, the search field with its suggestions, the tab row
+// and the toolbar (filters, sort, cards or rows); the body is the discovery landing (no
+// tab, no query), the grouped "You" search, or the results of one tab, paged. Every
+// action navigates to a new location, which comes back as a new filter.
+class ExploreScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent = nullptr);
+    ~ExploreScreen() override;
+
+    bool isLanding() const;
+
+    ExploreResultsController *results() const { return m_results; }
+    ExploreController *landing() const { return m_landing; }
+    QWidget *body() const { return m_body; }
+    GlassTextField *searchField() const { return m_search; }
+    SuggestOverlayHost *suggestions() const { return m_suggestHost; }
+    bool isYouSearch() const;
+    // Whether the body is scrolled away from its top, which shows the line under the
+    // header.
+    bool isScrolled() const { return m_scrolled; }
+    // The key under which the body keeps its scroll offset in the page's storage.
+    QString scrollStorageKey() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildTabRow();
+    QWidget *buildToolbar();
+    QWidget *buildLanding();
+    QWidget *buildResults();
+    QWidget *buildTabContent(const QList<MediaItem> &items);
+    QWidget *buildResultRows(const QString &section, const QList<MediaItem> &items);
+    QWidget *buildResultGrid(const QString &section, const QList<MediaItem> &items);
+    QWidget *buildYouSearch();
+    void setScrolled(bool scrolled);
+    static QCoro::Task<void> openFilterSheet(QPointer<ExploreScreen> self);
+    qreal pageWidth() const;
+    void selectTab(const QString &tab);
+    void submitSearch(const QString &q);
+    void openItem(const MediaItem &item);
+    void navigate(const QString &location, bool replace);
+
+    ExploreResultsFilter m_filter;
+    ExploreController *m_landing = nullptr;
+    ExploreResultsController *m_results = nullptr;
+    GlassTextField *m_search;
+    SuggestController *m_suggest;
+    SuggestOverlayHost *m_suggestHost;
+    QVBoxLayout *m_tabSlot;
+    QWidget *m_tabRow = nullptr;
+    QVBoxLayout *m_toolbarSlot;
+    QWidget *m_toolbar = nullptr;
+    QWidget *m_scrollEdge;
+    QScrollArea *m_scroll;
+    QWidget *m_body = nullptr;
+    bool m_scrolled = false;
+};
+
+}

@@ -1,0 +1,133 @@
+#include "CatalogueItemMapper.h"
+
+#include "base/AppException.h"
+#include "core/models/JsonFields.h"
+#include "core/utils/StableHash.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zel {
+namespace {
+
+// The kind the content type names, by exact comparison; a playlist opens as an album.
+std::optional<MediaKind> catalogueKindOfContentType(const QString &contentType)
+{
+    static const QList<std::pair<QLatin1StringView, MediaKind>> table{
+        {QLatin1StringView("album"), MediaKind::album},   {QLatin1StringView("artist"), MediaKind::artist},
+        {QLatin1StringView("podcast"), MediaKind::podcast}, {QLatin1StringView("playlist"), MediaKind::album},
+        {QLatin1StringView("movie"), MediaKind::movie},   {QLatin1StringView("series"), MediaKind::series},
+        {QLatin1StringView("song"), MediaKind::song},
+    };
+    for (const auto &[name, kind] : table) {
+        if (contentType == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// A non-empty text, or nothing: a value of another type counts as absent.
+std::optional<QString> catalogueLenientText(const QJsonObject &json, QLatin1StringView key)
+{
+    const QJsonValue value = json.value(key);
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+// Whole milliseconds of a JSON number, truncated; 0 for anything else, including a
+// number too large for the duration type.
+std::chrono::microseconds catalogueDuration(const QJsonObject &json)
+{
+    const QJsonValue value = json.value(QLatin1StringView("duration_ms"));
+    if (!value.isDouble())
+        return {};
+    constexpr double limit = double(std::numeric_limits<std::chrono::microseconds::rep>::max() / 1000);
+    const double number = std::trunc(value.toDouble());
+    if (!(std::abs(number) < limit))
+        return {};
+    return std::chrono::milliseconds(qint64(number));
+}
+
+std::optional<QDateTime> catalogueReleaseDate(const QJsonObject &json)
+{
+    const std::optional<QString> text = catalogueLenientText(json, QLatin1StringView("released_at"));
+    if (!text)
+        return std::nullopt;
+    QDateTime when = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!when.isValid())
+        when = QDateTime::fromString(*text, Qt::ISODate);
+    if (!when.isValid()) {
+        const QDate day = QDate::fromString(*text, Qt::ISODate);
+        if (day.isValid())
+            when = day.startOfDay(Qt::UTC);
+    }
+    return when.isValid() ? std::optional(when) : std::nullopt;
+}
+
+}
+
+MediaItem mediaItemFromJson(const QJsonObject &json)
+{
+    const QString contentType = json::optionalString(json, QLatin1StringView("content_type")).value_or(QStringLiteral("song"));
+    const QString kindName = json::optionalString(json, QLatin1StringView("kind")).value_or(QStringLiteral("song"));
+    const std::optional<QString> id = json::optionalString(json, QLatin1StringView("id"));
+    const std::optional<QString> refId = json::optionalString(json, QLatin1StringView("ref_id"));
+    const std::optional<QString> streamUrl = json::optionalString(json, QLatin1StringView("stream_url"));
+    const std::optional<QString> parentId = json::optionalString(json, QLatin1StringView("parent_id"));
+
+    MediaItem::Fields fields;
+    fields.id = id ? *id : refId.value_or(QString());
+    fields.title = json::optionalString(json, QLatin1StringView("title")).value_or(QString());
+    fields.subtitle = json::optionalString(json, QLatin1StringView("subtitle")).value_or(QString());
+    fields.premiumFlag = json::optionalBool(json, QLatin1StringView("is_premium"));
+    fields.views = json::optionalTruncatedNumber(json, QLatin1StringView("views"));
+
+    fields.isPodcastEpisode = kindName == QLatin1StringView("podcast_episode");
+    if (fields.isPodcastEpisode)
+        fields.kind = MediaKind::podcast;
+    else if (const auto kind = catalogueKindOfContentType(contentType))
+        fields.kind = *kind;
+    else
+        fields.kind = mediaKindFromName(kindName).value_or(MediaKind::song);
+
+    fields.artSeed = stableStringHash(fields.id);
+    if (streamUrl && !streamUrl->isEmpty()) {
+        const QUrl url(*streamUrl, QUrl::TolerantMode);
+        if (url.isValid()) {
+            const bool video = fields.kind == MediaKind::movie || fields.kind == MediaKind::series;
+            fields.source = MediaSource(video ? std::nullopt : std::optional(url), video ? std::optional(url) : std::nullopt,
+                                        catalogueDuration(json));
+        }
+    }
+    if (contentType == QLatin1StringView("album"))
+        fields.artistId = parentId;
+    else if (contentType == QLatin1StringView("song"))
+        fields.albumId = parentId;
+
+    fields.artworkUrl = catalogueLenientText(json, QLatin1StringView("artwork_url"));
+    fields.backdropUrl = catalogueLenientText(json, QLatin1StringView("backdrop_url"));
+    fields.artistName = catalogueLenientText(json, QLatin1StringView("artist_name"));
+    fields.albumName = catalogueLenientText(json, QLatin1StringView("album_name"));
+    fields.releasedAt = catalogueReleaseDate(json);
+    return MediaItem(std::move(fields));
+}
+
+std::optional<int> catalogueCount(const QJsonObject &json, QLatin1StringView key)
+{
+    const std::optional<qint64> value = json::optionalTruncatedNumber(json, key);
+    if (value && (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()))
+        throw FormatException(QStringLiteral("\"%1\" is out of range").arg(key));
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
+}
+
+QList<MediaItem> mediaItemListFromJson(const QJsonValue &raw)
+{
+    if (raw.isUndefined() || raw.isNull())
+        return {};
+    if (!raw.isArray())
+        throw FormatException(QStringLiteral("a catalogue list is not a list"));
+    return json::decodeRecords(raw.toArray(), QLatin1StringView("items"), mediaItemFromJson);
+}
+
+}

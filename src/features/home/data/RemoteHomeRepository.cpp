@@ -1,0 +1,45 @@
+#include "RemoteHomeRepository.h"
+
+#include "core/network/ApiClient.h"
+#include "core/network/NetworkException.h"
+#include "HomeFeedResponse.h"
+
+namespace zel {
+
+struct RemoteHomeRepository::State {
+    ApiClient &client;
+    std::optional<HomeFeed> lastFeed;
+};
+
+RemoteHomeRepository::RemoteHomeRepository(ApiClient &client) : m_state(std::make_shared<State>(State{client, {}})) {}
+
+QCoro::Task<HomeFeed> RemoteHomeRepository::fetchHomeFeedRaw() const
+{
+    const std::shared_ptr<State> state = m_state;
+    QCoro::Task<QJsonObject> request = state->client.get(QStringLiteral("/feed/home"));
+    const QJsonObject response = co_await std::move(request);
+    HomeFeed feed = homeFeedFromResponse(response);
+    state->lastFeed = feed;
+    co_return feed;
+}
+
+QCoro::Task<HomeFeed> RemoteHomeRepository::fetchHomeFeed(bool forceRefresh) const
+{
+    const std::shared_ptr<State> state = m_state;
+    if (!forceRefresh && state->lastFeed) {
+        HomeFeed held = *state->lastFeed;
+        co_return held;
+    }
+    try {
+        QCoro::Task<HomeFeed> fetch = fetchHomeFeedRaw();
+        HomeFeed feed = co_await std::move(fetch);
+        co_return feed;
+    } catch (const NetworkException &) {
+        if (!state->lastFeed)
+            throw;
+    }
+    HomeFeed held = *state->lastFeed;
+    co_return held;
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "features/home/controllers/HomeLoadController.h"
+
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zel {
+
+class DemoCatalogRepository;
+class HomeHeroSlider;
+class MediaSection;
+class SliderItem;
+
+struct HomeScreenTokens {
+    static constexpr int sectionGap = 28;
+    static constexpr int gapAfterHeader = 12;
+    static constexpr int bottomClearance = 96;
+};
+
+// The home page ("/"): the header, the hero of featured slides and one rail per
+// section that has something to show, over the home load; a skeleton while the first
+// feed loads, an error with retry, and an empty state that leads to explore. F5
+// reloads.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeScreen(DemoCatalogRepository &repository, HomeLoadServices services = {}, QWidget *parent = nullptr);
+
+    HomeLoadController *controller() const { return m_controller; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // The widget standing for the current state: skeleton, error panel, empty state or
+    // the content column.
+    QWidget *body() const { return m_body; }
+    HomeHeroSlider *hero() const { return m_hero; }
+
+    // What a slide opens: its item, else the built-in catalogue's item of its id.
+    static std::optional<MediaItem> itemForSlide(const SliderItem &slide);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildContent(const HomeFeed &feed);
+    QWidget *buildSection(const MediaSection &section, qreal screenWidth);
+    void openSlide(const SliderItem &slide);
+    void seeAll(const MediaSection &section);
+    int widthBand() const;
+
+    HomeLoadController *m_controller;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
+    QWidget *m_body = nullptr;
+    HomeHeroSlider *m_hero = nullptr;
+    // What the body shows, so that a notification that changed nothing rebuilds nothing.
+    enum class Shown { none, skeleton, error, empty, content };
+    Shown m_shown = Shown::none;
+    std::optional<HomeFeed> m_shownFeed;
+    int m_shownBand = -1;
+};
+
+}

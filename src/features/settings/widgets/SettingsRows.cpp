@@ -1,0 +1,138 @@
+#include "SettingsRows.h"
+
+#include "core/focus/SectionFocusItem.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/buttons/DirectionalChevron.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
+#include "core/widgets/sheets/OptionSheets.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSwitch.h"
+#include "platform/glass/GlassTheme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zel {
+
+SettingsRow::SettingsRow(const QString &id, const QString &title, QWidget *parent) : GlassListTile(title, parent)
+{
+    setObjectName(id);
+    SectionFocusItem::tag(this, id);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_onPressed && !m_unavailable)
+            m_onPressed();
+    });
+}
+
+void SettingsRow::setValue(const QString &value)
+{
+    m_value = value;
+    if (!m_unavailable)
+        showValue(value);
+}
+
+void SettingsRow::setUnavailableReason(const std::optional<QString> &reason)
+{
+    m_unavailable = reason.has_value();
+    setEnabled(!m_unavailable);
+    setFocusPolicy(m_unavailable ? Qt::NoFocus : Qt::TabFocus);
+    if (m_unavailable) {
+        auto *dim = new QGraphicsOpacityEffect(this);
+        dim->setOpacity(SettingsRowTokens::unavailableOpacity);
+        setGraphicsEffect(dim);
+    } else {
+        setGraphicsEffect(nullptr);
+    }
+    showValue(reason.value_or(m_value));
+}
+
+SettingsPickerRow::SettingsPickerRow(const QString &id, const QString &title, QWidget *parent)
+    : SettingsRow(id, title, parent)
+{
+    setTrailing(new DirectionalChevron(SettingsRowTokens::chevronSize));
+    setOnPressed([this] { startReportingFailure(pick(), QStringLiteral("settings choice")); });
+}
+
+void SettingsPickerRow::setChoices(std::function<QStringList()> labels, std::function<int()> current,
+                                   std::function<void(int)> choose)
+{
+    m_labels = std::move(labels);
+    m_current = std::move(current);
+    m_choose = std::move(choose);
+}
+
+QCoro::Task<void> SettingsPickerRow::pick()
+{
+    if (!m_labels)
+        co_return;
+    QPointer<SettingsPickerRow> alive(this);
+    auto choosing = SettingsOptionPickerSheet::showIndex(this, title(), m_labels(), m_current());
+    const std::optional<int> chosen = co_await std::move(choosing);
+    if (alive && chosen)
+        m_choose(*chosen);
+}
+
+SettingsToggleRow::SettingsToggleRow(const QString &id, const QString &title, std::function<void(bool)> onToggled,
+                                     QWidget *parent)
+    : SettingsRow(id, title, parent), m_switch(new GlassSwitch)
+{
+    // The row is the one focus stop; the switch follows it.
+    m_switch->setFocusPolicy(Qt::NoFocus);
+    m_switch->setObjectName(id + QStringLiteral("-switch"));
+    setTrailing(m_switch);
+    connect(m_switch, &QAbstractButton::clicked, this, [onToggled](bool on) { onToggled(on); });
+    setOnPressed([this, onToggled] {
+        m_switch->setChecked(!m_switch->isChecked());
+        onToggled(m_switch->isChecked());
+    });
+}
+
+void SettingsToggleRow::setOn(bool on) { m_switch->setChecked(on); }
+
+bool SettingsToggleRow::isOn() const { return m_switch->isChecked(); }
+
+QAccessible::State SettingsToggleRow::semanticsState() const
+{
+    QAccessible::State state = GlassListTile::semanticsState();
+    state.checkable = true;
+    state.checked = isOn();
+    return state;
+}
+
+SettingsLinkRow::SettingsLinkRow(const QString &id, const QString &title, QWidget *parent)
+    : SettingsRow(id, title, parent), m_value(new GlassLabel(QString(), SettingsRowTokens::valueSize))
+{
+    m_value->setAlpha(SettingsRowTokens::valueAlpha);
+    auto *trailing = new QWidget;
+    auto *layout = new QHBoxLayout(trailing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_value);
+    layout->addWidget(new DirectionalChevron(SettingsRowTokens::chevronSize));
+    setTrailing(trailing);
+}
+
+void SettingsLinkRow::setDestructive() { setTitleColour(GlassTheme::of(this).error()); }
+
+QString SettingsLinkRow::value() const { return m_value->text(); }
+
+void SettingsLinkRow::showValue(const QString &value)
+{
+    m_value->setText(value);
+    placeTrailing();
+}
+
+SettingsSection::SettingsSection(const QString &title, QWidget *parent)
+    : QWidget(parent), m_list(new GlassGroupedSection)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, SettingsRowTokens::sectionGap);
+    layout->setSpacing(SettingsRowTokens::headerGap);
+    layout->addWidget(new GlassSectionHeader(title));
+    layout->addWidget(m_list);
+}
+
+void SettingsSection::addRow(SettingsRow *row) { m_list->addRow(row); }
+
+}
