@@ -53,7 +53,8 @@ QString MprisMediaSession::playbackStatus() const
 {
     if (m_state.processing == MediaSessionProcessing::idle)
         return QStringLiteral("Stopped");
-    return m_state.playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
+    const bool started = m_state.processing != MediaSessionProcessing::loading;
+    return m_state.playing && started ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
 
 QVariantMap MprisMediaSession::metadata() const
@@ -75,9 +76,21 @@ QVariantMap MprisMediaSession::metadata() const
 
 void MprisMediaSession::publishItem(const MediaSessionItem &item)
 {
+    // A new item's length arrives once it has loaded: its announcement waits for the
+    // state that says it started or gave up, so the desktop hears of it once.
+    const bool newItem = !m_item || m_item->id != item.id;
     m_item = item;
     m_itemJustPublished = true;
-    announce({{QStringLiteral("Metadata"), metadata()}});
+    if (newItem)
+        m_itemAnnounced = false;
+    else if (m_itemAnnounced)
+        announce({{QStringLiteral("Metadata"), metadata()}});
+}
+
+void MprisMediaSession::raise() const
+{
+    if (m_raise)
+        m_raise();
 }
 
 void MprisMediaSession::publishState(const MediaSessionState &state)
@@ -90,6 +103,11 @@ void MprisMediaSession::publishState(const MediaSessionState &state)
         changed.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
     if (state.speed != previous.speed)
         changed.insert(QStringLiteral("Rate"), state.speed);
+    const bool stillLoading = state.processing == MediaSessionProcessing::loading && state.playing;
+    if (!m_itemAnnounced && !stillLoading) {
+        changed.insert(QStringLiteral("Metadata"), metadata());
+        m_itemAnnounced = true;
+    }
     if (!changed.isEmpty())
         announce(changed);
     // The same transport published again within the same track means the position
