@@ -13,6 +13,17 @@ namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
+// Whether the desktop would show the item as it did: a player refining the length it
+// reported within the same second is no news to it.
+bool showsAsBefore(const MediaSessionItem &before, const MediaSessionItem &now)
+{
+    const auto shownLength = [](const MediaSessionItem &item) {
+        return item.duration ? std::optional(std::chrono::round<std::chrono::seconds>(*item.duration)) : std::nullopt;
+    };
+    return before.title == now.title && before.artist == now.artist && before.artUri == now.artUri
+           && shownLength(before) == shownLength(now);
+}
+
 }
 
 MprisMediaSession::MprisMediaSession(Identity identity, MediaSessionCommands &commands, QDBusConnection bus,
@@ -79,11 +90,12 @@ void MprisMediaSession::publishItem(const MediaSessionItem &item)
     // A new item's length arrives once it has loaded: its announcement waits for the
     // state that says it started or gave up, so the desktop hears of it once.
     const bool newItem = !m_item || m_item->id != item.id;
+    const bool news = newItem || !showsAsBefore(*m_item, item);
     m_item = item;
     m_itemJustPublished = true;
     if (newItem)
         m_itemAnnounced = false;
-    else if (m_itemAnnounced)
+    else if (m_itemAnnounced && news)
         announce({{QStringLiteral("Metadata"), metadata()}});
 }
 

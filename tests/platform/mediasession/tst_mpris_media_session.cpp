@@ -325,8 +325,8 @@ private slots:
         BusObserver observer(*m_observerBus);
         startWith({mprisItem("a"), mprisItem("b")});
         playAll();
-        QTRY_VERIFY(observer.changedNames().contains("PlaybackStatus"));
-        QVERIFY(observer.changedNames().contains("Metadata"));
+        QTRY_VERIFY(observer.changedNames().contains("Metadata"));
+        QVERIFY(observer.changedNames().contains("PlaybackStatus"));
 
         observer.changes.clear();
         m_controller->toggle();
