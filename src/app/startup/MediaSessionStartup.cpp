@@ -2,16 +2,29 @@
 
 #include "core/playback/PlaybackController.h"
 #include "core/playback/session/ZelvantaAudioHandler.h"
+#include "platform/instance/WindowFront.h"
 #include "platform/mediasession/MprisMediaSession.h"
 
 #include <BrandConfig.h>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMainWindow>
 #include <QLoggingCategory>
 
 namespace zel {
 namespace {
 
 Q_LOGGING_CATEGORY(lcMediaSessionStartup, "zel.mediasession")
+
+// The desktop's player applets raise the program's main window.
+void raiseMainWindowFromMediaSession()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<QMainWindow *>(widget)) {
+            bringToFront(*window);
+            return;
+        }
+    }
+}
 
 }
 
@@ -26,6 +39,7 @@ void startMediaSession()
     auto handler = std::make_unique<ZelvantaAudioHandler>(demoPlayback());
     auto *session = new MprisMediaSession(
         {QString::fromUtf8(brand::kAppName), QGuiApplication::desktopFileName()}, *handler, bus, handler.get());
+    session->setRaise(raiseMainWindowFromMediaSession);
     session->registerOnBus();
     handler.release()->publishTo(*session);
 }

@@ -16,10 +16,11 @@ struct MediaSessionItem {
     std::optional<QUrl> artUri;                         // absent when missing or unparsable
 };
 
-enum class MediaSessionProcessing { idle, buffering, ready };
+enum class MediaSessionProcessing { idle, loading, buffering, ready };
 
 // The transport state next to it. Idle means no playback session: the desktop shows
-// the player as stopped.
+// the player as stopped. Loading means the item has not started yet (it may never, when
+// it cannot load): the desktop never sees it as playing.
 struct MediaSessionState {
     MediaSessionProcessing processing = MediaSessionProcessing::idle;
     bool playing = false;

@@ -13,6 +13,17 @@ namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
+// Whether the desktop would show the item as it did: a player refining the length it
+// reported within the same second is no news to it.
+bool showsAsBefore(const MediaSessionItem &before, const MediaSessionItem &now)
+{
+    const auto shownLength = [](const MediaSessionItem &item) {
+        return item.duration ? std::optional(std::chrono::round<std::chrono::seconds>(*item.duration)) : std::nullopt;
+    };
+    return before.title == now.title && before.artist == now.artist && before.artUri == now.artUri
+           && shownLength(before) == shownLength(now);
+}
+
 }
 
 MprisMediaSession::MprisMediaSession(Identity identity, MediaSessionCommands &commands, QDBusConnection bus,
@@ -53,7 +64,8 @@ QString MprisMediaSession::playbackStatus() const
 {
     if (m_state.processing == MediaSessionProcessing::idle)
         return QStringLiteral("Stopped");
-    return m_state.playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
+    const bool started = m_state.processing != MediaSessionProcessing::loading;
+    return m_state.playing && started ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
 
 QVariantMap MprisMediaSession::metadata() const
@@ -75,9 +87,22 @@ QVariantMap MprisMediaSession::metadata() const
 
 void MprisMediaSession::publishItem(const MediaSessionItem &item)
 {
+    // A new item's length arrives once it has loaded: its announcement waits for the
+    // state that says it started or gave up, so the desktop hears of it once.
+    const bool newItem = !m_item || m_item->id != item.id;
+    const bool news = newItem || !showsAsBefore(*m_item, item);
     m_item = item;
     m_itemJustPublished = true;
-    announce({{QStringLiteral("Metadata"), metadata()}});
+    if (newItem)
+        m_itemAnnounced = false;
+    else if (m_itemAnnounced && news)
+        announce({{QStringLiteral("Metadata"), metadata()}});
+}
+
+void MprisMediaSession::raise() const
+{
+    if (m_raise)
+        m_raise();
 }
 
 void MprisMediaSession::publishState(const MediaSessionState &state)
@@ -90,6 +115,11 @@ void MprisMediaSession::publishState(const MediaSessionState &state)
         changed.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
     if (state.speed != previous.speed)
         changed.insert(QStringLiteral("Rate"), state.speed);
+    const bool stillLoading = state.processing == MediaSessionProcessing::loading && state.playing;
+    if (!m_itemAnnounced && !stillLoading) {
+        changed.insert(QStringLiteral("Metadata"), metadata());
+        m_itemAnnounced = true;
+    }
     if (!changed.isEmpty())
         announce(changed);
     // The same transport published again within the same track means the position

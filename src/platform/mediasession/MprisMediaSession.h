@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariantMap>
+#include <functional>
 
 class QDBusObjectPath;
 
@@ -13,7 +14,8 @@ namespace zel {
 // The player as an MPRIS 2 service on the session bus: the desktop's media widget and
 // media keys read it and send it commands. Publications become the Player interface's
 // properties and their PropertiesChanged signals (the adaptors do not emit those); the
-// position is read on demand and announced only through Seeked.
+// position is read on demand and announced only through Seeked. A new item is announced
+// once, with its length, when it starts or stops trying to.
 class MprisMediaSession final : public QObject, public MediaSessionPublisher {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     // there is no bus or the name is taken.
     void registerOnBus();
     QString serviceName() const;
+    // What Raise does; without it the player cannot be raised.
+    void setRaise(std::function<void()> raise) { m_raise = std::move(raise); }
 
     void publishItem(const MediaSessionItem &item) override;
     void publishState(const MediaSessionState &state) override;
@@ -39,6 +43,8 @@ public:
     // --- Read and called by the adaptors ---------------------------------------------
     const Identity &identity() const { return m_identity; }
     MediaSessionCommands &commands() const { return m_commands; }
+    bool canRaise() const { return bool(m_raise); }
+    void raise() const;
     QString playbackStatus() const;
     QVariantMap metadata() const;
     double rate() const { return m_state.speed; }
@@ -58,6 +64,8 @@ private:
     bool m_registered = false;
     std::optional<MediaSessionItem> m_item;
     bool m_itemJustPublished = false;
+    bool m_itemAnnounced = true;
+    std::function<void()> m_raise;
     MediaSessionState m_state;
 };
 

@@ -7,8 +7,8 @@ namespace zel {
 
 class MprisMediaSession;
 
-// org.mpris.MediaPlayer2: who the player is. It cannot be raised or quit from outside,
-// and opens no addresses (no URI schemes, no MIME types).
+// org.mpris.MediaPlayer2: who the player is. Raise brings the window to the front; it
+// cannot be quit from outside and opens no addresses (no URI schemes, no MIME types).
 class MprisRootAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
@@ -23,7 +23,7 @@ public:
     explicit MprisRootAdaptor(MprisMediaSession *session);
 
     bool canQuit() const { return false; }
-    bool canRaise() const { return false; }
+    bool canRaise() const;
     bool hasTrackList() const { return false; }
     QString identity() const;
     QString desktopEntry() const;
@@ -31,8 +31,8 @@ public:
     QStringList supportedMimeTypes() const { return {}; }
 
 public slots:
-    // Required by the interface; CanRaise and CanQuit say they do nothing.
-    void Raise() {}
+    void Raise();
+    // Required by the interface; CanQuit says it does nothing.
     void Quit() {}
 
 private:

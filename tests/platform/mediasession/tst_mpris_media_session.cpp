@@ -1,14 +1,18 @@
 // test-needs: session-bus
 // The player on a private session bus as the desktop sees it: the MPRIS service over
-// the real playback controller with the simulated engine on the fake clock, read over
-// D-Bus and driven by playerctl.
+// the real playback controller with the simulated engine on the fake clock (or libmpv on
+// generated media), read over D-Bus and driven by playerctl.
 #include "base/AppException.h"
 #include "core/data/DemoCatalog.h"
+#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/engine/SimulatedEngine.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/session/ZelvantaAudioHandler.h"
 #include "core/settings/SettingsService.h"
+#include "HeadlessMpv.h"
+#include "MediaFixtures.h"
+#include "platform/instance/WindowFront.h"
 #include "platform/mediasession/MprisMediaSession.h"
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
@@ -20,6 +24,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,6 +109,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(!m_media.audioFile().isEmpty());
+        QVERIFY(!m_media.truncatedFile().isEmpty());
         m_observerBus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer")));
         QVERIFY(m_observerBus->isConnected());
@@ -128,9 +135,9 @@ private slots:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("Identity") << "Identity" << QVariant(QStringLiteral("Zelvanta"));
-        QTest::newRow("DesktopEntry") << "DesktopEntry" << QVariant(QStringLiteral("dev.zelvanta.Zelvanta"));
+        QTest::newRow("DesktopEntry") << "DesktopEntry" << QVariant(QStringLiteral("dev.zelvanta.zelvanta"));
         QTest::newRow("CanQuit") << "CanQuit" << QVariant(false);
-        QTest::newRow("CanRaise") << "CanRaise" << QVariant(false);
+        QTest::newRow("CanRaise") << "CanRaise" << QVariant(true);
         QTest::newRow("HasTrackList") << "HasTrackList" << QVariant(false);
         QTest::newRow("SupportedUriSchemes") << "SupportedUriSchemes" << QVariant(QStringList());
         QTest::newRow("SupportedMimeTypes") << "SupportedMimeTypes" << QVariant(QStringList());
@@ -144,20 +151,23 @@ private slots:
         QCOMPARE(get(kRoot, property), expected);
     }
 
-    // Until the first play nothing is published; the controller's state then shows.
+    // Until the first play nothing is published; the controller's state then shows,
+    // playing only once the engine reports progress.
     void statusFollowsTheSession()
     {
         startWith({mprisItem("a"), mprisItem("b")});
         QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Stopped")));
         QCOMPARE(get(kPlayer, "Metadata").toMap(), QVariantMap());
 
-        playAll();
+        startPlaying();
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Paused")));
+        m_env->clock.advance(SimulatedEngine::tickInterval);
         QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
         QCOMPARE(get(kPlayer, "Rate"), QVariant(1.0));
         for (const char *name : {"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
             QCOMPARE(get(kPlayer, name), QVariant(true));
         m_env->clock.advance(5s);
-        QCOMPARE(get(kPlayer, "Position"), QVariant(qlonglong(5'000'000)));
+        QCOMPARE(get(kPlayer, "Position"), QVariant(qlonglong(Duration(SimulatedEngine::tickInterval + 5s).count())));
     }
 
     void metadataDescribesTheItem_data()
@@ -315,8 +325,8 @@ private slots:
         BusObserver observer(*m_observerBus);
         startWith({mprisItem("a"), mprisItem("b")});
         playAll();
-        QTRY_VERIFY(observer.changedNames().contains("PlaybackStatus"));
-        QVERIFY(observer.changedNames().contains("Metadata"));
+        QTRY_VERIFY(observer.changedNames().contains("Metadata"));
+        QVERIFY(observer.changedNames().contains("PlaybackStatus"));
 
         observer.changes.clear();
         m_controller->toggle();
@@ -328,6 +338,7 @@ private slots:
 
         observer.changes.clear();
         m_controller->next();
+        m_env->clock.advance(SimulatedEngine::tickInterval); // b starts
         QTRY_VERIFY(observer.changedNames().contains("Metadata"));
         QVERIFY(!observer.changedNames().contains("Position"));
         QCOMPARE(observer.seeks, QList<qlonglong>());
@@ -383,23 +394,113 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
     }
 
+    // Desktop player applets bring the program's window to the front.
+    void raiseBringsTheWindowToTheFront()
+    {
+        startWith({mprisItem("a")});
+        QWidget other;
+        m_window.showMinimized();
+        other.show();
+        QApplication::setActiveWindow(&other);
+        const QDBusMessage reply = callOnBus(QDBusMessage::createMethodCall(kService, kPath, kRoot, QStringLiteral("Raise")));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(QApplication::activeWindow(), &m_window);
+        QVERIFY(!m_window.isMinimized());
+        m_window.hide();
+    }
+
+    // libmpv reports the length of what it opened after the catalogue's: the desktop
+    // still hears of each item once, with the length the player found.
+    void oneMetadataSignalPerItemChange()
+    {
+        BusObserver observer(*m_observerBus);
+        startWithMpv({mpvItem("a", m_media.audioFile()), mpvItem("b", m_media.audioFile())});
+        const auto metadataSignals = [&observer] {
+            QList<QVariantMap> announced;
+            for (const QVariantMap &change : std::as_const(observer.changes)) {
+                if (change.contains("Metadata"))
+                    announced << unwrapped(change.value("Metadata")).toMap();
+            }
+            return announced;
+        };
+        startPlaying();
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
+            if (id == u"b")
+                m_controller->next();
+            QTRY_VERIFY_WITH_TIMEOUT(m_controller->queue().current().id() == id
+                                         && std::chrono::abs(m_controller->duration() - 3s) < 100ms
+                                         && m_controller->position() > 500ms,
+                                     10'000);
+            QTRY_COMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
+            const QList<QVariantMap> announced = metadataSignals();
+            QCOMPARE(announced.size(), id == u"a" ? 1 : 2);
+            QVERIFY(announced.constLast().value("mpris:trackid").value<QDBusObjectPath>().path().endsWith("/track/" + id));
+            QVERIFY(std::abs(announced.constLast().value("mpris:length").toLongLong() - 3'000'000) < 100'000);
+        }
+    }
+
+    // An item that cannot load is never shown playing; once the player gives up the
+    // desktop shows it paused.
+    void statusWhileALoadFails()
+    {
+        BusObserver observer(*m_observerBus);
+        startWithMpv({mpvItem("broken", m_media.truncatedFile())});
+        startPlaying();
+        for (int step = 0; step < 60 && !m_controller->errorMessage(); ++step) {
+            QTest::qWait(100);
+            m_env->clock.advance(1s);
+        }
+        QVERIFY(m_controller->errorMessage().has_value());
+        QTRY_COMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Paused")));
+        QStringList statuses;
+        for (const QVariantMap &change : std::as_const(observer.changes)) {
+            if (change.contains("PlaybackStatus"))
+                statuses << change.value("PlaybackStatus").toString();
+        }
+        QVERIFY2(!statuses.contains("Playing"), qPrintable(statuses.join(", ")));
+        QVERIFY(get(kPlayer, "Metadata").toMap().value("mpris:trackid").value<QDBusObjectPath>().path().endsWith("/broken"));
+    }
+
 private:
-    void startWith(const QList<MediaItem> &items)
+    // An item on a generated file whose catalogue length (180 s) is not the file's.
+    static MediaItem mpvItem(const QString &id, const QString &path)
+    {
+        return MediaItem(MediaItem::Fields{
+            .id = id,
+            .title = QStringLiteral("Title of ") + id,
+            .subtitle = QStringLiteral("Artist of ") + id,
+            .kind = MediaKind::song,
+            .source = MediaSource(QUrl::fromLocalFile(path), std::nullopt, 180s),
+        });
+    }
+    void startWith(const QList<MediaItem> &items,
+                   std::unique_ptr<PlaybackEngine> engine = std::make_unique<SimulatedEngine>())
     {
         m_items = items;
-        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
-            .engine = std::make_unique<SimulatedEngine>(), .initialItems = items});
+        m_controller = std::make_unique<PlaybackController>(
+            PlaybackController::Setup{.engine = std::move(engine), .initialItems = items});
         m_handler = std::make_unique<ZelvantaAudioHandler>(*m_controller);
         m_session = std::make_unique<MprisMediaSession>(
-            MprisMediaSession::Identity{QStringLiteral("Zelvanta"), QStringLiteral("dev.zelvanta.Zelvanta")},
+            MprisMediaSession::Identity{QStringLiteral("Zelvanta"), QStringLiteral("dev.zelvanta.zelvanta")},
             *m_handler);
+        m_session->setRaise([this] { bringToFront(m_window); });
         m_session->registerOnBus();
         m_handler->publishTo(*m_session);
     }
-    void playAll()
+    void startWithMpv(const QList<MediaItem> &items)
+    {
+        startWith(items, std::make_unique<MpvEngine>(test::headlessMpvOptions()));
+    }
+    void startPlaying()
     {
         const PlayRequest request = m_controller->beginPlayRequest(m_items.constFirst());
         test::runTask(m_controller->playAll(m_items, request));
+    }
+    // Started, and the simulated engine has reported its first progress.
+    void playAll()
+    {
+        startPlaying();
+        m_env->clock.advance(SimulatedEngine::tickInterval);
     }
     // Calls from another connection, serving our own calls while it waits.
     QDBusMessage callOnBus(const QDBusMessage &call)
@@ -438,6 +539,8 @@ private:
     std::unique_ptr<PlaybackController> m_controller;
     std::unique_ptr<ZelvantaAudioHandler> m_handler;
     std::unique_ptr<MprisMediaSession> m_session;
+    test::MediaFixtures m_media;
+    QWidget m_window;
 };
 
 QTEST_MAIN(MprisMediaSessionTest)

@@ -4,6 +4,8 @@
 #include "core/playback/PlaybackController.h"
 #include "core/utils/UncaughtErrors.h"
 
+#include <utility>
+
 namespace zel {
 namespace {
 
@@ -41,6 +43,7 @@ void ZelvantaAudioHandler::sync()
 {
     if (!m_sessionOpen || !m_publisher)
         return;
+    const bool started = noteStart();
     const MediaItem item = m_controller.queue().current();
     const PlaybackSessionDecision decision = m_model.sync(PlaybackSessionSnapshot{
         .itemId = item.id(),
@@ -53,10 +56,28 @@ void ZelvantaAudioHandler::sync()
     });
     if (decision.mediaItemChanged)
         m_publisher->publishItem(currentItem());
-    if (decision.mediaItemChanged || decision.stateChanged) {
+    if (decision.mediaItemChanged || decision.stateChanged || started) {
         m_lastState = currentState();
         m_publisher->publishState(m_lastState);
     }
+}
+
+bool ZelvantaAudioHandler::noteStart()
+{
+    const QString id = m_controller.queue().current().id();
+    const auto position = m_controller.position();
+    const auto previous = std::exchange(m_lastPosition, position);
+    if (id != m_startItemId) {
+        m_startItemId = id;
+        m_started = false;
+        return false;
+    }
+    if (m_started || !m_controller.isPlaying() || m_controller.isBuffering())
+        return false;
+    // Progress comes in small steps; the jump to where a load starts is no progress.
+    const auto advance = position - previous;
+    m_started = advance > std::chrono::microseconds::zero() && advance <= std::chrono::seconds(2);
+    return m_started;
 }
 
 void ZelvantaAudioHandler::onSessionOpenChanged()
@@ -69,6 +90,8 @@ void ZelvantaAudioHandler::onSessionOpenChanged()
         sync();
         return;
     }
+    // The next session starts its item afresh.
+    m_startItemId.clear();
     m_lastState.processing = MediaSessionProcessing::idle;
     m_lastState.playing = false;
     if (m_publisher)
@@ -90,8 +113,13 @@ MediaSessionItem ZelvantaAudioHandler::currentItem() const
 
 MediaSessionState ZelvantaAudioHandler::currentState() const
 {
+    MediaSessionProcessing processing = MediaSessionProcessing::ready;
+    if (!m_started)
+        processing = MediaSessionProcessing::loading;
+    else if (m_controller.isBuffering())
+        processing = MediaSessionProcessing::buffering;
     return MediaSessionState{
-        .processing = m_controller.isBuffering() ? MediaSessionProcessing::buffering : MediaSessionProcessing::ready,
+        .processing = processing,
         .playing = m_controller.isPlaying(),
         .position = m_controller.position(),
         .speed = m_controller.speed(),

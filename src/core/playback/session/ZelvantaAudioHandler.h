@@ -13,7 +13,8 @@ class PlaybackController;
 // commands into controller calls. Nothing is published while no playback session is
 // open; closing the session publishes the player as stopped. Only what changed is
 // published: a new item (id, duration, artwork) or a new transport state, where the
-// position counts only when it jumped.
+// position counts only when it jumped. An item is published as loading until its
+// position first moves on while playing, so the desktop never shows it playing before.
 class ZelvantaAudioHandler final : public QObject, public MediaSessionCommands {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
 private:
     void sync();
     void onSessionOpenChanged();
+    // Follows the current item's first progress; true when it started just now.
+    bool noteStart();
     MediaSessionItem currentItem() const;
     MediaSessionState currentState() const;
 
@@ -43,6 +46,9 @@ private:
     PlaybackSessionModel m_model;
     bool m_sessionOpen = false;
     MediaSessionState m_lastState;
+    QString m_startItemId;
+    bool m_started = false;
+    std::chrono::microseconds m_lastPosition{0};
 };
 
 }
