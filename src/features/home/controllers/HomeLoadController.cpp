@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "core/analytics/MediaImpressionSampler.h"
+#include "core/data/ActiveProfile.h"
 #include "core/data/DemoCatalogRepository.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/sync/SyncService.h"
@@ -46,6 +47,7 @@ HomeLoadController::HomeLoadController(DemoCatalogRepository &repository, Servic
 
     m_seenSyncCount = m_services.sync->appliedCount();
     connect(m_services.sync, &SyncService::changed, this, &HomeLoadController::onSyncChanged);
+    connect(&activeProfileId(), &ChangeNotifier::changed, this, &HomeLoadController::onProfileChanged);
     if (std::optional<HomeFeed> cached = m_repository.peekHomeFeed()) {
         show(filterHomeFeedForProfile(*cached, std::nullopt));
         revalidateCachedHomeFeed(*m_services.sync);
@@ -122,6 +124,14 @@ void HomeLoadController::show(HomeFeed feed)
     m_error.reset();
     emit changed();
     m_services.readyTracker->markFirstContent();
+}
+
+void HomeLoadController::onProfileChanged()
+{
+    // The feed on screen was chosen for the previous viewer.
+    m_feed.reset();
+    m_error.reset();
+    runLoad(this, false);
 }
 
 void HomeLoadController::onSyncChanged()

@@ -25,7 +25,8 @@ struct HomeLoadServices {
 };
 
 // The home feed the home page shows, for the active viewer: what is cached at once, then
-// the repository's feed, reloaded when content sync applies a newer one or the user asks.
+// the repository's feed, reloaded when content sync applies a newer one, the user asks
+// or another viewer profile becomes active (whose feed replaces the previous one's).
 // Every feed it exposes is filtered for the viewer's profile; until the profile is known
 // it is filtered as for no profile, so mature items never show.
 class HomeLoadController final : public ChangeNotifier {
@@ -60,6 +61,7 @@ private:
     static QCoro::Task<void> runLoad(QPointer<HomeLoadController> self, bool force);
     void show(HomeFeed feed);
     void onSyncChanged();
+    void onProfileChanged();
 
     DemoCatalogRepository &m_repository;
     Services m_services;
