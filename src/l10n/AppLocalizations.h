@@ -108,6 +108,7 @@ struct AppLocalizations {
     Text authResetSubtitle;
     Text authResetTitle;
     Text authSendResetLink;
+    Text authSessionEndedToast;
     Text authSetPassword;
     Text authShowPassword;
     Text authTermsNote;

@@ -101,6 +101,7 @@ constinit const AppLocalizations kEnglish{
     .authResetSubtitle = u"Choose a new password for your account.",
     .authResetTitle = u"Set New Password",
     .authSendResetLink = u"Send Reset Link",
+    .authSessionEndedToast = u"Your session has ended. Sign in again.",
     .authSetPassword = u"Set Password",
     .authShowPassword = u"Show password",
     .authTermsNote = u"By creating an account, you agree to the ZELVANTA Terms of Service and Privacy Policy.",

@@ -100,6 +100,7 @@ constinit const AppLocalizations kPersian{
     .authResetSubtitle = u"یک رمز عبور جدید برای حساب خود انتخاب کنید.",
     .authResetTitle = u"تعیین رمز عبور جدید",
     .authSendResetLink = u"ارسال لینک بازیابی",
+    .authSessionEndedToast = u"نشست شما به پایان رسید. دوباره وارد شوید.",
     .authSetPassword = u"ثبت رمز عبور",
     .authShowPassword = u"نمایش رمز عبور",
     .authTermsNote = u"با ساختن حساب، شرایط استفاده و سیاست حریم خصوصی زلوانتا را میپذیرید.",

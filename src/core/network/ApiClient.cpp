@@ -176,15 +176,6 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
                        reply->rawHeader("retry-after")};
 }
 
-QCoro::Task<bool> refreshCountingFailureAsFalse(ApiClient::Refresher refresher)
-{
-    try {
-        co_return co_await refresher();
-    } catch (const AppException &) {
-        co_return false;
-    }
-}
-
 // Every caller that needs a refresh while one runs waits for that one.
 QCoro::Task<bool> sharedRefresh(std::shared_ptr<ApiClientState> state)
 {
@@ -192,8 +183,7 @@ QCoro::Task<bool> sharedRefresh(std::shared_ptr<ApiClientState> state)
         const SharedResult<bool> running = *state->refreshInFlight;
         co_return co_await running;
     }
-    const auto refresh = SharedResult<bool>::launch(
-        [refresher = state->refresher] { return refreshCountingFailureAsFalse(refresher); });
+    const auto refresh = SharedResult<bool>::launch([refresher = state->refresher] { return refresher(); });
     if (!refresh.isFinished()) {
         state->refreshInFlight = refresh;
         refresh.whenFinished([weak = std::weak_ptr(state), refresh] {
@@ -215,6 +205,8 @@ QCoro::Task<Response> attempt(std::shared_ptr<ApiClientState> state, Call call, 
     if (response.status != 401 || !call.auth)
         co_return response;
     if (!refreshed && state->refresher) {
+        // A refresh that fails without a verdict on the token fails this call with its
+        // error and leaves the session alone; the next refused call refreshes again.
         const bool renewed = co_await sharedRefresh(state);
         if (renewed)
             co_return co_await attempt(state, call, true);

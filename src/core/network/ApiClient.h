@@ -50,7 +50,9 @@ public:
     const QString &baseUrl() const;
 
     // The auth layer's session refresh, run at most once at a time for all callers.
-    // A refresher that throws an AppException counts as a failed refresh.
+    // False means the service refused the session: the auth-failure callback runs. A
+    // refresher that throws (the service could not be reached or failed) fails the
+    // calls that waited for it with that error, and the session stays.
     void setRefresher(Refresher refresher);
 
     QCoro::Task<QJsonObject> get(const QString &path, bool auth = true,
