@@ -852,6 +852,7 @@ struct AppLocalizations {
     Text stateEmptyTitle;
     Text stateErrorMessage;
     Text stateErrorTitle;
+    Text stateServiceErrorMessage;
     Text stubBackButton;
     Text stubNotFoundTitle;
     Message<QString(const QString &name)> switcherProfileSemantic;

@@ -852,6 +852,7 @@ constinit const AppLocalizations kEnglish{
     .stateEmptyTitle = u"Nothing here yet",
     .stateErrorMessage = u"Couldn't load content. Check your connection.",
     .stateErrorTitle = u"Something went wrong",
+    .stateServiceErrorMessage = u"Couldn't load content. Try again later.",
     .stubBackButton = u"Back",
     .stubNotFoundTitle = u"Not Found",
     .switcherProfileSemantic = [](const QString &name) { return QStringLiteral("Profile ") + name; },

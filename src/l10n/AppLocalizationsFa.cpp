@@ -847,6 +847,7 @@ constinit const AppLocalizations kPersian{
     .stateEmptyTitle = u"هنوز چیزی اینجا نیست",
     .stateErrorMessage = u"محتوا بارگذاری نشد. اتصال خود را بررسی کنید.",
     .stateErrorTitle = u"مشکلی پیش آمد",
+    .stateServiceErrorMessage = u"محتوا بارگذاری نشد. بعداً دوباره تلاش کنید.",
     .stubBackButton = u"بازگشت",
     .stubNotFoundTitle = u"یافت نشد",
     .switcherProfileSemantic = [](const QString &name) { return QStringLiteral("پروفایل ") + name; },

@@ -295,7 +295,16 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
         g_lastFailedRequestId = call.requestId;
         throw ApiException::fromResponse(response.status, response.reasonPhrase, response.body);
     }
-    co_return decodeApiSuccessBody(response.body, QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path);
+    // The query may carry what identifies the user; the path names the endpoint.
+    const QString request = QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path.left(call.path.indexOf(u'?'));
+    try {
+        co_return decodeApiSuccessBody(response.body, request);
+    } catch (const FormatException &) {
+        qCWarning(lcApi).noquote() << QStringLiteral("HTTP %1 %2: the body is not JSON (%3 bytes) request_id=%4")
+                                          .arg(QString::number(response.status), request,
+                                               QString::number(response.body.size()), call.requestId);
+        throw;
+    }
 }
 
 QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read) { co_return co_await read; }

@@ -641,6 +641,23 @@ private slots:
         QCOMPARE(test::runTask(h.client.get(QStringLiteral("/x"))), QJsonDocument::fromJson(expected).object());
     }
 
+    void aBodyThatIsNotJsonLeavesALineWithoutQueryOrToken()
+    {
+        Harness h;
+        h.server.setDefault(test::ScriptedResponse::withStatus(200, "<html>Sign in to the portal</html>"));
+        test::LogCapture log("zel.api");
+
+        const auto failure = test::failureOf<FormatException>(h.client.get(QStringLiteral("/search?q=mina&sig=s3cr3t")));
+
+        QVERIFY(failure);
+        QVERIFY(!failure->text().contains("s3cr3t"));
+        const QStringList lines = log.messages().filter("not JSON");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("HTTP 200 GET /search:"), qPrintable(lines.first()));
+        for (const char *secret : {"?", "mina", "s3cr3t", "token-1", "portal"})
+            QVERIFY2(!lines.first().contains(QLatin1String(secret)), secret);
+    }
+
     void dotSegmentsNeverLeaveTheClient_data()
     {
         QTest::addColumn<QString>("path");

@@ -92,12 +92,14 @@ QCoro::Task<void> HomeLoadController::runLoad(QPointer<HomeLoadController> self,
     QCoro::Task<std::optional<Profile>> profileLookup = self->m_services.resolveProfile();
     std::optional<HomeFeed> feed;
     std::optional<QString> failure;
+    std::exception_ptr failed;
     try {
         QCoro::Task<HomeFeed> fetch = repository.fetchHomeFeed(force);
         feed = co_await std::move(fetch);
         tracker.markFeedResponse();
     } catch (const AppException &e) {
         failure = e.text();
+        failed = std::current_exception();
     }
     std::optional<Profile> profile;
     try {
@@ -112,6 +114,7 @@ QCoro::Task<void> HomeLoadController::runLoad(QPointer<HomeLoadController> self,
     if (failure) {
         self->m_feed.reset();
         self->m_error = failure;
+        self->m_failure = failed;
         emit self->changed();
         co_return;
     }
@@ -122,6 +125,7 @@ void HomeLoadController::show(HomeFeed feed)
 {
     m_feed = std::move(feed);
     m_error.reset();
+    m_failure = nullptr;
     emit changed();
     m_services.readyTracker->markFirstContent();
 }
@@ -131,6 +135,7 @@ void HomeLoadController::onProfileChanged()
     // The feed on screen was chosen for the previous viewer.
     m_feed.reset();
     m_error.reset();
+    m_failure = nullptr;
     runLoad(this, false);
 }
 

@@ -45,6 +45,8 @@ public:
     bool isLoading() const { return m_loading; }
     // The failure of the latest load; it replaces any feed that was shown.
     const std::optional<QString> &error() const { return m_error; }
+    // That failure itself, so the page can tell a lost connection from a server fault.
+    const std::exception_ptr &failure() const { return m_failure; }
     // A feed with no slides and no sections: the page shows its empty state.
     bool isEmpty() const;
 
@@ -67,6 +69,7 @@ private:
     Services m_services;
     std::optional<HomeFeed> m_feed;
     std::optional<QString> m_error;
+    std::exception_ptr m_failure;
     bool m_loading = false;
     int m_generation = 0;
     int m_seenSyncCount = 0;
