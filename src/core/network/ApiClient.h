@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApiBody.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
@@ -61,6 +63,8 @@ public:
                                   bool auth = false);
     QCoro::Task<QJsonObject> postNoContent(const QString &path, std::optional<QJsonObject> body = std::nullopt,
                                            bool auth = true);
+    // The same with the body's keys sent in the given order.
+    QCoro::Task<QJsonObject> postNoContentInOrder(const QString &path, const OrderedJsonFields &body, bool auth = true);
     // DELETE ("delete" is taken by the language).
     QCoro::Task<QJsonObject> deleteResource(const QString &path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonObject> patch(const QString &path, const QJsonObject &body);
