@@ -108,6 +108,7 @@ struct AppLocalizations {
     Text authResetSubtitle;
     Text authResetTitle;
     Text authSendResetLink;
+    Text authSessionEndedToast;
     Text authSetPassword;
     Text authShowPassword;
     Text authTermsNote;
@@ -851,6 +852,7 @@ struct AppLocalizations {
     Text stateEmptyTitle;
     Text stateErrorMessage;
     Text stateErrorTitle;
+    Text stateServiceErrorMessage;
     Text stubBackButton;
     Text stubNotFoundTitle;
     Message<QString(const QString &name)> switcherProfileSemantic;

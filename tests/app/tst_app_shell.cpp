@@ -372,6 +372,26 @@ private slots:
         QCOMPARE(GlassToast::current(&w.window)->message(), QStringLiteral("This title has no playable stream yet."));
     }
 
+    void anEndedSessionIsToldInTheActiveLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << "en" << QStringLiteral("Your session has ended. Sign in again.");
+        QTest::newRow("fa") << "fa" << QStringLiteral("نشست شما به پایان رسید. دوباره وارد شوید.");
+    }
+
+    void anEndedSessionIsToldInTheActiveLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        ShellWindow w(1280, language);
+        w.router->go(QStringLiteral("/library"));
+        QVERIFY(!GlassToast::current(&w.window));
+        emit w.sources.sessionEnded.changed();
+        QVERIFY(GlassToast::current(&w.window));
+        QCOMPARE(GlassToast::current(&w.window)->message(), message);
+    }
+
     void offlineShowsThePill_data()
     {
         QTest::addColumn<QString>("language");

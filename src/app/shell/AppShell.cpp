@@ -101,6 +101,12 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
         this);
     connect(&demoSync(), &ChangeNotifier::changed, this,
             [this] { m_contentNotice->onSyncReport(demoSync().pendingFeed().has_value()); });
+    connect(&m_sources.sessionEnded, &ChangeNotifier::changed, this, [this] {
+        GlassToastOptions options;
+        options.kind = GlassToastKind::error;
+        options.position = GlassToastPosition::top;
+        GlassToast::show(this, appLocalizations().authSessionEndedToast, options);
+    });
 
     const auto refreshDownloads = [this] {
         const int count = m_sources.activeDownloads.value();

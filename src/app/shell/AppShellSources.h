@@ -34,6 +34,8 @@ struct AppShellSources {
     std::function<QWidget *(bool showLabels)> accountArea;
     // The auth controller's sign-out.
     std::function<QCoro::Task<void>()> signOut;
+    // Fires when the service ended the session without the user signing out.
+    ChangeNotifier sessionEnded;
     // Opens the player on the deep link's item at the start second; answers false when
     // the id has no playable item.
     std::function<QCoro::Task<bool>(QString id, QString kind, std::optional<int> startSeconds)> openPlayerDeepLink;

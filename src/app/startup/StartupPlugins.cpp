@@ -34,6 +34,7 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
+#include "features/auth/data/RemoteAuthRepository.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/controllers/CardDownloadAction.h"
@@ -164,6 +165,9 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
+        if (auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository()))
+            QObject::connect(remote, &RemoteAuthRepository::sessionRefused, remote,
+                             [] { emit appShellSources().sessionEnded.changed(); });
     };
     // Another viewer: their maturity rules, then what analytics may know of them.
     hooks.onActiveProfileChanged = [] {

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "ClientErrorScrubber.h"
 #include "CrashError.h"
+#include "core/network/ApiBody.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonArray>
@@ -68,30 +69,16 @@ std::optional<QString> contextValue(const std::optional<QString> &value, const Q
     return value;
 }
 
-QByteArray jsonText(const QJsonValue &value)
-{
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// The body's keys in their documented order; QJsonObject would sort them.
-QByteArray reportBody(const QList<QPair<QString, QJsonValue>> &fields)
-{
-    QByteArrayList members;
-    for (const auto &[key, value] : fields)
-        members << jsonText(key) + ':' + jsonText(value);
-    return '{' + members.join(',') + '}';
-}
-
-QList<QPair<QString, QJsonValue>> reportFields(const ClientErrorSinkState &state, const CrashError &error,
-                                               const QString &message, const std::optional<QString> &stack)
+// The body's keys in their documented order.
+OrderedJsonFields reportFields(const ClientErrorSinkState &state, const CrashError &error, const QString &message,
+                               const std::optional<QString> &stack)
 {
     static const QRegularExpression routeShape(QStringLiteral("^/[A-Za-z0-9/:._-]*$"));
     static const QRegularExpression requestIdShape(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._:-]{7,127}$"));
     static const QRegularExpression sessionIdShape(QStringLiteral("^[A-Za-z0-9_-]{8,64}$"));
     static const QRegularExpression localeShape(QStringLiteral("^[A-Za-z]{2,3}(?:[_-][A-Za-z0-9]{2,8}){0,2}$"));
 
-    QList<QPair<QString, QJsonValue>> fields{{QStringLiteral("platform"), state.platform},
+    OrderedJsonFields fields{{QStringLiteral("platform"), state.platform},
                                              {QStringLiteral("message"), message}};
     if (stack)
         fields.append({QStringLiteral("stack_trace"), truncateCodeUnits(*stack, ClientErrorHttpSink::kStackTraceLimit)});
@@ -170,7 +157,7 @@ QCoro::Task<void> recordOn(std::shared_ptr<ClientErrorSinkState> state, CrashErr
     state->sentFingerprints.insert(fingerprint);
     ++state->sentCount;
 
-    const QByteArray body = reportBody(reportFields(*state, error, message, stack));
+    const QByteArray body = orderedJsonText(reportFields(*state, error, message, stack));
     auto posting = postReport(state, body);
     const auto answer = co_await std::move(posting);
     if (!answer)

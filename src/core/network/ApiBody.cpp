@@ -23,4 +23,17 @@ QJsonObject decodeApiSuccessBody(const QByteArray &body, const QString &request)
     return QJsonObject{{QStringLiteral("data"), value}};
 }
 
+// Each value goes through a one-element array, the smallest document that holds it.
+QByteArray orderedJsonText(const OrderedJsonFields &fields)
+{
+    const auto text = [](const QJsonValue &value) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        return wrapped.mid(1, wrapped.size() - 2);
+    };
+    QByteArrayList members;
+    for (const auto &[key, value] : fields)
+        members << text(key) + ':' + text(value);
+    return '{' + members.join(',') + '}';
+}
+
 }

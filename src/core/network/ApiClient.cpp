@@ -45,7 +45,7 @@ struct Call {
     QByteArray method;
     QString path;
     bool auth = false;
-    std::optional<QJsonObject> body;
+    std::optional<QByteArray> body; // JSON text
     QString profileId;
     milliseconds timeout{};
     QString requestId;
@@ -106,8 +106,15 @@ public:
 
 namespace {
 
+std::optional<QByteArray> jsonBody(const std::optional<QJsonObject> &body)
+{
+    if (!body)
+        return std::nullopt;
+    return QJsonDocument(*body).toJson(QJsonDocument::Compact);
+}
+
 Call makeCall(ApiClientState &state, QByteArray method, const QString &path, bool auth,
-              std::optional<QJsonObject> body, QString profileId, milliseconds timeout)
+              std::optional<QByteArray> body, QString profileId, milliseconds timeout)
 {
     return Call{std::move(method), path, auth, std::move(body), std::move(profileId), timeout,
                 makeRequestId(appClock().nowMs(), state.random)};
@@ -138,11 +145,8 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("X-Request-Id", call.requestId.toLatin1());
-    QByteArray payload;
-    if (call.body) {
+    if (call.body)
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
-        payload = QJsonDocument(*call.body).toJson(QJsonDocument::Compact);
-    }
     if (call.auth)
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     if (!call.profileId.isEmpty())
@@ -151,7 +155,7 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
     // Custom verbs send only our headers: post() would label a POST without a body as a
     // form, and deleteResource() cannot carry a body at all.
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        call.body ? state->network->sendCustomRequest(request, call.method, payload)
+        call.body ? state->network->sendCustomRequest(request, call.method, *call.body)
                   : state->network->sendCustomRequest(request, call.method, static_cast<QIODevice *>(nullptr)));
 
     bool timedOut = false;
@@ -176,15 +180,6 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
                        reply->rawHeader("retry-after")};
 }
 
-QCoro::Task<bool> refreshCountingFailureAsFalse(ApiClient::Refresher refresher)
-{
-    try {
-        co_return co_await refresher();
-    } catch (const AppException &) {
-        co_return false;
-    }
-}
-
 // Every caller that needs a refresh while one runs waits for that one.
 QCoro::Task<bool> sharedRefresh(std::shared_ptr<ApiClientState> state)
 {
@@ -192,8 +187,7 @@ QCoro::Task<bool> sharedRefresh(std::shared_ptr<ApiClientState> state)
         const SharedResult<bool> running = *state->refreshInFlight;
         co_return co_await running;
     }
-    const auto refresh = SharedResult<bool>::launch(
-        [refresher = state->refresher] { return refreshCountingFailureAsFalse(refresher); });
+    const auto refresh = SharedResult<bool>::launch([refresher = state->refresher] { return refresher(); });
     if (!refresh.isFinished()) {
         state->refreshInFlight = refresh;
         refresh.whenFinished([weak = std::weak_ptr(state), refresh] {
@@ -215,6 +209,8 @@ QCoro::Task<Response> attempt(std::shared_ptr<ApiClientState> state, Call call, 
     if (response.status != 401 || !call.auth)
         co_return response;
     if (!refreshed && state->refresher) {
+        // A refresh that fails without a verdict on the token fails this call with its
+        // error and leaves the session alone; the next refused call refreshes again.
         const bool renewed = co_await sharedRefresh(state);
         if (renewed)
             co_return co_await attempt(state, call, true);
@@ -303,7 +299,16 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
         g_lastFailedRequestId = call.requestId;
         throw ApiException::fromResponse(response.status, response.reasonPhrase, response.body);
     }
-    co_return decodeApiSuccessBody(response.body, QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path);
+    // The query may carry what identifies the user; the path names the endpoint.
+    const QString request = QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path.left(call.path.indexOf(u'?'));
+    try {
+        co_return decodeApiSuccessBody(response.body, request);
+    } catch (const FormatException &) {
+        qCWarning(lcApi).noquote() << QStringLiteral("HTTP %1 %2: the body is not JSON (%3 bytes) request_id=%4")
+                                          .arg(QString::number(response.status), request,
+                                               QString::number(response.body.size()), call.requestId);
+        throw;
+    }
 }
 
 QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read) { co_return co_await read; }
@@ -351,7 +356,13 @@ QCoro::Task<QJsonObject> ApiClient::get(const QString &path, bool auth, std::opt
 
 QCoro::Task<QJsonObject> ApiClient::post(const QString &path, std::optional<QJsonObject> body, bool auth)
 {
-    return send(m_state, makeCall(*m_state, "POST", path, auth, std::move(body), profileIdFor(*m_state, auth),
+    return send(m_state, makeCall(*m_state, "POST", path, auth, jsonBody(body), profileIdFor(*m_state, auth),
+                                  kDefaultTimeout));
+}
+
+QCoro::Task<QJsonObject> ApiClient::postNoContentInOrder(const QString &path, const OrderedJsonFields &body, bool auth)
+{
+    return send(m_state, makeCall(*m_state, "POST", path, auth, orderedJsonText(body), profileIdFor(*m_state, auth),
                                   kDefaultTimeout));
 }
 
@@ -362,14 +373,14 @@ QCoro::Task<QJsonObject> ApiClient::postNoContent(const QString &path, std::opti
 
 QCoro::Task<QJsonObject> ApiClient::deleteResource(const QString &path, std::optional<QJsonObject> body)
 {
-    return send(m_state, makeCall(*m_state, "DELETE", path, true, std::move(body), profileIdFor(*m_state, true),
+    return send(m_state, makeCall(*m_state, "DELETE", path, true, jsonBody(body), profileIdFor(*m_state, true),
                                   kDefaultTimeout));
 }
 
 QCoro::Task<QJsonObject> ApiClient::patch(const QString &path, const QJsonObject &body)
 {
     return send(m_state,
-                makeCall(*m_state, "PATCH", path, true, body, profileIdFor(*m_state, true), kDefaultTimeout));
+                makeCall(*m_state, "PATCH", path, true, jsonBody(body), profileIdFor(*m_state, true), kDefaultTimeout));
 }
 
 }

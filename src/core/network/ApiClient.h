@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApiBody.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
@@ -50,7 +52,9 @@ public:
     const QString &baseUrl() const;
 
     // The auth layer's session refresh, run at most once at a time for all callers.
-    // A refresher that throws an AppException counts as a failed refresh.
+    // False means the service refused the session: the auth-failure callback runs. A
+    // refresher that throws (the service could not be reached or failed) fails the
+    // calls that waited for it with that error, and the session stays.
     void setRefresher(Refresher refresher);
 
     QCoro::Task<QJsonObject> get(const QString &path, bool auth = true,
@@ -59,6 +63,8 @@ public:
                                   bool auth = false);
     QCoro::Task<QJsonObject> postNoContent(const QString &path, std::optional<QJsonObject> body = std::nullopt,
                                            bool auth = true);
+    // The same with the body's keys sent in the given order.
+    QCoro::Task<QJsonObject> postNoContentInOrder(const QString &path, const OrderedJsonFields &body, bool auth = true);
     // DELETE ("delete" is taken by the language).
     QCoro::Task<QJsonObject> deleteResource(const QString &path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonObject> patch(const QString &path, const QJsonObject &body);

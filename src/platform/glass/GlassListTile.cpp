@@ -100,6 +100,15 @@ void GlassListTile::resizeEvent(QResizeEvent *)
     placeTrailing();
 }
 
+bool GlassListTile::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        placeTrailing();
+        updateGeometry();
+    }
+    return GlassButtonBase::event(event);
+}
+
 void GlassListTile::placeTrailing()
 {
     if (!m_trailing)

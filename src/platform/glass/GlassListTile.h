@@ -42,6 +42,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // A trailing widget whose size changes (a name that arrives later) is placed again.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void placeTrailing();

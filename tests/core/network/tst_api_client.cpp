@@ -384,7 +384,7 @@ private slots:
     void unauthorizedCallsRefreshOnce_data()
     {
         QTest::addColumn<bool>("tokenStored");
-        QTest::addColumn<QString>("refresher"); // "none", "true", "false", "throws"
+        QTest::addColumn<QString>("refresher"); // "none", "true", "false"
         QTest::addColumn<bool>("serverAcceptsNewToken");
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("refreshes");
@@ -393,7 +393,6 @@ private slots:
         QTest::newRow("refreshed and accepted") << true << "true" << true << 2 << 1 << 0 << true;
         QTest::newRow("refused again") << true << "true" << false << 2 << 1 << 1 << false;
         QTest::newRow("refresh fails") << true << "false" << true << 1 << 1 << 1 << false;
-        QTest::newRow("refresh throws") << true << "throws" << true << 1 << 1 << 1 << false;
         QTest::newRow("no refresher") << true << "none" << true << 1 << 0 << 1 << false;
         QTest::newRow("no token sent") << false << "false" << true << 1 << 1 << 0 << false;
     }
@@ -417,8 +416,6 @@ private slots:
         if (refresher != QLatin1String("none")) {
             h.client.setRefresher([&]() -> QCoro::Task<bool> {
                 ++refreshCount;
-                if (refresher == QLatin1String("throws"))
-                    throw NetworkException(std::make_exception_ptr(TransportException(QStringLiteral("offline"))));
                 h.token = QStringLiteral("token-2");
                 co_return refresher == QLatin1String("true");
             });
@@ -433,6 +430,31 @@ private slots:
         QCOMPARE(h.requestIds(), QByteArrayList(requests, h.requestIds().first()));
         QCOMPARE(refreshCount, refreshes);
         QCOMPARE(h.authFailures, authFailures);
+    }
+
+    // A refresh that could not ask the service says nothing about the session.
+    void aRefreshThatFailsToAnswerFailsTheCallAndKeepsTheSession()
+    {
+        Harness h;
+        h.server.route("/me", [](const test::RecordedRequest &request) {
+            return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json(R"({"id":"u1"})")
+                                                                       : test::ScriptedResponse::withStatus(401);
+        });
+        int refreshes = 0;
+        h.client.setRefresher([&]() -> QCoro::Task<bool> {
+            if (++refreshes == 1)
+                throw NetworkException(std::make_exception_ptr(TransportException(QStringLiteral("offline"))));
+            h.token = QStringLiteral("token-2");
+            co_return true;
+        });
+
+        QVERIFY(test::failureOf<NetworkException>(h.client.postNoContent(QStringLiteral("/me"))));
+        QCOMPARE(h.authFailures, 0);
+        QCOMPARE(h.server.count("/me"), 1);
+
+        QCOMPARE(test::runTask(h.client.postNoContent(QStringLiteral("/me"))).value("id").toString(), QStringLiteral("u1"));
+        QCOMPARE(refreshes, 2);
+        QCOMPARE(h.authFailures, 0);
     }
 
     void concurrentUnauthorizedCallsShareOneRefresh()
@@ -617,6 +639,23 @@ private slots:
             return;
         }
         QCOMPARE(test::runTask(h.client.get(QStringLiteral("/x"))), QJsonDocument::fromJson(expected).object());
+    }
+
+    void aBodyThatIsNotJsonLeavesALineWithoutQueryOrToken()
+    {
+        Harness h;
+        h.server.setDefault(test::ScriptedResponse::withStatus(200, "<html>Sign in to the portal</html>"));
+        test::LogCapture log("zel.api");
+
+        const auto failure = test::failureOf<FormatException>(h.client.get(QStringLiteral("/search?q=mina&sig=s3cr3t")));
+
+        QVERIFY(failure);
+        QVERIFY(!failure->text().contains("s3cr3t"));
+        const QStringList lines = log.messages().filter("not JSON");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("HTTP 200 GET /search:"), qPrintable(lines.first()));
+        for (const char *secret : {"?", "mina", "s3cr3t", "token-1", "portal"})
+            QVERIFY2(!lines.first().contains(QLatin1String(secret)), secret);
     }
 
     void dotSegmentsNeverLeaveTheClient_data()

@@ -187,6 +187,8 @@ private slots:
         test::runTask(m_service->postProgress(kItem, std::chrono::microseconds(90'000'999), std::chrono::microseconds(12'345'678)));
         const auto sent = QJsonDocument::fromJson(m_api->server.requests().last().body).object();
         QCOMPARE(sent, (QJsonObject{{"position_ms", 12345}, {"duration_ms", 90000}}));
+        // On the wire the position comes first.
+        QCOMPARE(m_api->server.requests().last().body, QByteArray(R"({"position_ms":12345,"duration_ms":90000})"));
         (void)test::runTask(m_service->manifest(kItem));
         QCOMPARE(m_api->server.count(kPlaybackPath), 2);
 

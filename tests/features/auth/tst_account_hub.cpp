@@ -118,6 +118,31 @@ private slots:
         QCOMPARE(f.server.count("/auth/logout"), 1);
     }
 
+    // The name arrives after the row was laid out; it must get room on screen.
+    void theSwitchRowShowsTheActiveProfilesName_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fa") << "fa";
+    }
+    void theSwitchRowShowsTheActiveProfilesName()
+    {
+        QFETCH(QString, language);
+        HubFixture f(language);
+        QVERIFY(f.signIn());
+        activeProfileId().setValue(QStringLiteral("p3"));
+        f.go(QStringLiteral("/auth"));
+        auto *name = f.find<GlassLabel>("active-profile-name");
+        QVERIFY(name);
+        QTRY_VERIFY(name->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("Kids"));
+        QTRY_VERIFY(name->width() >= name->sizeHint().width());
+        QVERIFY(!name->visibleRegion().isEmpty());
+        auto *row = f.find<QWidget>("hub-switch-profile");
+        QVERIFY(row->rect().contains(QRect(name->mapTo(row, QPoint()), name->size())));
+        activeProfileId().setValue(QStringLiteral("p1"));
+    }
+
     void leavingKidsForAnAdultAsksForThePin()
     {
         HubFixture f;

@@ -1,3 +1,4 @@
+#include "base/AppException.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/network/NetworkException.h"
@@ -155,6 +156,62 @@ private slots:
         QCOMPARE(settledCount(events), 1);
         QCOMPARE(events.first().first().value<AuthEvent>(), AuthEvent::unauthenticated);
         QCOMPARE(f.server.count("/auth/refresh"), 1);
+    }
+
+    void onlyARefusedRefreshTokenEndsTheSession_data()
+    {
+        QTest::addColumn<ScriptedResponse>("refreshAnswer");
+        QTest::addColumn<bool>("ends");
+        ScriptedResponse dropped;
+        dropped.drop = true;
+        QTest::newRow("server error") << ScriptedResponse::withStatus(500) << false;
+        QTest::newRow("service unavailable") << ScriptedResponse::withStatus(503) << false;
+        QTest::newRow("rate limited") << ScriptedResponse::withStatus(429) << false;
+        QTest::newRow("connection dropped") << dropped << false;
+        QTest::newRow("not a session") << ScriptedResponse::json(R"({"access_token":"x"})") << false;
+        QTest::newRow("token refused") << ScriptedResponse::withStatus(401) << true;
+        QTest::newRow("invalid token")
+            << ScriptedResponse::json(R"({"code":"invalid_token","message":"Refresh token is invalid"})", 400) << true;
+    }
+
+    void onlyARefusedRefreshTokenEndsTheSession()
+    {
+        QFETCH(ScriptedResponse, refreshAnswer);
+        QFETCH(bool, ends);
+        AuthFixture f;
+        f.storeSession(sessionBody("old", "r-old"));
+        runTask(initAppAuthRepository());
+        settle();
+        auto &repository = static_cast<RemoteAuthRepository &>(appAuthRepository());
+        QSignalSpy events(&repository, &AuthRepository::authState);
+        QSignalSpy refused(&repository, &RemoteAuthRepository::sessionRefused);
+        f.server.route("/account", [](const RecordedRequest &request) {
+            return request.header("authorization") == "Bearer new" ? ScriptedResponse::json(R"({"ok":true})")
+                                                                    : ScriptedResponse::withStatus(401);
+        });
+        // A route, not a queue: the HTTP stack sends a request again on a fresh
+        // connection when the first one closes, and that one must fail the same way.
+        ScriptedResponse refreshing = refreshAnswer;
+        f.server.route("/auth/refresh", [&refreshing](const RecordedRequest &) { return refreshing; });
+
+        QVERIFY(failureOf<AppException>(f.client.postNoContent("/account")));
+        QCOMPARE(repository.currentSession().has_value(), !ends);
+        QCOMPARE(refused.count(), ends ? 1 : 0);
+        if (ends) {
+            QTRY_VERIFY(f.stores.secure.entries().isEmpty());
+            QCOMPARE(settledCount(events), 1);
+            return;
+        }
+        QCOMPARE(settledCount(events), 0);
+        QCOMPARE(storedSession(f.stores.secure).value("refresh_token").toString(), QStringLiteral("r-old"));
+
+        // The next call refreshes again, and this time the service answers.
+        const int refreshes = f.server.count("/auth/refresh");
+        refreshing = ScriptedResponse::json(sessionBody("new", "r-new"));
+        QCOMPARE(runTask(f.client.postNoContent("/account")).value("ok").toBool(), true);
+        QCOMPARE(f.server.count("/auth/refresh"), refreshes + 1);
+        QCOMPARE(repository.currentSession()->accessToken, QStringLiteral("new"));
+        QCOMPARE(refused.count(), 0);
     }
 
     void refreshWithoutAStoredTokenSendsNothing()

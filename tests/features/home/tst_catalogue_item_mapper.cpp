@@ -1,5 +1,6 @@
 #include "base/AppException.h"
 #include "core/utils/StableHash.h"
+#include "features/auth/data/ContentRestriction.h"
 #include "features/home/data/CatalogueItemMapper.h"
 
 #include <QJsonArray>
@@ -118,6 +119,36 @@ private slots:
         QCOMPARE(mediaItemFromJson(objectOf(R"({"id":"sg1"})")).artSeed(), stableStringHash(u"sg1"));
         QCOMPARE(stableStringHash(u"sg1"), stableStringHash(QStringLiteral("sg1")));
         QCOMPARE(stableStringHash(u""), qint64(0x7fffffff & (0xcbf29ce484222325ULL ^ (0xcbf29ce484222325ULL >> 32))));
+    }
+
+    void maturityKeysReachTheProfileFilter_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected"); // "mature", "plain" or "fails"
+
+        QTest::newRow("no maturity keys") << QByteArray(R"({"id":"m","content_type":"movie"})") << "plain";
+        QTest::newRow("adult-only rating") << QByteArray(R"({"id":"m","content_rating":{"is_adult_only":true}})") << "mature";
+        QTest::newRow("age 18") << QByteArray(R"({"id":"m","content_rating":{"age_rating":18,"is_for_kids":true}})") << "mature";
+        QTest::newRow("for kids") << QByteArray(R"({"id":"m","content_rating":{"is_for_kids":true}})") << "plain";
+        QTest::newRow("explicit song") << QByteArray(R"({"id":"s","explicit":true})") << "mature";
+        QTest::newRow("advisories") << QByteArray(R"({"id":"m","content_advisory":["violence"]})") << "mature";
+        QTest::newRow("rating wins over advisories")
+            << QByteArray(R"({"id":"m","content_advisory":["violence"],"content_rating":{"is_for_kids":true}})") << "plain";
+        QTest::newRow("rating of another type") << QByteArray(R"({"id":"m","content_rating":"R"})") << "fails";
+        QTest::newRow("explicit as text") << QByteArray(R"({"id":"s","explicit":"yes"})") << "fails";
+    }
+
+    // A kids profile can only leave out what the list entry says is for adults.
+    void maturityKeysReachTheProfileFilter()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        try {
+            const MediaItem item = mediaItemFromJson(QJsonDocument::fromJson(json).object());
+            QCOMPARE(isMatureContent(item) ? QStringLiteral("mature") : QStringLiteral("plain"), expected);
+        } catch (const FormatException &) {
+            QCOMPARE(QStringLiteral("fails"), expected);
+        }
     }
 
     void listsKeepGoodElementsInOrder_data()

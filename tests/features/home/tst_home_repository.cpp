@@ -1,6 +1,7 @@
 #include "core/analytics/AnalyticsService.h"
 #include "core/analytics/MediaImpressionSampler.h"
 #include "core/cache/AppCache.h"
+#include "core/data/ActiveProfile.h"
 #include "core/network/ApiException.h"
 #include "core/network/NetworkException.h"
 #include "core/perf/AppReadyTracker.h"
@@ -22,6 +23,7 @@
 #include "ScopedPreferences.h"
 
 #include <QCoroSignal>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zel;
@@ -249,6 +251,41 @@ private slots:
         QTRY_VERIFY(!controller.isLoading());
         QCOMPARE(idsIn(*controller.feed()), QStringList({"p2"}));
         QVERIFY(!controller.error());
+    }
+
+    // The service sends the same rails to every viewer here; the adult title says what
+    // it is, so the kids profile must not see it, nor keep the adult's feed.
+    void aProfileSwitchDropsThePreviousViewersFeedAndFetchesAgain()
+    {
+        HomeFixture f;
+        ValueNotifier<QString> active(QStringLiteral("p1"));
+        setActiveProfileIdNotifier(&active);
+        const auto restore = qScopeGuard([] { setActiveProfileIdNotifier(nullptr); });
+        f.api.server.setDefault(ScriptedResponse::json(
+            R"({"sliders":[{"id":"adult","content_type":"movie","content_rating":{"is_adult_only":true}}],)"
+            R"("sections":[{"id":"movies","items":[{"id":"adult","content_type":"movie","content_rating":{"age_rating":18}},)"
+            R"({"id":"cartoon","content_type":"movie","content_rating":{"is_for_kids":true}}]},)"
+            R"({"id":"songs","items":[{"id":"rude","explicit":true}]}]})"));
+        f.answerProfile(Profile{"p1", "Adult", 0, "adult", false});
+        HomeLoadController controller(f.repository, f.services());
+        QTRY_VERIFY(controller.feed());
+        QCOMPARE(idsIn(*controller.feed()), QStringList({"adult", "adult", "cartoon", "rude"}));
+
+        f.profile = kidsProfile();
+        active.setValue(QStringLiteral("k1"));
+        QVERIFY(!controller.feed()); // nothing of the adult's stays on screen meanwhile
+        QTRY_VERIFY(controller.feed());
+        QCOMPARE(idsIn(*controller.feed()), QStringList({"cartoon"}));
+        QCOMPARE(f.api.server.count("/feed/home"), 2);
+        QCOMPARE(f.api.server.requests().last().header("X-Viewing-Profile-Id"), QByteArray("k1"));
+
+        // The repository holds the kids feed now: the adult one is fetched again too.
+        f.profile = Profile{"p1", "Adult", 0, "adult", false};
+        active.setValue(QStringLiteral("p1"));
+        QTRY_COMPARE(f.api.server.count("/feed/home"), 3);
+        QCOMPARE(f.api.server.requests().last().header("X-Viewing-Profile-Id"), QByteArray("p1"));
+        QTRY_VERIFY(controller.feed());
+        QVERIFY(idsIn(*controller.feed()).contains("adult"));
     }
 
     void theFeedResponseIsMarkedAndAFailureReplacesTheFeed()

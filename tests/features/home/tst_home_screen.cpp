@@ -249,6 +249,48 @@ private slots:
         QCOMPARE(f.location(), QStringLiteral("/explore"));
     }
 
+    // Only a lost connection asks the user to check theirs.
+    void theErrorSaysWhoFailed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        const QString serviceEn = QStringLiteral("Couldn't load content. Try again later.");
+        const QString serviceFa = QStringLiteral("محتوا بارگذاری نشد. بعداً دوباره تلاش کنید.");
+        QTest::newRow("server error") << "en" << "500" << serviceEn;
+        QTest::newRow("body not JSON") << "en" << "html" << serviceEn;
+        QTest::newRow("no connection") << "en" << "offline" << QStringLiteral("Couldn't load content. Check your connection.");
+        QTest::newRow("server error, Persian") << "fa" << "500" << serviceFa;
+        QTest::newRow("no connection, Persian") << "fa" << "offline" << QStringLiteral("محتوا بارگذاری نشد. اتصال خود را بررسی کنید.");
+    }
+
+    void theErrorSaysWhoFailed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        HomeScreenFixture f(language);
+        f.home.answerProfile(std::nullopt);
+        if (failure == "500")
+            f.home.api.server.setDefault(ScriptedResponse::withStatus(500));
+        else if (failure == "html")
+            f.home.api.server.setDefault(ScriptedResponse::json("<html>Bad gateway</html>"));
+        else
+            f.home.api.server.stop();
+        f.open(f.home.repository);
+        const auto errorShown = [&] {
+            if (failure == "offline")
+                f.clock.advance(5s); // a read without an answer is tried again after a pause on this clock
+            return f.screen->body() && f.screen->body()->objectName() == QStringLiteral("home-error");
+        };
+        QTRY_VERIFY(errorShown());
+        f.settle();
+        QStringList texts;
+        for (const GlassLabel *label : f.screen->body()->findChildren<GlassLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(message), qPrintable(texts.join(" | ")));
+    }
+
     void f5ReloadsForced()
     {
         HomeScreenFixture f;

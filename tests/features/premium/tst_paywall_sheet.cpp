@@ -1,4 +1,5 @@
 #include "app/routing/AppRouter.h"
+#include "core/widgets/buttons/AppButton.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/HistoryService.h"
 #include "FakeClock.h"
@@ -16,6 +17,7 @@
 #include "platform/glass/GlassLabel.h"
 #include "RunTask.h"
 #include "ScopedLanguage.h"
+#include "TaskProbe.h"
 #include "Screenshots.h"
 
 #include <QApplication>
@@ -180,6 +182,46 @@ private slots:
         QCOMPARE(f.cta()->text(), QStringLiteral("Manage"));
         QVERIFY(!f.find("paywall-cancel-anytime"));
         QVERIFY(!f.find("paywall-trial-offer"));
+    }
+
+    void aMemberCardCarriesThePremiumMark()
+    {
+        PaywallFixture f(QStringLiteral("en"), true, true);
+        f.signIn({.hasPremium = true, .trialEligible = false});
+        f.open();
+        QVERIFY(f.find("paywall-member-card"));
+        QVERIFY(f.find("paywall-member-card")->findChild<QWidget *>("paywall-member-icon"));
+    }
+
+    void aPaymentBeingConfirmedSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("en") << "en" << QStringLiteral("Confirming your payment...");
+        QTest::newRow("fa") << "fa" << QStringLiteral("در حال تایید پرداخت شما...");
+    }
+    void aPaymentBeingConfirmedSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, progress);
+        PaywallFixture f(language, true, true);
+        f.api.server.enqueue("/subscription/checkout", ScriptedResponse::json(R"({"payment_id":"p9","status":"pending"})"));
+        QString status = QStringLiteral("pending");
+        f.api.server.route("/subscription/checkout/p9", [&status](const RecordedRequest &) {
+            return ScriptedResponse::json(QStringLiteral(R"({"payment_id":"p9","status":"%1"})").arg(status).toUtf8());
+        });
+        f.signIn({.trialEligible = false});
+        f.open();
+        TaskProbe<void> paying(f.screen->paywall()->runCta());
+        QTRY_COMPARE(f.api.server.count("/subscription/checkout/p9"), 1);
+        auto *cta = f.find<AppButton>("paywall-cta");
+        QVERIFY(cta->isLoading());
+        QCOMPARE(cta->loadingLabel(), progress);
+
+        // The gateway declines: the button is itself again.
+        status = QStringLiteral("failed");
+        QTRY_VERIFY((f.clock.advance(CheckoutController::pollInterval), paying.finished()));
+        QVERIFY(!f.find<AppButton>("paywall-cta")->isLoading());
     }
 
     void upgradeTakesTheServicesAnswer_data()

@@ -211,12 +211,12 @@ QCoro::Task<void> RemotePlaybackService::postProgress(QString itemId, Duration d
     state->cache.remove(itemId);
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
-    const QJsonObject body{
+    const OrderedJsonFields body{
         {QStringLiteral("position_ms"), qint64(duration_cast<milliseconds>(position).count())},
         {QStringLiteral("duration_ms"), qint64(duration_cast<milliseconds>(duration).count())},
     };
     try {
-        auto request = state->client->postNoContent(playbackPathOf(itemId, QStringLiteral("/progress")), body);
+        auto request = state->client->postNoContentInOrder(playbackPathOf(itemId, QStringLiteral("/progress")), body);
         co_await std::move(request);
     } catch (const AppException &) {
         // Progress is best effort: the next heartbeat reports again.

@@ -189,29 +189,43 @@ void AppButton::paintEvent(QPaintEvent *)
         break;
     }
     const QColor foreground = foregroundColour();
-    if (isLoading()) {
+    const bool loading = isLoading();
+    if (loading && m_loadingLabel.isEmpty()) {
         GlassActivityIndicator::paint(painter, visual.center(), Tokens::indicatorRadius, foreground);
         return;
     }
-    if (m_custom)
+    if (m_custom && !loading)
         return;
     const Tokens::Size &size = Tokens::of(m_size);
     const QFont font = labelFont();
+    const QString label = loading ? m_loadingLabel : text();
     const QRectF inner = visual.adjusted(size.paddingHorizontal, 0, -size.paddingHorizontal, 0);
-    const qreal iconSpace = m_glyph != GlassGlyph::none ? size.iconSize + Tokens::iconGap : 0;
-    const qreal labelWidth = std::min(GlassText::width(font, text()), std::max<qreal>(0, inner.width() - iconSpace));
+    // The leading mark: the indicator while loading, else the icon when there is one.
+    const qreal markSide = loading ? Tokens::indicatorRadius * 2 : size.iconSize;
+    const qreal iconSpace = loading || m_glyph != GlassGlyph::none ? markSide + Tokens::iconGap : 0;
+    const qreal labelWidth = std::min(GlassText::width(font, label), std::max<qreal>(0, inner.width() - iconSpace));
     const qreal contentWidth = iconSpace + labelWidth;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     qreal x = inner.center().x() - contentWidth / 2;
-    if (m_glyph != GlassGlyph::none) {
-        const qreal iconX = rtl ? x + contentWidth - size.iconSize : x;
-        GlassGlyphs::paint(painter, m_glyph, QRectF(iconX, visual.center().y() - size.iconSize / 2, size.iconSize, size.iconSize),
-                           foreground);
+    if (iconSpace > 0) {
+        const qreal markX = rtl ? x + contentWidth - markSide : x;
+        const QRectF mark(markX, visual.center().y() - markSide / 2, markSide, markSide);
+        if (loading)
+            GlassActivityIndicator::paint(painter, mark.center(), Tokens::indicatorRadius, foreground);
+        else
+            GlassGlyphs::paint(painter, m_glyph, mark, foreground);
         if (!rtl)
             x += iconSpace;
     }
-    GlassText::drawLine(painter, QRectF(x, visual.top(), labelWidth, visual.height()), text(), font, foreground,
+    GlassText::drawLine(painter, QRectF(x, visual.top(), labelWidth, visual.height()), label, font, foreground,
                         Qt::AlignCenter, layoutDirection(), GlassText::Fit::scaleDown);
+}
+
+void AppButton::setLoadingLabel(const QString &label)
+{
+    m_loadingLabel = label;
+    updateGeometry();
+    update();
 }
 
 AppRetryButton::AppRetryButton(std::function<void()> onRetry, QWidget *parent)

@@ -47,6 +47,9 @@ public:
     void setTint(const QColor &tint);
     void setExpand(bool expand);
     void setMinWidth(qreal minWidth);
+    // A progress text drawn after the indicator while loading; none shows the indicator alone.
+    void setLoadingLabel(const QString &label);
+    const QString &loadingLabel() const { return m_loadingLabel; }
 
     // The style in effect: primary when tinted, secondary otherwise, unless given.
     AppButtonStyle effectiveStyle() const;
@@ -75,6 +78,7 @@ private:
     QColor m_tint;
     bool m_expand = false;
     qreal m_minWidth = 0;
+    QString m_loadingLabel;
 };
 
 // A secondary button with a refresh icon that reads "Retry".

@@ -1,6 +1,7 @@
 #include "StateViews.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/network/ConnectionFailure.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
 #include "l10n/AppLocalizations.h"
@@ -139,10 +140,16 @@ QWidget *centredMessage(StateColumn *column)
 
 }
 
-QWidget *AsyncView::defaultError(std::function<void()> retry) const
+QString loadFailureMessage(const std::exception_ptr &failure, const QString &connectionMessage)
+{
+    return isConnectionFailure(failure) ? connectionMessage : QString(appLocalizations().stateServiceErrorMessage);
+}
+
+QWidget *AsyncView::defaultError(std::function<void()> retry, const std::exception_ptr &failure) const
 {
     const AppLocalizations &l10n = appLocalizations();
-    return centredMessage(new StateColumn(Tokens::message, GlassGlyph::error, l10n.stateErrorTitle, l10n.stateErrorMessage,
+    return centredMessage(new StateColumn(Tokens::message, GlassGlyph::error, l10n.stateErrorTitle,
+                                          loadFailureMessage(failure, l10n.stateErrorMessage),
                                           std::move(retry), ButtonStrings::from(l10n).retry));
 }
 

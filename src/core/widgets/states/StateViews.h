@@ -44,6 +44,11 @@ struct StateViewTokens {
     static constexpr qreal demoNoteAlpha = 0.38;
 };
 
+// The message of a failed load: the screen's own text, which asks the user to check
+// their connection, only when the connection failed; otherwise that the load failed and
+// may be tried again later.
+QString loadFailureMessage(const std::exception_ptr &failure, const QString &connectionMessage);
+
 // A centred column of icon, title, message and an optional retry button.
 class StateColumn : public QWidget {
     Q_OBJECT
@@ -112,7 +117,7 @@ public:
 
     QWidget *content() const { return m_content; }
 
-    QWidget *defaultError(std::function<void()> retry) const;
+    QWidget *defaultError(std::function<void()> retry, const std::exception_ptr &failure) const;
     QWidget *defaultEmpty() const;
 
 private:
@@ -132,7 +137,7 @@ private:
             co_return;
         if (failure) {
             QWidget *custom = builders.error ? builders.error(failure) : nullptr;
-            self->setContent(custom ? custom : self->defaultError(builders.retry));
+            self->setContent(custom ? custom : self->defaultError(builders.retry, failure));
         } else if (builders.isEmpty && builders.isEmpty(*value)) {
             self->setContent(builders.empty ? builders.empty() : self->defaultEmpty());
         } else {

@@ -16,6 +16,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAuthRepository, "zel.auth")
 
+// The service looked at the refresh token and said no. A time-out, rate limiting or a
+// server error says nothing about the token: the session stays for the next try.
+bool rejectsRefreshToken(const ApiException &failure)
+{
+    const int status = failure.statusCode();
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
 // Outside the coroutines, so their frames hold no function-local statics.
 void warnAboutStoredSession(const char *what, const SecureStoreException &failure)
 {
@@ -40,7 +48,7 @@ RemoteAuthRepository::RemoteAuthRepository(ApiClient &api, DeviceIdentity device
     m_api.setRefresher([self = QPointer(this)]() -> QCoro::Task<bool> {
         if (!self)
             co_return false;
-        co_return co_await self->refreshSession();
+        co_return co_await self->renewSession();
     });
 }
 
@@ -134,6 +142,18 @@ QCoro::Task<std::optional<Session>> RemoteAuthRepository::signInWithSocial(QStri
 
 QCoro::Task<bool> RemoteAuthRepository::refreshSession()
 {
+    try {
+        QCoro::Task<bool> renewing = renewSession();
+        co_return co_await std::move(renewing);
+    } catch (const ApiException &) {
+        co_return false;
+    } catch (const NetworkException &) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> RemoteAuthRepository::renewSession()
+{
     const std::optional<QString> refreshToken = co_await m_tokens.refreshToken();
     if (!refreshToken)
         co_return false;
@@ -144,9 +164,9 @@ QCoro::Task<bool> RemoteAuthRepository::refreshSession()
     try {
         QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/refresh"), body, false);
         response = co_await std::move(request);
-    } catch (const ApiException &) {
-        co_return false;
-    } catch (const NetworkException &) {
+    } catch (const ApiException &failure) {
+        if (!rejectsRefreshToken(failure))
+            throw;
         co_return false;
     }
     co_await storeNewSession(response);
@@ -166,8 +186,11 @@ QCoro::Task<void> RemoteAuthRepository::clearSession()
 
 void RemoteAuthRepository::handleAuthFailure()
 {
+    const bool hadSession = currentSession().has_value();
     // Runs on in the background; the session is already gone for every reader.
     [[maybe_unused]] QCoro::Task<void> clearing = clearSession();
+    if (hadSession)
+        emit sessionRefused();
 }
 
 QCoro::Task<void> RemoteAuthRepository::sendPasswordReset(QString email)

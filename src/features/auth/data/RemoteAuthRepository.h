@@ -9,8 +9,8 @@ namespace zel {
 class ApiClient;
 class GoogleAuthGateway;
 
-// The session of the service's auth API, kept in the secure store. Registers its
-// refreshSession as the client's token refresher.
+// The session of the service's auth API, kept in the secure store. Registers itself as
+// the client's token refresher.
 class RemoteAuthRepository final : public AuthRepository {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
     // failure and without a stored token; other failures are raised.
     QCoro::Task<bool> refreshSession();
     // The service refused the session for good: signed out at once, the stored copy
-    // deleted in the background.
+    // deleted in the background, and sessionRefused() when there was a session.
     void handleAuthFailure();
     QCoro::Task<Session> completeGoogleSignIn(QString idToken, QString nonce, std::optional<QString> displayName);
 
@@ -41,7 +41,15 @@ public:
     QCoro::Task<void> deleteAccount(QString password) override;
     void updateSession(const std::function<Session(const Session &)> &update) override;
 
+signals:
+    // The service ended the session: the user did not sign out and should be told.
+    void sessionRefused();
+
 private:
+    // The client's refresher: false without a stored token or when the service refuses
+    // the refresh token (a 4xx answer other than 408 and 429); no answer, a server
+    // error or a broken response is raised and keeps the session.
+    QCoro::Task<bool> renewSession();
     QJsonObject withDeviceFields(QJsonObject body) const;
     // Takes a sign-in or refresh response as the new session. It becomes current only
     // once the keychain holds it; a failed write changes nothing and is raised.

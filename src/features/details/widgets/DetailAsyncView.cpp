@@ -74,7 +74,8 @@ QWidget *DetailAsyncView::errorPanel()
                                StateViewTokens::messagePadding, StateViewTokens::messagePadding);
     column->addStretch(1);
     column->addWidget(new StateColumn(
-        DetailErrorTokens::measures, GlassGlyph::error, l10n.detailErrorTitle, l10n.detailErrorMessage,
+        DetailErrorTokens::measures, GlassGlyph::error, l10n.detailErrorTitle,
+        loadFailureMessage(m_controller ? m_controller->error() : nullptr, l10n.detailErrorMessage),
         [controller] {
             if (controller)
                 startReportingFailure(controller->retry(), QStringLiteral("detail retry"));

@@ -322,7 +322,7 @@ QWidget *ExploreScreen::buildResults()
     const QList<MediaItem> items = m_results->items();
     if (items.isEmpty()) {
         if (m_results->error())
-            return new ExploreErrorView([this] { m_results->retry(); });
+            return new ExploreErrorView(m_results->error(), [this] { m_results->retry(); });
         if (m_results->isLoading()) {
             auto *box = new QWidget;
             box->setObjectName(QStringLiteral("explore-loading"));
@@ -449,7 +449,7 @@ QWidget *ExploreScreen::buildYouSearch()
     const QList<YouSearchSection> &groups = m_results->youSections();
     if (groups.isEmpty()) {
         if (m_results->error())
-            return new ExploreErrorView([this] { m_results->retry(); });
+            return new ExploreErrorView(m_results->error(), [this] { m_results->retry(); });
         auto *box = new QWidget;
         auto *column = new QVBoxLayout(box);
         if (m_results->isLoading()) {

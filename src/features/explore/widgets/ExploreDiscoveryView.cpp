@@ -28,7 +28,7 @@ ExploreDiscoveryView::ExploreDiscoveryView(ExploreController &controller, Action
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DiscoveryTokens::railGap);
     if (m_controller.error()) {
-        column->addWidget(new ExploreErrorView([controller = &m_controller] { controller->refresh(); }, this));
+        column->addWidget(new ExploreErrorView(m_controller.error(), [controller = &m_controller] { controller->refresh(); }, this));
         column->addStretch(1);
         return;
     }

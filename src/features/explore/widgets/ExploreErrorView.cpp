@@ -8,14 +8,16 @@
 
 namespace zel {
 
-ExploreErrorView::ExploreErrorView(std::function<void()> onRetry, QWidget *parent) : QWidget(parent)
+ExploreErrorView::ExploreErrorView(const std::exception_ptr &failure, std::function<void()> onRetry, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("explore-error"));
     static constexpr StateColumnMeasures measures{36, 12, 8, 0.54, 20, ExploreErrorViewTokens::retryMinWidth};
     const AppLocalizations &l10n = appLocalizations();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, ExploreErrorViewTokens::padding, 0, ExploreErrorViewTokens::padding);
-    layout->addWidget(new StateColumn(measures, GlassGlyph::error, l10n.exploreErrorTitle, l10n.exploreErrorMessage,
+    layout->addWidget(new StateColumn(measures, GlassGlyph::error, l10n.exploreErrorTitle,
+                                      loadFailureMessage(failure, l10n.exploreErrorMessage),
                                       std::move(onRetry), l10n.buttonRetry, this),
                       0, Qt::AlignHCenter);
 }

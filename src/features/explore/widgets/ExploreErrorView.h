@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <exception>
 #include <functional>
 
 namespace zel {
@@ -11,11 +12,11 @@ struct ExploreErrorViewTokens {
 };
 
 // A failed result load with nothing to show: an error icon, "Something went wrong",
-// a hint to check the connection and a retry button.
+// a hint to check the connection (only when the connection failed) and a retry button.
 class ExploreErrorView : public QWidget {
     Q_OBJECT
 public:
-    explicit ExploreErrorView(std::function<void()> onRetry, QWidget *parent = nullptr);
+    ExploreErrorView(const std::exception_ptr &failure, std::function<void()> onRetry, QWidget *parent = nullptr);
 };
 
 }

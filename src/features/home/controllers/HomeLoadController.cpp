@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "core/analytics/MediaImpressionSampler.h"
+#include "core/data/ActiveProfile.h"
 #include "core/data/DemoCatalogRepository.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/sync/SyncService.h"
@@ -46,6 +47,7 @@ HomeLoadController::HomeLoadController(DemoCatalogRepository &repository, Servic
 
     m_seenSyncCount = m_services.sync->appliedCount();
     connect(m_services.sync, &SyncService::changed, this, &HomeLoadController::onSyncChanged);
+    connect(&activeProfileId(), &ChangeNotifier::changed, this, &HomeLoadController::onProfileChanged);
     if (std::optional<HomeFeed> cached = m_repository.peekHomeFeed()) {
         show(filterHomeFeedForProfile(*cached, std::nullopt));
         revalidateCachedHomeFeed(*m_services.sync);
@@ -90,12 +92,14 @@ QCoro::Task<void> HomeLoadController::runLoad(QPointer<HomeLoadController> self,
     QCoro::Task<std::optional<Profile>> profileLookup = self->m_services.resolveProfile();
     std::optional<HomeFeed> feed;
     std::optional<QString> failure;
+    std::exception_ptr failed;
     try {
         QCoro::Task<HomeFeed> fetch = repository.fetchHomeFeed(force);
         feed = co_await std::move(fetch);
         tracker.markFeedResponse();
     } catch (const AppException &e) {
         failure = e.text();
+        failed = std::current_exception();
     }
     std::optional<Profile> profile;
     try {
@@ -110,6 +114,7 @@ QCoro::Task<void> HomeLoadController::runLoad(QPointer<HomeLoadController> self,
     if (failure) {
         self->m_feed.reset();
         self->m_error = failure;
+        self->m_failure = failed;
         emit self->changed();
         co_return;
     }
@@ -120,8 +125,18 @@ void HomeLoadController::show(HomeFeed feed)
 {
     m_feed = std::move(feed);
     m_error.reset();
+    m_failure = nullptr;
     emit changed();
     m_services.readyTracker->markFirstContent();
+}
+
+void HomeLoadController::onProfileChanged()
+{
+    // The feed on screen was chosen for the previous viewer.
+    m_feed.reset();
+    m_error.reset();
+    m_failure = nullptr;
+    runLoad(this, false);
 }
 
 void HomeLoadController::onSyncChanged()

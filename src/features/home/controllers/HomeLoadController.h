@@ -25,7 +25,8 @@ struct HomeLoadServices {
 };
 
 // The home feed the home page shows, for the active viewer: what is cached at once, then
-// the repository's feed, reloaded when content sync applies a newer one or the user asks.
+// the repository's feed, reloaded when content sync applies a newer one, the user asks
+// or another viewer profile becomes active (whose feed replaces the previous one's).
 // Every feed it exposes is filtered for the viewer's profile; until the profile is known
 // it is filtered as for no profile, so mature items never show.
 class HomeLoadController final : public ChangeNotifier {
@@ -44,6 +45,8 @@ public:
     bool isLoading() const { return m_loading; }
     // The failure of the latest load; it replaces any feed that was shown.
     const std::optional<QString> &error() const { return m_error; }
+    // That failure itself, so the page can tell a lost connection from a server fault.
+    const std::exception_ptr &failure() const { return m_failure; }
     // A feed with no slides and no sections: the page shows its empty state.
     bool isEmpty() const;
 
@@ -60,11 +63,13 @@ private:
     static QCoro::Task<void> runLoad(QPointer<HomeLoadController> self, bool force);
     void show(HomeFeed feed);
     void onSyncChanged();
+    void onProfileChanged();
 
     DemoCatalogRepository &m_repository;
     Services m_services;
     std::optional<HomeFeed> m_feed;
     std::optional<QString> m_error;
+    std::exception_ptr m_failure;
     bool m_loading = false;
     int m_generation = 0;
     int m_seenSyncCount = 0;

@@ -110,6 +110,11 @@ MediaItem mediaItemFromJson(const QJsonObject &json)
     fields.artistName = catalogueLenientText(json, QLatin1StringView("artist_name"));
     fields.albumName = catalogueLenientText(json, QLatin1StringView("album_name"));
     fields.releasedAt = catalogueReleaseDate(json);
+    // What the profile filter reads, when the answer carries it.
+    fields.isExplicit = json::optionalBool(json, QLatin1StringView("explicit")).value_or(false);
+    fields.advisories = json::stringListOrEmpty(json, QLatin1StringView("content_advisory"));
+    if (const std::optional<QJsonObject> rating = json::optionalObject(json, QLatin1StringView("content_rating")))
+        fields.contentRating = ContentRating::fromJson(*rating);
     return MediaItem(std::move(fields));
 }
 

@@ -8,9 +8,10 @@ namespace zel {
 
 class ApiClient;
 
-// The service's home feed (GET "/feed/home"). It keeps the last feed it read: a second
-// visit answers it without a request, and a network failure falls back to it. A
-// server error is never hidden.
+// The service's home feed (GET "/feed/home"). It keeps the last feed it read for the
+// active viewer profile: a second visit answers it without a request, and a network
+// failure falls back to it. Another profile's feed is dropped, never shown. A server
+// error is never hidden.
 class RemoteHomeRepository final : public DemoCatalogRepository {
 public:
     explicit RemoteHomeRepository(ApiClient &client);

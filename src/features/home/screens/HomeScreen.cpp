@@ -112,7 +112,8 @@ void HomeScreen::rebuild()
         m_body = new HomeSkeleton;
         break;
     case Shown::error:
-        m_body = new StatePanel(GlassGlyph::error, l10n.homeErrorTitle, l10n.homeErrorMessage, [this] {
+        m_body = new StatePanel(GlassGlyph::error, l10n.homeErrorTitle,
+                                loadFailureMessage(m_controller->failure(), l10n.homeErrorMessage), [this] {
             auto reload = m_controller->reload(true);
             QCoro::connect(std::move(reload), this, [] {});
         }, l10n.buttonRetry);

@@ -20,6 +20,7 @@
 #include "PaywallPlans.h"
 #include "PlanCard.h"
 #include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
@@ -246,7 +247,13 @@ QWidget *PaywallSheet::buildBody()
         card->setObjectName(QStringLiteral("paywall-member-card"));
         card->setPadding(QMargins(PaywallSheetTokens::memberPadding, PaywallSheetTokens::memberPadding,
                                   PaywallSheetTokens::memberPadding, PaywallSheetTokens::memberPadding));
-        auto *cardLayout = new QVBoxLayout(card);
+        auto *cardRow = new QHBoxLayout(card);
+        auto *icon = new GlassGlyphView(GlassGlyph::star, PaywallSheetTokens::memberIconSize,
+                                        [](const GlassTheme &theme) { return theme.premium; });
+        icon->setObjectName(QStringLiteral("paywall-member-icon"));
+        cardRow->addWidget(icon, 0, Qt::AlignTop);
+        auto *cardLayout = new QVBoxLayout;
+        cardRow->addLayout(cardLayout, 1);
         auto *memberTitle = new GlassLabel(l10n.premiumMemberTitle, PaywallSheetTokens::memberTitleSize, QFont::DemiBold);
         cardLayout->addWidget(memberTitle);
         auto *line = new GlassLabel(paywallMemberLine(m_controller, l10n), PaywallSheetTokens::memberLineSize);
@@ -343,8 +350,8 @@ QWidget *PaywallSheet::buildFooter()
     button->setMaximumWidth(PaywallSheetTokens::ctaMaxWidth);
     button->setExpand(true);
     if (paying)
-        button->setLabel(m_checkout->state() == CheckoutFlowState::verifying ? QString(l10n.premiumConfirmingPayment)
-                                                                             : QString(l10n.premiumRedirecting));
+        button->setLoadingLabel(m_checkout->state() == CheckoutFlowState::verifying ? QString(l10n.premiumConfirmingPayment)
+                                                                                    : QString(l10n.premiumRedirecting));
     button->setLoading(m_controller.busy() || paying);
     button->setOnPressed([this] { startReportingFailure(runCta(), QStringLiteral("premium action")); });
     layout->addWidget(button, 0, Qt::AlignHCenter);
