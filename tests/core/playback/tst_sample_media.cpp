@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 using namespace zel;
 using namespace std::chrono_literals;
@@ -76,6 +77,9 @@ QString readAll(const QString &path)
 class SampleMediaTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { m_engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()); }
+    void cleanupTestCase() { m_engine.reset(); }
+
     void opensWithTheStatedLength_data()
     {
         QTest::addColumn<QString>("id");
@@ -86,14 +90,17 @@ private slots:
     {
         QFETCH(QString, id);
         const MediaSource &source = playable(id).source;
-        MpvEngine engine(test::headlessMpvOptions());
-        QCoro::waitFor(engine.load(source, Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(engine.durationListenable().value() > Duration::zero(), 10000);
-        const Duration off = engine.durationListenable().value() - source.duration();
-        QVERIFY2(off < 300ms && off > -300ms, qPrintable(QString::number(off.count())));
         const bool video = source.videoUrl().has_value();
-        QCOMPARE(engine.readProperty(video ? "current-tracks/video/codec" : "current-tracks/audio/codec"),
-                 QString::fromLatin1(video ? "h264" : "opus"));
+        QCoro::waitFor(m_engine->load(source, Duration::zero()));
+        // The player's own reading of the file, once it has opened it.
+        const QString file = (video ? *source.videoUrl() : *source.audioUrl()).toLocalFile();
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("path"), file, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty(video ? "current-tracks/video/codec" : "current-tracks/audio/codec"),
+                                  QString::fromLatin1(video ? "h264" : "opus"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->readProperty("duration"), 10000);
+        const double stated = std::chrono::duration<double>(source.duration()).count();
+        const double played = m_engine->readProperty("duration")->toDouble();
+        QVERIFY2(std::abs(played - stated) < 0.3, qPrintable(QStringLiteral("%1 s, stated %2 s").arg(played).arg(stated)));
     }
 
     // Music, not silence, and not the same piece under two names: the first seconds of
@@ -135,6 +142,9 @@ private slots:
         QVERIFY(end > Duration::zero() && end < first.duration());
         QCOMPARE(texts, 3); // the lyrics of sg1 and sg2, the subtitles of mv1
     }
+
+private:
+    std::unique_ptr<MpvEngine> m_engine;
 };
 
 QTEST_GUILESS_MAIN(SampleMediaTest)
