@@ -2,10 +2,9 @@
 # Installs the build into a temporary prefix, checks the layout (the application
 # library in its private folder, the program's RUNPATH pointing there, PNG icons at the
 # hicolor sizes, the sample catalogue's media), validates the desktop files, starts the
-# installed program, waits for
-# its window, checks that it loaded the application library from the prefix, starts it
-# a second time (which hands over to the first and ends), and ends the first with
-# SIGTERM, which must end it cleanly.
+# installed program, waits for its window, checks that it loaded the application
+# library from the prefix, starts it a second time (which hands over to the first and
+# ends), and ends the first with SIGTERM, which must end it cleanly.
 set -euo pipefail
 build=$1
 app_id=dev.zelvanta.zelvanta
