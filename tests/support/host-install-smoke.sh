@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks the layout (the application
 # library in its private folder, the program's RUNPATH pointing there, PNG icons at the
-# hicolor sizes), validates the desktop files, starts the installed program, waits for
-# its window, checks that it loaded the application library from the prefix, starts it
-# a second time (which hands over to the first and ends), and ends the first with
-# SIGTERM, which must end it cleanly.
+# hicolor sizes, the sample catalogue's media), validates the desktop files, starts the
+# installed program, waits for its window, checks that it loaded the application
+# library from the prefix, starts it a second time (which hands over to the first and
+# ends), and ends the first with SIGTERM, which must end it cleanly.
 set -euo pipefail
 build=$1
 app_id=dev.zelvanta.zelvanta
@@ -35,6 +35,8 @@ for size in 16 24 32 48 64 128 256 512; do
   [ $((16#${header:32:8})) -eq "$size" ] && [ $((16#${header:40:8})) -eq "$size" ] || fail "$icon is not ${size}x${size}"
 done
 test -s "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
+test -s "$prefix/share/zelvanta/sample-media/sg1.ogg" || fail "no sample media installed"
+test -s "$prefix/share/zelvanta/sample-media/mv1.mp4" || fail "no sample video installed"
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 report=$(appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" 2>&1) ||

@@ -1,6 +1,6 @@
 #include "DemoCatalog.h"
 
-#include "DemoMedia.h"
+#include "SampleMedia.h"
 
 #include <QSet>
 #include <algorithm>
@@ -12,9 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
-
-MediaSource songSource(int n, microseconds duration) { return MediaSource(demoSongUrl(n), std::nullopt, duration); }
-MediaSource videoSource(const QUrl &url, microseconds duration) { return MediaSource(std::nullopt, url, duration); }
 
 struct ArtistRow {
     const char *id;
@@ -70,7 +67,6 @@ struct SongRow {
     const char *title;
     const char *artistId;
     const char *albumId;
-    int sampleNumber;
     double rating;
     int year;
     qint64 artSeed;
@@ -86,7 +82,7 @@ MediaItem song(const SongRow &row)
         .subtitle = artistName(artistId),
         .kind = MediaKind::song,
         .artSeed = row.artSeed,
-        .source = songSource(row.sampleNumber, 3min + 40s + row.sampleNumber * 11s),
+        .source = sampleAudioSource(QString::fromLatin1(row.id)),
         .genre = QStringLiteral("Pop"),
         .year = row.year,
         .rating = row.rating,
@@ -108,8 +104,6 @@ struct VideoRow {
     const char *description;
     QStringList advisories;
     qint64 artSeed;
-    bool friday; // which of the two sample videos
-    microseconds duration;
 };
 
 MediaItem video(const VideoRow &row)
@@ -120,7 +114,7 @@ MediaItem video(const VideoRow &row)
         .subtitle = QString::fromUtf8(row.subtitle),
         .kind = row.kind,
         .artSeed = row.artSeed,
-        .source = videoSource(row.friday ? demoFridayMp4() : demoFlowerMp4(), row.duration),
+        .source = sampleVideoSource(QString::fromLatin1(row.id)),
         .genre = QString::fromUtf8(row.genre),
         .year = row.year,
         .rating = row.rating,
@@ -136,11 +130,11 @@ const QStringList kNoAdvisories;
 const QList<MediaItem> &songs()
 {
     static const QList<MediaItem> items{
-        song({"sg1", "Saffron Skies", "ar4", "al4", 1, 4.6, 2023, 11}),
-        song({"sg2", "Tehran Nights", "ar1", "al1", 2, 4.8, 2022, 13}),
-        song({"sg3", "Caspian Breeze", "ar5", "al5", 3, 4.2, 2024, 17}),
-        song({"sg4", "Golden Hour", "ar2", "al2", 4, 4.4, 2021, 19}),
-        song({"sg5", "Paper Lanterns", "ar3", "al3", 5, 4.1, 2023, 23}),
+        song({"sg1", "Saffron Skies", "ar4", "al4", 4.6, 2023, 11}),
+        song({"sg2", "Tehran Nights", "ar1", "al1", 4.8, 2022, 13}),
+        song({"sg3", "Caspian Breeze", "ar5", "al5", 4.2, 2024, 17}),
+        song({"sg4", "Golden Hour", "ar2", "al2", 4.4, 2021, 19}),
+        song({"sg5", "Paper Lanterns", "ar3", "al3", 4.1, 2023, 23}),
     };
     return items;
 }
@@ -152,17 +146,15 @@ const QList<MediaItem> &movies()
     static const QList<MediaItem> items{
         video({"mv1", MediaKind::movie, "The Last Caravan", "Film · 2h 4m", "Action", 2021, 4.3,
                "A caravan guard crosses the salt desert with a cargo nobody will name.",
-               {QStringLiteral("Violence"), QStringLiteral("Language")}, 31, true, 2h + 4min}),
+               {QStringLiteral("Violence"), QStringLiteral("Language")}, 31}),
         video({"mv2", MediaKind::movie, "Silent Harbor", "Film · 1h 52m", "Thriller", 2019, 4.0,
-               "A lighthouse keeper finds a ship that left port forty years ago.", {QStringLiteral("Violence")}, 37,
-               false, 1h + 52min}),
+               "A lighthouse keeper finds a ship that left port forty years ago.", {QStringLiteral("Violence")}, 37}),
         video({"mv3", MediaKind::movie, "A Garden in Shiraz", "Film · 1h 38m", "Drama", 2018, 4.7,
-               "Three sisters return home to save their late mother's orchard.", kNoAdvisories, 41, true, 1h + 38min}),
+               "Three sisters return home to save their late mother's orchard.", kNoAdvisories, 41}),
         video({"mv4", MediaKind::movie, "Orbit of Glass", "Film · 2h 11m", "Sci-fi", 2023, 3.9,
-               "The last crew of a failing station must choose who flies home.", kNoAdvisories, 43, false,
-               2h + 11min}),
+               "The last crew of a failing station must choose who flies home.", kNoAdvisories, 43}),
         video({"mv5", MediaKind::movie, "Letters from Yazd", "Film · 1h 45m", "Drama", 2016, 4.9,
-               "A postman delivers letters written decades too late.", kNoAdvisories, 47, true, 1h + 45min}),
+               "A postman delivers letters written decades too late.", kNoAdvisories, 47}),
     };
     return items;
 }
@@ -172,13 +164,13 @@ const QList<MediaItem> &series()
     static const QList<MediaItem> items{
         video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "Thriller", 2022, 4.5,
                "A harbour city floods every night, and someone is using the tide to hide the truth.",
-               {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51, true, 45min}),
+               {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51}),
         video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "Drama", 2020, 4.4,
-               "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53, false, 48min}),
+               "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53}),
         video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "Mystery", 2021, 4.1,
-               "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57, true, 42min}),
+               "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57}),
         video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "Sci-fi", 2024, 4.0,
-               "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59, false, 50min}),
+               "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59}),
     };
     return items;
 }
@@ -204,35 +196,31 @@ HomeFeed buildHomeFeed()
 {
     const MediaItem f1 = video({"f1", MediaKind::series, "Shadows of Kerman", "New series · Season 1", "Thriller",
                                 2025, 4.6, "A detective returns to the desert town that made her leave.",
-                                kNoAdvisories, 101, true, 47min});
+                                kNoAdvisories, 101});
     const MediaItem f2 = video({"f2", MediaKind::series, "The Glass Garden", "Only on ZELVANTA", "Drama", 2025, 4.5,
-                                "A family of glassmakers guards a recipe older than the city.", kNoAdvisories, 103,
-                                false, 52min});
+                                "A family of glassmakers guards a recipe older than the city.", kNoAdvisories, 103});
     const MediaItem t1 = video({"t1", MediaKind::movie, "Desert Runner", "Film · 1h 58m", "Action", 2024, 4.2,
-                                "A courier races a sandstorm to deliver a promise.", kNoAdvisories, 107, true,
-                                1h + 58min});
+                                "A courier races a sandstorm to deliver a promise.", kNoAdvisories, 107});
     auto slide = [](const char *eyebrow, const MediaItem &item) {
         return SliderItem(QString::fromLatin1(eyebrow), item.title(), item.subtitle(), item.artSeed(), item.id(), item);
     };
 
     const MediaItem h1 = video({"h1", MediaKind::series, "House of Mirrors", "S2 E4 · 23 min left", "Mystery", 2021,
-                                4.3, "Every room of the old house shows a different year.", kNoAdvisories, 109, false,
-                                46min});
+                                4.3, "Every room of the old house shows a different year.", kNoAdvisories, 109});
     const MediaItem h2(MediaItem::Fields{
         .id = QStringLiteral("h2"),
         .title = QStringLiteral("Velvet Road"),
         .subtitle = QStringLiteral("Album · 4 tracks left"),
         .kind = MediaKind::song,
         .artSeed = 113,
-        .source = songSource(6, 4min + 12s),
+        .source = sampleAudioSource(QStringLiteral("h2")),
         .genre = QStringLiteral("Indie"),
         .year = 2022,
         .artistId = QStringLiteral("ar3"),
         .artistName = artistName(QStringLiteral("ar3")),
     });
     const MediaItem h3 = video({"h3", MediaKind::movie, "The Long Winter", "Film · 12 min left", "Drama", 2020, 4.4,
-                                "A village waits out a winter that will not end.", kNoAdvisories, 127, true,
-                                1h + 49min});
+                                "A village waits out a winter that will not end.", kNoAdvisories, 127});
 
     auto section = [](const char *id, const char *title, QList<MediaItem> items) {
         return MediaSection(QString::fromLatin1(id), QString::fromUtf8(title), std::move(items));
@@ -271,14 +259,13 @@ QList<MediaItem> buildCatalogOnlyItems()
         const char *title;
         const char *subtitle;
         const char *genre;
-        int sampleNumber;
         qint64 artSeed;
     };
     constexpr std::array<PodcastRow, 4> podcasts{{
-        {"pc1", "Story Hour", "Weekly stories", "Fiction", 7, 131},
-        {"pc2", "Science Café", "Weekly science", "Science", 8, 137},
-        {"pc3", "Behind the Music", "Weekly interviews", "Music", 9, 139},
-        {"pc4", "Midnight Files", "Weekly true crime", "True crime", 10, 149},
+        {"pc1", "Story Hour", "Weekly stories", "Fiction", 131},
+        {"pc2", "Science Café", "Weekly science", "Science", 137},
+        {"pc3", "Behind the Music", "Weekly interviews", "Music", 139},
+        {"pc4", "Midnight Files", "Weekly true crime", "True crime", 149},
     }};
     QList<MediaItem> items;
     for (const PodcastRow &podcast : podcasts) {
@@ -288,7 +275,7 @@ QList<MediaItem> buildCatalogOnlyItems()
             .subtitle = QString::fromUtf8(podcast.subtitle),
             .kind = MediaKind::podcast,
             .artSeed = podcast.artSeed,
-            .source = songSource(podcast.sampleNumber, 28min),
+            .source = sampleAudioSource(QString::fromLatin1(podcast.id)),
             .genre = QString::fromUtf8(podcast.genre),
         }));
     }
@@ -335,7 +322,6 @@ QStringList fillerGenres(MediaKind kind)
 QList<MediaItem> buildFillerItems()
 {
     constexpr int perKind = 12;
-    constexpr int sampleSongs = 16;
     const std::array kinds{MediaKind::song, MediaKind::movie, MediaKind::series, MediaKind::podcast, MediaKind::artist};
     QList<MediaItem> items;
     int running = 0;
@@ -363,18 +349,17 @@ QList<MediaItem> buildFillerItems()
                 fields.albumId = QString::fromLatin1(album.id);
                 fields.artistName = fields.subtitle;
                 fields.albumName = QString::fromUtf8(album.title);
-                fields.source = songSource(1 + i % sampleSongs, 2min + 30s + i * 13s);
+                fields.source = sampleAudioSource(fields.id);
                 break;
             }
             case MediaKind::podcast:
                 fields.subtitle = fields.genre.value_or(QString()) + QStringLiteral(" · Weekly");
-                fields.source = songSource(1 + (i + 8) % sampleSongs, 20min + i * 1min);
+                fields.source = sampleAudioSource(fields.id);
                 break;
             case MediaKind::movie:
             case MediaKind::series:
                 fields.subtitle = fields.genre.value_or(QString()) + QStringLiteral(" · ") + QString::number(*fields.year);
-                fields.source = videoSource(i % 2 ? demoFlowerMp4() : demoFridayMp4(),
-                                            kind == MediaKind::movie ? 85min + i * 4min : 40min + i * 1min);
+                fields.source = sampleVideoSource(fields.id);
                 break;
             case MediaKind::artist:
                 fields.subtitle = QStringLiteral("Artist");
@@ -395,16 +380,15 @@ SeriesDetail buildNeonTide()
         int season;
         int number;
         const char *title;
-        int minutes;
         const char *synopsis;
     };
     constexpr std::array<EpisodeRow, 6> rows{{
-        {1, 1, "High Water", 43, "The first flood of the season leaves a stranger on the pier."},
-        {1, 2, "Salt Lines", 45, "Mara follows the tide marks to a warehouse that should not exist."},
-        {1, 3, "Undertow", 47, "An old friend asks for a favour the harbour will remember."},
-        {2, 1, "Low Tide", 44, "A year later, the water returns with a name on it."},
-        {2, 2, "Breakwater", 46, "The city council votes to close the sea gates for good."},
-        {2, 3, "Neon Dawn", 49, "Everything the tide hid comes back to the surface."},
+        {1, 1, "High Water", "The first flood of the season leaves a stranger on the pier."},
+        {1, 2, "Salt Lines", "Mara follows the tide marks to a warehouse that should not exist."},
+        {1, 3, "Undertow", "An old friend asks for a favour the harbour will remember."},
+        {2, 1, "Low Tide", "A year later, the water returns with a name on it."},
+        {2, 2, "Breakwater", "The city council votes to close the sea gates for good."},
+        {2, 3, "Neon Dawn", "Everything the tide hid comes back to the surface."},
     }};
     QList<Season> seasons;
     for (int seasonNumber : {1, 2}) {
@@ -412,15 +396,16 @@ SeriesDetail buildNeonTide()
         for (const EpisodeRow &row : rows) {
             if (row.season != seasonNumber)
                 continue;
-            const microseconds duration = std::chrono::minutes(row.minutes);
             const bool first = row.season == 1 && row.number == 1;
+            const QString id = QStringLiteral("sr1-s%1e%2").arg(row.season).arg(row.number);
+            const MediaSource source = sampleVideoSource(id);
             episodes.append(Episode({
-                .id = QStringLiteral("sr1-s%1e%2").arg(row.season).arg(row.number),
+                .id = id,
                 .seasonNumber = row.season,
                 .episodeNumber = row.number,
                 .title = QString::fromUtf8(row.title),
-                .duration = duration,
-                .source = videoSource(row.number % 2 ? demoFridayMp4() : demoFlowerMp4(), duration),
+                .duration = source.duration(),
+                .source = source,
                 .subtitleAsset = first ? std::optional(QStringLiteral("assets/subs/neon-tide-s1e1.vtt")) : std::nullopt,
                 .introStart = 0s,
                 .introEnd = 30s,

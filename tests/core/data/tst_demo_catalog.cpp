@@ -1,5 +1,10 @@
 #include "DemoLookup.h"
+#include "SampleMediaTable.h"
+#include "core/data/SampleMedia.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 
@@ -188,7 +193,8 @@ private slots:
             for (const Episode &episode : season.episodes()) {
                 ids << episode.id();
                 QCOMPARE(episode.seasonNumber(), season.number());
-                QVERIFY(episode.duration() >= 43min && episode.duration() <= 49min);
+                QCOMPARE(episode.duration(), episode.source().duration());
+                QVERIFY(episode.duration() > 30s); // the intro to skip lies within the episode
                 QCOMPARE(episode.introStart(), std::optional<std::chrono::microseconds>(0s));
                 QCOMPARE(episode.introEnd(), std::optional<std::chrono::microseconds>(30s));
                 QVERIFY(episode.source().videoUrl());
@@ -201,16 +207,34 @@ private slots:
         QVERIFY(!series.seasons()[0].episodes()[1].recapEnd());
     }
 
-    void everyMediaAddressIsHttps()
+    // The sample catalogue plays without a network: every item's media is a file the
+    // build made and the program finds beside itself, and the subtitles the series names
+    // are compiled in.
+    void everyMediaIsALocalFileThatExists()
     {
-        for (const MediaItem &entry : allCatalogItems()) {
-            if (!entry.source())
-                continue;
-            for (const auto &url : {entry.source()->audioUrl(), entry.source()->videoUrl()}) {
-                if (url)
-                    QCOMPARE(url->scheme(), QStringLiteral("https"));
-            }
+        const QList<test::DemoPlayable> playables = test::demoPlayables();
+        QVERIFY(playables.size() > 70);
+        for (const test::DemoPlayable &playable : playables) {
+            const std::optional<QUrl> &url = playable.source.audioUrl() ? playable.source.audioUrl() : playable.source.videoUrl();
+            QVERIFY2(url && url->isLocalFile(), qPrintable(playable.id));
+            QVERIFY2(QFileInfo(url->toLocalFile()).isFile(), qPrintable(url->toLocalFile()));
+            QCOMPARE(QFileInfo(url->toLocalFile()).dir(), QDir(sampleMediaDirectory()));
         }
+        const Episode &first = valueAt(demoSeriesDetails(), QStringLiteral("sr1")).seasons()[0].episodes()[0];
+        QVERIFY(QFile::exists(QStringLiteral(":/") + first.subtitleAsset().value_or(QString())));
+    }
+
+    // The build draws each video's title from its own table: it must be the item's.
+    void everyVideoShowsItsItemsTitle()
+    {
+        QHash<QString, QString> shown;
+        for (const sample_media::TableEntry &entry : sample_media::kTable)
+            shown.insert(QString::fromLatin1(entry.id), QString::fromUtf8(entry.title));
+        for (const test::DemoPlayable &playable : test::demoPlayables()) {
+            QVERIFY2(shown.contains(playable.id), qPrintable(playable.id));
+            QCOMPARE(shown.value(playable.id), playable.source.videoUrl() ? playable.title : QString());
+        }
+        QCOMPARE(shown.size(), test::demoPlayables().size()); // no file that no item plays
     }
 
     void exploreSearchIsTrimmedAndCaseInsensitive()

@@ -456,12 +456,12 @@ void TestPlayerOverlay::lyricsFollowTheSong()
     LyricsPanel *panel = body->lyricsPanel();
     QVERIFY(panel && panel->isVisible());
     QCOMPARE(panel->activeIndex(), 0); // "[00:00.00]" has started
-    w.fixture.controller.seek(20.0 / 120);
+    w.fixture.controller.seek(12.0 / 120);
     QCoreApplication::processEvents();
-    QCOMPARE(panel->activeIndex(), 4); // 19.8 s
+    QCOMPARE(panel->activeIndex(), 4); // 11.88 s
     // Selecting a line seeks to it.
     panel->row(7)->activate();
-    QCOMPARE(std::chrono::round<std::chrono::milliseconds>(w.fixture.controller.position()), 31200ms);
+    QCOMPARE(std::chrono::round<std::chrono::milliseconds>(w.fixture.controller.position()), 18720ms);
     // Another song without lyrics: no action, no panel.
     w.fixture.play(test::playerTestItem(QStringLiteral("song2"), MediaKind::song, 120s));
     QCoreApplication::processEvents();
