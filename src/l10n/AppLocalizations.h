@@ -851,6 +851,9 @@ struct AppLocalizations {
     Text stateEmptyTitle;
     Text stateErrorMessage;
     Text stateErrorTitle;
+    Text stateOfflineDownloads;
+    Text stateOfflineMessage;
+    Text stateOfflineTitle;
     Text stubBackButton;
     Text stubNotFoundTitle;
     Message<QString(const QString &name)> switcherProfileSemantic;
