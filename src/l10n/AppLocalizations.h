@@ -852,6 +852,9 @@ struct AppLocalizations {
     Text stateEmptyTitle;
     Text stateErrorMessage;
     Text stateErrorTitle;
+    Text stateOfflineDownloads;
+    Text stateOfflineMessage;
+    Text stateOfflineTitle;
     Text stateServiceErrorMessage;
     Text stubBackButton;
     Text stubNotFoundTitle;

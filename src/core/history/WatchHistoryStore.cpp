@@ -3,7 +3,7 @@
 #include "base/AppException.h"
 #include "base/Clock.h"
 #include "core/cache/MediaItemRegistry.h"
-#include "core/data/DemoCatalog.h"
+#include "core/data/CatalogueMode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,7 +105,7 @@ QList<WatchHistoryEntry> WatchHistoryStore::continueEntries(const QString &profi
 
 std::optional<MediaItem> WatchHistoryStore::resolveHistoryItem(const QString &mediaId) const
 {
-    if (const auto it = demoCatalogById().constFind(mediaId); it != demoCatalogById().cend())
+    if (const auto it = sampleFallbackById().constFind(mediaId); it != sampleFallbackById().cend())
         return *it;
     if (auto episode = m_episodes.episodeItem(mediaId))
         return episode;

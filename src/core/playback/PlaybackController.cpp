@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/UrlScrubber.h"
+#include "core/data/CatalogueMode.h"
 #include "core/data/DemoCatalog.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/decode/VideoCodecLabel.h"
@@ -31,9 +32,12 @@ namespace {
 
 PlaybackController *g_playbackOverride = nullptr;
 
-QList<MediaItem> sampleHistoryItems()
+// The sample home feed's history in sample mode; a service session starts empty.
+QList<MediaItem> initialSessionItems()
 {
     QList<MediaItem> items;
+    if (!runsOnSampleCatalogue())
+        return items;
     for (const HistoryEntry &entry : demoHomeFeed().history())
         items.append(entry.item());
     return items;
@@ -48,7 +52,7 @@ std::unique_ptr<PlaybackEngine> engineOrDefault(std::unique_ptr<PlaybackEngine> 
 
 PlaybackController::PlaybackController(Setup setup, QObject *parent)
     : ChangeNotifier(parent), m_engine(engineOrDefault(std::move(setup.engine))),
-      m_queue(setup.initialItems.value_or(sampleHistoryItems())),
+      m_queue(setup.initialItems.value_or(initialSessionItems())),
       m_commands(std::make_unique<PlaybackCommandQueue>()), m_premiumCheck(playbackDefaults().premiumCheck),
       m_maturityCheck(playbackDefaults().maturityCheck), m_catalogById(playbackDefaults().catalogById),
       m_catalogItems(playbackDefaults().catalogItems)
@@ -62,9 +66,9 @@ PlaybackController::PlaybackController(Setup setup, QObject *parent)
     if (setup.initialItems) {
         // The first item is loaded, never played: the engine has not been told to play.
         runDetached(loadCurrent(std::nullopt, Duration::zero()), "loading the first item");
-    } else {
-        // The sample items are remote: nothing reaches the network before the user asks.
-        // The first play loads the item, as it does a restored one.
+    } else if (m_queue.hasCurrent()) {
+        // Nothing reaches the network before the user asks: the first play loads the
+        // item, as it does a restored one.
         m_restoredResume = {m_queue.current().id(), Duration::zero()};
     }
 }

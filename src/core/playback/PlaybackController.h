@@ -100,8 +100,9 @@ public:
     struct Setup {
         // None: the engine playbackDefaults() builds.
         std::unique_ptr<PlaybackEngine> engine;
-        // Given: the first is loaded, not played. None: the history items of the sample
-        // home feed, left unloaded until the first play. Must not be empty.
+        // Given: the first is loaded, not played. None: in sample mode the history items
+        // of the sample home feed, left unloaded until the first play; in a service
+        // session nothing (catalogueMode, set before the controller is created).
         std::optional<QList<MediaItem>> initialItems;
         // The playback service of remote mode, where every load resolves the item's
         // manifest first. Absent: appPlaybackRepository() as it is now (none: local mode).

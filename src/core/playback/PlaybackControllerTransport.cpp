@@ -181,7 +181,7 @@ void PlaybackController::restoreQueue(const QueueStore &store, const QString &sc
     };
     const std::optional<MediaItem> current =
         snapshot->currentItem ? snapshot->currentItem : lookup(snapshot->currentId);
-    if (!current)
+    if (!current || current->id().isEmpty()) // saved while nothing was queued
         return;
     m_queue.restoreFrom(snapshot->autoQueueEnabled, *current, snapshot->resolveHistory(lookup), snapshot->repeatMode,
                         snapshot->shuffleEnabled, snapshot->resolveUpcoming(lookup));

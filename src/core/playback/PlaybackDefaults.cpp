@@ -1,6 +1,7 @@
 #include "PlaybackDefaults.h"
 
-#include "core/data/DemoCatalog.h"
+#include "core/cache/MediaItemRegistry.h"
+#include "core/data/CatalogueMode.h"
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/engine/SimulatedEngine.h"
 #include "l10n/AppLocalizations.h"
@@ -10,12 +11,34 @@ namespace {
 
 PlaybackDefaults *g_defaults = nullptr;
 
+// The sample catalogue in sample mode; in a service session the items the service has
+// shown, so the radio and the queue restore resolve service ids only.
+QHash<QString, MediaItem> sessionCatalogById()
+{
+    if (runsOnSampleCatalogue())
+        return sampleFallbackById();
+    QHash<QString, MediaItem> items;
+    for (const auto &[id, item] : mediaItemRegistry().byId())
+        items.insert(id, item);
+    return items;
+}
+
+QList<MediaItem> sessionCatalogItems()
+{
+    if (runsOnSampleCatalogue())
+        return sampleFallbackItems();
+    QList<MediaItem> items;
+    for (const auto &entry : mediaItemRegistry().byId())
+        items.append(entry.second);
+    return items;
+}
+
 }
 
 PlaybackDefaults::PlaybackDefaults()
     : premiumCheck([] { return false; }), maturityCheck([](const MediaItem &) { return false; }),
       profileVerdict([](MediaItem) -> QCoro::Task<ProfileGateVerdict> { co_return ProfileGateVerdict::allowed; }),
-      catalogById([] { return demoCatalogById(); }), catalogItems([] { return allCatalogItems(); }),
+      catalogById(sessionCatalogById), catalogItems(sessionCatalogItems),
       localizations([]() -> const AppLocalizations & { return appLocalizationsEn(); })
 {
 }

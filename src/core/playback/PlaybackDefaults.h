@@ -21,8 +21,9 @@ class PlaybackEngine;
 // playback controller is first used, and chooses the real engine.
 //
 // With the defaults no premium item plays, nothing is blocked by maturity (every verdict
-// allows), the catalogue is the built-in sample catalogue, the texts are English and the
-// engine is the simulated one.
+// allows), the catalogue is the built-in sample catalogue in sample mode and the item
+// registry in a service session (catalogueMode), the texts are English and the engine is
+// the simulated one.
 class PlaybackDefaults {
 public:
     using PremiumCheck = std::function<bool()>;

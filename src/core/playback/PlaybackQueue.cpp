@@ -7,7 +7,8 @@
 namespace zel {
 
 PlaybackQueue::PlaybackQueue(const QList<MediaItem> &items)
-    : m_current(items.constFirst()), m_upcoming(items.mid(1)), m_originalOrder(items)
+    : m_current(items.isEmpty() ? MediaItem(MediaItem::Fields{}) : items.constFirst()), m_upcoming(items.mid(1)),
+      m_originalOrder(items)
 {
 }
 
@@ -22,7 +23,8 @@ std::optional<MediaItem> PlaybackQueue::advance(bool automatic)
     }
     if (m_upcoming.isEmpty())
         return std::nullopt;
-    m_history.append(m_current);
+    if (hasCurrent())
+        m_history.append(m_current);
     m_current = m_upcoming.takeFirst();
     return m_current;
 }
@@ -40,7 +42,8 @@ void PlaybackQueue::jumpTo(const MediaItem &item)
 {
     if (item.id() == m_current.id())
         return;
-    m_history.append(m_current);
+    if (hasCurrent())
+        m_history.append(m_current);
     m_upcoming.removeIf([&](const MediaItem &entry) { return entry.id() == item.id(); });
     m_current = item;
 }

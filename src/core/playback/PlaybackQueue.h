@@ -25,10 +25,12 @@ struct EnumNames<RepeatMode> {
 // compare whole values.
 class PlaybackQueue {
 public:
-    // The first item becomes current, the rest upcoming. The list must not be empty.
+    // The first item becomes current, the rest upcoming. An empty list leaves nothing
+    // current (an item without id stands in) until the first item is played.
     explicit PlaybackQueue(const QList<MediaItem> &items);
 
     const MediaItem &current() const { return m_current; }
+    bool hasCurrent() const { return !m_current.id().isEmpty(); }
     // Oldest first; the last entry is the most recent.
     const QList<MediaItem> &history() const { return m_history; }
     const QList<MediaItem> &upcoming() const { return m_upcoming; }

@@ -1,7 +1,7 @@
 #include "PlayerLocation.h"
 
 #include "core/cache/MediaItemRegistry.h"
-#include "core/data/DemoCatalog.h"
+#include "core/data/CatalogueMode.h"
 
 #include <QUrlQuery>
 
@@ -47,8 +47,8 @@ QCoro::Task<std::optional<MediaItem>> PlayerDeepLinkResolver::resolve(QString id
 {
     std::optional<MediaItem> known = mediaItemRegistry().lookup(id);
     if (!known) {
-        const auto catalogued = demoCatalogById().constFind(id);
-        if (catalogued != demoCatalogById().cend())
+        const auto catalogued = sampleFallbackById().constFind(id);
+        if (catalogued != sampleFallbackById().cend())
             known = *catalogued;
     }
     if (known && fitsDeepLinkKind(*known, kind))

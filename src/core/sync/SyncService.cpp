@@ -1,5 +1,6 @@
 #include "SyncService.h"
 
+#include "core/data/CatalogueMode.h"
 #include "core/data/DemoCatalogRepository.h"
 
 #include <QPointer>
@@ -10,13 +11,13 @@ SyncService::SyncService(AppCache &cache, MutableRemoteCatalog &remote, Connecti
                          QObject *parent)
     : ChangeNotifier(parent), m_cache(cache), m_remote(remote), m_connectivity(connectivity), m_fetch(std::move(fetch))
 {
-    if (!m_fetch)
+    if (!m_fetch && runsOnSampleCatalogue())
         m_fetch = [] { return DemoCatalogRepository().fetchHomeFeedRaw(); };
 }
 
 QCoro::Task<void> SyncService::revalidateHomeFeed()
 {
-    if (m_busy || !m_connectivity.online())
+    if (m_busy || !m_fetch || !m_connectivity.online())
         co_return;
     const auto entry = m_cache.home().peek(kHomeKey);
     if (!entry)

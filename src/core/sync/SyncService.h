@@ -22,11 +22,12 @@ public:
 
     static inline const QString kHomeKey = QStringLiteral("home");
 
-    // Without a fetch function, the sample catalogue's feed is fetched.
+    // Without a fetch function, the sample catalogue's feed is fetched in sample mode, and
+    // nothing is revalidated in a service session.
     SyncService(AppCache &cache, MutableRemoteCatalog &remote, ConnectivityStatus &connectivity, Fetch fetch = {},
                 QObject *parent = nullptr);
 
-    // Does nothing while offline, while a revalidation runs, without a cached feed, or
+    // Does nothing without a fetch, while offline, while a revalidation runs, without a cached feed, or
     // when the cached feed is fresh and current. A failing fetch reaches the caller.
     QCoro::Task<void> revalidateHomeFeed();
     // Stores the pending feed under its version and counts the update.

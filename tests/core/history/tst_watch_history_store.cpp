@@ -1,5 +1,6 @@
 #include "CatalogueFixtures.h"
 #include "FakeClock.h"
+#include "ScopedCatalogueMode.h"
 #include "ScopedPreferences.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/history/WatchHistoryStore.h"
@@ -175,6 +176,7 @@ private slots:
         QCOMPARE(entry.pct(), 1.0);
     }
 
+    // In sample mode, from the sample catalogue too.
     void continueWatchingResolvesItemsAndLeavesOutTheUnknown()
     {
         test::FakeClock clock;
@@ -185,6 +187,7 @@ private slots:
         setEpisodeLookup(&episodes);
         registry.registerItem(test::minimalItem(QStringLiteral("remote-1"), MediaKind::movie));
 
+        const test::ScopedSampleCatalogue sampleMode;
         WatchHistoryStore store(stores.preferences);
         for (const char *id : {"mv1", "ep-x", "remote-1", "nowhere"}) {
             store.recordProgress(kProfile, QLatin1String(id), MediaKind::movie, 30s, 120s);

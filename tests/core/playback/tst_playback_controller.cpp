@@ -3,6 +3,7 @@
 // automatic pauses, persistence of the queue and the series advance.
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
+#include "ScopedCatalogueMode.h"
 #include "ScriptedEngine.h"
 #include "TaskProbe.h"
 #include "core/data/DemoCatalog.h"
@@ -147,10 +148,11 @@ private slots:
         QCOMPARE(m_controller->nativeVideoController(), nullptr);
     }
 
-    // The process controller starts on the remote sample items: nothing is loaded until
-    // the user plays, and that first play loads and plays the first of them.
+    // In sample mode the process controller starts on the remote sample items: nothing
+    // is loaded until the user plays, and that first play loads and plays the first of them.
     void sampleQueueWaitsForTheFirstPlay()
     {
+        const test::ScopedSampleCatalogue sampleMode;
         auto engine = std::make_unique<test::ScriptedEngine>();
         auto &scriptedEngine = *engine;
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{.engine = std::move(engine)});
@@ -433,6 +435,7 @@ private slots:
         QFETCH(bool, autoplay);
         m_env->settings.setAutoplayNextEpisode(autoplay);
         const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+        registerLiveSeries(series); // as the service sent it
         const MediaItem first = episodeMediaItem(EpisodeLocation{series, 0, 0});
         const QString second = series.seasons().at(0).episodes().at(1).id();
         auto &engine = scripted();

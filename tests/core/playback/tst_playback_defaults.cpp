@@ -1,3 +1,4 @@
+#include "ScopedCatalogueMode.h"
 #include "CatalogueFixtures.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/engine/MpvEngine.h"
@@ -34,7 +35,8 @@ private slots:
         QVERIFY(!defaults.startedLogger);
         QVERIFY(!defaults.localizations().isPersian());
 
-        // The built-in sample catalogue.
+        // The built-in sample catalogue, in sample mode.
+        const test::ScopedSampleCatalogue sampleMode;
         const auto items = defaults.catalogItems();
         QVERIFY(!items.isEmpty());
         const auto byId = defaults.catalogById();

@@ -1,8 +1,10 @@
+#include "ScopedCatalogueMode.h"
 #include "app/routing/AppRouter.h"
 #include "core/data/DemoCatalog.h"
 #include "core/data/DemoCatalogRepository.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/SectionFocusItem.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/buttons/AppButton.h"
@@ -19,6 +21,8 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSections.h"
 #include "HomeFixture.h"
+#include "l10n/AppLocalizations.h"
+#include "ManualConnectivity.h"
 #include "PaintCounter.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSurface.h"
@@ -52,6 +56,8 @@ MediaItem homeTestItem(const QString &id, bool isExplicit = false, MediaKind kin
 // The home page in a window, over the home fixture's services, with the app's routes
 // under a history of its own so that navigation can be read back.
 struct HomeScreenFixture {
+    // The built-in catalogue's slides open their items in sample mode.
+    ScopedSampleCatalogue sampleMode;
     ScopedLanguage language;
     FakeClock clock;
     HomeFixture home;
@@ -202,6 +208,8 @@ private slots:
         QVERIFY(!HomeScreen::itemForSlide(unknown));
         const SliderItem known(QStringLiteral("FEATURED"), QStringLiteral("Known"), QString(), 1,
                                demoCatalogById().cbegin().key());
+        QVERIFY(!HomeScreen::itemForSlide(known)); // a service session knows no sample title
+        const ScopedSampleCatalogue sampleMode;
         QCOMPARE(HomeScreen::itemForSlide(known)->id(), demoCatalogById().cbegin().key());
     }
 
@@ -289,6 +297,46 @@ private slots:
         for (const GlassLabel *label : f.screen->body()->findChildren<GlassLabel *>())
             texts << label->text();
         QVERIFY2(texts.contains(message), qPrintable(texts.join(" | ")));
+    }
+
+    // A feed that cannot be fetched: offline, the page says so and leads to Downloads;
+    // online, the same failure is the page's own error.
+    void aFeedThatCannotBeFetchedOfflineSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("en offline") << "en" << true;
+        QTest::newRow("fa offline") << "fa" << true;
+        QTest::newRow("en online") << "en" << false;
+    }
+
+    void aFeedThatCannotBeFetchedOfflineSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, offline);
+        HomeScreenFixture f(language);
+        ScopedConnectivity connectivity(!offline);
+        f.home.answerProfile(std::nullopt);
+        LoopbackServer unreachable;
+        unreachable.stop();
+        ApiClient client(unreachable.baseUrl().toString(), LoopbackApi::immediateRetryOptions());
+        RemoteHomeRepository repository(client);
+        f.open(repository);
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-error"));
+        f.settle();
+        auto *panel = qobject_cast<StatePanel *>(f.screen->body());
+        QVERIFY(panel);
+        const AppLocalizations &l10n = appLocalizations();
+        const QString title = panel->column()->findChild<GlassLabel *>()->text();
+        QCOMPARE(title, (offline ? l10n.stateOfflineTitle : l10n.homeErrorTitle).toString());
+        QVERIFY(panel->column()->retryButton());
+        auto *downloads = panel->findChild<AppButton *>(QStringLiteral("state-offline-downloads"));
+        QCOMPARE(downloads != nullptr, offline);
+        if (!offline)
+            return;
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-offline-%1.png").arg(language))));
+        QTest::mouseClick(downloads, Qt::LeftButton);
+        QCOMPARE(f.router->location(), QStringLiteral("/downloads?from=%2F"));
     }
 
     void f5ReloadsForced()

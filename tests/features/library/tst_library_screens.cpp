@@ -1,3 +1,4 @@
+#include "ScopedCatalogueMode.h"
 #include "app/routing/AppRouter.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/ActiveProfile.h"
@@ -220,6 +221,7 @@ private slots:
     void theFullHubResumesAndOpens_data() { test::addLanguageRows(); }
     void theFullHubResumesAndOpens()
     {
+        const test::ScopedSampleCatalogue sampleMode;
         QFETCH(QString, language);
         Library f(language);
         f.signIn();
@@ -315,6 +317,7 @@ private slots:
 
     void aLocalPlaylistRemovesFromItsServerTwinToo()
     {
+        const test::ScopedSampleCatalogue sampleMode;
         Library f;
         const Playlist road = f.playlists.create(QStringLiteral("Road"));
         f.playlists.addItem(road.id(), QStringLiteral("mv1"));

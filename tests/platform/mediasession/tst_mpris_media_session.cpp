@@ -302,6 +302,7 @@ private slots:
         QFETCH(QString, expected);
         if (episodes) {
             const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+            registerLiveSeries(series); // as the service sent it
             startWith({mprisItem("x")});
             test::runTask(m_controller->play(episodeMediaItem(EpisodeLocation{series, 0, 1})));
         } else {

@@ -1,6 +1,7 @@
 #include "SeriesNavigation.h"
 
 #include "core/cache/MediaItemRegistry.h"
+#include "core/data/CatalogueMode.h"
 #include "core/data/DemoCatalog.h"
 #include "core/history/EpisodeLookup.h"
 #include "core/l10n/NumberFormatting.h"
@@ -74,7 +75,8 @@ std::optional<EpisodeLocation> locateEpisode(const QString &episodeId)
 {
     // The sample series in a fixed order (by id), so the first match does not depend
     // on hashing.
-    const auto &samples = demoSeriesDetails();
+    static const QHash<QString, SeriesDetail> noSamples;
+    const auto &samples = runsOnSampleCatalogue() ? demoSeriesDetails() : noSamples;
     QStringList ids = samples.keys();
     ids.sort();
     for (const QString &id : ids) {
@@ -125,7 +127,7 @@ QStringList seriesEpisodeIdsInOrder(const SeriesDetail &series)
 
 std::optional<MediaItem> seriesCatalogItem(const SeriesDetail &series)
 {
-    for (const MediaItem &item : allCatalogItems()) {
+    for (const MediaItem &item : sampleFallbackItems()) {
         if (item.id() == series.seriesId())
             return item;
     }

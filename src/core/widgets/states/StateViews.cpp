@@ -1,12 +1,17 @@
 #include "StateViews.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/NavigationVerbs.h"
 #include "core/network/ConnectionFailure.h"
+#include "core/network/NetworkException.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "core/sync/OfflineMiss.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSurface.h"
+#include "platform/router/Router.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -64,6 +69,90 @@ StateColumn::StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, 
         layout->addWidget(retry, 0, Qt::AlignHCenter);
         m_retry = retry;
     }
+}
+
+QWidget *StateColumn::addSecondaryButton(GlassGlyph glyph, const QString &label, std::function<void()> onPressed)
+{
+    auto *button = new AppButton(label, this);
+    button->setLeadingGlyph(glyph);
+    button->setStyle(AppButtonStyle::plain);
+    button->setOnPressed(std::move(onPressed));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->addSpacing(Tokens::actionGap);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return button;
+}
+
+bool failedOffline(std::exception_ptr failure)
+{
+    const bool offline = !demoConnectivity().online();
+    if (!failure)
+        return offline;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const OfflineMiss &) {
+        return true;
+    } catch (const NetworkException &) {
+        return offline;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+FailureTexts offlineTexts(const FailureTexts &pageTexts)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    return {GlassGlyph::wifiOff, l10n.stateOfflineTitle, l10n.stateOfflineMessage, pageTexts.retryLabel};
+}
+
+// The offline state, or the page's own texts with a message that says who failed.
+FailureTexts shownFailureTexts(const FailureTexts &pageTexts, const std::exception_ptr &failure, bool offline)
+{
+    if (offline)
+        return offlineTexts(pageTexts);
+    FailureTexts texts = pageTexts;
+    if (failure)
+        texts.message = loadFailureMessage(failure, pageTexts.message);
+    return texts;
+}
+
+// Names the state and adds the way to Downloads.
+void finishOfflineState(StateColumn &column)
+{
+    column.setObjectName(QStringLiteral("state-offline"));
+    QWidget *button = column.addSecondaryButton(GlassGlyph::download, appLocalizations().stateOfflineDownloads, [] {
+        const Router *router = appHistory().router();
+        goOrReplace(locationWithFrom(QStringLiteral("/downloads"), router ? router->location() : QStringLiteral("/")));
+    });
+    button->setObjectName(QStringLiteral("state-offline-downloads"));
+}
+
+}
+
+StateColumn *failureColumn(const StateColumnMeasures &measures, const FailureTexts &texts, std::function<void()> onRetry,
+                           std::exception_ptr failure, QWidget *parent)
+{
+    const bool offline = failedOffline(failure);
+    const FailureTexts shown = shownFailureTexts(texts, failure, offline);
+    auto *column = new StateColumn(measures, shown.glyph, shown.title, shown.message, std::move(onRetry), shown.retryLabel,
+                                   parent);
+    if (offline)
+        finishOfflineState(*column);
+    return column;
+}
+
+StatePanel *failurePanel(const FailureTexts &texts, std::function<void()> onRetry, std::exception_ptr failure,
+                         StatePanelVariant variant, QWidget *parent)
+{
+    const bool offline = failedOffline(failure);
+    const FailureTexts shown = shownFailureTexts(texts, failure, offline);
+    auto *panel = new StatePanel(shown.glyph, shown.title, shown.message, std::move(onRetry), shown.retryLabel, variant,
+                                 parent);
+    if (offline)
+        finishOfflineState(*panel->column());
+    return panel;
 }
 
 StatePanel::StatePanel(GlassGlyph glyph, const QString &title, const QString &message, std::function<void()> onRetry,
@@ -145,12 +234,11 @@ QString loadFailureMessage(const std::exception_ptr &failure, const QString &con
     return isConnectionFailure(failure) ? connectionMessage : QString(appLocalizations().stateServiceErrorMessage);
 }
 
-QWidget *AsyncView::defaultError(std::function<void()> retry, const std::exception_ptr &failure) const
+QWidget *AsyncView::defaultError(std::function<void()> retry, std::exception_ptr failure) const
 {
     const AppLocalizations &l10n = appLocalizations();
-    return centredMessage(new StateColumn(Tokens::message, GlassGlyph::error, l10n.stateErrorTitle,
-                                          loadFailureMessage(failure, l10n.stateErrorMessage),
-                                          std::move(retry), ButtonStrings::from(l10n).retry));
+    const FailureTexts texts{GlassGlyph::error, l10n.stateErrorTitle, l10n.stateErrorMessage, ButtonStrings::from(l10n).retry};
+    return centredMessage(failureColumn(Tokens::message, texts, std::move(retry), failure));
 }
 
 QWidget *AsyncView::defaultEmpty() const

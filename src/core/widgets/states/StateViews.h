@@ -42,6 +42,8 @@ struct StateViewTokens {
     static constexpr int compactOuterVertical = 48;
     static constexpr qreal demoNoteSize = 12;
     static constexpr qreal demoNoteAlpha = 0.38;
+    // Above a second button under the retry button.
+    static constexpr int actionGap = 8;
 };
 
 // The message of a failed load: the screen's own text, which asks the user to check
@@ -57,6 +59,8 @@ public:
                 std::function<void()> onRetry = nullptr, const QString &retryLabel = QString(), QWidget *parent = nullptr);
 
     QWidget *retryButton() const { return m_retry; }
+    // A second button under the retry button.
+    QWidget *addSecondaryButton(GlassGlyph glyph, const QString &label, std::function<void()> onPressed);
 
 private:
     QWidget *m_retry = nullptr;
@@ -79,6 +83,26 @@ private:
     GlassSurface *m_surface;
     StateColumn *m_column;
 };
+
+// Whether a page load failed because the device is offline: the offline miss of a
+// built-in fallback, or a failed request while the connectivity status says offline.
+// Without the failure at hand (nullptr), the connectivity status alone decides.
+bool failedOffline(std::exception_ptr failure);
+
+// A page's own error state.
+struct FailureTexts {
+    GlassGlyph glyph = GlassGlyph::error;
+    QString title;
+    QString message;
+    QString retryLabel;
+};
+
+// The state of a failed load: the page's own error, or, when it failed offline, "You're
+// offline" with the retry and a way to Downloads, so every page says the same offline.
+StateColumn *failureColumn(const StateColumnMeasures &measures, const FailureTexts &texts, std::function<void()> onRetry,
+                           std::exception_ptr failure, QWidget *parent = nullptr);
+StatePanel *failurePanel(const FailureTexts &texts, std::function<void()> onRetry, std::exception_ptr failure,
+                         StatePanelVariant variant = StatePanelVariant::card, QWidget *parent = nullptr);
 
 // A small centred note in a faint body colour; nothing at all without text.
 class DemoNote : public QWidget {
@@ -117,7 +141,8 @@ public:
 
     QWidget *content() const { return m_content; }
 
-    QWidget *defaultError(std::function<void()> retry, const std::exception_ptr &failure) const;
+    // The page's failure decides between "Something went wrong" and the offline state.
+    QWidget *defaultError(std::function<void()> retry, std::exception_ptr failure = nullptr) const;
     QWidget *defaultEmpty() const;
 
 private:

@@ -129,12 +129,13 @@ QCoro::Task<void> ProfileManagementScreen::reload()
     if (profiles) {
         self->show(self->list(*profiles));
     } else {
-        auto *panel = new StatePanel(GlassGlyph::error, l10n.profilesLoadFailed, l10n.profileManageCheckConnection,
-                                     [self] {
-                                         if (self)
-                                             startReportingFailure(self->reload(), QStringLiteral("profile list"));
-                                     },
-                                     l10n.profileManageRetry);
+        auto *panel = failurePanel(
+            {GlassGlyph::error, l10n.profilesLoadFailed, l10n.profileManageCheckConnection, l10n.profileManageRetry},
+            [self] {
+                if (self)
+                    startReportingFailure(self->reload(), QStringLiteral("profile list"));
+            },
+            nullptr);
         panel->setObjectName(QStringLiteral("profiles-error"));
         self->show(panel);
     }

@@ -73,14 +73,13 @@ QWidget *DetailAsyncView::errorPanel()
     column->setContentsMargins(StateViewTokens::messagePadding, StateViewTokens::messagePadding,
                                StateViewTokens::messagePadding, StateViewTokens::messagePadding);
     column->addStretch(1);
-    column->addWidget(new StateColumn(
-        DetailErrorTokens::measures, GlassGlyph::error, l10n.detailErrorTitle,
-        loadFailureMessage(m_controller ? m_controller->error() : nullptr, l10n.detailErrorMessage),
+    column->addWidget(failureColumn(
+        DetailErrorTokens::measures, {GlassGlyph::error, l10n.detailErrorTitle, l10n.detailErrorMessage, l10n.buttonRetry},
         [controller] {
             if (controller)
                 startReportingFailure(controller->retry(), QStringLiteral("detail retry"));
         },
-        l10n.buttonRetry, panel));
+        m_controller->error(), panel));
     column->addStretch(1);
     return panel;
 }

@@ -86,9 +86,10 @@ void DevicesScreen::rebuild()
         auto *centre = new QVBoxLayout(content);
         centre->addWidget(new GlassActivityIndicator, 0, Qt::AlignCenter);
     } else if (m_controller->loadFailed()) {
-        content = new StatePanel(GlassGlyph::error, l10n.devicesLoadFailedTitle, l10n.devicesLoadFailedMessage,
-                                 [this] { startReportingFailure(m_controller->load(), QStringLiteral("device list load")); },
-                                 l10n.devicesRetry);
+        content = failurePanel({GlassGlyph::error, l10n.devicesLoadFailedTitle, l10n.devicesLoadFailedMessage,
+                                l10n.devicesRetry},
+                               [this] { startReportingFailure(m_controller->load(), QStringLiteral("device list load")); },
+                               nullptr);
     } else if (m_controller->devices().isEmpty()) {
         content = new StatePanel(GlassGlyph::inbox, l10n.devicesEmptyTitle, l10n.devicesEmptyMessage);
     } else {

@@ -16,9 +16,9 @@ ExploreErrorView::ExploreErrorView(const std::exception_ptr &failure, std::funct
     const AppLocalizations &l10n = appLocalizations();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, ExploreErrorViewTokens::padding, 0, ExploreErrorViewTokens::padding);
-    layout->addWidget(new StateColumn(measures, GlassGlyph::error, l10n.exploreErrorTitle,
-                                      loadFailureMessage(failure, l10n.exploreErrorMessage),
-                                      std::move(onRetry), l10n.buttonRetry, this),
+    layout->addWidget(failureColumn(measures, {GlassGlyph::error, l10n.exploreErrorTitle, l10n.exploreErrorMessage,
+                                               l10n.buttonRetry},
+                                    std::move(onRetry), failure, this),
                       0, Qt::AlignHCenter);
 }
 

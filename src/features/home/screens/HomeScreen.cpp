@@ -1,6 +1,6 @@
 #include "HomeScreen.h"
 
-#include "core/data/DemoCatalog.h"
+#include "core/data/CatalogueMode.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -112,11 +112,10 @@ void HomeScreen::rebuild()
         m_body = new HomeSkeleton;
         break;
     case Shown::error:
-        m_body = new StatePanel(GlassGlyph::error, l10n.homeErrorTitle,
-                                loadFailureMessage(m_controller->failure(), l10n.homeErrorMessage), [this] {
+        m_body = failurePanel({GlassGlyph::error, l10n.homeErrorTitle, l10n.homeErrorMessage, l10n.buttonRetry}, [this] {
             auto reload = m_controller->reload(true);
             QCoro::connect(std::move(reload), this, [] {});
-        }, l10n.buttonRetry);
+        }, m_controller->failure());
         m_body->setObjectName(QStringLiteral("home-error"));
         break;
     case Shown::empty:
@@ -217,7 +216,7 @@ std::optional<MediaItem> HomeScreen::itemForSlide(const SliderItem &slide)
     if (slide.item())
         return slide.item();
     if (slide.itemId()) {
-        const auto &index = demoCatalogById();
+        const auto &index = sampleFallbackById();
         if (const auto found = index.constFind(*slide.itemId()); found != index.cend())
             return *found;
     }

@@ -3,16 +3,18 @@
 #include "FavoritesService.h"
 #include "LibraryItemResolver.h"
 #include "ServerFallback.h"
+#include "core/data/CatalogueMode.h"
 #include "core/storage/KeyValueStore.h"
 
 namespace zel {
 namespace {
 
-// The device's likes of the profile (the sample ids for none), without follows.
+// The device's likes of the profile (in sample mode the sample ids for none), without
+// follows.
 QStringList localLikedIds(const QString &profileId)
 {
     QStringList ids = FavoritesService(appPreferences()).ids(profileId);
-    if (ids.isEmpty())
+    if (ids.isEmpty() && runsOnSampleCatalogue())
         ids = demoFavoritesSeedIds();
     ids.removeIf(&FavoritesService::isFollowId);
     return ids;

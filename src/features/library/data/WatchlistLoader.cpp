@@ -3,7 +3,8 @@
 #include "RemoteWatchlistService.h"
 #include "ServerFallback.h"
 #include "WatchlistService.h"
-#include "core/data/DemoCatalog.h"
+#include "LibraryItemResolver.h"
+#include "core/data/CatalogueMode.h"
 #include "core/storage/KeyValueStore.h"
 
 namespace zel {
@@ -25,13 +26,12 @@ QCoro::Task<QList<MediaItem>> loadWatchlist(QString profileId)
             co_return *items;
     }
     QStringList ids = WatchlistService(appPreferences()).ids(profileId);
-    if (ids.isEmpty())
+    if (ids.isEmpty() && runsOnSampleCatalogue())
         ids = {QStringLiteral("sr2"), QStringLiteral("mv1"), QStringLiteral("pc1")};
     QList<MediaItem> items;
-    const QHash<QString, MediaItem> &catalogue = demoCatalogById();
     for (const QString &id : std::as_const(ids)) {
-        if (const auto found = catalogue.constFind(id); found != catalogue.cend())
-            items << *found;
+        if (std::optional<MediaItem> item = resolveLibraryItem(id))
+            items << *item;
     }
     co_return items;
 }

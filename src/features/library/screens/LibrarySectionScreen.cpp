@@ -227,8 +227,8 @@ QWidget *LibrarySectionScreen::buildBody(bool ready, const QList<LibraryEntry> &
     if (!ready && !m_controller->errorKey())
         return buildShimmer(padding);
     if (!ready) {
-        auto *error = new StatePanel(libraryIcon(63073), l10n.libraryErrorTitle, l10n.libraryErrorGeneric,
-                                     [this] { refresh(); }, l10n.buttonRetry, StatePanelVariant::compact);
+        auto *error = failurePanel({libraryIcon(63073), l10n.libraryErrorTitle, l10n.libraryErrorGeneric, l10n.buttonRetry},
+                                   [this] { refresh(); }, nullptr, StatePanelVariant::compact);
         error->setObjectName(QStringLiteral("library-section-error"));
         return error;
     }

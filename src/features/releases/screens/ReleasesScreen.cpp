@@ -169,8 +169,8 @@ void ReleasesScreen::rebuild()
         auto *centre = new QVBoxLayout(content);
         centre->addWidget(new GlassActivityIndicator, 0, Qt::AlignCenter);
     } else if (m_controller->error()) {
-        content = new StatePanel(GlassGlyph::error, l10n.releasesErrorTitle, l10n.releasesErrorMessage,
-                                 [this] { refresh(); }, l10n.releasesRetry);
+        content = failurePanel({GlassGlyph::error, l10n.releasesErrorTitle, l10n.releasesErrorMessage, l10n.releasesRetry},
+                               [this] { refresh(); }, nullptr);
     } else if (catalog.versions.isEmpty()) {
         content = new StatePanel(GlassGlyph::inbox, l10n.releasesEmptyTitle, l10n.releasesEmptyMessage);
     } else {

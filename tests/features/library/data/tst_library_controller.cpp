@@ -1,3 +1,4 @@
+#include "ScopedCatalogueMode.h"
 #include "CatalogueFixtures.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/ActiveProfile.h"
@@ -195,6 +196,7 @@ private slots:
 
     void aContinueWatchingEpisodeOpensItsSeries()
     {
+        const test::ScopedSampleCatalogue sampleMode;
         using namespace std::chrono_literals;
         Section s;
         setEpisodeLookup(&seriesEpisodeLookup());

@@ -1,7 +1,9 @@
 #include "DemoLookup.h"
 #include "LoopbackApi.h"
 #include "RunTask.h"
+#include "ScopedCatalogueMode.h"
 #include "ScopedPreferences.h"
+#include "core/cache/MediaItemRegistry.h"
 #include "core/utils/StableHash.h"
 #include "features/library/data/FavoritesService.h"
 #include "features/library/data/LikesLoader.h"
@@ -143,6 +145,7 @@ private slots:
         QFETCH(QStringList, likedRows);
         QFETCH(QStringList, storedWatchlist);
         QFETCH(QStringList, saved);
+        const test::ScopedSampleCatalogue sampleMode;
         LibraryService s;
         if (!storedLikes.isEmpty())
             s.storeLikes(storedLikes);
@@ -177,6 +180,26 @@ private slots:
         // What the offline lists leave out stays stored.
         QCOMPARE(FavoritesService(s.stores.preferences).ids(QStringLiteral("p1")), storedLikes);
         QCOMPARE(WatchlistService(s.stores.preferences).ids(QStringLiteral("p1")), storedWatchlist);
+    }
+
+    // In a service session the device's lists resolve the service's titles alone: no
+    // sample seed for an empty list, no sample title for a stored sample id.
+    void aServiceSessionsDeviceFallbackHoldsNoSampleTitle()
+    {
+        LibraryService s;
+        MediaItemRegistry registry;
+        setMediaItemRegistry(&registry);
+        registry.registerItem(MediaItem(MediaItem::Fields{.id = "svc-1", .title = "Service", .kind = MediaKind::movie}));
+        s.server.stop();
+        QVERIFY(test::runTask(loadLikedMediaIds(QStringLiteral("p1"))).isEmpty());
+        QVERIFY(test::runTask(loadLikedItems(QStringLiteral("p1"))).isEmpty());
+        QVERIFY(test::runTask(loadWatchlist(QStringLiteral("p1"))).isEmpty());
+
+        s.storeLikes({"mv1", "svc-1"});
+        s.storeWatchlist({"sr2", "svc-1"});
+        QCOMPARE(idsOf(test::runTask(loadLikedItems(QStringLiteral("p1")))), QStringList{"svc-1"});
+        QCOMPARE(idsOf(test::runTask(loadWatchlist(QStringLiteral("p1")))), QStringList{"svc-1"});
+        setMediaItemRegistry(nullptr);
     }
 
     void aRecordListThatIsNoListFailsTheLoad_data()

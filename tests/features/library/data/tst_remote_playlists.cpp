@@ -1,3 +1,4 @@
+#include "ScopedCatalogueMode.h"
 #include "CatalogueFixtures.h"
 #include "DemoLookup.h"
 #include "LoopbackApi.h"
@@ -369,6 +370,7 @@ private slots:
 
     void displayItemsAndDurations()
     {
+        const test::ScopedSampleCatalogue sampleMode;
         using namespace std::chrono_literals;
         MediaItemRegistry registry;
         setMediaItemRegistry(&registry);
