@@ -2,7 +2,10 @@
 """Start-up benchmark: starts the bare window and zelvanta alternately on the current
 display, several rounds, and reports the medians of spawn-to-first-frame and of the
 resident memory 5 s after spawning; then the time to the shell's first content of the
-application resolving its configuration from a loopback host (LOOPBACK_HOST).
+application resolving its configuration from a loopback host (LOOPBACK_HOST); then, in
+sample mode for a returning user (onboarding done), the time from spawn to Home showing
+the sample catalogue and the resident memory with Home shown (read at 5 s, or once Home
+shows when that takes longer).
 
 usage: startup_runner.py BARE_WINDOW ZELVANTA LOOPBACK_HOST [ROUNDS]
 """
@@ -16,25 +19,44 @@ import threading
 import time
 
 MARK = re.compile(r"(first-frame|first-content) (\d+)")
+# Home's first content built from the feed; the time the line arrives is the mark.
+HOME_CONTENT = "zel.first_content"
+SAMPLE_MODE = "--sample-catalogue"
 
 
-def run_once(program):
+def returning_user(home):
+    """Preferences of a user who has been through onboarding, so the app opens on Home."""
+    folder = os.path.join(home, "config", "Zelvanta", "zelvanta")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "preferences.json"), "w") as preferences:
+        preferences.write('{"onboarding.completed": true}')
+
+
+def run_once(program, arguments=(), returning=False):
     home = tempfile.mkdtemp()
+    if returning:
+        returning_user(home)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               QT_LOGGING_RULES="zel.startup.debug=true")
+               QT_LOGGING_RULES="zel.startup.debug=true;zel.perf.info=true")
     marks = {}
     start = time.monotonic_ns()
-    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    process = subprocess.Popen([program, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
 
     def read():
         for line in process.stderr:
             found = MARK.search(line)
             if found and found.group(1) not in marks:
                 marks[found.group(1)] = int(found.group(2))
+            elif HOME_CONTENT in line and "home" not in marks:
+                marks["home"] = time.monotonic_ns()
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
     time.sleep(max(0.0, 5.0 - (time.monotonic_ns() - start) / 1e9))
+    # A returning user's memory is read with Home shown, however long that took.
+    while returning and "home" not in marks and time.monotonic_ns() - start < 20e9:
+        time.sleep(0.1)
     rss_kb = 0
     with open(f"/proc/{process.pid}/status") as status:
         for line in status:
@@ -47,16 +69,18 @@ def run_once(program):
     def since_start(name):
         return (marks[name] - start) / 1e6 if name in marks else None
 
-    return since_start("first-frame"), since_start("first-content"), rss_kb / 1024
+    return since_start("first-frame"), since_start("first-content"), rss_kb / 1024, since_start("home")
 
 
 def main():
     bare, app, loopback = sys.argv[1], sys.argv[2], sys.argv[3]
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
-    results = {bare: [], app: [], loopback: []}
+    sample = "sample mode"
+    results = {bare: [], app: [], loopback: [], sample: []}
     for _ in range(rounds):
         for program in (bare, app, loopback):
             results[program].append(run_once(program))
+        results[sample].append(run_once(app, [SAMPLE_MODE], returning=True))
 
     def median(program, index):
         values = [r[index] for r in results[program] if r[index] is not None]
@@ -76,6 +100,13 @@ def main():
               f"({content - content_frame - 1700:.0f} ms counting from its own first frame)")
     else:
         print("shell's first content: not within 5 s")
+    home, home_rss = median(sample, 3), median(sample, 2)
+    if home is not None:
+        print(f"sample mode, Home with sample content: {home:.0f} ms after spawn "
+              f"(bare window's first frame {bare_frame:.0f} ms; {home - 1700:.0f} ms over the 1.7 s splash floor), "
+              f"RSS with Home shown {home_rss:.1f} MB (target <= 80)")
+    else:
+        print("sample mode: Home showed no content within 5 s")
 
 
 if __name__ == "__main__":

@@ -53,9 +53,18 @@ foreach(_zel_text IN ITEMS "${ZEL_APP_NAME}" "${ZEL_BRAND_DOMAIN}" "${ZEL_API_BA
   endif()
 endforeach()
 
+# A build still on the placeholder domain has no service to reach: it runs on the
+# built-in sample catalogue and sends nothing over the network.
+if(ZEL_BRAND_DOMAIN MATCHES "(^|\\.)example$")
+  set(ZEL_SERVICE_CONFIGURED false)
+else()
+  set(ZEL_SERVICE_CONFIGURED true)
+endif()
+
 set(_zel_hosts_cxx ${ZEL_BOOTSTRAP_HOSTS})
 list(TRANSFORM _zel_hosts_cxx PREPEND "\"")
 list(TRANSFORM _zel_hosts_cxx APPEND "\"")
 list(JOIN _zel_hosts_cxx ", " ZEL_BOOTSTRAP_HOSTS_CXX)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BrandConfig.h.in ${CMAKE_BINARY_DIR}/generated/BrandConfig.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ServiceConfig.h.in ${CMAKE_BINARY_DIR}/generated/ServiceConfig.h @ONLY)

@@ -8,6 +8,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 app=${ZEL_BUILD_DIR:-$root/build}/host/zelvanta
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running on a virtual one (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app" "$@"
 fi
-exec "$app"
+exec "$app" "$@"

@@ -8,7 +8,7 @@
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
 #include "core/bootstrap/BootstrapController.h"
-#include "core/bootstrap/BootstrapSettings.h"
+#include "core/downloads/DownloadAvailability.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
 #include "platform/glass/GlassScrollBarStyle.h"
@@ -18,16 +18,38 @@
 #include <QMainWindow>
 
 namespace zel {
+namespace {
+
+// Sample mode resolves no configuration: the gate is ready from the first frame.
+std::unique_ptr<BootstrapController> createController(const AppLaunch &launch)
+{
+    if (launch.mode == CatalogueMode::service)
+        return createAppBootstrapController(launch.settings);
+    BootstrapController::Dependencies nothingToResolve;
+    nothingToResolve.enabled = false;
+    return std::make_unique<BootstrapController>(std::move(nothingToResolve));
+}
+
+}
 
 int appMain(QMainWindow &window)
 {
-    return appMain(window, BootstrapSettings::production());
+    launchApp(window, {catalogueModeFor(QCoreApplication::arguments()), BootstrapSettings::production()});
+    return QApplication::exec();
 }
 
 int appMain(QMainWindow &window, const BootstrapSettings &settings)
 {
+    launchApp(window, {CatalogueMode::service, settings});
+    return QApplication::exec();
+}
+
+void launchApp(QMainWindow &window, const AppLaunch &launch)
+{
     StartupSlots &hooks = appStartupSlots();
-    plugServicesIntoStartup(hooks);
+    plugServicesIntoStartup(hooks, launch.mode);
+    // Sample mode has no service to download from.
+    setDownloadsAvailable(launch.mode == CatalogueMode::service);
     if (hooks.markLaunch)
         hooks.markLaunch();
     // Qt's critical messages go to the crash reporter; terminate goes through the
@@ -43,7 +65,7 @@ int appMain(QMainWindow &window, const BootstrapSettings &settings)
     window.setFocus();
 
     AppBootstrap::Options options;
-    options.createController = [settings] { return createAppBootstrapController(settings); };
+    options.createController = [launch] { return createController(launch); };
     options.bootstrap = [] { return guardedBootstrap(); };
     options.createApplication = [] { return new ZelvantaApp(appStartupSlots()); };
     options.onSplashEnd = [] {
@@ -57,9 +79,9 @@ int appMain(QMainWindow &window, const BootstrapSettings &settings)
     window.setGeometry(geometry);
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { appDetach(appStartupSlots()); });
-    startPushNotifications(window);
+    if (launch.mode == CatalogueMode::service)
+        startPushNotifications(window);
     window.show();
-    return QApplication::exec();
 }
 
 }

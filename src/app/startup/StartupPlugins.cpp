@@ -7,6 +7,7 @@
 #include "app/shell/AppShellSources.h"
 #include "app/shell/Toast.h"
 #include "base/Clock.h"
+#include "base/NetworkTypeSignal.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
@@ -26,6 +27,7 @@
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/media/CardPreview.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
@@ -52,6 +54,7 @@
 #include "features/home/data/AppHomeRepository.h"
 #include "features/home/data/RemoteRecommendationsRepository.h"
 #include "features/library/data/RemoteFavoritesService.h"
+#include "features/library/data/RemotePlaylistService.h"
 #include "features/library/data/RemoteWatchlistService.h"
 #include "features/onboarding/data/OnboardingState.h"
 #include "features/premium/data/CheckoutRepository.h"
@@ -253,11 +256,39 @@ void plugPlayback(StartupSlots &hooks)
     });
 }
 
-// The service's watch list and likes; the playlist step is part of the wiring itself.
+// The service's watch list, likes and playlists.
 void plugLibrary(StartupSlots &hooks)
 {
     hooks.initAppWatchlistRepository = initAppWatchlistRepository;
     hooks.initAppFavoritesRepository = initAppFavoritesRepository;
+    hooks.initAppPlaylistRepository = initAppPlaylistRepository;
+}
+
+// The online flag and the network type follow the machine's network from now on.
+void plugConnectivity(StartupSlots &hooks)
+{
+    hooks.attachConnectivity = [] {
+        demoConnectivity().attach();
+        networkTypeSignal().attach();
+    };
+}
+
+// Sample mode: the built-in repositories stay installed, so every slot that would put
+// the service's one in their place, probe the network or send telemetry stays empty.
+void unplugService(StartupSlots &hooks)
+{
+    for (StartupSlots::Step *install :
+         {&hooks.initAppAuthRepository, &hooks.initAppProfileRepository, &hooks.initAppAccountRepository,
+          &hooks.initAppHomeRepository, &hooks.initAppExploreRepository, &hooks.initAppSuggestRepository,
+          &hooks.initAppSearchResultsRepository, &hooks.initAppSearchFacetsRepository, &hooks.initAppDetailRepository,
+          &hooks.initAppRecommendationsRepository, &hooks.initAppRelatedRepository, &hooks.initAppWatchlistRepository,
+          &hooks.initAppFavoritesRepository, &hooks.initAppPlaylistRepository, &hooks.initAppPlaybackRepository,
+          &hooks.initAppDeviceRepository, &hooks.initAppSubscriptionRepository, &hooks.initAppCheckoutRepository})
+        *install = nullptr;
+    hooks.startPushAfterLogin = nullptr;
+    hooks.initAnalytics = nullptr;
+    hooks.initCrashReporter = nullptr;
+    hooks.attachConnectivity = nullptr;
 }
 
 // A step that only installs a repository.
@@ -296,7 +327,7 @@ void plugDetails(StartupSlots &hooks)
     wireEpisodeSeriesFetch(EpisodeAdjacencyClient::seriesForEpisode);
 }
 
-void plugServicesIntoStartup(StartupSlots &hooks)
+void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
 {
     plugDetails(hooks);
     plugTelemetryIntoStartup(hooks);
@@ -306,6 +337,9 @@ void plugServicesIntoStartup(StartupSlots &hooks)
     plugDownloads(hooks);
     plugHomeAndSearch(hooks);
     plugPremiumAndOnboarding(hooks);
+    plugConnectivity(hooks);
+    if (mode == CatalogueMode::sample)
+        unplugService(hooks);
 }
 
 }

@@ -36,11 +36,12 @@ struct StartupSlots {
     Step initAppDetailRepository;
     // 7: started with the initial location.
     std::function<void(const QString &initialLocation)> prefetchInitialDetail;
-    // 8 (the playlist repository is wired by the wiring itself)
+    // 8
     Step initAppRecommendationsRepository;
     Step initAppRelatedRepository;
     Step initAppWatchlistRepository;
     Step initAppFavoritesRepository;
+    Step initAppPlaylistRepository;
     Step initAppPlaybackRepository;
     // 10
     Step initAppDeviceRepository;
@@ -86,6 +87,8 @@ struct StartupSlots {
     // 23
     Call attachScreenTracker;
     Call watchReadyLocation;
+    // 24: the online flag starts following the network.
+    Call attachConnectivity;
 
     // The application's lifecycle, once it shows: becoming active again revalidates
     // the active profile's maturity; quitting saves the playback state first.

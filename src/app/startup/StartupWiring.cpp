@@ -2,19 +2,16 @@
 
 #include "app/routing/AppRouter.h"
 #include "base/Clock.h"
-#include "base/NetworkTypeSignal.h"
 #include "core/cache/AppCache.h"
 #include "core/cache/PersistentCacheStore.h"
 #include "core/data/ActiveProfile.h"
 #include "core/navigation/HistoryService.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/KeyValueStore.h"
-#include "core/sync/ConnectivityStatus.h"
 #include "core/utils/SharedResult.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/home/data/AppHomeRepository.h"
 #include "features/library/data/PlaylistService.h"
-#include "features/library/data/RemotePlaylistService.h"
 #include "l10n/AppLocalizations.h"
 #include "StartupSlots.h"
 
@@ -111,8 +108,7 @@ QCoro::Task<void> stepLibrary(StartupSlots &hooks, Context)
     co_await runSlot(hooks.initAppRelatedRepository);
     co_await runSlot(hooks.initAppWatchlistRepository);
     co_await runSlot(hooks.initAppFavoritesRepository);
-    QCoro::Task<void> playlists = initAppPlaylistRepository();
-    co_await std::move(playlists);
+    co_await runSlot(hooks.initAppPlaylistRepository);
     co_await runSlot(hooks.initAppPlaybackRepository);
 }
 
@@ -282,10 +278,9 @@ QCoro::Task<void> stepNavigationObservers(StartupSlots &hooks, Context)
     co_return;
 }
 
-QCoro::Task<void> stepConnectivity(StartupSlots &, Context)
+QCoro::Task<void> stepConnectivity(StartupSlots &hooks, Context)
 {
-    demoConnectivity().attach();
-    networkTypeSignal().attach();
+    callSlot(hooks.attachConnectivity);
     co_return;
 }
 

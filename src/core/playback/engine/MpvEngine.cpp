@@ -101,9 +101,10 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
     if (!m_mpv)
         throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
 
+    // A machine without a sound device still plays, silently and in real time.
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
-        {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},
+        {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"audio-fallback-to-null", "yes"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
         const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());

@@ -1,5 +1,6 @@
 #include "AlbumDetailScreen.h"
 
+#include "core/downloads/DownloadAvailability.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
 #include "core/utils/UncaughtErrors.h"
@@ -96,7 +97,8 @@ QWidget *AlbumDetailScreen::buildContent()
                                  .onPlay = [self] { self->playAll(); },
                                  .playEnabled = hasTracks,
                                  .saveMode = DetailSaveMode::favorite,
-                                 .saved = m_liked};
+                                 .saved = m_liked,
+                                 .downloadsUnavailable = hasTracks && !downloadsAvailable()};
     if (hasTracks) {
         bar.onShuffle = [self] { self->playAll(true); };
         bar.onDownload = [self] { self->downloadAllTracks(); };
@@ -150,12 +152,15 @@ QWidget *AlbumDetailScreen::buildContent()
                                                                            QStringLiteral("add to playlist"));
                                                  },
                                              .onDownload = [self, track] { self->downloadTrack(track, false); },
-                                             .onDownloadLongPress = [self, track] { self->downloadTrack(track, true); }});
+                                             .onDownloadLongPress = [self, track] { self->downloadTrack(track, true); },
+                                             .downloadsUnavailable = !downloadsAvailable()});
             }
             column->addWidget(trackRowGroup(QStringLiteral("detail:album:") + id + QStringLiteral(":tracklist"), rows));
         }
         QWidget *tracklist = detailSection(l10n.detailTracklist, list, l10n.detailDownloadAll,
-                                           tracks.isEmpty() ? std::function<void()>() : [self] { self->downloadAllTracks(); },
+                                           tracks.isEmpty() || !downloadsAvailable()
+                                               ? std::function<void()>()
+                                               : [self] { self->downloadAllTracks(); },
                                            SectionHeaderActionRole::action);
         QWidget *artistBlock =
             artist ? artistLinkSection(*artist, QStringLiteral("detail:album:") + id + QStringLiteral(":artist")) : nullptr;

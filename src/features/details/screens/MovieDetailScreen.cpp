@@ -1,5 +1,6 @@
 #include "MovieDetailScreen.h"
 
+#include "core/downloads/DownloadAvailability.h"
 #include "DetailPageSupport.h"
 #include "core/history/WatchHistoryEntry.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -66,7 +67,8 @@ QWidget *MovieDetailScreen::buildContent()
                                                           : l10n.detailPlayNow,
                                  .onPlay = [self] { self->play(); },
                                  .onDownload = [self] { self->download(false); },
-                                 .onDownloadLongPress = [self] { self->download(true); }};
+                                 .onDownloadLongPress = [self] { self->download(true); },
+                                 .downloadsUnavailable = !downloadsAvailable()};
     if (playable())
         bar.onPlayLongPress = [self] { self->play(true); };
     addWatchlistActions(bar, movie, QStringLiteral("/movie/") + id);

@@ -1,5 +1,6 @@
 #include "PodcastDetailScreen.h"
 
+#include "core/downloads/DownloadAvailability.h"
 #include "DetailPageSupport.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
@@ -72,6 +73,7 @@ QWidget *PodcastDetailScreen::buildContent()
         .saved = m_liked,
         .onDownload = [self, podcast] { self->downloadItem(podcast, false); },
         .onDownloadLongPress = [self, podcast] { self->downloadItem(podcast, true); },
+        .downloadsUnavailable = !downloadsAvailable(),
         .menu = {{GlassGlyph::queue, l10n.detailAddToQueue, [podcast] { demoPlayback().addToQueue(podcast); }},
                  {GlassGlyph::forward, l10n.detailShare,
                   [self, id] { shareDetailLink(self, QStringLiteral("/podcast/") + id); }}}};
@@ -104,7 +106,8 @@ QWidget *PodcastDetailScreen::buildContent()
                                                        playDetailItems(self, episodes, {.startIndex = i});
                                                },
                                                .onDownload = [self, episode] { self->downloadItem(episode, false); },
-                                               .onDownloadLongPress = [self, episode] { self->downloadItem(episode, true); }});
+                                               .onDownloadLongPress = [self, episode] { self->downloadItem(episode, true); },
+                                               .downloadsUnavailable = !downloadsAvailable()});
             }
             blocks << detailSection(l10n.detailEpisodes, trackRowGroup(prefix + QStringLiteral(":episodes"), rows));
         }

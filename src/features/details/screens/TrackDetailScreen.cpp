@@ -1,5 +1,6 @@
 #include "TrackDetailScreen.h"
 
+#include "core/downloads/DownloadAvailability.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
@@ -173,6 +174,7 @@ QWidget *TrackDetailScreen::buildContent()
                                  .saved = m_liked,
                                  .onDownload = [self] { self->download(false); },
                                  .onDownloadLongPress = [self] { self->download(true); },
+                                 .downloadsUnavailable = !downloadsAvailable(),
                                  .menu = menuEntries()};
     if (m_favorites)
         bar.onSave = [self] { self->toggleSaved(); };

@@ -1,5 +1,7 @@
 #include "core/cache/AppCache.h"
 #include "core/data/ActiveProfile.h"
+#include "core/data/DemoCatalog.h"
+#include "core/downloads/DownloadAvailability.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -449,6 +451,37 @@ private slots:
         QWidget *catalogue = f.find(QStringLiteral("artist-catalog-ar1"));
         QVERIFY(catalogue);
         QTRY_VERIFY(catalogue->isHidden());
+    }
+
+    // Without downloads the pages keep their download controls, shown as unavailable.
+    void withoutDownloadsTheDownloadControlsAreUnavailable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("controls");
+        const QStringList bar{"detail-action:download"};
+        const QString firstTrack = demoAlbumDetails().value(QStringLiteral("al1"), AlbumDetail({}, {})).trackIds().value(0);
+        QTest::newRow("album") << "en" << "album" << QStringList{"detail-action:download", "track-row-download:" + firstTrack};
+        QTest::newRow("track") << "en" << "track" << bar;
+        QTest::newRow("movie, Persian") << "fa" << "movie" << bar;
+        QTest::newRow("podcast") << "en" << "podcast" << bar;
+    }
+    void withoutDownloadsTheDownloadControlsAreUnavailable()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QStringList, controls);
+        PageFixture f(language);
+        setDownloadsAvailable(false);
+        const auto restore = qScopeGuard([] { setDownloadsAvailable(true); });
+        DetailRepository samples;
+        f.show(openPage(page, samples));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
+        for (const QString &name : controls) {
+            QWidget *control = f.find(name);
+            QVERIFY2(control, qPrintable(name));
+            QVERIFY2(!control->isEnabled(), qPrintable(name));
+        }
     }
 
     void theDpadReachesEveryControlOnEveryPage_data()

@@ -1,0 +1,268 @@
+#include "app/gate/AppBootstrap.h"
+#include "app/routing/AppRouter.h"
+#include "app/startup/CatalogueMode.h"
+#include "app/startup/PlatformLayers.h"
+#include "core/data/ActiveProfile.h"
+#include "core/data/DemoCatalog.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackDefaults.h"
+#include "core/widgets/media/GlassMediaCard.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/AuthRepository.h"
+#include "features/library/data/PlaylistService.h"
+#include "features/library/widgets/AddToPlaylistSheet.h"
+#include "features/library/widgets/PlaylistNameSheet.h"
+#include "main.h"
+#include "platform/glass/GlassOverlay.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A proxy that refuses every request and keeps what was asked: the first line of each
+// request, or the bare connection.
+class NetworkTrap : public QObject {
+public:
+    NetworkTrap()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                m_asked << QStringLiteral("connection");
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_asked.last() = QString::fromUtf8(socket->readLine()).trimmed();
+                    socket->abort();
+                });
+            }
+        });
+    }
+    bool listening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    const QStringList &asked() const { return m_asked; }
+
+private:
+    QTcpServer m_server;
+    QStringList m_asked;
+};
+
+// A control of the window, by object name.
+template<typename T = QWidget>
+T *find(QWidget *root, const QString &name)
+{
+    return root->findChild<T *>(name);
+}
+
+// Focus on a control, then select it with the keyboard.
+void activate(QWidget *widget)
+{
+    QVERIFY(widget);
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(widget, Qt::Key_Return);
+}
+
+GlassMediaCard *cardOf(QWidget *root, const QString &itemId)
+{
+    for (GlassMediaCard *card : root->findChildren<GlassMediaCard *>())
+        if (card->item().id() == itemId && card->isVisibleTo(root))
+            return card;
+    return nullptr;
+}
+
+// Every request Qt sends goes to one trap, every address libmpv opens to the other.
+struct NetworkTraps {
+    NetworkTrap qt;
+    NetworkTrap media;
+
+    NetworkTraps()
+    {
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), qt.port()));
+        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(media.port());
+        qputenv("http_proxy", proxy);
+        qputenv("https_proxy", proxy);
+    }
+};
+
+bool isLocal(const MediaItem &item)
+{
+    if (!item.source())
+        return false;
+    const std::optional<QUrl> &url = item.source()->audioUrl() ? item.source()->audioUrl() : item.source()->videoUrl();
+    return url && url->isLocalFile();
+}
+
+}
+
+// The program in sample mode, started by the same call the host program makes and driven
+// through its window; the test fails on any network request.
+class SampleModeAppTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::unique_ptr<NetworkTraps> m_traps;
+    QMainWindow *m_window = nullptr;
+
+    void expectNoRequest()
+    {
+        QCOMPARE(m_traps->qt.asked(), QStringList());
+        // The queue a first launch starts with is the sample history: its media must be local.
+        if (isLocal(demoHomeFeed().history().first().item()))
+            QCOMPARE(m_traps->media.asked(), QStringList());
+    }
+
+    void goHome()
+    {
+        appRouter().go(QStringLiteral("/"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("home-content")));
+    }
+    // Opens a title's page by its link, as a deep link or a card does.
+    void openTitle(const QString &location, const QString &page)
+    {
+        appRouter().go(location);
+        QTRY_VERIFY(find(m_window, page));
+    }
+
+    // Presses the page's play button: the item plays in local mode and its position moves on.
+    void playFromThePage(const MediaItem &item)
+    {
+        QTRY_VERIFY(find(m_window, QStringLiteral("detail-action:play")));
+        activate(find(m_window, QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(demoPlayback().queue().current().id(), item.id());
+        QVERIFY(!demoPlayback().isRemote());
+        using Duration = PlaybackController::Duration;
+        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() > Duration::zero(), 15000);
+        const Duration earlier = demoPlayback().position();
+        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().position() > earlier, 15000);
+        demoPlayback().stop();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A first launch: no settings, no stored session, no cached configuration.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
+        m_traps = std::make_unique<NetworkTraps>();
+        QVERIFY(m_traps->qt.listening() && m_traps->media.listening());
+
+        QCOMPARE(catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)}),
+                 CatalogueMode::sample);
+        registerPlatformLayers();
+        m_window = new QMainWindow;
+        m_window->resize(1280, 800);
+        launchApp(*m_window, {catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)})});
+        QApplication::setActiveWindow(m_window);
+        auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
+        QVERIFY(bootstrap);
+        // Nothing to resolve: the gate only keeps its splash floor.
+        QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
+    }
+
+    void cleanup() { expectNoRequest(); }
+
+    void cleanupTestCase()
+    {
+        demoPlayback().stop();
+        delete m_window;
+        expectNoRequest();
+    }
+
+    void aFirstLaunchSkipsOnboardingToHomeWithSampleContent()
+    {
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("onboarding-skip")));
+        activate(find(m_window, QStringLiteral("onboarding-skip")));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("home-content")));
+        QVERIFY(find(m_window, QStringLiteral("home:hero")));
+        QVERIFY(!find(m_window, QStringLiteral("home-error")));
+        // The first rail holds the sample songs.
+        QTRY_VERIFY(cardOf(m_window, QStringLiteral("sg1")));
+    }
+
+    void anAlbumPlaysFromItsLocalFile()
+    {
+        const AlbumDetail album = demoAlbumDetails().value(QStringLiteral("al1"), AlbumDetail({}, {}));
+        QVERIFY(!album.trackIds().isEmpty());
+        const MediaItem first = *demoCatalogById().constFind(album.trackIds().first());
+        if (!isLocal(first))
+            QSKIP("the sample catalogue's songs are not local files in this build");
+        openTitle(QStringLiteral("/album/al1"), QStringLiteral("album-detail"));
+        playFromThePage(first);
+    }
+
+    void aMoviePlaysFromItsLocalFile()
+    {
+        const MediaItem movie = *demoCatalogById().constFind(QStringLiteral("mv3"));
+        if (!isLocal(movie))
+            QSKIP("the sample catalogue's videos are not local files in this build");
+        openTitle(QStringLiteral("/movie/mv3"), QStringLiteral("movie-detail"));
+        playFromThePage(movie);
+    }
+
+    void aTrackGoesIntoANewPlaylist()
+    {
+        openTitle(QStringLiteral("/album/al1"), QStringLiteral("album-detail"));
+        const QString trackId = demoAlbumDetails().value(QStringLiteral("al1"), AlbumDetail({}, {})).trackIds().value(1);
+        QTRY_VERIFY(find(m_window, QStringLiteral("track-row-add:") + trackId));
+        activate(find(m_window, QStringLiteral("track-row-add:") + trackId));
+        GlassOverlayHost *overlays = GlassOverlayHost::existing(m_window);
+        QTRY_VERIFY(overlays && overlays->top()
+                    && overlays->top()->findChild<QWidget *>(QLatin1String(AddToPlaylistSheet::newPlaylistName)));
+        activate(overlays->top()->findChild<QWidget *>(QLatin1String(AddToPlaylistSheet::newPlaylistName)));
+        QTRY_VERIFY(overlays->top()->findChild<QLineEdit *>(QLatin1String(PlaylistNameSheet::fieldName)));
+        auto *field = overlays->top()->findChild<QLineEdit *>(QLatin1String(PlaylistNameSheet::fieldName));
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(field, QStringLiteral("Evening"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(demoPlaylistService().playlists().size(), 1);
+        QCOMPARE(demoPlaylistService().playlists().first().name(), QStringLiteral("Evening"));
+        QCOMPARE(demoPlaylistService().playlists().first().itemIds(), QStringList{trackId});
+    }
+
+    void theDemoSignInSaysSoAndProfilesSwitch()
+    {
+        goHome();
+        activate(find(m_window, QStringLiteral("account")));
+        QTRY_VERIFY(find(m_window, QStringLiteral("hub-sign-in")));
+        activate(find(m_window, QStringLiteral("hub-sign-in")));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/login"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("auth-demo-note")));
+        auto *email = find<QLineEdit>(m_window, QStringLiteral("login-email"));
+        auto *password = find<QLineEdit>(m_window, QStringLiteral("login-password"));
+        QVERIFY(email && password);
+        email->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(email, QStringLiteral("sara@example.com"));
+        password->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(password, QStringLiteral("secret"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(appAuthRepository().currentSession());
+        QVERIFY(appAuthRepository().isDemo());
+
+        appRouter().go(QStringLiteral("/auth"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("hub-switch-profile")));
+        activate(find(m_window, QStringLiteral("hub-switch-profile")));
+        GlassOverlayHost *overlays = GlassOverlayHost::existing(m_window);
+        QTRY_VERIFY(overlays && overlays->top() && overlays->top()->findChild<QWidget *>(QStringLiteral("profile-tile-p2")));
+        QVERIFY(activeProfileId().value() != QStringLiteral("p2"));
+        activate(overlays->top()->findChild<QWidget *>(QStringLiteral("profile-tile-p2")));
+        QTRY_COMPARE(activeProfileId().value(), QStringLiteral("p2"));
+    }
+};
+
+QTEST_MAIN(SampleModeAppTest)
+#include "tst_sample_mode_app.moc"
