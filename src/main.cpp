@@ -46,6 +46,8 @@ int appMain(QMainWindow &window, const BootstrapSettings &settings)
 
 void launchApp(QMainWindow &window, const AppLaunch &launch)
 {
+    // Chosen before anything reads the catalogue or the player is first used.
+    setCatalogueMode(launch.mode);
     StartupSlots &hooks = appStartupSlots();
     plugServicesIntoStartup(hooks, launch.mode);
     // Sample mode has no service to download from.

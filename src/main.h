@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/CatalogueMode.h"
+#include "app/startup/CatalogueModeChoice.h"
 #include "core/bootstrap/BootstrapSettings.h"
 
 class QMainWindow;

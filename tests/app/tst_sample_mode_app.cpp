@@ -1,6 +1,6 @@
 #include "app/gate/AppBootstrap.h"
 #include "app/routing/AppRouter.h"
-#include "app/startup/CatalogueMode.h"
+#include "app/startup/CatalogueModeChoice.h"
 #include "app/startup/PlatformLayers.h"
 #include "core/data/ActiveProfile.h"
 #include "core/data/DemoCatalog.h"

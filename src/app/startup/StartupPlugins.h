@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogueMode.h"
+#include "CatalogueModeChoice.h"
 
 namespace zel {
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/data/CatalogueMode.h"
+
 #include <ServiceConfig.h>
 #include <QStringList>
 
 namespace zel {
-
-// What the application shows: the service its build names, or the built-in sample
-// catalogue, which needs no service and sends nothing over the network.
-enum class CatalogueMode { service, sample };
 
 // The command-line switch that forces sample mode on any build.
 inline constexpr char kSampleCatalogueSwitch[] = "--sample-catalogue";

@@ -1,10 +1,10 @@
-#include "app/startup/CatalogueMode.h"
+#include "app/startup/CatalogueModeChoice.h"
 
 #include <QTest>
 
 using namespace zel;
 
-class CatalogueModeTest : public QObject {
+class CatalogueModeChoiceTest : public QObject {
     Q_OBJECT
 private slots:
     void theBuildAndTheSwitchChooseTheMode_data()
@@ -33,5 +33,5 @@ private slots:
     void thisBuildHasNoServiceConfigured() { QCOMPARE(catalogueModeFor({"zelvanta"}), CatalogueMode::sample); }
 };
 
-QTEST_GUILESS_MAIN(CatalogueModeTest)
-#include "tst_catalogue_mode.moc"
+QTEST_GUILESS_MAIN(CatalogueModeChoiceTest)
+#include "tst_catalogue_mode_choice.moc"

@@ -1,4 +1,4 @@
-#include "CatalogueMode.h"
+#include "CatalogueModeChoice.h"
 
 namespace zel {
 
