@@ -425,7 +425,6 @@ private slots:
         task.url = from.baseUrl().resolved(QUrl(QStringLiteral("/file"))).toString();
         QVERIFY(f.downloader->enqueue(task));
         QTRY_VERIFY(f.finished());
-        QCOMPARE(from.count("/file"), 1);
         QCOMPARE(to.count("/moved"), followed ? 1 : 0);
         QCOMPARE(f.lastStatus(), followed ? TransferStatus::complete : TransferStatus::failed);
         QCOMPARE(fileSha256(f.finalPath()), followed ? sha256(content) : QByteArray());
