@@ -2,6 +2,7 @@
 // plays, and an item that played to its end is stamped watched and swept.
 #include "app/playback/DownloadPlaybackPorts.h"
 #include "core/downloads/BackgroundTransferEngine.h"
+#include "core/downloads/DownloadedTitle.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/playback/PlaybackCompletionSweeper.h"
 #include "core/playback/PlaybackController.h"
@@ -148,6 +149,18 @@ private slots:
         QCOMPARE(source.duration(), std::chrono::microseconds(60s));
         if (local) // video plays as video, audio as audio
             QCOMPARE(source.videoUrl().has_value(), MediaKind(kind) == MediaKind::movie);
+    }
+
+    void theTitleItsDownloadKeepsPlaysFromTheFile()
+    {
+        // What a page opened without the service holds: the download's own record.
+        Harness h;
+        const QString file = h.download(streamed(QStringLiteral("m1"), MediaKind::movie));
+        QVERIFY(!file.isEmpty());
+        test::runTask(h.controller->play(downloadedMediaItem(*h.store->item(QStringLiteral("m1")))));
+        QCOMPARE(h.lastLoad(), file);
+        QVERIFY(h.controller->isPlaying());
+        QVERIFY(h.controller->queue().current().source()->videoUrl().has_value());
     }
 
     void playedToItsEndIsWatchedAndSwept()

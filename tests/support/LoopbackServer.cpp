@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -50,13 +51,16 @@ ScriptedResponse ScriptedResponse::withStatus(int status, const QByteArray &body
     return r;
 }
 
-ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content)
+ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content, const QByteArray &etag)
 {
     static const QRegularExpression range(QStringLiteral(R"(^bytes=(\d*)-(\d*)$)"));
     const qsizetype size = content.size();
-    const HeaderList common = {{"Accept-Ranges", "bytes"}, {"Content-Type", "application/octet-stream"}};
+    HeaderList common = {{"Accept-Ranges", "bytes"}, {"Content-Type", "application/octet-stream"}};
+    if (!etag.isEmpty())
+        common.append({"ETag", etag});
     const QByteArray requested = request.header("Range").trimmed();
-    if (requested.isEmpty()) {
+    const bool validatorHolds = etag.isEmpty() || !request.hasHeader("If-Range") || request.header("If-Range") == etag;
+    if (requested.isEmpty() || !validatorHolds) {
         ScriptedResponse whole = ScriptedResponse::withStatus(200, content);
         whole.headers = common;
         return whole;
@@ -105,25 +109,43 @@ bool RecordedRequest::hasHeader(const QByteArray &name) const
 
 LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+    listenOn(std::make_unique<QTcpServer>());
+}
+
+LoopbackServer::LoopbackServer(const QSslConfiguration &tls, QObject *parent) : QObject(parent), m_tls(true)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    listenOn(std::move(server));
+}
+
+void LoopbackServer::listenOn(std::unique_ptr<QTcpServer> server)
+{
+    m_server = std::move(server);
+    // A TLS connection is handed over once its handshake is done.
+    connect(m_server.get(), &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackServer::onConnection);
     start();
 }
 
 LoopbackServer::~LoopbackServer() { stop(); }
 
-QUrl LoopbackServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+QUrl LoopbackServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port));
+}
 
 bool LoopbackServer::start()
 {
-    if (!m_server.listen(QHostAddress::LocalHost, m_port))
+    if (!m_server->listen(QHostAddress::LocalHost, m_port))
         return false;
-    m_port = m_server.serverPort();
+    m_port = m_server->serverPort();
     return true;
 }
 
 void LoopbackServer::stop()
 {
-    m_server.close();
+    m_server->close();
     const auto sockets = m_buffers.keys();
     for (auto *socket : sockets) {
         socket->abort();
@@ -163,7 +185,7 @@ int LoopbackServer::count(const QByteArray &path) const
 
 void LoopbackServer::onConnection()
 {
-    while (auto *socket = m_server.nextPendingConnection()) {
+    while (auto *socket = m_server->nextPendingConnection()) {
         m_buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

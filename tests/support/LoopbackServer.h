@@ -7,9 +7,11 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -48,8 +50,10 @@ struct RecordedRequest {
 
 // The answer to a GET of a static file: the whole content, or the one byte range the
 // request asks for ("bytes=a-b", "bytes=a-", "bytes=-n") with 206, as media players
-// and download managers expect; 416 for a range outside the content.
-ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content);
+// and download managers expect; 416 for a range outside the content. With an etag the
+// answers carry it and a range whose "If-Range" names another one gets the whole content.
+ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content,
+                                    const QByteArray &etag = {});
 
 // A scriptable HTTP/1.1 server on 127.0.0.1. Answers come, per path, from a queue of
 // scripted responses, then from a route handler, then from the default response.
@@ -57,6 +61,8 @@ class LoopbackServer final : public QObject {
     Q_OBJECT
 public:
     explicit LoopbackServer(QObject *parent = nullptr);
+    // Speaks HTTPS with this configuration's certificate and key.
+    explicit LoopbackServer(const QSslConfiguration &tls, QObject *parent = nullptr);
     ~LoopbackServer() override;
 
     QUrl baseUrl() const;
@@ -85,7 +91,10 @@ private:
     void answer(QTcpSocket *socket, const RecordedRequest &request);
     ScriptedResponse responseFor(const RecordedRequest &request);
 
-    QTcpServer m_server;
+    void listenOn(std::unique_ptr<QTcpServer> server);
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     quint16 m_port = 0;
     QHash<QByteArray, QList<ScriptedResponse>> m_queues;
     QHash<QByteArray, std::function<ScriptedResponse(const RecordedRequest &)>> m_routes;

@@ -238,19 +238,22 @@ void DownloadStore::onStatus(const EngineStatusEvent &event)
         if (!current)
             return;
     }
-    current->status = downloadStatusFor(event.status);
+    const bool complete = event.status == EngineTaskStatus::complete;
+    // A new file whose item carries a checksum counts as done only once it matches.
+    const bool awaitsChecksum = complete && current->checksum && current->status != DownloadItemStatus::done;
+    current->status = awaitsChecksum ? DownloadItemStatus::downloading : downloadStatusFor(event.status);
     if (event.status == EngineTaskStatus::failed) {
         current->lastHttpStatus = event.httpStatus;
         if (event.error)
             current->error = event.error; // the failure reporter classifies by it
     }
-    if (current->status == DownloadItemStatus::done && current->totalBytes > 0)
+    if (complete && current->totalBytes > 0)
         current->receivedBytes = current->totalBytes;
     if (event.filePath)
         current->filePath = event.filePath;
     put(*current);
     publish();
-    if (current->status == DownloadItemStatus::done) {
+    if (complete) {
         m_resubmit->resetAuthBudget(event.id);
         completionChain(event.id);
     }
@@ -258,6 +261,11 @@ void DownloadStore::onStatus(const EngineStatusEvent &event)
 
 QCoro::Task<void> DownloadStore::completionChain(QString id)
 {
+    const std::weak_ptr<bool> alive = m_alive;
+    auto checking = m_integrity->verifyChecksum(id);
+    const IntegrityResult checked = co_await std::move(checking);
+    if (alive.expired() || checked != IntegrityResult::ok)
+        co_return;
     if (m_integrity->verify(id) != IntegrityResult::ok)
         co_return;
     const auto current = item(id);

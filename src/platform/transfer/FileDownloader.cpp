@@ -117,6 +117,16 @@ bool FileDownloader::enqueue(const TransferTask &task)
     active->record.status = TransferStatus::enqueued;
     active->record.retriesLeft = task.retries;
     active->record.enqueueOrder = m_db->nextEnqueueOrder();
+    // A task handed over again (a fresh address for the same file) resumes from its
+    // partial file; If-Range with the kept validator makes the server send it whole if
+    // the content changed.
+    const QString part = QDir(directoryOf(task)).filePath(task.filename + QStringLiteral(".part"));
+    if (const auto previous = m_db->record(task.taskId);
+        previous && previous->task.directory == task.directory && previous->task.filename == task.filename
+        && QFileInfo(part).isFile()) {
+        active->record.validator = previous->validator;
+        active->record.expectedFileSize = previous->expectedFileSize;
+    }
     if (!m_db->store(active->record))
         return false;
     m_active.insert(task.taskId, active);

@@ -36,6 +36,15 @@ std::pair<qint64, qint64> parseTransferContentRange(const QByteArray &header)
     return {start, total};
 }
 
+// A fetch of from may follow a redirect to a web address, but never from https down
+// to plain http.
+bool isAllowedTransferRedirect(const QUrl &from, const QUrl &to)
+{
+    return isWebUrl(to)
+        && !(from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+             && to.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0);
+}
+
 bool syncTransferDirectory(const QString &directory)
 {
     const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
@@ -60,6 +69,7 @@ TransferOutcome transferStorageFailure(int error, const QString &what)
 
 struct TransferWorker::Running {
     TransferJob job;
+    QUrl currentUrl; // where the fetch is now, after any redirects
     QNetworkReply *reply = nullptr;
     QFile file;
     qint64 resumeFrom = 0;
@@ -100,6 +110,7 @@ void TransferWorker::start(const TransferJob &job)
     }
     auto *run = new Running;
     run->job = job;
+    run->currentUrl = job.url;
     m_running.insert(job.runId, run);
 
     QDir().mkpath(QFileInfo(job.partPath).absolutePath());
@@ -120,7 +131,8 @@ void TransferWorker::start(const TransferJob &job)
     run->reply = reply;
     reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::redirected, this, [run, reply](const QUrl &target) {
-        if (isWebUrl(target)) {
+        if (isAllowedTransferRedirect(run->currentUrl, target)) {
+            run->currentUrl = target;
             emit reply->redirectAllowed();
         } else {
             run->redirectRefused = true;
@@ -261,7 +273,7 @@ void TransferWorker::onFinished(Running &run)
     } else if (run.aborted) {
         outcome.kind = TransferOutcome::Kind::aborted;
     } else if (run.redirectRefused) {
-        outcome = {TransferOutcome::Kind::httpError, 0, QStringLiteral("redirect to an address that is not a web address refused"), {}, 0};
+        outcome = {TransferOutcome::Kind::httpError, 0, QStringLiteral("redirect refused: not a web address, or from https to http"), {}, 0};
     } else if (status >= 400) {
         outcome = {TransferOutcome::Kind::httpError, status, QStringLiteral("HTTP status %1").arg(status), {}, 0};
     } else if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {

@@ -35,6 +35,7 @@ struct TransferOutcome {
 // bounded read buffer into "<name>.part": a partial file resumes with Range and
 // If-Range (206 appends, 200 starts over, 416 completes only a whole partial file);
 // a whole file is length-checked, synced to disk and atomically renamed into place.
+// Redirects lead only to web addresses and never from https down to http.
 class TransferWorker final : public QObject {
     Q_OBJECT
 public:

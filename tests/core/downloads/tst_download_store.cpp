@@ -220,6 +220,96 @@ private slots:
         QCOMPARE(fileSha256(*h.store->item(QStringLiteral("s1"))->filePath), sha256(content));
     }
 
+    void refreshedDownloadResumesFromItsPartialFile_data()
+    {
+        QTest::addColumn<QByteArray>("freshEtag");
+        QTest::newRow("same file: the rest is fetched") << QByteArray("\"v1\"");
+        QTest::newRow("file changed: fetched whole") << QByteArray("\"v2\"");
+    }
+    void refreshedDownloadResumesFromItsPartialFile()
+    {
+        QFETCH(QByteArray, freshEtag);
+        DownloadStoreHarness h;
+        const QByteArray content = sampleBytes(300'000);
+        const bool sameFile = freshEtag == "\"v1\"";
+        const QByteArray fresh = sameFile ? content : sampleBytes(280'000, 9);
+        const qsizetype half = content.size() / 2;
+        // The old address sends half the file before the link drops, then has expired.
+        ScriptedResponse cut = staticFileResponse(RecordedRequest{}, content, "\"v1\"");
+        cut.body = content.left(half);
+        cut.declaredLength = content.size();
+        cut.closeAfterBody = true;
+        h.api.server.enqueue("/old.mp3", cut);
+        h.api.server.enqueue("/old.mp3", ScriptedResponse::withStatus(403));
+        qsizetype served = 0;
+        h.api.server.route("/new.mp3", [&](const RecordedRequest &request) {
+            ScriptedResponse response = staticFileResponse(request, fresh, freshEtag);
+            served += response.body.size();
+            return response;
+        });
+        h.api.server.route("/downloads/refresh-url", [&](const RecordedRequest &) {
+            return ScriptedResponse::json(QByteArray("{\"url\":\"") + h.url("/new.mp3").toUtf8() + "\"}");
+        });
+        QVERIFY(runTask(h.store->enqueue(song(), h.url("/old.mp3"), false)));
+        const auto expiredAddressAsked = [&] {
+            if (h.api.server.count("/old.mp3") >= 2)
+                return true;
+            h.clock.advance(std::chrono::seconds(5)); // the transfer's own retry after the drop
+            return false;
+        };
+        QTRY_VERIFY(expiredAddressAsked());
+        QTRY_VERIFY(h.settled(QStringLiteral("s1")));
+
+        QCOMPARE(h.api.server.count("/new.mp3"), 1);
+        const RecordedRequest resumed = *std::find_if(h.api.server.requests().cbegin(), h.api.server.requests().cend(),
+                                                      [](const RecordedRequest &r) { return r.path() == "/new.mp3"; });
+        QCOMPARE(resumed.header("Range"), QByteArray("bytes=") + QByteArray::number(half) + '-');
+        QCOMPARE(resumed.header("If-Range"), QByteArray("\"v1\""));
+        QCOMPARE(served, sameFile ? content.size() - half : fresh.size());
+        QCOMPARE(fileSha256(*h.store->item(QStringLiteral("s1"))->filePath), sha256(fresh));
+    }
+
+    void checksumDecidesWhetherADownloadIsDone_data()
+    {
+        QTest::addColumn<bool>("matches");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("matching hex") << true << QStringLiteral("%1");
+        QTest::newRow("matching, named and upper case") << true << QStringLiteral("SHA256:%1");
+        QTest::newRow("another file's") << false << QStringLiteral("%1");
+        QTest::newRow("unreadable form") << false << QStringLiteral("md5:%1");
+    }
+    void checksumDecidesWhetherADownloadIsDone()
+    {
+        QFETCH(bool, matches);
+        QFETCH(QString, form);
+        DownloadStoreHarness h;
+        const QByteArray content = sampleBytes(50'000);
+        h.serve("/a.mp3", content);
+        const QByteArray named = matches || form.startsWith(QLatin1String("md5")) ? sha256(content) : sha256("other");
+        DownloadItem item = song();
+        item.checksum = form.arg(QString::fromLatin1(form.startsWith(QLatin1String("SHA")) ? named.toUpper() : named));
+        item.expectedBytes = content.size();
+        QList<DownloadItemStatus> published;
+        connect(h.store.get(), &DownloadStore::itemsChanged, this, [&](const QList<DownloadItem> &items) {
+            for (const DownloadItem &each : items)
+                published.append(each.status);
+        });
+        QVERIFY(runTask(h.store->enqueue(item, h.url("/a.mp3"), false)));
+        if (matches) {
+            QTRY_VERIFY(h.settled(QStringLiteral("s1")));
+            QCOMPARE(h.api.server.count("/a.mp3"), 1);
+            QCOMPARE(fileSha256(*h.store->item(QStringLiteral("s1"))->filePath), sha256(content));
+            return;
+        }
+        // One more fetch, then the download stays failed and is never counted as done.
+        QTRY_COMPARE(h.api.server.count("/a.mp3"), 2);
+        QTRY_COMPARE(h.status(QStringLiteral("s1")), DownloadItemStatus::integrityFailed);
+        QCOMPARE(*h.store->item(QStringLiteral("s1"))->error, QStringLiteral("integrity check failed: checksum mismatch"));
+        QVERIFY(!published.contains(DownloadItemStatus::done));
+        QVERIFY(QDir(h.options.sharedDirectory).isEmpty());
+        QCOMPARE(h.api.server.count("/a.mp3"), 2);
+    }
+
     void refreshedAddressMustBeWeb()
     {
         DownloadStoreHarness h;

@@ -1,8 +1,10 @@
+#include "app/routing/AppRouter.h"
 #include "base/NetworkTypeSignal.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
+#include "core/navigation/HistoryService.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/PageFrames.h"
@@ -29,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zel;
@@ -418,6 +421,36 @@ private slots:
         f.find<GlassListTile>(QStringLiteral("quality-1"))->click();
         QTRY_VERIFY(finished);
         QCOMPARE(chosen->id, QStringLiteral("hd"));
+    }
+
+    void returnOnAFinishedRowOpensItsTitle_data() { addLanguageRows(); }
+    void returnOnAFinishedRowOpensItsTitle()
+    {
+        QFETCH(QString, language);
+        DownloadsFixture f(language);
+        const std::unique_ptr<Router> router = createAppRouter();
+        HistoryService history;
+        history.attach(*router);
+        setAppHistory(&history);
+        const auto unset = qScopeGuard([] { setAppHistory(nullptr); });
+        // Titles the app knows only from their downloads: no history, no offline cache.
+        f.addDone(downloadOf(QStringLiteral("m1"), MediaKind::movie, QStringLiteral("Night Train")));
+        f.addFailed(downloadOf(QStringLiteral("s2"), MediaKind::song, QStringLiteral("Lost Song")));
+        f.open();
+        const QString start = router->location();
+
+        // The rows take focus from the keys; only the finished one opens.
+        auto *failed = f.find<DownloadTile>(QStringLiteral("download-s2"));
+        auto *done = f.find<DownloadTile>(QStringLiteral("download-m1"));
+        QVERIFY(failed && done);
+        failed->setFocus(Qt::TabFocusReason);
+        QVERIFY(failed->hasFocus());
+        QTest::keyClick(failed, Qt::Key_Return);
+        QCOMPARE(router->location(), start);
+        QTest::keyClick(failed, Qt::Key_Up);
+        QTRY_COMPARE(QApplication::focusWidget(), done);
+        QTest::keyClick(done, Qt::Key_Return);
+        QCOMPARE(router->location(), QStringLiteral("/movie/m1"));
     }
 
     void screenshots_data() { addLanguageRows(); }

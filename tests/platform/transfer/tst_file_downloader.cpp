@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "LoopbackCertificate.h"
 #include "LoopbackServer.h"
 #include "Sha256.h"
 #include "RunTask.h"
@@ -392,6 +393,41 @@ private slots:
         }
         QCOMPARE(f.lastStatus(), TransferStatus::failed);
         QVERIFY(!QFile::exists(f.finalPath()));
+    }
+
+    void redirectsNeverLeaveHttps_data()
+    {
+        QTest::addColumn<bool>("fromTls");
+        QTest::addColumn<bool>("toTls");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("https to http refused") << true << false << false;
+        QTest::newRow("https to https followed") << true << true << true;
+        QTest::newRow("http to https followed") << false << true << true;
+        QTest::newRow("http to http followed") << false << false << true;
+    }
+    void redirectsNeverLeaveHttps()
+    {
+        QFETCH(bool, fromTls);
+        QFETCH(bool, toTls);
+        QFETCH(bool, followed);
+        const LoopbackCertificate certificate;
+        QVERIFY(certificate.isValid());
+        Fixture f;
+        LoopbackServer secure(certificate.serverConfiguration());
+        LoopbackServer &from = fromTls ? secure : f.server;
+        LoopbackServer &to = toTls ? secure : f.server;
+        const QByteArray content = sampleContent(64 * 1024);
+        to.route("/moved", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        ScriptedResponse redirect = ScriptedResponse::withStatus(302);
+        redirect.headers = {{"Location", to.baseUrl().resolved(QUrl(QStringLiteral("/moved"))).toEncoded()}};
+        from.enqueue("/file", redirect);
+        TransferTask task = f.task();
+        task.url = from.baseUrl().resolved(QUrl(QStringLiteral("/file"))).toString();
+        QVERIFY(f.downloader->enqueue(task));
+        QTRY_VERIFY(f.finished());
+        QCOMPARE(to.count("/moved"), followed ? 1 : 0);
+        QCOMPARE(f.lastStatus(), followed ? TransferStatus::complete : TransferStatus::failed);
+        QCOMPARE(fileSha256(f.finalPath()), followed ? sha256(content) : QByteArray());
     }
 
     void movesIntoSharedStorageAndKeepsThePath()

@@ -27,10 +27,15 @@ bool MovieDetailController::primeFromCache()
 
 QCoro::Task<void> MovieDetailController::loadInternal(LoadTicket ticket)
 {
-    QCoro::Task<MediaItem> fetch = m_repository.fetchMovie(m_id);
-    const MediaItem movie = co_await std::move(fetch);
+    auto loading = loadOrDownloaded(m_repository.fetchMovie(m_id), m_id, MediaKind::movie);
+    const LoadedOrDownloaded<MediaItem> result = co_await std::move(loading);
     if (!ticket.current())
         co_return;
+    if (result.downloaded) {
+        m_movie = result.downloaded;
+        co_return; // related videos need the service
+    }
+    const MediaItem movie = *result.loaded;
     m_movie = movie;
     notify();
     QCoro::Task<QList<MediaItem>> related = m_repository.fetchVideoRelated(movie);

@@ -35,10 +35,15 @@ bool TrackDetailController::primeFromCache()
 
 QCoro::Task<void> TrackDetailController::loadInternal(LoadTicket ticket)
 {
-    QCoro::Task<TrackBundle> fetch = m_repository.fetchTrackBundle(m_id);
-    const TrackBundle bundle = co_await std::move(fetch);
+    auto loading = loadOrDownloaded(m_repository.fetchTrackBundle(m_id), m_id, MediaKind::song);
+    const LoadedOrDownloaded<TrackBundle> result = co_await std::move(loading);
     if (!ticket.current())
         co_return;
+    if (result.downloaded) {
+        m_song = result.downloaded;
+        co_return; // the artist, album and rails need the service
+    }
+    const TrackBundle bundle = *result.loaded;
     m_song = bundle.song;
     m_artist = bundle.artist;
     notify();

@@ -1,6 +1,7 @@
 #include "DownloadsScreen.h"
 
 #include "core/downloads/DownloadExporter.h"
+#include "core/downloads/DownloadedTitle.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -413,8 +414,8 @@ void DownloadsScreen::openDownload(const QString &id)
     const std::optional<DownloadItem> item = downloadById(*m_controller, id);
     if (!item)
         return;
-    if (const std::optional<MediaItem> media = m_controller->resolveMediaItem(item->mediaId))
-        openMediaItem(this, *media);
+    // A title the app has not seen elsewhere opens from what its download keeps.
+    openMediaItem(this, m_controller->resolveMediaItem(item->mediaId).value_or(downloadedMediaItem(*item)));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "DownloadTile.h"
 
+#include "core/focus/DpadKeys.h"
+#include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -37,6 +39,9 @@ DownloadTile::DownloadTile(DownloadsController &controller, const DownloadItem &
 {
     using T = DownloadTileTokens;
     setObjectName(QStringLiteral("download-") + item.id);
+    setFocusPolicy(Qt::TabFocus);
+    SectionFocusItem::tag(this, objectName());
+    FocusFrameOverlay::track(this, T::radius);
     setPadding(QMargins(T::paddingHorizontal, T::paddingVertical, T::paddingHorizontal, T::paddingVertical));
     auto *row = new QHBoxLayout(this);
     row->setSpacing(T::gap);
@@ -198,11 +203,19 @@ void DownloadTile::buildActions()
 
 void DownloadTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    // Only a finished download opens its title.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-        && m_item.status == DownloadItemStatus::done)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && opens())
         emit openRequested(m_item.id);
     GlassSurface::mouseReleaseEvent(event);
+}
+
+void DownloadTile::keyPressEvent(QKeyEvent *event)
+{
+    if (isDpadActivateKey(event) && opens()) {
+        event->accept();
+        emit openRequested(m_item.id);
+        return;
+    }
+    GlassSurface::keyPressEvent(event);
 }
 
 }

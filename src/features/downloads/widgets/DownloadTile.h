@@ -31,7 +31,8 @@ struct DownloadTileTokens {
 
 // One download on the downloads page: artwork, title, the status line with its
 // progress bar, and the actions its state allows. A new state of the same download is
-// applied in place, so a progress event repaints this tile alone.
+// applied in place, so a progress event repaints this tile alone. The row takes key
+// focus; a tap or an activation key on a finished download opens its title.
 class DownloadTile final : public GlassSurface {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // What decides the set of actions; progress alone leaves them as they are.
@@ -62,6 +64,8 @@ private:
         bool fileExists;
         bool operator==(const ActionShape &) const = default;
     };
+    // Only a finished download opens its title; rows in other states do not react.
+    bool opens() const { return m_item.status == DownloadItemStatus::done; }
     std::optional<double> watchFraction(const DownloadItem &item) const;
     void applyLines(bool wifiBlocked);
     void buildActions();

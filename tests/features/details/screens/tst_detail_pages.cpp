@@ -1,4 +1,5 @@
 #include "core/cache/AppCache.h"
+#include "core/downloads/DownloadStore.h"
 #include "core/data/ActiveProfile.h"
 #include "core/data/DemoCatalog.h"
 #include "core/downloads/DownloadAvailability.h"
@@ -13,6 +14,7 @@
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/ArtworkImageCache.h"
+#include "DownloadStoreHarness.h"
 #include "FakeClock.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
@@ -55,6 +57,7 @@
 #include <BrandConfig.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +98,7 @@ struct PageFixture {
     struct Play {
         QStringList ids;
         GatedPlayOptions options;
+        QList<MediaItem> items;
     };
     QList<Play> plays;
 
@@ -104,7 +108,7 @@ struct PageFixture {
         setAppCache(&cache);
         setActiveProfileIdNotifier(&profile);
         setGatedPlayEntry([this](QWidget *, const QList<MediaItem> &items, const GatedPlayOptions &options) {
-            plays << Play{idsOf(items), options};
+            plays << Play{idsOf(items), options, items};
         });
         window.resize(width, 900);
         DpadTraversalPolicy::install(&window);
@@ -425,6 +429,56 @@ private slots:
         QCOMPARE(f.plays.first().ids, QStringList{"m1"});
         QCOMPARE(f.plays.first().options.startAt, std::optional<std::chrono::microseconds>(std::chrono::seconds(40)));
         setAppArtworkCache(nullptr);
+    }
+
+    void aDownloadedTitleOpensWithoutTheServiceAndPlaysItsFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("movie") << int(MediaKind::movie);
+        QTest::newRow("song") << int(MediaKind::song);
+    }
+    void aDownloadedTitleOpensWithoutTheServiceAndPlaysItsFile()
+    {
+        QFETCH(int, kind);
+        PageFixture f;
+        DownloadStoreHarness downloads;
+        setDownloadStore(downloads.store.get());
+        const auto unset = qScopeGuard([] { setDownloadStore(nullptr); });
+        downloads.serve("/t1.bin", sampleBytes(30'000));
+        DownloadItem download;
+        download.id = download.mediaId = QStringLiteral("t1");
+        download.title = QStringLiteral("Night Train");
+        download.kind = MediaKind(kind);
+        QVERIFY(runTask(downloads.store->enqueue(download, downloads.url("/t1.bin"), false)));
+        QTRY_VERIFY(downloads.settled(QStringLiteral("t1")));
+        const QUrl file = QUrl::fromLocalFile(*downloads.store->item(QStringLiteral("t1"))->filePath);
+
+        LoopbackApi service;
+        service.server.stop(); // offline: nothing answers
+        RemoteDetailRepository repository(service.client);
+        ResumeProbe probe;
+        runProbe(probe);
+        if (MediaKind(kind) == MediaKind::movie)
+            f.show(new MovieDetailScreen(QStringLiteral("t1"), repository, &probe));
+        else
+            f.show(new TrackDetailScreen(QStringLiteral("t1"), repository));
+        // The failing service's retries wait on the clock.
+        const auto playOffered = [&] {
+            if (f.find<AppButton>(QStringLiteral("detail-action:play")))
+                return true;
+            downloads.clock.advance(std::chrono::seconds(1));
+            return false;
+        };
+        QTRY_VERIFY(playOffered());
+        QCOMPARE(f.find<AppButton>(QStringLiteral("detail-action:play"))->text(), QString(appLocalizations().detailPlayNow));
+        bool titled = false;
+        for (const GlassLabel *label : f.window.findChildren<GlassLabel *>())
+            titled = titled || label->text() == QStringLiteral("Night Train");
+        QVERIFY(titled);
+        press(f.find(QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(f.plays.size(), 1);
+        const MediaSource played = *f.plays.first().items.first().source();
+        QCOMPARE(MediaKind(kind) == MediaKind::movie ? played.videoUrl() : played.audioUrl(), std::optional<QUrl>(file));
     }
 
     void anArtistOnAKidsProfileQueuesNoMatureTrack()

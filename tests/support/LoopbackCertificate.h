@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
+namespace zel::test {
+
+// A self-signed certificate for 127.0.0.1, made at run time with the openssl tool and
+// trusted by this process's default TLS configuration while the object lives, so real
+// HTTPS clients reach a loopback server without any checks turned off.
+class LoopbackCertificate {
+public:
+    LoopbackCertificate();
+    ~LoopbackCertificate();
+    LoopbackCertificate(const LoopbackCertificate &) = delete;
+    LoopbackCertificate &operator=(const LoopbackCertificate &) = delete;
+
+    bool isValid() const { return !m_certificate.isNull(); }
+    // For LoopbackServer's TLS constructor.
+    QSslConfiguration serverConfiguration() const;
+
+private:
+    QTemporaryDir m_dir;
+    QSslCertificate m_certificate;
+    QByteArray m_key;
+    QSslConfiguration m_previousDefault;
+};
+
+}
