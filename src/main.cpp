@@ -7,6 +7,7 @@
 #include "app/startup/StartupSlots.h"
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
+#include "base/ProcessServices.h"
 #include "core/bootstrap/BootstrapController.h"
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/theme/AppFonts.h"
@@ -59,7 +60,12 @@ int appMain(QMainWindow &window, const BootstrapSettings &settings)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { appDetach(appStartupSlots()); });
     startPushNotifications(window);
     window.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The pages go before the services they read, and the services before the
+    // process's static storage, in reverse order of creation.
+    delete window.takeCentralWidget();
+    ProcessServices::tearDown();
+    return exitCode;
 }
 
 }
