@@ -123,6 +123,12 @@ bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, s
     return spinUntil([&] { return isRunning() && condition(state()); }, limit);
 }
 
+void WholeApp::setReturningUser()
+{
+    setPreference(QStringLiteral("onboarding.completed"), true);
+    setPreference(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+}
+
 QString WholeApp::preferencesPath() const
 {
     return m_home.filePath(QStringLiteral("config/Zelvanta/zelvanta/preferences.json"));

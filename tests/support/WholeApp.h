@@ -66,6 +66,8 @@ public:
     QString preferencesPath() const;
     QJsonObject preferences() const;
     void setPreference(const QString &key, const QJsonValue &value);
+    // A user who has been through onboarding and reads English: the program opens at home.
+    void setReturningUser();
 
     // Everything the program wrote to stdout and stderr, this run and the ones before.
     const QByteArray &output() const { return m_output; }

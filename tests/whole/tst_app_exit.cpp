@@ -17,8 +17,7 @@ private slots:
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setPreference(QStringLiteral("onboarding.completed"), true);
-        app.setPreference(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+        app.setReturningUser();
         for (int run = 1; run <= 20; ++run) {
             QVERIFY2(app.start(), app.output().constData());
             QVERIFY2(app.waitFor([](const AppState &state) {

@@ -26,8 +26,7 @@ private slots:
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setPreference(QStringLiteral("onboarding.completed"), true);
-        app.setPreference(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+        app.setReturningUser();
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(ScriptedService::homeRailTitle); }),
                  app.lastState().dump() + service.requestLog() + app.output());
