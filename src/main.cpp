@@ -7,6 +7,7 @@
 #include "app/startup/StartupSlots.h"
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
+#include "base/ProcessServices.h"
 #include "core/bootstrap/BootstrapController.h"
 #include "core/downloads/DownloadAvailability.h"
 #include "core/theme/AppFonts.h"
@@ -30,18 +31,28 @@ std::unique_ptr<BootstrapController> createController(const AppLaunch &launch)
     return std::make_unique<BootstrapController>(std::move(nothingToResolve));
 }
 
+// Runs the event loop, then takes the pages down before the services they read, and
+// the services before the process's static storage, in reverse order of creation.
+int runUntilQuit(QMainWindow &window)
+{
+    const int exitCode = QApplication::exec();
+    delete window.takeCentralWidget();
+    ProcessServices::tearDown();
+    return exitCode;
+}
+
 }
 
 int appMain(QMainWindow &window)
 {
     launchApp(window, {catalogueModeFor(QCoreApplication::arguments()), BootstrapSettings::production()});
-    return QApplication::exec();
+    return runUntilQuit(window);
 }
 
 int appMain(QMainWindow &window, const BootstrapSettings &settings)
 {
     launchApp(window, {CatalogueMode::service, settings});
-    return QApplication::exec();
+    return runUntilQuit(window);
 }
 
 void launchApp(QMainWindow &window, const AppLaunch &launch)

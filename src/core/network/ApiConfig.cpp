@@ -6,6 +6,7 @@ namespace zel {
 namespace {
 
 std::optional<QString> g_remoteBaseUrl;
+std::optional<QString> g_testBaseUrl;
 bool g_resolved = false;
 
 QString withoutTrailingSlashes(QString text)
@@ -41,6 +42,8 @@ const std::optional<QString> &ApiConfig::remoteBaseUrl() { return g_remoteBaseUr
 
 QString ApiConfig::effectiveBaseUrl()
 {
+    if (g_testBaseUrl)
+        return *g_testBaseUrl;
     return g_remoteBaseUrl ? *g_remoteBaseUrl : QString::fromUtf8(brand::kDefaultApiBase);
 }
 
@@ -53,5 +56,7 @@ void ApiConfig::resetForTesting()
     g_remoteBaseUrl.reset();
     g_resolved = false;
 }
+
+void ApiConfig::redirectForTesting(const QString &baseUrl) { g_testBaseUrl = withoutTrailingSlashes(baseUrl); }
 
 }

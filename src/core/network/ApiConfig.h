@@ -27,6 +27,10 @@ public:
 
     // Tests only: forget the remote base and the resolved mark.
     static void resetForTesting();
+    // Test programs that run the whole application against a loopback service: every
+    // API request goes to baseUrl, while the signed configuration is still checked as
+    // shipped. The shipped program never calls it.
+    static void redirectForTesting(const QString &baseUrl);
 };
 
 }

@@ -46,7 +46,7 @@ PlaybackDefaults::PlaybackDefaults()
 std::unique_ptr<PlaybackEngine> PlaybackDefaults::defaultEngine() const
 {
     if (m_useRealEngine)
-        return std::make_unique<MpvEngine>();
+        return std::make_unique<MpvEngine>(engineOptions);
     return std::make_unique<SimulatedEngine>();
 }
 

@@ -4,11 +4,13 @@
 #include "core/models/ProfileGateVerdict.h"
 #include "PlaybackStartSample.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace zel {
 
@@ -37,6 +39,7 @@ public:
     using CatalogById = std::function<QHash<QString, MediaItem>()>;
     using CatalogItems = std::function<QList<MediaItem>()>;
     using Localizations = std::function<const AppLocalizations &()>;
+    using EngineOption = std::pair<QByteArray, QByteArray>;
 
     PlaybackDefaults();
 
@@ -55,6 +58,9 @@ public:
     CatalogById catalogById;
     CatalogItems catalogItems;
     Localizations localizations;
+    // libmpv options the real engine takes besides its own; test programs that run the
+    // whole application choose the audio output here. Empty in the program.
+    QList<EngineOption> engineOptions;
 
 private:
     bool m_useRealEngine = false;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "base/ProcessServices.h"
+
 #include <memory>
 
 namespace zel {
 
 // A process-wide service that stays empty until start-up fills it. Start-up installs
-// one it owns; tests set their own (not owned) and pass nullptr to empty it again.
+// one it owns, released with the process's services; tests set their own (not owned)
+// and pass nullptr to empty it again.
 template<typename T>
 class ServiceSlot {
 public:
@@ -19,6 +22,7 @@ public:
             return;
         m_owned = make();
         m_current = m_owned.get();
+        ProcessServices::onTearDown(m_owned, [this] { set(nullptr); });
     }
 
     void set(T *service)

@@ -1,6 +1,7 @@
 #include "AppAccountRepository.h"
 
 #include "AppAuthRepository.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "DemoAccountRepository.h"
 #include "RemoteAccountRepository.h"
@@ -28,6 +29,7 @@ QCoro::Task<void> initAppAccountRepository()
     if (!g_installedAccounts) {
         g_builtAccounts = std::make_unique<RemoteAccountRepository>(appApiClient());
         g_installedAccounts = g_builtAccounts.get();
+        ProcessServices::onTearDown(g_builtAccounts, [] { setAppAccountRepository(nullptr); });
     }
     co_return;
 }

@@ -1,5 +1,6 @@
 #include "AppAuthRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/storage/SecureStore.h"
@@ -49,6 +50,8 @@ QCoro::Task<void> initAppAuthRepository()
     g_builtAuth = std::make_unique<RemoteAuthRepository>(appApiClient(), DeviceIdentity(appPreferences()), tokens,
                                                          &appGoogleAuthGateway());
     g_hookedAuth = g_builtAuth.get();
+    // Released before the client it registered its refresher with.
+    ProcessServices::onTearDown(g_builtAuth, [] { setAppAuthRepository(nullptr); });
     co_await g_builtAuth->restore();
     g_installedAuth = g_builtAuth.get();
 }

@@ -1,5 +1,6 @@
 #include "AppProfileRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiConfig.h"
 #include "core/network/TokenStore.h"
@@ -37,6 +38,7 @@ void initAppProfileRepository()
     g_builtProfiles = std::make_unique<RemoteProfileRepository>(
         appApiClient(), ApiConfig::effectiveBaseUrl(), [] { return TokenStore(appSecureStore()).accessToken(); });
     g_installedProfiles = g_builtProfiles.get();
+    ProcessServices::onTearDown(g_builtProfiles, [] { setAppProfileRepository(nullptr); });
 }
 
 void setAppProfileRepository(ProfileRepository *repository)

@@ -1,6 +1,7 @@
 #include "PremiumController.h"
 
 #include "base/AppException.h"
+#include "base/ProcessServices.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/controllers/PendingIntent.h"
 #include "features/auth/data/AppAuthRepository.h"
@@ -167,8 +168,10 @@ PremiumController &demoPremiumController()
 {
     if (g_installedPremium)
         return *g_installedPremium;
-    if (!g_builtPremium)
+    if (!g_builtPremium) {
         g_builtPremium = std::make_unique<PremiumController>(appAuthRepository(), demoPendingIntent());
+        ProcessServices::onTearDown(g_builtPremium, [] { setDemoPremiumController(nullptr); });
+    }
     return *g_builtPremium;
 }
 

@@ -1,0 +1,112 @@
+#include "ScriptedService.h"
+
+#include "SignedConfigFixture.h"
+
+#include <QJsonDocument>
+
+namespace zel::test {
+namespace {
+
+QByteArray compact(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
+
+QJsonObject bodyOf(const RecordedRequest &request) { return QJsonDocument::fromJson(request.body).object(); }
+
+}
+
+ScriptedService::ScriptedService(std::chrono::seconds accessLifetime) : m_accessLifetime(accessLifetime)
+{
+    // A configuration every version of the app accepts, without an update offer.
+    QJsonObject document = withMember(validConfigDocument(), QStringLiteral("app.minimum_supported_version"),
+                                      QStringLiteral("0.0.1"));
+    document = withMember(document, QStringLiteral("update.latest_version"), QStringLiteral("0.0.1"));
+    const QByteArray envelope = signedEnvelope(m_key, document).toUtf8();
+    m_server.route("/config.json", [envelope](const RecordedRequest &) { return ScriptedResponse::json(envelope); });
+    m_server.route("/auth/login", [this](const RecordedRequest &request) { return signIn(request); });
+    m_server.route("/auth/refresh", [this](const RecordedRequest &request) { return refresh(request); });
+    m_server.route("/auth/logout", [](const RecordedRequest &) { return ScriptedResponse::withStatus(204); });
+    route("/profiles", Access::account, [this](const RecordedRequest &) {
+        return ScriptedResponse::json(compact({{"data", m_profiles}}));
+    });
+    m_profiles = {QJsonObject{{"id", "p1"}, {"name", "Sara"}, {"avatar_index", 0}, {"maturity_level", "adult"}, {"is_kids", false}}};
+    setHomeFeed(QString(), {{"sections", QJsonArray{QJsonObject{
+                                             {"id", "fresh"},
+                                             {"title", homeRailTitle},
+                                             {"items", QJsonArray{QJsonObject{{"id", "m1"}, {"title", "Harbour Lights"}, {"content_type", "movie"}},
+                                                                  QJsonObject{{"id", "t1"}, {"title", "Night Drive"}, {"content_type", "song"}}}},
+                                         }}}});
+    route("/feed/home", Access::anyone, [this](const RecordedRequest &request) {
+        const QString profile = QString::fromUtf8(request.header("X-Viewing-Profile-Id"));
+        return ScriptedResponse::json(compact(m_feeds.value(profile, m_feeds.value(QString()))));
+    });
+}
+
+QString ScriptedService::configHost() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.port()); }
+
+ScriptedResponse ScriptedService::signIn(const RecordedRequest &request)
+{
+    const QJsonObject body = bodyOf(request);
+    if (body.value("email").toString() != email || body.value("password").toString() != password)
+        return ScriptedResponse::json(R"({"message":"Invalid email or password."})", 401);
+    return session();
+}
+
+ScriptedResponse ScriptedService::refresh(const RecordedRequest &request)
+{
+    const QString token = bodyOf(request).value("refresh_token").toString();
+    if (!m_refreshTokens.remove(token))
+        return ScriptedResponse::json(R"({"message":"Invalid refresh token."})", 401);
+    ++m_refreshes;
+    return session();
+}
+
+ScriptedResponse ScriptedService::session()
+{
+    ++m_issued;
+    const QString access = QStringLiteral("access-%1").arg(m_issued);
+    const QString refresh = QStringLiteral("refresh-%1").arg(m_issued);
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_accessLifetime.count());
+    m_accessTokens.insert(access, expiry);
+    m_refreshTokens.insert(refresh);
+    return ScriptedResponse::json(compact({{"access_token", access},
+                                           {"refresh_token", refresh},
+                                           {"expires_at", expiry.toString(Qt::ISODate)},
+                                           {"user_id", "u-1"},
+                                           {"display_name", "Sara"},
+                                           {"email", email}}));
+}
+
+QByteArray ScriptedService::requestLog() const
+{
+    QByteArray log;
+    for (const RecordedRequest &request : m_server.requests())
+        log += request.method + ' ' + request.path() + '\n';
+    return log;
+}
+
+void ScriptedService::expireAccessTokens() { m_accessTokens.clear(); }
+
+QString ScriptedService::bearerToken(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("Authorization");
+    return header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7).trimmed()) : QString();
+}
+
+bool ScriptedService::isAuthorised(const QString &token) const
+{
+    const auto expiry = m_accessTokens.constFind(token);
+    return expiry != m_accessTokens.constEnd() && QDateTime::currentDateTimeUtc() < *expiry;
+}
+
+void ScriptedService::route(const QByteArray &path, Access access, Handler answer)
+{
+    m_server.route(path, [this, access, answer = std::move(answer)](const RecordedRequest &request) {
+        const QString token = bearerToken(request);
+        if ((!token.isEmpty() || access == Access::account) && !isAuthorised(token)) {
+            ++m_rejected;
+            return ScriptedResponse::json(R"({"message":"Token expired."})", 401);
+        }
+        return answer(request);
+    });
+}
+
+}

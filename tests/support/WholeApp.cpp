@@ -1,0 +1,157 @@
+#include "WholeApp.h"
+
+#include "ScriptedService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTest>
+
+namespace zel::test {
+namespace {
+
+constexpr std::chrono::seconds kAnswerLimit(30);
+
+// Replies and the service's answers need the test's event loop while it waits.
+bool spinUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
+{
+    return QTest::qWaitFor(condition, static_cast<int>(limit.count()));
+}
+
+}
+
+QString AppState::focusText() const
+{
+    return json.value(QLatin1String("focus")).toObject().value(QLatin1String("text")).toString();
+}
+
+bool AppState::shows(const QString &text) const
+{
+    return json.value(QLatin1String("texts")).toArray().contains(text);
+}
+
+QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
+
+WholeApp::WholeApp(ScriptedService &service) : m_service(service)
+{
+    static int instances = 0;
+    m_controlName = QStringLiteral("zel-whole-app-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = m_home.path();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
+}
+
+WholeApp::~WholeApp()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool WholeApp::start()
+{
+    m_process.start(QStringLiteral(ZEL_APP_UNDER_TEST),
+                    {m_service.configHost(), m_service.configKey(), m_service.apiBase(), m_controlName});
+    if (!m_process.waitForStarted())
+        return false;
+    // The control socket listens before start-up begins; until then connecting fails.
+    return spinUntil(
+        [this] {
+            if (!isRunning())
+                return true;
+            if (m_control.state() == QLocalSocket::UnconnectedState)
+                m_control.connectToServer(m_controlName);
+            return m_control.state() == QLocalSocket::ConnectedState;
+        },
+        kAnswerLimit) && isRunning();
+}
+
+int WholeApp::terminate()
+{
+    m_control.abort();
+    m_process.terminate();
+    if (!spinUntil([this] { return !isRunning(); }, kAnswerLimit)) {
+        m_process.kill();
+        m_process.waitForFinished();
+        return -1;
+    }
+    m_output += m_process.readAll();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+AppState WholeApp::ask(const QJsonObject &request)
+{
+    m_last = {};
+    if (m_control.state() != QLocalSocket::ConnectedState)
+        return m_last;
+    m_control.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    if (spinUntil([this] { return m_control.canReadLine() || !isRunning(); }, kAnswerLimit) && m_control.canReadLine())
+        m_last.json = QJsonDocument::fromJson(m_control.readLine()).object();
+    return m_last;
+}
+
+AppState WholeApp::press(const QStringList &keys) { return ask({{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}}); }
+
+bool WholeApp::pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times)
+{
+    if (condition(state()))
+        return true;
+    for (int pressed = 0; pressed < times && isRunning(); ++pressed) {
+        if (condition(press({key})))
+            return true;
+    }
+    return false;
+}
+
+AppState WholeApp::type(const QString &text) { return ask({{QStringLiteral("text"), text}}); }
+
+AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}}); }
+
+bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
+{
+    return spinUntil([&] { return isRunning() && condition(state()); }, limit);
+}
+
+void WholeApp::setReturningUser()
+{
+    setPreference(QStringLiteral("onboarding.completed"), true);
+    setPreference(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+}
+
+QString WholeApp::preferencesPath() const
+{
+    return m_home.filePath(QStringLiteral("config/Zelvanta/zelvanta/preferences.json"));
+}
+
+QJsonObject WholeApp::preferences() const
+{
+    QFile file(preferencesPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void WholeApp::setPreference(const QString &key, const QJsonValue &value)
+{
+    QJsonObject values = preferences();
+    values.insert(key, value);
+    QDir().mkpath(QFileInfo(preferencesPath()).absolutePath());
+    QSaveFile file(preferencesPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(values).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+}

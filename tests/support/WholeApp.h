@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+
+namespace zel::test {
+
+class ScriptedService;
+
+// What the running application shows, as its control socket reports it.
+struct AppState {
+    QJsonObject json;
+
+    // Whether start-up has built the application (the splash and gate come before).
+    bool started() const { return json.value(QLatin1String("started")).toBool(); }
+    QString location() const { return json.value(QLatin1String("location")).toString(); }
+    // The text of the focused control, if it shows one.
+    QString focusText() const;
+    // Whether a visible label, button or field shows exactly this text.
+    bool shows(const QString &text) const;
+    // The whole report, for a failure message.
+    QByteArray dump() const;
+};
+
+// The real program (the host's set-up and appMain with the full start-up wiring) run
+// as its own process against the scripted loopback service, with a home of its own
+// that is kept across restarts. The test presses keys, reads what is shown, waits for
+// a condition and stops the program with SIGTERM as the system does. Needs a display
+// and a session bus with a keyring ("// test-needs: session-bus display").
+class WholeApp {
+public:
+    explicit WholeApp(ScriptedService &service);
+    ~WholeApp();
+    WholeApp(const WholeApp &) = delete;
+    WholeApp &operator=(const WholeApp &) = delete;
+
+    // Starts the program and connects to it; false if it did not come up.
+    bool start();
+    // SIGTERM, then waits for the process to end: its exit code, or -1 if a signal
+    // ended it.
+    int terminate();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+    // Presses the keys ("Down", "Return", "Shift+Tab") as the keyboard does, one after
+    // another, and returns the state after them.
+    AppState press(const QStringList &keys);
+    // Presses key until condition holds, at most times times (focus moves one control
+    // per press: Tab to a button, Down through a list); false if it never held.
+    bool pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times = 40);
+    // Types text into the focused control.
+    AppState type(const QString &text);
+    AppState state();
+    // Reads the state until condition holds; false if it did not within limit (the
+    // last state read is in lastState()).
+    bool waitFor(const std::function<bool(const AppState &)> &condition,
+                 std::chrono::milliseconds limit = std::chrono::seconds(30));
+    const AppState &lastState() const { return m_last; }
+
+    // The program's preferences, as it keeps them on disk; setPreference writes one
+    // before start() (the program must not be running).
+    QString preferencesPath() const;
+    QJsonObject preferences() const;
+    void setPreference(const QString &key, const QJsonValue &value);
+    // A user who has been through onboarding and reads English: the program opens at home.
+    void setReturningUser();
+
+    // Everything the program wrote to stdout and stderr, this run and the ones before.
+    const QByteArray &output() const { return m_output; }
+
+private:
+    AppState ask(const QJsonObject &request);
+
+    ScriptedService &m_service;
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QLocalSocket m_control;
+    QString m_controlName;
+    QByteArray m_output;
+    AppState m_last;
+};
+
+}

@@ -1,0 +1,131 @@
+#include "RemoteControl.h"
+
+#include "app/routing/AppRouter.h"
+#include "app/ZelvantaApp.h"
+#include "platform/glass/GlassSemantics.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMainWindow>
+#include <QTest>
+
+namespace zel::test {
+namespace {
+
+// The text a control shows, if it is one that shows text.
+QString shownText(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text();
+    // The kit's own controls paint their text and name it for assistive technology.
+    if (const auto *glass = dynamic_cast<const GlassSemantics *>(widget))
+        return glass->semanticsLabel();
+    return widget->accessibleName();
+}
+
+QJsonObject describe(const QWidget *widget)
+{
+    if (!widget)
+        return {};
+    return {{QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
+            {QStringLiteral("name"), widget->objectName()},
+            {QStringLiteral("text"), shownText(widget)}};
+}
+
+}
+
+RemoteControl::RemoteControl(const QString &name, QMainWindow &window) : m_window(window)
+{
+    QLocalServer::removeServer(name);
+    m_server.listen(name);
+    connect(&m_server, &QLocalServer::newConnection, this, &RemoteControl::onConnection);
+}
+
+void RemoteControl::onConnection()
+{
+    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void RemoteControl::onReadable(QLocalSocket *socket)
+{
+    while (socket->canReadLine()) {
+        const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
+        socket->write(QJsonDocument(answer(request)).toJson(QJsonDocument::Compact) + '\n');
+        socket->flush();
+    }
+}
+
+QJsonObject RemoteControl::answer(const QJsonObject &request)
+{
+    if (request.contains(QLatin1String("keys"))) {
+        QStringList keys;
+        for (const QJsonValue &key : request.value(QLatin1String("keys")).toArray())
+            keys << key.toString();
+        pressKeys(keys);
+    }
+    if (request.contains(QLatin1String("text")))
+        QTest::keyClicks(focusedControl(), request.value(QLatin1String("text")).toString());
+    return state();
+}
+
+QWidget *RemoteControl::focusedControl() const
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : &m_window;
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
+void RemoteControl::pressKeys(const QStringList &keys)
+{
+    // Without a window manager nothing hands the window the keyboard; keys reach its
+    // focused control even if it never becomes active.
+    if (!m_activationAsked && !QGuiApplication::focusWindow()) {
+        m_activationAsked = true;
+        m_window.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&m_window));
+    }
+    for (const QString &name : keys) {
+        const QKeyCombination combination = QKeySequence::fromString(name, QKeySequence::PortableText)[0];
+        // As the keyboard does: the focused control first, shortcuts before it.
+        QTest::keyClick(focusedControl(), combination.key(), combination.keyboardModifiers());
+    }
+}
+
+QJsonObject RemoteControl::state() const
+{
+    QJsonObject state;
+    // The router exists once start-up has built the application.
+    const bool started = m_window.findChild<ZelvantaApp *>() != nullptr;
+    state.insert(QStringLiteral("started"), started);
+    if (started)
+        state.insert(QStringLiteral("location"), appRouter().location());
+    state.insert(QStringLiteral("focus"), describe(focusedControl()));
+    QJsonArray texts;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (const QWidget *widget : window->findChildren<QWidget *>()) {
+            const QString text = widget->isVisible() ? shownText(widget) : QString();
+            if (!text.isEmpty())
+                texts.append(text);
+        }
+    }
+    state.insert(QStringLiteral("texts"), texts);
+    return state;
+}
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QObject>
+
+class QLocalSocket;
+class QMainWindow;
+
+namespace zel::test {
+
+// The test's hand on the running application: a local socket taking one JSON request
+// per line and answering each with one JSON line.
+//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
+//   {"text": "abc"}               types the text into the focused control
+//   {"state": true}               where the app is: location, focused control, texts shown
+class RemoteControl final : public QObject {
+    Q_OBJECT
+public:
+    RemoteControl(const QString &name, QMainWindow &window);
+
+    bool isListening() const { return m_server.isListening(); }
+
+private:
+    void onConnection();
+    void onReadable(QLocalSocket *socket);
+    QJsonObject answer(const QJsonObject &request);
+    // Where a key goes: the focused control of the active window, or of the main window
+    // while no window has the keyboard.
+    QWidget *focusedControl() const;
+    void pressKeys(const QStringList &keys);
+    QJsonObject state() const;
+
+    QLocalServer m_server;
+    QMainWindow &m_window;
+    bool m_activationAsked = false;
+};
+
+}

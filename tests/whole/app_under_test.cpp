@@ -1,0 +1,37 @@
+// The application as the host program runs it, resolving its signed configuration from
+// the test's loopback service and sending every API request there, with libmpv's null
+// audio output (which keeps real time) in place of a sound card, and a local socket
+// through which the test presses keys and reads what is shown.
+//   zel_app_under_test <config host:port> <Base64 of the k1 key> <API base> <control socket>
+#include "core/bootstrap/BootstrapSettings.h"
+#include "core/network/ApiConfig.h"
+#include "core/playback/PlaybackDefaults.h"
+#include "HostProgram.h"
+#include "main.h"
+#include "RemoteControl.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 5)
+        return 2;
+    const QString configHost = QString::fromLocal8Bit(argv[1]);
+    const QString key = QString::fromLocal8Bit(argv[2]);
+    const QString apiBase = QString::fromLocal8Bit(argv[3]);
+    const QString controlName = QString::fromLocal8Bit(argv[4]);
+    return runHostProgram(argc, argv, [&](QMainWindow &window) {
+        zel::BootstrapSettings settings;
+        settings.scheme = QStringLiteral("http");
+        settings.hosts << configHost;
+        settings.verificationKeys.insert(QStringLiteral("k1"), key);
+        settings.shippedConfigPath = zel::BootstrapSettings::production().shippedConfigPath;
+        zel::ApiConfig::redirectForTesting(apiBase);
+        zel::playbackDefaults().engineOptions = {{"ao", "null"}, {"ao-null-untimed", "no"}};
+        const zel::test::RemoteControl control(controlName, window);
+        if (!control.isListening())
+            return 3;
+        return zel::appMain(window, settings);
+    });
+}
