@@ -6,6 +6,7 @@
 #include "core/data/DemoCatalog.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
+#include "core/settings/SettingsService.h"
 #include "core/widgets/media/GlassMediaCard.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
@@ -116,9 +117,8 @@ class SampleModeAppTest : public QObject {
     void expectNoRequest()
     {
         QCOMPARE(m_traps->qt.asked(), QStringList());
-        // The queue a first launch starts with is the sample history: its media must be local.
-        if (isLocal(demoHomeFeed().history().first().item()))
-            QCOMPARE(m_traps->media.asked(), QStringList());
+        // The queue a first launch starts with is the sample history, played from local files.
+        QCOMPARE(m_traps->media.asked(), QStringList());
     }
 
     void goHome()
@@ -199,8 +199,7 @@ private slots:
         const AlbumDetail album = demoAlbumDetails().value(QStringLiteral("al1"), AlbumDetail({}, {}));
         QVERIFY(!album.trackIds().isEmpty());
         const MediaItem first = *demoCatalogById().constFind(album.trackIds().first());
-        if (!isLocal(first))
-            QSKIP("the sample catalogue's songs are not local files in this build");
+        QVERIFY(isLocal(first));
         openTitle(QStringLiteral("/album/al1"), QStringLiteral("album-detail"));
         playFromThePage(first);
     }
@@ -208,8 +207,9 @@ private slots:
     void aMoviePlaysFromItsLocalFile()
     {
         const MediaItem movie = *demoCatalogById().constFind(QStringLiteral("mv3"));
-        if (!isLocal(movie))
-            QSKIP("the sample catalogue's videos are not local files in this build");
+        QVERIFY(isLocal(movie));
+        // A film asks which player to use until the user keeps a choice: this one keeps ours.
+        appSettings().setPlayMethod(PlayMethod::builtIn);
         openTitle(QStringLiteral("/movie/mv3"), QStringLiteral("movie-detail"));
         playFromThePage(movie);
     }
