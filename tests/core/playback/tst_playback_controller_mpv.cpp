@@ -398,6 +398,45 @@ private slots:
         QCOMPARE(m_controller->selectedSubtitle()->url.query(), QStringLiteral("sig=2"));
     }
 
+    // The signed address runs out halfway through: the server cuts the body there and
+    // answers the player's reconnection with 403. The player asks that address no more;
+    // the manifest is fetched anew and playback goes on from the fresh address.
+    void anAddressThatExpiresMidPlayIsNotAskedAgain()
+    {
+        const qint64 cut = m_content.size() / 2;
+        test::LoopbackApi api;
+        int refused = 0;
+        api.server.route("/x.wav", [this, cut, &refused](const test::RecordedRequest &request) {
+            if (!request.target.endsWith("sig=1"))
+                return test::staticFileResponse(request, m_content);
+            const qint64 first = rangeStart(request);
+            if (first >= cut) {
+                ++refused;
+                return test::ScriptedResponse::withStatus(403);
+            }
+            test::ScriptedResponse response = test::staticFileResponse(request, m_content);
+            response.declaredLength = response.body.size();
+            response.body = response.body.left(cut - first);
+            response.closeAfterBody = true;
+            return response;
+        });
+        int signature = 0;
+        serveSignedManifest(api, "movie-x", "/x.wav", signature);
+        RemotePlaybackService service(api.client);
+        const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
+        makeController(&service);
+        m_controller->setSpeed(4);
+        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{.id = "movie-x", .title = "Movie", .kind = MediaKind::movie})));
+        // Up to the cut at 4 s, then past it on the fresh address.
+        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith("/x.wav?sig=2") && m_mpv->readProperty("pause") == u"no"
+                                     && playerSeconds() > 4.5,
+                                 3 * waitMs);
+        QCOMPARE(refused, 1);
+        QCOMPARE(signature, 2);
+        QVERIFY(m_controller->isPlaying());
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+    }
+
     // The decode monitor reads libmpv's own statistics of a 25 fps clip playing here and
     // finds nothing to step down from.
     void decodeHealthSamplesARealVideoWithoutStruggle()
@@ -440,12 +479,9 @@ private:
     // In remote mode with the service given.
     void makeController(RemotePlaybackService *service = nullptr)
     {
-        // Fast playback without the pitch filter. After a dropped connection libmpv has
-        // ffmpeg reconnect for about 11 s before the stream ends; one immediate attempt
-        // is enough here.
-        auto engine = std::make_unique<MpvEngine>(
-            test::headlessMpvOptions()
-            + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}, {"stream-lavf-o", "reconnect_delay_max=0"}});
+        // Fast playback without the pitch filter.
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()
+                                                  + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}});
         m_mpv = engine.get();
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
             .engine = std::move(engine), .initialItems = m_env->catalogue, .playbackService = service});
@@ -454,6 +490,18 @@ private:
     {
         const PlayRequest request = m_controller->beginPlayRequest(m_env->catalogue.constFirst());
         test::runTask(m_controller->playAll(m_env->catalogue, request));
+    }
+    // The playback service's manifest of the item: one variant at `path` on the server,
+    // signed anew (sig=1, 2, ...) on every request, expiring in 10 minutes.
+    void serveSignedManifest(test::LoopbackApi &api, const QString &id, const QString &path, int &signature)
+    {
+        api.server.route("/media/" + id.toUtf8() + "/playback", [&api, path, &signature, this](const test::RecordedRequest &) {
+            QUrl stream = api.server.baseUrl().resolved(QUrl(path));
+            stream.setQuery(QStringLiteral("sig=%1").arg(++signature));
+            const QJsonObject data{{"variants", QJsonArray{QJsonObject{{"url", stream.toString()}, {"quality", "hd"}}}},
+                                   {"expires_at", m_env->clock.now().addSecs(10 * 60).toString(Qt::ISODate)}};
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", data}}).toJson());
+        });
     }
     QString current() const { return m_controller->queue().current().id(); }
     // The player has reported the length of what it loaded.

@@ -101,9 +101,12 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
     if (!m_mpv)
         throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
 
+    // A dropped stream is reopened once at once, never again after a pause: libmpv has
+    // ffmpeg retry for about 11 s by default, also when the answer is a 4xx of a signed
+    // address that expired, which only a fresh manifest mends (the controller's retry).
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
-        {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},
+        {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"stream-lavf-o", "reconnect_delay_max=0"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
         const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());
