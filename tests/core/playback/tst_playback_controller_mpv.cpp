@@ -437,6 +437,33 @@ private slots:
         QCOMPARE(m_controller->errorMessage(), std::nullopt);
     }
 
+    // Paused until the manifest has gone stale: the resume fetches a fresh one and plays
+    // its address from where it was paused, not the stale one.
+    void aResumeAfterTheManifestWentStaleFetchesAFreshOne()
+    {
+        test::LoopbackApi api;
+        api.server.serveFile("/s.wav", m_media.pcmAudioFile());
+        int signature = 0;
+        serveSignedManifest(api, "movie-s", "/s.wav", signature);
+        RemotePlaybackService service(api.client);
+        const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
+        makeController(&service);
+        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{.id = "movie-s", .title = "Movie", .kind = MediaKind::movie})));
+        QVERIFY(QTest::qWaitFor([&] { return playerSeconds() > 0.5; }, waitMs));
+        m_controller->toggle();
+        QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), std::optional<QString>("yes"), waitMs);
+        const double pausedAt = playerSeconds();
+        m_env->clock.advance(1h);
+
+        m_controller->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith("/s.wav?sig=2") && playerSeconds() > 0, waitMs);
+        QVERIFY2(playerSeconds() > pausedAt - 0.1, qPrintable(QString::number(playerSeconds()))); // not from the start
+        QTRY_VERIFY_WITH_TIMEOUT(m_mpv->readProperty("pause") == u"no" && playerSeconds() > pausedAt + 0.2, waitMs);
+        QCOMPARE(signature, 2);
+        QVERIFY(m_controller->isPlaying());
+        QVERIFY(!m_controller->currentManifest()->isStale());
+    }
+
     // The decode monitor reads libmpv's own statistics of a 25 fps clip playing here and
     // finds nothing to step down from.
     void decodeHealthSamplesARealVideoWithoutStruggle()
