@@ -26,6 +26,8 @@
 #include "features/auth/controllers/PendingIntent.h"
 #include "features/auth/data/Profile.h"
 #include "features/auth/data/RemoteAuthRepository.h"
+#include "features/player/widgets/PlaybackErrorBanner.h"
+#include "features/player/widgets/PlayerOverlay.h"
 #include "HeadlessMpv.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackApi.h"
@@ -259,6 +261,43 @@ private slots:
         released.setValue(1);
         QTRY_VERIFY(first.finished());
         QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /song-2.mp4 0"});
+    }
+
+    // Play pressed twice before the service answers that too many devices stream: the
+    // first press opened the player, the second takes it over, and the refusal closes it
+    // with its toast. An earlier item's error goes with
+    // the new request: the player opened again shows none.
+    void aRefusedPlayClosesThePlayerItOpened()
+    {
+        makeController();
+        const auto refusing = [](const QString &code) {
+            return [code](const test::RecordedRequest &) {
+                return test::ScriptedResponse::withStatus(403, QJsonDocument(QJsonObject{{"code", code}}).toJson());
+            };
+        };
+        m_api->server.route("/media/movie-0/playback", refusing("AGE_RESTRICTED"));
+        test::runTask(m_controller->play(itemOf("movie-0", MediaKind::movie)));
+        QVERIFY(m_controller->errorMessage());
+        m_api->server.route("/media/movie-1/playback", refusing("STREAM_LIMIT_EXCEEDED"));
+        PlayerOverlay player(m_controller.get(), m_overlay.get());
+        player.resize(640, 360);
+        player.show();
+        auto *banner = player.findChild<PlaybackErrorBanner *>();
+        QVERIFY(banner);
+
+        const MediaItem movie = itemOf("movie-1", MediaKind::movie);
+        PendingPlay::begin(*m_controller, *m_overlay, movie, true);
+        QVERIFY(m_overlay->expanded());
+        const PendingPlay second = PendingPlay::begin(*m_controller, *m_overlay, movie, true);
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {movie}, .pendingPlay = second}, services()));
+        QCOMPARE(m_toasts, QStringList{texts().playbackGateStreamLimitToast});
+        QVERIFY(!m_overlay->expanded());
+        QVERIFY(!m_controller->pendingItem());
+
+        test::runTask(m_overlay->open());
+        QVERIFY(player.isVisible());
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
     }
 
     void aFetchedListPlaysOrClosesThePlayerWithItsNotice()

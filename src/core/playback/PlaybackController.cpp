@@ -223,6 +223,7 @@ PlayRequest PlaybackController::beginPlayRequest(const MediaItem &item)
     PlayRequest request{++m_playRequestSeq, item};
     m_startProbe->begin(request.id);
     m_expiryWatchdog->stop();
+    m_errors->clear(); // an error of the item before is not this request's
     m_pendingPhase = PlaybackRequested{request};
     m_pauseReason.reset();
     notify();
