@@ -21,6 +21,7 @@
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -260,6 +261,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), QStringLiteral("yes"), waitMs);
         m_env->clock.advance(30s);
         QCOMPARE(loadCount(), firstLoad + PlaybackErrorCoordinator::maxRetries);
+    }
+
+    // A file the server does not have: after the silent retries the player holds the
+    // localised error of its language, with the code of libmpv's report; libmpv's own
+    // text, which names the address, never reaches the user.
+    void aMissingFileShowsTheLocalisedErrorWithoutItsAddress_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fa") << "fa";
+    }
+    void aMissingFileShowsTheLocalisedErrorWithoutItsAddress()
+    {
+        QFETCH(QString, language);
+        m_env->defaults.localizations = [language]() -> const AppLocalizations & { return appLocalizationsFor(language); };
+        makeController();
+        QSignalSpy errors(m_mpv, &PlaybackEngine::errorStream);
+        test::runTask(m_controller->play(itemAt("missing")));
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, waitMs);
+        for (int retry = 1; retry <= PlaybackErrorCoordinator::maxRetries; ++retry) {
+            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), retry + 1, waitMs);
+        }
+        QCOMPARE(m_controller->errorMessage(), std::optional(QString(appLocalizationsFor(language).playbackErrorLoadFailed)));
+        QCOMPARE(m_controller->errorCode(), std::optional(PlaybackErrorCode::http4xx));
+        QVERIFY(!m_controller->isPlaying());
     }
 
     // 30 minutes, then 15: one pause, 15 minutes after the second choice; an expiry
