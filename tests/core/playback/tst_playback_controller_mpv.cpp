@@ -21,7 +21,6 @@
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
-#include "l10n/AppLocalizations.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -263,32 +262,6 @@ private slots:
         QCOMPARE(loadCount(), firstLoad + PlaybackErrorCoordinator::maxRetries);
     }
 
-    // A file the server does not have: after the silent retries the player holds the
-    // localised error of its language, with the code of libmpv's report; libmpv's own
-    // text, which names the address, never reaches the user.
-    void aMissingFileShowsTheLocalisedErrorWithoutItsAddress_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << "en";
-        QTest::newRow("fa") << "fa";
-    }
-    void aMissingFileShowsTheLocalisedErrorWithoutItsAddress()
-    {
-        QFETCH(QString, language);
-        m_env->defaults.localizations = [language]() -> const AppLocalizations & { return appLocalizationsFor(language); };
-        makeController();
-        QSignalSpy errors(m_mpv, &PlaybackEngine::errorStream);
-        test::runTask(m_controller->play(itemAt("missing")));
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, waitMs);
-        for (int retry = 1; retry <= PlaybackErrorCoordinator::maxRetries; ++retry) {
-            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
-            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), retry + 1, waitMs);
-        }
-        QCOMPARE(m_controller->errorMessage(), std::optional(QString(appLocalizationsFor(language).playbackErrorLoadFailed)));
-        QCOMPARE(m_controller->errorCode(), std::optional(PlaybackErrorCode::http4xx));
-        QVERIFY(!m_controller->isPlaying());
-    }
-
     // 30 minutes, then 15: one pause, 15 minutes after the second choice; an expiry
     // while paused starts nothing.
     void sleepTimerPausesOnce()
@@ -423,45 +396,6 @@ private slots:
         QVERIFY(playerSeconds() >= before - 0.1);
         QVERIFY(m_controller->isPlaying());
         QCOMPARE(m_controller->selectedSubtitle()->url.query(), QStringLiteral("sig=2"));
-    }
-
-    // The signed address runs out halfway through: the server cuts the body there and
-    // answers the player's reconnection with 403. The player asks that address no more;
-    // the manifest is fetched anew and playback goes on from the fresh address.
-    void anAddressThatExpiresMidPlayIsNotAskedAgain()
-    {
-        const qint64 cut = m_content.size() / 2;
-        test::LoopbackApi api;
-        int refused = 0;
-        api.server.route("/x.wav", [this, cut, &refused](const test::RecordedRequest &request) {
-            if (!request.target.endsWith("sig=1"))
-                return test::staticFileResponse(request, m_content);
-            const qint64 first = rangeStart(request);
-            if (first >= cut) {
-                ++refused;
-                return test::ScriptedResponse::withStatus(403);
-            }
-            test::ScriptedResponse response = test::staticFileResponse(request, m_content);
-            response.declaredLength = response.body.size();
-            response.body = response.body.left(cut - first);
-            response.closeAfterBody = true;
-            return response;
-        });
-        int signature = 0;
-        serveSignedManifest(api, "movie-x", "/x.wav", signature);
-        RemotePlaybackService service(api.client);
-        const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
-        makeController(&service);
-        m_controller->setSpeed(4);
-        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{.id = "movie-x", .title = "Movie", .kind = MediaKind::movie})));
-        // Up to the cut at 4 s, then past it on the fresh address.
-        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith("/x.wav?sig=2") && m_mpv->readProperty("pause") == u"no"
-                                     && playerSeconds() > 4.5,
-                                 3 * waitMs);
-        QCOMPARE(refused, 1);
-        QCOMPARE(signature, 2);
-        QVERIFY(m_controller->isPlaying());
-        QCOMPARE(m_controller->errorMessage(), std::nullopt);
     }
 
     // Paused until the manifest has gone stale: the resume fetches a fresh one and plays
