@@ -16,6 +16,8 @@
 #include "core/playback/offline/OfflinePlayback.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/queue/QueuePersistenceCoordinator.h"
+#include "core/playback/queue/QueueStore.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/settings/SettingsService.h"
@@ -24,6 +26,8 @@
 #include "features/auth/controllers/PendingIntent.h"
 #include "features/auth/data/Profile.h"
 #include "features/auth/data/RemoteAuthRepository.h"
+#include "features/player/widgets/PlaybackErrorBanner.h"
+#include "features/player/widgets/PlayerOverlay.h"
 #include "HeadlessMpv.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackApi.h"
@@ -259,6 +263,43 @@ private slots:
         QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /song-2.mp4 0"});
     }
 
+    // Play pressed twice before the service answers that too many devices stream: the
+    // first press opened the player, the second takes it over, and the refusal closes it
+    // with its toast. An earlier item's error goes with
+    // the new request: the player opened again shows none.
+    void aRefusedPlayClosesThePlayerItOpened()
+    {
+        makeController();
+        const auto refusing = [](const QString &code) {
+            return [code](const test::RecordedRequest &) {
+                return test::ScriptedResponse::withStatus(403, QJsonDocument(QJsonObject{{"code", code}}).toJson());
+            };
+        };
+        m_api->server.route("/media/movie-0/playback", refusing("AGE_RESTRICTED"));
+        test::runTask(m_controller->play(itemOf("movie-0", MediaKind::movie)));
+        QVERIFY(m_controller->errorMessage());
+        m_api->server.route("/media/movie-1/playback", refusing("STREAM_LIMIT_EXCEEDED"));
+        PlayerOverlay player(m_controller.get(), m_overlay.get());
+        player.resize(640, 360);
+        player.show();
+        auto *banner = player.findChild<PlaybackErrorBanner *>();
+        QVERIFY(banner);
+
+        const MediaItem movie = itemOf("movie-1", MediaKind::movie);
+        PendingPlay::begin(*m_controller, *m_overlay, movie, true);
+        QVERIFY(m_overlay->expanded());
+        const PendingPlay second = PendingPlay::begin(*m_controller, *m_overlay, movie, true);
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {movie}, .pendingPlay = second}, services()));
+        QCOMPARE(m_toasts, QStringList{texts().playbackGateStreamLimitToast});
+        QVERIFY(!m_overlay->expanded());
+        QVERIFY(!m_controller->pendingItem());
+
+        test::runTask(m_overlay->open());
+        QVERIFY(player.isVisible());
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(m_controller->errorMessage(), std::nullopt);
+    }
+
     void aFetchedListPlaysOrClosesThePlayerWithItsNotice()
     {
         makeController();
@@ -371,6 +412,56 @@ private slots:
         QCOMPARE(m_api->server.count("/media/movie-1/playback"), 1);
     }
 
+    // Played, then the program started again: the saved queue holds no sources, and the
+    // title restored as current, played again from its page, streams like any other: a
+    // movie from its manifest, a song from its own address.
+    void aRestoredTitlePlaysAgainFromItsPage_data()
+    {
+        QTest::addColumn<MediaKind>("kind");
+        QTest::addColumn<QString>("streamed");
+        QTest::newRow("a movie from its manifest") << MediaKind::movie << "/manifest.wav?sig=1";
+        QTest::newRow("a song from its own address") << MediaKind::song << "/own.wav";
+    }
+
+    void aRestoredTitlePlaysAgainFromItsPage()
+    {
+        QFETCH(MediaKind, kind);
+        QFETCH(QString, streamed);
+        const QString audio = m_media.pcmAudioFile();
+        QVERIFY(!audio.isEmpty());
+        m_api->server.serveFile("/manifest.wav", audio);
+        m_api->server.serveFile("/own.wav", audio);
+        if (kind == MediaKind::movie) {
+            m_api->server.route("/media/title/playback", [this](const test::RecordedRequest &) {
+                QUrl variant = m_api->server.baseUrl().resolved(QUrl("/manifest.wav"));
+                variant.setQuery("sig=1");
+                const QJsonObject data{{"variants", QJsonArray{QJsonObject{{"url", variant.toString()}, {"quality", "hd"}}}},
+                                       {"expires_at", m_env->clock.now().addSecs(3600).toString(Qt::ISODate)}};
+                return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", data}}).toJson());
+            });
+        }
+        const QUrl own = m_api->server.baseUrl().resolved(QUrl("/own.wav"));
+        const MediaItem title(MediaItem::Fields{
+            .id = "title", .title = "Title", .kind = kind,
+            .source = kind == MediaKind::song ? std::optional(MediaSource(own, std::nullopt, 8s)) : std::nullopt});
+        for (const bool restarted : {false, true}) {
+            MpvEngine *mpv = makeMpvController();
+            m_controller->restoreQueue(QueueStore(m_env->stores.preferences), QStringLiteral("p1"));
+            if (restarted) {
+                QCOMPARE(m_controller->queue().current().id(), QStringLiteral("title"));
+                QVERIFY(!m_controller->queue().current().source());
+            }
+            test::runTask(playGated(&m_context, PlayGateRequest{.items = {title}}, services()));
+            QTRY_VERIFY_WITH_TIMEOUT(mpv->readProperty("path").value_or(QString()).endsWith(streamed)
+                                         && mpv->readProperty("time-pos").value_or(QString()).toDouble() > 0.1,
+                                     8000);
+            QVERIFY(m_controller->isPlaying());
+            QCOMPARE(m_controller->errorMessage(), std::nullopt);
+            m_controller->toggle();
+            m_env->clock.advance(QueuePersistenceCoordinator::debounce);
+        }
+    }
+
     // An explicit series (mature for a kids profile) whose first episode was opened
     // as a plain item: at its end, and from the episode buttons, the next one halts
     // with the gate's notice on the kids profile and plays on an adult one.
@@ -450,6 +541,23 @@ private:
         setDemoPlayback(m_controller.get());
         setDemoPlayerOverlay(m_overlay.get());
         m_engine->calls.clear();
+    }
+
+    // Over real libmpv, which plays what the loopback server serves.
+    MpvEngine *makeMpvController()
+    {
+        setDemoPlayback(nullptr);
+        setDemoPlayerOverlay(nullptr);
+        m_overlay.reset();
+        m_controller.reset();
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions());
+        MpvEngine *mpv = engine.get();
+        m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
+            .engine = std::move(engine), .initialItems = std::nullopt, .playbackService = m_service.get()});
+        m_overlay = std::make_unique<PlayerOverlayController>(m_controller.get());
+        setDemoPlayback(m_controller.get());
+        setDemoPlayerOverlay(m_overlay.get());
+        return mpv;
     }
 
     void serveManifest(const QString &id)

@@ -25,9 +25,14 @@ PendingPlay PendingPlay::begin(PlaybackController &controller, PlayerOverlayCont
                                bool openNow)
 {
     PlayRequest request = controller.beginPlayRequest(item);
-    const bool openedHere = openNow && !overlay.expanded();
-    if (openedHere)
+    // An overlay that an earlier request opened and never presented is this one's now:
+    // the earlier request ends silently, without closing it.
+    const bool takenOver = overlay.heldForPendingPlay();
+    const bool openedHere = takenOver || (openNow && !overlay.expanded());
+    if (openedHere && !takenOver)
         openOverlay(overlay);
+    if (openedHere)
+        overlay.holdForPendingPlay();
     return PendingPlay(controller, overlay, std::move(request), openedHere);
 }
 
@@ -43,8 +48,10 @@ void PendingPlay::presentPlayer() const
 
 void PendingPlay::abandon() const
 {
-    if (isCurrent())
-        m_controller->settlePlayRequest(m_request);
+    // A newer request has taken over the overlay this one opened.
+    if (!isCurrent())
+        return;
+    m_controller->settlePlayRequest(m_request);
     if (m_openedHere)
         m_overlay->close();
 }

@@ -13,7 +13,8 @@ class PlayerOverlayController;
 class PendingPlay {
 public:
     // Registers the request (phase requested); opens the overlay at once when asked to
-    // and it is not expanded yet.
+    // and it is not expanded yet. An overlay held open for an earlier request that never
+    // presented the player counts as opened by this one.
     static PendingPlay begin(PlaybackController &controller, PlayerOverlayController &overlay, const MediaItem &item,
                              bool openNow);
 
@@ -24,7 +25,8 @@ public:
     // Shows the player; an overlay this request opened and the user collapsed since
     // stays collapsed.
     void presentPlayer() const;
-    // Ends a request that is still current, and closes the overlay it opened.
+    // Ends a request that is still current, and closes the overlay it opened; a request
+    // that a newer one replaced leaves everything to that one.
     void abandon() const;
 
 private:

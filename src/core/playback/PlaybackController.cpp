@@ -227,6 +227,7 @@ PlayRequest PlaybackController::beginPlayRequest(const MediaItem &item)
     PlayRequest request{++m_playRequestSeq, item};
     m_startProbe->begin(request.id);
     m_expiryWatchdog->stop();
+    m_errors->clear(); // an error of the item before is not this request's
     m_pendingPhase = PlaybackRequested{request};
     m_pauseReason.reset();
     notify();
@@ -334,7 +335,12 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
     m_errors->forgetManifestRetry();
     if (m_sessionStarted && m_ports.history)
         m_ports.history->recordNow(m_queue.current());
-    m_queue.jumpTo(item);
+    if (m_manifests && !m_sessionStarted)
+        m_queue.resetTo(item);
+    else if (m_queue.current().id() == item.id())
+        m_queue.replaceCurrent(item); // a restored current item carries no source; the given one resolves
+    else
+        m_queue.jumpTo(item);
     m_isPlaying = true;
     try {
         if (options.manifestResolved)

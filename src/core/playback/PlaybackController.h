@@ -286,10 +286,12 @@ private:
     // After a load of the item: the choice again, or dropped when it was another item's.
     QCoro::Task<void> reapplySubtitle(QString itemId);
     void rebaseSubtitlePick();
-    // The expiry watchdog's two steps: the current manifest fetched fresh (none in local
-    // mode or on failure), and the stream swapped over to it where it plays.
-    QCoro::Task<std::optional<PlaybackManifest>> reResolveCurrentManifestForWatchdog();
-    QCoro::Task<void> swapToReSignedManifest(PlaybackManifest fresh);
+    // The expiry watchdog's two steps, also a resume's after the manifest went stale: the
+    // current manifest fetched fresh (none in local mode or on failure), and the stream
+    // swapped over to it where it plays (false when the manifest has nothing to swap to).
+    QCoro::Task<std::optional<PlaybackManifest>> reResolveCurrentManifest();
+    QCoro::Task<bool> swapToReSignedManifest(PlaybackManifest fresh);
+    QCoro::Task<void> refreshStaleManifestAndResume();
     // The decode, expiry and start watchers, fed on every notification.
     void createPlaybackWatchers();
     void superviseWatchers();

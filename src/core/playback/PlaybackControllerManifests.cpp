@@ -114,7 +114,7 @@ QCoro::Task<void> PlaybackController::reapplySubtitle(QString itemId)
     }
 }
 
-QCoro::Task<std::optional<PlaybackManifest>> PlaybackController::reResolveCurrentManifestForWatchdog()
+QCoro::Task<std::optional<PlaybackManifest>> PlaybackController::reResolveCurrentManifest()
 {
     if (!m_manifests)
         co_return std::nullopt;
@@ -122,19 +122,19 @@ QCoro::Task<std::optional<PlaybackManifest>> PlaybackController::reResolveCurren
         auto fetching = m_manifests->service().manifest(m_queue.current().id(), true);
         co_return co_await std::move(fetching);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "expiry watchdog re-resolve failed:" << scrubUrls(QString::fromUtf8(e.what()));
+        qWarning().noquote() << "manifest re-resolve failed:" << scrubUrls(QString::fromUtf8(e.what()));
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<void> PlaybackController::swapToReSignedManifest(PlaybackManifest fresh)
+QCoro::Task<bool> PlaybackController::swapToReSignedManifest(PlaybackManifest fresh)
 {
     const MediaItem item = m_queue.current();
     if (!item.source())
-        co_return;
+        co_return false;
     const std::optional<PlaybackVariant> variant = fresh.bestFor(streamingQuality(), preferCellularAudio());
     if (!variant)
-        co_return;
+        co_return false;
     QPointer<PlaybackController> self(this);
     const bool wasPlaying = m_isPlaying;
     const Duration at = position();
@@ -145,12 +145,12 @@ QCoro::Task<void> PlaybackController::swapToReSignedManifest(PlaybackManifest fr
         auto reloading = reloadSource(*switched.source(), at, speed(), wasPlaying);
         co_await std::move(reloading);
         if (!self)
-            co_return;
+            co_return true;
         auto reapplying = reapplySubtitle(item.id());
         co_await std::move(reapplying);
     } catch (const std::exception &e) {
         const QString reason = scrubUrls(QString::fromUtf8(e.what()));
-        qWarning().noquote() << "expiry watchdog re-sign swap failed:" << reason;
+        qWarning().noquote() << "re-signed stream swap failed:" << reason;
         // The stream that failed to open is the item's now: the automatic retries take it.
         if (self) {
             m_errors->reportFailure(PlaybackError{reason, PlaybackErrorKind::transient, PlaybackErrorCode::unknown});
@@ -159,6 +159,29 @@ QCoro::Task<void> PlaybackController::swapToReSignedManifest(PlaybackManifest fr
     }
     if (self)
         notify();
+    co_return true;
+}
+
+QCoro::Task<void> PlaybackController::refreshStaleManifestAndResume()
+{
+    // The stale manifest's addresses may have expired while paused: play on from a fresh
+    // one where playback stopped, or on what is loaded when none comes.
+    QPointer<PlaybackController> self(this);
+    const QString itemId = m_queue.current().id();
+    auto fetching = reResolveCurrentManifest();
+    const std::optional<PlaybackManifest> fresh = co_await std::move(fetching);
+    if (!self || m_queue.current().id() != itemId)
+        co_return;
+    bool swapped = false;
+    if (fresh) {
+        auto swapping = swapToReSignedManifest(*fresh);
+        swapped = co_await std::move(swapping);
+    }
+    if (!self || swapped)
+        co_return;
+    if (m_isPlaying)
+        playEngine();
+    notify();
 }
 
 QCoro::Task<void> PlaybackController::retryManifestBackedPlayback()

@@ -40,6 +40,9 @@ void PlaybackController::toggle(bool userInitiated)
         markPlaybackStarted();
         if (restoredPending) {
             runDetached(loadRestoredItem(std::nullopt), "loading the restored item");
+        } else if (isRemote() && m_currentManifest && m_currentManifest->isStale()) {
+            runDetached(refreshStaleManifestAndResume(), "resuming on a fresh manifest");
+            emit playbackStarted(current);
         } else {
             playEngine();
             emit playbackStarted(current);

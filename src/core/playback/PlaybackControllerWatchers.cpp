@@ -28,8 +28,8 @@ void PlaybackController::createPlaybackWatchers()
     connect(m_decodeStepDown.get(), &ChangeNotifier::changed, this, &PlaybackController::notify);
 
     m_expiryWatchdog = std::make_unique<ExpiryWatchdog>(
-        [this] { return reResolveCurrentManifestForWatchdog(); },
-        [this](PlaybackManifest fresh) { return swapToReSignedManifest(std::move(fresh)); });
+        [this] { return reResolveCurrentManifest(); },
+        [this](PlaybackManifest fresh) -> QCoro::Task<void> { co_await swapToReSignedManifest(std::move(fresh)); });
     m_startProbe = std::make_unique<PlaybackStartProbe>([](const PlaybackStartSample &sample) {
         if (const auto &logger = playbackDefaults().startedLogger)
             logger(sample);

@@ -34,10 +34,17 @@ void PlaybackErrorCoordinator::clear()
 void PlaybackErrorCoordinator::reportDeadStream(const QString &message)
 {
     if (m_hooks.isPlaying())
-        onEngineError(PlaybackError{message, PlaybackErrorKind::transient, PlaybackErrorCode::timeout});
+        handleFailure(PlaybackError{message, PlaybackErrorKind::transient, PlaybackErrorCode::timeout}, message);
 }
 
 void PlaybackErrorCoordinator::onEngineError(const PlaybackError &error)
+{
+    // The engine's own text is English and may name the media address: the user reads
+    // the localised one, the code keeps what the engine said.
+    handleFailure(error, m_hooks.localizations().playbackErrorLoadFailed);
+}
+
+void PlaybackErrorCoordinator::handleFailure(const PlaybackError &error, const QString &shown)
 {
     if (m_hooks.swapOpening && m_hooks.swapOpening())
         return;
@@ -62,7 +69,7 @@ void PlaybackErrorCoordinator::onEngineError(const PlaybackError &error)
     }
     if (m_hooks.isPlaying())
         m_hooks.setPlaying(false);
-    setMessage(error.message, error.code);
+    setMessage(shown, error.code);
     m_hooks.notifyListeners();
 }
 

@@ -83,6 +83,8 @@ public:
 
 private:
     void onEngineError(const PlaybackError &error);
+    // The retries, then `shown` held with the error's code.
+    void handleFailure(const PlaybackError &error, const QString &shown);
     void onNotice(const QString &text);
     void onPlayBlocked();
     void hold(const QString &text, std::optional<PlaybackErrorCode> code);

@@ -22,6 +22,7 @@ QCoro::Task<void> PlayerOverlayController::open(std::optional<MediaItem> item,
                                                 std::optional<std::chrono::microseconds> startAt)
 {
     QPointer<PlayerOverlayController> self(this);
+    m_heldForPendingPlay = false;
     if (item) {
         auto started = playback().play(*item, PlaybackPlayOptions{.startAt = startAt});
         co_await started;
@@ -35,6 +36,7 @@ QCoro::Task<void> PlayerOverlayController::open(std::optional<MediaItem> item,
 
 void PlayerOverlayController::close()
 {
+    m_heldForPendingPlay = false;
     if (!m_expanded)
         return;
     m_expanded = false;

@@ -25,11 +25,17 @@ public:
                            std::optional<std::chrono::microseconds> startAt = std::nullopt);
     void close();
 
+    // Opened by a play request that has not shown the player yet. A newer request takes
+    // the overlay over, so that whichever request ends last closes it when it fails.
+    bool heldForPendingPlay() const { return m_heldForPendingPlay; }
+    void holdForPendingPlay() { m_heldForPendingPlay = m_expanded; }
+
 private:
     PlaybackController &playback() const;
 
     PlaybackController *m_playback;
     bool m_expanded = false;
+    bool m_heldForPendingPlay = false;
 };
 
 // The process overlay, created on first use. Tests install their own with

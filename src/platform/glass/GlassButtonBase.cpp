@@ -50,6 +50,11 @@ void GlassButtonBase::keyPressEvent(QKeyEvent *event)
 {
     if (isActivationKey(event)) {
         event->accept();
+        // One press is one activation: the same press arriving again before its release
+        // does nothing more. A held key's repeats act, as they are meant to.
+        if (m_activationKeyDown && !event->isAutoRepeat())
+            return;
+        m_activationKeyDown = true;
         if (isEnabled())
             click();
         return;
@@ -61,9 +66,18 @@ void GlassButtonBase::keyReleaseEvent(QKeyEvent *event)
 {
     if (isActivationKey(event)) {
         event->accept();
+        if (!event->isAutoRepeat())
+            m_activationKeyDown = false;
         return;
     }
     QAbstractButton::keyReleaseEvent(event);
+}
+
+void GlassButtonBase::focusInEvent(QFocusEvent *event)
+{
+    // A release that went to the widget focused meanwhile ended the press elsewhere.
+    m_activationKeyDown = false;
+    QAbstractButton::focusInEvent(event);
 }
 
 bool GlassButtonBase::event(QEvent *event)

@@ -24,10 +24,14 @@ protected:
     virtual bool isActivationKey(const QKeyEvent *event) const;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
     // Called when a scoped value (theme, text scale, ...), the direction, the font or the
     // language may have changed.
     virtual void scopeChanged() {}
+
+private:
+    bool m_activationKeyDown = false; // an activation key's press has acted, its release not yet come
 };
 
 struct GlassTextButtonTokens {

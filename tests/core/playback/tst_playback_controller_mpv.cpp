@@ -398,6 +398,33 @@ private slots:
         QCOMPARE(m_controller->selectedSubtitle()->url.query(), QStringLiteral("sig=2"));
     }
 
+    // Paused until the manifest has gone stale: the resume fetches a fresh one and plays
+    // its address from where it was paused, not the stale one.
+    void aResumeAfterTheManifestWentStaleFetchesAFreshOne()
+    {
+        test::LoopbackApi api;
+        api.server.serveFile("/s.wav", m_media.pcmAudioFile());
+        int signature = 0;
+        serveSignedManifest(api, "movie-s", "/s.wav", signature);
+        RemotePlaybackService service(api.client);
+        const auto releasePlayer = qScopeGuard([this] { m_controller.reset(); }); // before the service it holds
+        makeController(&service);
+        test::runTask(m_controller->play(MediaItem(MediaItem::Fields{.id = "movie-s", .title = "Movie", .kind = MediaKind::movie})));
+        QVERIFY(QTest::qWaitFor([&] { return playerSeconds() > 0.5; }, waitMs));
+        m_controller->toggle();
+        QTRY_COMPARE_WITH_TIMEOUT(m_mpv->readProperty("pause"), std::optional<QString>("yes"), waitMs);
+        const double pausedAt = playerSeconds();
+        m_env->clock.advance(1h);
+
+        m_controller->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith("/s.wav?sig=2") && playerSeconds() > 0, waitMs);
+        QVERIFY2(playerSeconds() > pausedAt - 0.1, qPrintable(QString::number(playerSeconds()))); // not from the start
+        QTRY_VERIFY_WITH_TIMEOUT(m_mpv->readProperty("pause") == u"no" && playerSeconds() > pausedAt + 0.2, waitMs);
+        QCOMPARE(signature, 2);
+        QVERIFY(m_controller->isPlaying());
+        QVERIFY(!m_controller->currentManifest()->isStale());
+    }
+
     // The decode monitor reads libmpv's own statistics of a 25 fps clip playing here and
     // finds nothing to step down from.
     void decodeHealthSamplesARealVideoWithoutStruggle()
@@ -440,12 +467,9 @@ private:
     // In remote mode with the service given.
     void makeController(RemotePlaybackService *service = nullptr)
     {
-        // Fast playback without the pitch filter. After a dropped connection libmpv has
-        // ffmpeg reconnect for about 11 s before the stream ends; one immediate attempt
-        // is enough here.
-        auto engine = std::make_unique<MpvEngine>(
-            test::headlessMpvOptions()
-            + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}, {"stream-lavf-o", "reconnect_delay_max=0"}});
+        // Fast playback without the pitch filter.
+        auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()
+                                                  + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}});
         m_mpv = engine.get();
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
             .engine = std::move(engine), .initialItems = m_env->catalogue, .playbackService = service});
@@ -454,6 +478,18 @@ private:
     {
         const PlayRequest request = m_controller->beginPlayRequest(m_env->catalogue.constFirst());
         test::runTask(m_controller->playAll(m_env->catalogue, request));
+    }
+    // The playback service's manifest of the item: one variant at `path` on the server,
+    // signed anew (sig=1, 2, ...) on every request, expiring in 10 minutes.
+    void serveSignedManifest(test::LoopbackApi &api, const QString &id, const QString &path, int &signature)
+    {
+        api.server.route("/media/" + id.toUtf8() + "/playback", [&api, path, &signature, this](const test::RecordedRequest &) {
+            QUrl stream = api.server.baseUrl().resolved(QUrl(path));
+            stream.setQuery(QStringLiteral("sig=%1").arg(++signature));
+            const QJsonObject data{{"variants", QJsonArray{QJsonObject{{"url", stream.toString()}, {"quality", "hd"}}}},
+                                   {"expires_at", m_env->clock.now().addSecs(10 * 60).toString(Qt::ISODate)}};
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", data}}).toJson());
+        });
     }
     QString current() const { return m_controller->queue().current().id(); }
     // The player has reported the length of what it loaded.

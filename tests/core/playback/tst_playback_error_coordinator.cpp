@@ -94,7 +94,8 @@ private slots:
         QCOMPARE(m_controller.manifestRetries, 1);
 
         emit m_engine->errorStream(failure());
-        QCOMPARE(m_coordinator->message(), QStringLiteral("loading failed: HTTP error 503 at https://cdn.example/a.mp4"));
+        // The user reads the localised text, never the engine's with its address.
+        QCOMPARE(m_coordinator->message(), appLocalizationsEn().playbackErrorLoadFailed);
         QCOMPARE(m_coordinator->kind(), PlaybackErrorKind::transient);
         QCOMPARE(m_coordinator->code(), PlaybackErrorCode::http5xx);
         QCOMPARE(m_coordinator->errorCount(), 1);

@@ -290,7 +290,7 @@ private slots:
         }
         emit m_engine->errorStream(error);
         QVERIFY(m_controller->currentManifest().has_value());
-        QCOMPARE(m_controller->errorMessage().value_or(QString()), QStringLiteral("Cannot play this file. This file uses HEVC 10-bit."));
+        QCOMPARE(m_controller->errorMessage().value_or(QString()), QStringLiteral("Couldn't play this item — try again. This file uses HEVC 10-bit."));
     }
 
     // Every 300 s while playing: a manifest that expires within 600 s is fetched fresh

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace zel;
@@ -104,6 +105,40 @@ private slots:
         loading->setLoading(false);
         QTest::mouseClick(loading, Qt::LeftButton);
         QCOMPARE(presses, 2);
+    }
+
+    // Return, Enter and Space act on the press, once per press: the same press arriving
+    // twice before its release starts nothing more.
+    void anActivationKeyActsOncePerPress_data()
+    {
+        QTest::addColumn<QString>("events"); // p: press, r: release, f: focus comes back
+        QTest::addColumn<int>("activations");
+        QTest::newRow("press and release") << "pr" << 1;
+        QTest::newRow("the same press twice") << "ppr" << 1;
+        QTest::newRow("two presses") << "prpr" << 2;
+        QTest::newRow("released elsewhere, pressed again") << "pfpr" << 2;
+    }
+    void anActivationKeyActsOncePerPress()
+    {
+        QFETCH(QString, events);
+        QFETCH(int, activations);
+        QWidget window;
+        window.resize(300, 200);
+        auto *play = new AppButton(QStringLiteral("Play"), &window);
+        int presses = 0;
+        play->setOnPressed([&] { ++presses; });
+        window.show();
+        for (const QChar step : events) {
+            if (step == u'f') {
+                QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+                QApplication::sendEvent(play, &focusIn);
+                continue;
+            }
+            const QEvent::Type type = step == u'r' ? QEvent::KeyRelease : QEvent::KeyPress;
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(play, &key);
+        }
+        QCOMPARE(presses, activations);
     }
 
     void buttonColoursFollowStyleAndTint_data()

@@ -101,10 +101,14 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
     if (!m_mpv)
         throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
 
-    // A machine without a sound device still plays, silently and in real time.
+    // A machine without a sound device still plays, silently and in real time. A dropped
+    // stream is reopened once at once, never again after a pause: libmpv has ffmpeg retry
+    // for about 11 s by default, also when the answer is a 4xx of a signed address that
+    // expired, which only a fresh manifest mends (the controller's retry).
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
         {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"audio-fallback-to-null", "yes"},
+        {"stream-lavf-o", "reconnect_delay_max=0"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
         const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());
