@@ -207,6 +207,51 @@ private slots:
         setAppProfileRepository(nullptr);
     }
 
+    // A PIN accepted for one switch serves that switch only: left unused, it is gone.
+    void anUnusedGrantLapses_data()
+    {
+        QTest::addColumn<QString>("lapse");
+        QTest::newRow("48 h pass") << "time";
+        QTest::newRow("the page fails or is left") << "dropped";
+        QTest::newRow("the profile changes another way") << "changed";
+    }
+    void anUnusedGrantLapses()
+    {
+        QFETCH(QString, lapse);
+        FakeClock clock;
+        ScopedStores stores;
+        ScriptedProfiles profiles;
+        setAppProfileRepository(&profiles);
+        ValueNotifier<QString> active(QStringLiteral("p3"));
+        setActiveProfileIdNotifier(&active);
+        setProfileSwitchPin("2580");
+        ProfileSwitchGate gate;
+        bool answer = true;
+        int asks = 0;
+        gate.setPinVerifier([&](QPointer<QWidget>) -> QCoro::Task<bool> {
+            ++asks;
+            co_return answer;
+        });
+        QWidget page;
+
+        QVERIFY(runTask(gate.confirmProfileSwitch(&page, "p1")));
+        if (lapse == "time") {
+            clock.advance(std::chrono::hours(48));
+        } else if (lapse == "dropped") {
+            gate.dropGrant();
+        } else {
+            active.setValue("p2");
+            active.setValue("p3");
+        }
+        answer = false;
+        QVERIFY(!runTask(gate.activate(&page, "p1")));
+        QCOMPARE(asks, 2);
+        QCOMPARE(active.value(), QStringLiteral("p3"));
+
+        setActiveProfileIdNotifier(nullptr);
+        setAppProfileRepository(nullptr);
+    }
+
     void deletionAndLevelChangesPassTheGate()
     {
         FakeClock clock;
@@ -232,13 +277,15 @@ private slots:
         answer = false;
         QVERIFY(runTask(gate.activate(&page, "p2", Profile{"p1", "Sara", 7, "adult", false})));
 
-        // The active kids profile raised to adult asks; other edits do not.
+        // A kids (here no longer listed) active profile changes no profile without the
+        // PIN, whatever the change; an adult one needs none.
         active.setValue("p3");
-        const Profile raised{"p3", "Kids", 1, "adult", false};
-        QVERIFY(!runTask(gate.confirmRestrictionLift(&page, kids, raised)));
-        QVERIFY(runTask(gate.confirmRestrictionLift(&page, kids, Profile{"p3", "Kids", 1, "teen", false})));
+        QVERIFY(!runTask(gate.confirmAccountChange(&page)));
+        answer = true;
+        QVERIFY(runTask(gate.confirmAccountChange(&page)));
+        answer = false;
         active.setValue("p1");
-        QVERIFY(runTask(gate.confirmRestrictionLift(&page, kids, raised)));
+        QVERIFY(runTask(gate.confirmAccountChange(&page)));
 
         setActiveProfileIdNotifier(nullptr);
         setAppProfileRepository(nullptr);
