@@ -4,6 +4,7 @@
 #include "app/startup/PlatformLayers.h"
 #include "app/ZelApplication.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/storage/PrivateStores.h"
 #include "TerminationSignals.h"
 
 #include <BrandConfig.h>
@@ -36,6 +37,7 @@ int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &
     case zel::SingleInstance::Outcome::primary:
         break;
     }
+    zel::keepStoresPrivate(zel::appStoreFolders());
     quitOnTerminationSignals();
     zel::registerPlatformLayers();
 

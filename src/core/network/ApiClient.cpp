@@ -134,6 +134,10 @@ bool isTransportFailure(const QNetworkReply &reply)
     return reply.error() != QNetworkReply::NoError && reply.error() <= QNetworkReply::UnknownNetworkError;
 }
 
+// What a log line or an error text shows of a request: its path without the query,
+// which carries what the user typed (search text) and other input.
+QString pathForLogs(const QString &path) { return path.left(path.indexOf(QLatin1Char('?'))); }
+
 // Sends the request and reads the whole answer, both within the call's time-out.
 QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call, QString token)
 {
@@ -171,7 +175,7 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
 
     if (timedOut) {
         throw NetworkException(std::make_exception_ptr(
-            TimeoutException(QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path)));
+            TimeoutException(QString::fromLatin1(call.method) + QLatin1Char(' ') + pathForLogs(call.path))));
     }
     if (isTransportFailure(*reply))
         throw NetworkException(std::make_exception_ptr(TransportException(reply->errorString())));
@@ -291,7 +295,7 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
         }
         qCInfo(lcApi).noquote() << QStringLiteral("retry %1/%2 %3 %4 after %5 ms (%6) request_id=%7")
                                        .arg(QString::number(retry + 1), QString::number(kGetRetryBudget),
-                                            QString::fromLatin1(call.method), call.path,
+                                            QString::fromLatin1(call.method), pathForLogs(call.path),
                                             QString::number(wait->count()), reason, call.requestId);
         co_await state->options.sleep(*wait);
     }

@@ -246,6 +246,20 @@ private slots:
                                               retryLine(2, "GET", "/home", h.sleeps[1], reason, ids.first())}));
     }
 
+    // What the user typed travels in the query; log lines show the path only.
+    void retryLinesLeaveTheQueryOut()
+    {
+        Harness h;
+        h.server.enqueue("/search", test::ScriptedResponse::withStatus(503));
+        h.server.enqueue("/search", test::ScriptedResponse::json(R"({"ok":true})"));
+        test::LogCapture log("zel.api");
+
+        test::runTask(h.client.get(QStringLiteral("/search?q=") + QString::fromLatin1(QUrl::toPercentEncoding("sara's diary"))));
+
+        QCOMPARE(h.server.count("/search"), 2);
+        QCOMPARE(log.messages(), (QStringList{retryLine(1, "GET", "/search", h.sleeps[0], "HTTP 503", h.requestIds().first())}));
+    }
+
     void getGivesUpAfterTwoRetries()
     {
         Harness h;

@@ -1,7 +1,6 @@
 #include "AccountScreens.h"
 #include "FakeClock.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/DemoProfileRepository.h"
 #include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/screens/PlaybackProfileScreen.h"
 #include "features/auth/screens/ProfileScreen.h"
@@ -11,6 +10,7 @@
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 #include "Screenshots.h"
+#include "ScriptedProfiles.h"
 
 #include <QAbstractButton>
 
@@ -22,7 +22,7 @@ namespace {
 // The account pages with the built-in profile list (two adults, p1 and p2, and the kids
 // profile p3) and an exit PIN on the given clock.
 struct HubFixture : AccountScreens {
-    DemoProfileRepository profiles;
+    ScriptedProfiles profiles;
     FakeClock clock;
 
     explicit HubFixture(const QString &code = QStringLiteral("en"), QSize size = QSize(720, 900))
@@ -162,6 +162,34 @@ private slots:
         QTRY_COMPARE(f.router->location(), QStringLiteral("/profile/p1"));
         QTRY_COMPARE(activeProfileId().value(), QStringLiteral("p1"));
         QCOMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::found);
+    }
+
+    // The PIN given in the switcher serves the page it opened; that page failing, a later
+    // visit (here Back onto it) asks again.
+    void aPinForAFailedPageIsNotKept()
+    {
+        HubFixture f;
+        QVERIFY(f.signIn());
+        setProfileSwitchPin(QStringLiteral("1234"));
+        activeProfileId().setValue(QStringLiteral("p3"));
+        f.go(QStringLiteral("/auth"));
+        f.activate(f.find<QWidget>("hub-switch-profile"));
+        QTRY_VERIFY(f.inOverlay("profile-tile-p1"));
+        f.activate(f.inOverlay("profile-tile-p1"));
+        QTRY_VERIFY(f.inOverlay<ProfilePinPad>(""));
+        f.profiles.failing = true;
+        f.pressDigits(QStringLiteral("1234"));
+        QTRY_COMPARE(f.router->location(), QStringLiteral("/profile/p1"));
+        QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::error);
+        QCOMPARE(activeProfileId().value(), QStringLiteral("p3"));
+
+        f.profiles.failing = false;
+        f.go(QStringLiteral("/auth"));
+        f.history.back();
+        QTRY_VERIFY(f.inOverlay<ProfilePinPad>(""));
+        f.inOverlay<QAbstractButton>(QLatin1String(ProfilePinPad::cancelName))->click();
+        QTRY_COMPARE(f.router->location(), QStringLiteral("/"));
+        QCOMPARE(activeProfileId().value(), QStringLiteral("p3"));
     }
 
     void goingBackOntoAnAdultPageAsksToo_data()

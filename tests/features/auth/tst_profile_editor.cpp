@@ -163,6 +163,68 @@ private slots:
         QCOMPARE(activeProfileId().value(), QStringLiteral("p3"));
     }
 
+    // While a kids profile is active, creating, editing or deleting any profile asks for
+    // the exit PIN; with a wrong one nothing reaches the service.
+    void aKidsProfileChangesProfilesOnlyWithThePin_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("create, wrong PIN") << "/profiles/new" << "profile-save-action" << QByteArray("POST") << "0000";
+        QTest::newRow("create, right PIN") << "/profiles/new" << "profile-save-action" << QByteArray("POST") << "1234";
+        QTest::newRow("edit another, wrong PIN") << "/profiles/p1/edit" << "profile-save-action" << QByteArray("PUT") << "0000";
+        QTest::newRow("edit another, right PIN") << "/profiles/p1/edit" << "profile-save-action" << QByteArray("PUT") << "1234";
+        QTest::newRow("delete another, wrong PIN") << "/profiles/p1/edit" << "profile-delete-action" << QByteArray("DELETE") << "0000";
+        QTest::newRow("delete another, right PIN") << "/profiles/p1/edit" << "profile-delete-action" << QByteArray("DELETE") << "1234";
+    }
+    void aKidsProfileChangesProfilesOnlyWithThePin()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, action);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, digits);
+        ProfilesFixture f;
+        setProfileSwitchPin(QStringLiteral("1234"));
+        activeProfileId().setValue(QStringLiteral("p3"));
+        f.server.route("/profiles/p1", [](const RecordedRequest &request) {
+            return request.method == "DELETE"
+                       ? ScriptedResponse::withStatus(204)
+                       : ScriptedResponse::json(R"({"id":"p1","name":"Sara","avatar_index":2,"maturity_level":"adult"})");
+        });
+        f.server.route("/profiles", [](const RecordedRequest &request) {
+            return request.method == "POST"
+                       ? ScriptedResponse::json(R"({"id":"p5","name":"Dara","avatar_index":0,"maturity_level":"adult"})", 201)
+                       : ScriptedResponse::json(kProfiles);
+        });
+        f.go(location);
+        QTRY_COMPARE(f.screen<ProfileEditorScreen>()->status(), ProfileEditorScreen::Status::ready);
+        if (location.endsWith("new")) {
+            auto *name = f.find<QLineEdit>("profile-name");
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(name, QStringLiteral("Dara"));
+        }
+        f.press(action);
+        if (method == "DELETE") {
+            QTRY_VERIFY(f.window.findChild<GlassDialog *>());
+            f.window.findChild<GlassDialog *>()->actionButtons().last()->click();
+        }
+        QTRY_VERIFY(f.top() && f.top()->findChild<ProfilePinPad *>());
+        for (const QChar digit : digits)
+            f.top()->findChild<QAbstractButton *>(QLatin1String(ProfilePinPad::digitNamePrefix) + digit)->click();
+        f.clock.advance(std::chrono::seconds(2));
+        if (digits == "1234") {
+            QTRY_COMPARE(f.router->location(), QStringLiteral("/profiles"));
+            QCOMPARE(f.writes(method), 1);
+        } else {
+            f.top()->findChild<QAbstractButton *>(QLatin1String(ProfilePinPad::cancelName))->click();
+            QTRY_VERIFY(!f.top());
+            QCOMPARE(f.writes(method), 0);
+            QCOMPARE(f.router->location(), location);
+        }
+        QCOMPARE(activeProfileId().value(), QStringLiteral("p3"));
+    }
+
     void aRefusedDeleteSaysWhy_data()
     {
         QTest::addColumn<int>("status");

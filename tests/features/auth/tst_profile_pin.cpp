@@ -2,10 +2,10 @@
 #include "FakeClock.h"
 #include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/DemoProfileRepository.h"
 #include "features/auth/data/ProfilePinRepository.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
+#include "ScriptedProfiles.h"
 
 #include <QTest>
 #include <QWidget>
@@ -21,22 +21,33 @@ namespace {
 PinAttemptResult incorrect() { return {PinAttemptStatus::incorrect, std::nullopt}; }
 PinAttemptResult locked(milliseconds remaining) { return {PinAttemptStatus::lockedOut, remaining}; }
 
-// A profile list whose answer the test decides: the sample list, or a failure.
-class ScriptedProfiles final : public ProfileRepository {
-public:
-    bool failing = false;
-    DemoProfileRepository sample;
+// The gate over the sample profiles (adults p1 and p2, kids p3) with kids active, an exit
+// PIN set and a PIN sheet that counts its asks and gives the test's answer.
+struct GateFixture {
+    FakeClock clock;
+    ScopedStores stores;
+    ScriptedProfiles profiles;
+    ValueNotifier<QString> active{QStringLiteral("p3")};
+    ProfileSwitchGate gate;
+    QWidget page;
+    bool answer = false;
+    int asks = 0;
 
-    bool isDemo() const override { return true; }
-    QCoro::Task<QList<Profile>> list() override
+    GateFixture()
     {
-        if (failing)
-            throw FormatException(QStringLiteral("profiles unavailable"));
-        co_return co_await sample.list();
+        setAppProfileRepository(&profiles);
+        setActiveProfileIdNotifier(&active);
+        setProfileSwitchPin("2580");
+        gate.setPinVerifier([this](QPointer<QWidget>) -> QCoro::Task<bool> {
+            ++asks;
+            co_return answer;
+        });
     }
-    QCoro::Task<Profile> create(QString n, int a, QString l, bool k) override { return sample.create(n, a, l, k); }
-    QCoro::Task<Profile> update(QString i, QString n, int a, QString l, bool k) override { return sample.update(i, n, a, l, k); }
-    QCoro::Task<void> deleteProfile(QString id) override { return sample.deleteProfile(id); }
+    ~GateFixture()
+    {
+        setActiveProfileIdNotifier(nullptr);
+        setAppProfileRepository(nullptr);
+    }
 };
 
 }
@@ -171,77 +182,80 @@ private slots:
 
     void aPinAcceptedInTheSwitcherIsUsedOnce()
     {
-        FakeClock clock;
-        ScopedStores stores;
-        ScriptedProfiles profiles;
-        setAppProfileRepository(&profiles);
-        ValueNotifier<QString> active(QStringLiteral("p3"));
-        setActiveProfileIdNotifier(&active);
-        setProfileSwitchPin("2580");
-        ProfileSwitchGate gate;
-        int asks = 0;
-        gate.setPinVerifier([&asks](QPointer<QWidget>) -> QCoro::Task<bool> {
-            ++asks;
-            co_return true;
-        });
-        QWidget page;
+        GateFixture f;
+        f.answer = true;
 
-        QVERIFY(runTask(gate.confirmProfileSwitch(&page, "p1")));
-        QVERIFY(runTask(gate.activate(&page, "p1")));
-        QCOMPARE(asks, 1);
-        QCOMPARE(active.value(), QStringLiteral("p1"));
-        QCOMPARE(runTask(profiles.list()).size(), 3);
+        QVERIFY(runTask(f.gate.confirmProfileSwitch(&f.page, "p1")));
+        QVERIFY(runTask(f.gate.activate(&f.page, "p1")));
+        QCOMPARE(f.asks, 1);
+        QCOMPARE(f.active.value(), QStringLiteral("p1"));
+        QCOMPARE(runTask(f.profiles.list()).size(), 3);
         // Back to kids and out again: the grant is gone, so the PIN is asked again.
-        QVERIFY(runTask(gate.activate(&page, "p3")));
-        QCOMPARE(asks, 1);
-        QCOMPARE(active.value(), QStringLiteral("p3"));
-        QVERIFY(runTask(gate.activate(&page, "p1")));
-        QCOMPARE(asks, 2);
+        QVERIFY(runTask(f.gate.activate(&f.page, "p3")));
+        QCOMPARE(f.asks, 1);
+        QCOMPARE(f.active.value(), QStringLiteral("p3"));
+        QVERIFY(runTask(f.gate.activate(&f.page, "p1")));
+        QCOMPARE(f.asks, 2);
 
         // A page gone before the PIN could be asked refuses.
-        active.setValue("p3");
-        QVERIFY(!runTask(gate.activate(nullptr, "p1")));
-        QCOMPARE(active.value(), QStringLiteral("p3"));
-
-        setActiveProfileIdNotifier(nullptr);
-        setAppProfileRepository(nullptr);
+        f.active.setValue("p3");
+        QVERIFY(!runTask(f.gate.activate(nullptr, "p1")));
+        QCOMPARE(f.active.value(), QStringLiteral("p3"));
     }
 
-    void deletionAndLevelChangesPassTheGate()
+    // A PIN accepted for one switch serves that switch only: left unused, it is gone.
+    void anUnusedGrantLapses_data()
     {
-        FakeClock clock;
-        ScopedStores stores;
-        ScriptedProfiles profiles;
-        setAppProfileRepository(&profiles);
-        ValueNotifier<QString> active(QStringLiteral("p3"));
-        setActiveProfileIdNotifier(&active);
-        setProfileSwitchPin("2580");
-        ProfileSwitchGate gate;
-        bool answer = false;
-        gate.setPinVerifier([&answer](QPointer<QWidget>) -> QCoro::Task<bool> { co_return answer; });
-        QWidget page;
+        QTest::addColumn<QString>("lapse");
+        QTest::newRow("48 h pass") << "time";
+        QTest::newRow("the page fails or is left") << "dropped";
+        QTest::newRow("the profile changes another way") << "changed";
+    }
+    void anUnusedGrantLapses()
+    {
+        QFETCH(QString, lapse);
+        GateFixture f;
+        f.answer = true;
+
+        QVERIFY(runTask(f.gate.confirmProfileSwitch(&f.page, "p1")));
+        if (lapse == "time") {
+            f.clock.advance(std::chrono::hours(48));
+        } else if (lapse == "dropped") {
+            f.gate.dropGrant();
+        } else {
+            f.active.setValue("p2");
+            f.active.setValue("p3");
+        }
+        f.answer = false;
+        QVERIFY(!runTask(f.gate.activate(&f.page, "p1")));
+        QCOMPARE(f.asks, 2);
+        QCOMPARE(f.active.value(), QStringLiteral("p3"));
+    }
+
+    void deletionAndProfileChangesPassTheGate()
+    {
+        GateFixture f;
         const Profile kids{"p3", "Kids", 1, "kids", true};
 
         // Deleting the active kids profile: the next one (adult) needs the PIN.
-        runTask(profiles.deleteProfile("p3"));
-        QVERIFY(!runTask(gate.activate(&page, "p1", kids)));
-        answer = true;
-        QVERIFY(runTask(gate.activate(&page, "p1", kids)));
-        QCOMPARE(active.value(), QStringLiteral("p1"));
+        runTask(f.profiles.deleteProfile("p3"));
+        QVERIFY(!runTask(f.gate.activate(&f.page, "p1", kids)));
+        f.answer = true;
+        QVERIFY(runTask(f.gate.activate(&f.page, "p1", kids)));
+        QCOMPARE(f.active.value(), QStringLiteral("p1"));
         // Deleting an adult profile moves on without the PIN.
-        answer = false;
-        QVERIFY(runTask(gate.activate(&page, "p2", Profile{"p1", "Sara", 7, "adult", false})));
+        f.answer = false;
+        QVERIFY(runTask(f.gate.activate(&f.page, "p2", Profile{"p1", "Sara", 7, "adult", false})));
 
-        // The active kids profile raised to adult asks; other edits do not.
-        active.setValue("p3");
-        const Profile raised{"p3", "Kids", 1, "adult", false};
-        QVERIFY(!runTask(gate.confirmRestrictionLift(&page, kids, raised)));
-        QVERIFY(runTask(gate.confirmRestrictionLift(&page, kids, Profile{"p3", "Kids", 1, "teen", false})));
-        active.setValue("p1");
-        QVERIFY(runTask(gate.confirmRestrictionLift(&page, kids, raised)));
-
-        setActiveProfileIdNotifier(nullptr);
-        setAppProfileRepository(nullptr);
+        // A kids (here no longer listed) active profile changes no profile without the
+        // PIN, whatever the change; an adult one needs none.
+        f.active.setValue("p3");
+        QVERIFY(!runTask(f.gate.confirmAccountChange(&f.page)));
+        f.answer = true;
+        QVERIFY(runTask(f.gate.confirmAccountChange(&f.page)));
+        f.answer = false;
+        f.active.setValue("p1");
+        QVERIFY(runTask(f.gate.confirmAccountChange(&f.page)));
     }
 };
 

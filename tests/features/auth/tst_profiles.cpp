@@ -193,6 +193,25 @@ private slots:
         QVERIFY(!deleting.value());
     }
 
+    // An id that would not stay one segment of its own route is refused before anything
+    // is sent.
+    void idsThatLeaveTheirRouteAreRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+    void idsThatLeaveTheirRouteAreRefused()
+    {
+        QFETCH(QString, id);
+        ProfileServer server;
+        server.api.server.setDefault(ScriptedResponse::withStatus(204));
+        QVERIFY(failureOf<FormatException>(server.repository.update(id, "N", 1, "teen", false)));
+        QVERIFY(failureOf<FormatException>(server.repository.deleteProfile(id)));
+        QCOMPARE(server.api.server.requests().size(), 0);
+    }
+
     void theSampleListKeepsItsLastProfile()
     {
         DemoProfileRepository demo;

@@ -1,6 +1,10 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/widgets/states/StateViews.h"
+#include "core/data/ActiveProfile.h"
 #include "FakeClock.h"
+#include "features/auth/data/AppProfileRepository.h"
+#include "features/auth/data/ProfilePinRepository.h"
+#include "features/auth/widgets/ProfilePinPad.h"
 #include "features/devices/controllers/DevicesController.h"
 #include "features/devices/data/DeviceRepository.h"
 #include "features/devices/screens/DevicesScreen.h"
@@ -11,6 +15,8 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassToast.h"
 #include "ScopedLanguage.h"
+#include "ScopedPreferences.h"
+#include "ScriptedProfiles.h"
 #include "Screenshots.h"
 
 #include <QAbstractButton>
@@ -132,6 +138,55 @@ private slots:
         f.dialog()->actionButtons().first()->click();
         QTRY_VERIFY(!f.dialog());
         QCOMPARE(f.api.server.count("/devices/2"), 0);
+    }
+
+    // On a kids profile signing a device out asks for the exit PIN first; a wrong one
+    // sends nothing.
+    void aKidsProfileSignsOutOnlyWithThePin_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("deletes");
+        QTest::newRow("wrong PIN") << "0000" << 0;
+        QTest::newRow("right PIN") << "1234" << 1;
+    }
+    void aKidsProfileSignsOutOnlyWithThePin()
+    {
+        QFETCH(QString, digits);
+        QFETCH(int, deletes);
+        ScopedStores stores;
+        ScriptedProfiles profiles;
+        setAppProfileRepository(&profiles);
+        ValueNotifier<QString> active(QStringLiteral("p3"));
+        setActiveProfileIdNotifier(&active);
+        setProfileSwitchPin(QStringLiteral("1234"));
+        {
+            DevicesFixture f;
+            f.api.server.enqueue("/devices", ScriptedResponse::json(kDevices));
+            f.api.server.enqueue("/devices/2", ScriptedResponse::withStatus(204));
+            f.open();
+            f.signOut(2)->click();
+            const auto pad = [&f]() -> ProfilePinPad * {
+                GlassOverlayHost *host = GlassOverlayHost::existing(&f.window);
+                return host && host->top() ? host->top()->findChild<ProfilePinPad *>() : nullptr;
+            };
+            QTRY_VERIFY(pad());
+            QVERIFY(!f.dialog());
+            for (const QChar digit : digits)
+                pad()->findChild<QAbstractButton *>(QLatin1String(ProfilePinPad::digitNamePrefix) + digit)->click();
+            f.clock.advance(std::chrono::seconds(2));
+            if (deletes) {
+                QTRY_VERIFY(f.dialog());
+                f.dialog()->actionButtons().last()->click();
+                QTRY_COMPARE(f.api.server.count("/devices/2"), 1);
+            } else {
+                pad()->findChild<QAbstractButton *>(QLatin1String(ProfilePinPad::cancelName))->click();
+                QTRY_VERIFY(!pad());
+                QVERIFY(!f.dialog());
+                QCOMPARE(f.api.server.count("/devices/2"), 0);
+            }
+        }
+        setActiveProfileIdNotifier(nullptr);
+        setAppProfileRepository(nullptr);
     }
 
     void showsItsStates_data()

@@ -1,5 +1,6 @@
 #include "ProfileSwitchGate.h"
 
+#include "base/Clock.h"
 #include "core/data/ActiveProfile.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfilePinRepository.h"
@@ -10,6 +11,10 @@
 
 namespace zel {
 namespace {
+
+// Long enough for the page the switcher opens to load the profile list, too short for a
+// later visit (Back, history, a deep link) to find the grant still there.
+constexpr std::chrono::milliseconds kGrantLifetime = std::chrono::seconds(10);
 
 std::optional<Profile> listedProfile(const QList<Profile> &profiles, const QString &id)
 {
@@ -53,6 +58,8 @@ QCoro::Task<bool> verifyWithSheet(QPointer<QWidget> context) { return ProfilePin
 
 ProfileSwitchGate::ProfileSwitchGate() : m_verifier(verifyWithSheet) {}
 
+ProfileSwitchGate::~ProfileSwitchGate() { dropGrant(); }
+
 void ProfileSwitchGate::setPinVerifier(PinVerifier verifier)
 {
     m_verifier = verifier ? std::move(verifier) : PinVerifier(verifyWithSheet);
@@ -81,8 +88,11 @@ QCoro::Task<bool> ProfileSwitchGate::confirmProfileSwitch(QPointer<QWidget> cont
         co_return true;
     QCoro::Task<bool> asking = askPin(context);
     const bool accepted = co_await std::move(asking);
-    if (accepted)
-        m_grantedTarget = targetId;
+    dropGrant();
+    if (accepted) {
+        m_grant = Grant{activeId, targetId, appClock().nowMs() + kGrantLifetime.count()};
+        m_grantWatch = QObject::connect(&activeProfileId(), &ChangeNotifier::changed, [this] { dropGrant(); });
+    }
     co_return accepted;
 }
 
@@ -91,24 +101,42 @@ QCoro::Task<bool> ProfileSwitchGate::activate(QPointer<QWidget> context, QString
 {
     if (targetId == activeProfileId().value())
         co_return true;
-    bool granted = m_grantedTarget == targetId;
+    bool granted = holdsGrantFor(targetId);
+    dropGrant();
     if (!granted) {
         QCoro::Task<bool> confirming = confirmProfileSwitch(context, targetId, std::move(knownSource));
         granted = co_await std::move(confirming);
     }
-    m_grantedTarget.reset();
+    dropGrant();
     if (!granted)
         co_return false;
     activeProfileId().setValue(targetId);
     co_return true;
 }
 
-QCoro::Task<bool> ProfileSwitchGate::confirmRestrictionLift(QPointer<QWidget> context, Profile before, Profile after)
+QCoro::Task<bool> ProfileSwitchGate::confirmAccountChange(QPointer<QWidget> context)
 {
-    if (before.id != activeProfileId().value() || !isRestrictedProfile(before) || isRestrictedProfile(after))
+    if (!hasProfileSwitchPin())
+        co_return true;
+    const std::optional<QList<Profile>> profiles = co_await listProfilesOrNothing();
+    const std::optional<Profile> active =
+        profiles ? listedProfile(*profiles, activeProfileId().value()) : std::nullopt;
+    if (active && !isRestrictedProfile(*active))
         co_return true;
     QCoro::Task<bool> asking = askPin(context);
     co_return co_await std::move(asking);
+}
+
+void ProfileSwitchGate::dropGrant()
+{
+    QObject::disconnect(m_grantWatch);
+    m_grant.reset();
+}
+
+bool ProfileSwitchGate::holdsGrantFor(const QString &targetId) const
+{
+    return m_grant && m_grant->target == targetId && m_grant->source == activeProfileId().value()
+           && appClock().nowMs() < m_grant->expiresAtMs;
 }
 
 ProfileSwitchGate &appProfileSwitchGate()

@@ -17,10 +17,11 @@ QJsonObject profileBody(const QString &name, int avatarIndex, const QString &mat
                        {QStringLiteral("is_kids"), isKids}};
 }
 
-// The HTTP stack would resolve "." and ".." even percent-encoded, reaching another route.
+// The HTTP stack would resolve "." and ".." even percent-encoded, reaching another route,
+// and an empty id would name the list itself.
 QString profilePath(const QString &id)
 {
-    if (id == QLatin1String(".") || id == QLatin1String(".."))
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
         throw FormatException(QStringLiteral("refused profile id \"%1\"").arg(id));
     return QStringLiteral("/profiles/") + pathSegment(id);
 }

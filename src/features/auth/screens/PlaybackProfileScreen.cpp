@@ -75,19 +75,16 @@ QCoro::Task<void> PlaybackProfileScreen::resolve()
         profiles = co_await std::move(listing);
     } catch (const AppException &) {
     }
-    if (!self)
-        co_return;
-    if (!profiles) {
-        self->show(Status::error);
-        co_return;
-    }
     std::optional<Profile> found;
-    for (const Profile &profile : *profiles) {
+    for (const Profile &profile : profiles.value_or(QList<Profile>())) {
         if (profile.id == id)
             found = profile;
     }
-    if (!found) {
-        self->show(Status::notFound);
+    if (!self || !found) {
+        // A PIN the switcher had accepted for this visit must not serve a later one.
+        appProfileSwitchGate().dropGrant();
+        if (self)
+            self->show(profiles ? Status::notFound : Status::error);
         co_return;
     }
     // The gate asks for the exit PIN when this leaves a restricted profile, unless the

@@ -279,13 +279,11 @@ QCoro::Task<void> ProfileEditorScreen::save()
     }
     QPointer<ProfileEditorScreen> self(this);
     const Profile wanted = draft();
-    // A restricted active profile raised to an unrestricted level is a way out of it.
-    if (m_loaded) {
-        auto lifting = appProfileSwitchGate().confirmRestrictionLift(QPointer<QWidget>(this), *m_loaded, wanted);
-        const bool allowed = co_await std::move(lifting);
-        if (!self || !allowed)
-            co_return;
-    }
+    // Raising the active restricted profile is a way out of it, and a restricted profile
+    // changes no profile without the PIN either.
+    auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+    if (!co_await std::move(changing) || !self)
+        co_return;
     m_busy = true;
     m_saveError = false;
     rebuild();
@@ -324,6 +322,12 @@ QCoro::Task<void> ProfileEditorScreen::confirmDelete()
     const QVariant answer = co_await std::move(asking);
     if (!self || !answer.toBool())
         co_return;
+    // Deleting the active profile asks while choosing the one that takes over.
+    if (*m_id != activeProfileId().value()) {
+        auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+        if (!co_await std::move(changing) || !self)
+            co_return;
+    }
     auto removing = remove();
     co_await std::move(removing);
 }
@@ -353,7 +357,11 @@ QCoro::Task<void> ProfileEditorScreen::remove()
         if (next) {
             auto confirming = appProfileSwitchGate().confirmProfileSwitch(QPointer<QWidget>(this), *next, deleted);
             const bool allowed = co_await std::move(confirming);
-            if (!self || !allowed)
+            if (!self) {
+                appProfileSwitchGate().dropGrant();
+                co_return;
+            }
+            if (!allowed)
                 co_return;
         }
     }
@@ -364,6 +372,7 @@ QCoro::Task<void> ProfileEditorScreen::remove()
         auto deleting = appProfileRepository().deleteProfile(id);
         co_await std::move(deleting);
     } catch (const AppException &failure) {
+        appProfileSwitchGate().dropGrant();
         if (!self)
             co_return;
         self->m_busy = false;

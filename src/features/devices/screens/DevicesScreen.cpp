@@ -12,6 +12,7 @@
 #include "core/widgets/pages/PageTitle.h"
 #include "core/widgets/sheets/AppDialog.h"
 #include "core/widgets/states/StateViews.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/devices/controllers/DevicesController.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
@@ -154,6 +155,9 @@ QCoro::Task<void> DevicesScreen::confirmSignOut(UserDevice device)
 {
     const AppLocalizations &l10n = appLocalizations();
     QPointer<DevicesScreen> alive(this);
+    auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+    if (!co_await std::move(changing) || !alive)
+        co_return;
     auto asking = AppDialog::show(this, l10n.devicesConfirmTitle, l10n.devicesConfirmMessage,
                                   {GlassDialogAction{.label = l10n.devicesConfirmCancel, .value = false},
                                    GlassDialogAction{.label = l10n.devicesConfirmSignOut, .destructive = true,
