@@ -87,6 +87,11 @@ PlaybackController::Duration PlaybackController::duration() const
     return m_queue.current().source() ? m_engine->durationListenable().value() : Duration::zero();
 }
 
+bool PlaybackController::hasMediaDuration() const
+{
+    return m_queue.current().source() && m_engine->hasMediaDuration();
+}
+
 double PlaybackController::progress() const
 {
     const Duration total = duration();

@@ -130,6 +130,8 @@ public:
     const ValueNotifier<Duration> &positionListenable() const { return m_positionMirror; }
     Duration position() const;
     Duration duration() const;
+    // Whether duration() is the loaded media's own length, not the catalogue's.
+    bool hasMediaDuration() const;
     double progress() const;
     double speed() const;
     double volume() const;

@@ -150,6 +150,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
 {
     start = std::max(start, Duration::zero());
     position().setValue(start);
+    setMediaDuration(false);
     duration().setValue(source.duration());
 
     const quint64 generation = ++m_generation;
@@ -407,8 +408,10 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
             position().setValue(std::max(fromSeconds(number), Duration::zero()));
         return;
     case mediaDuration:
-        if (hasDouble && number > 0)
+        if (hasDouble && number > 0) {
+            setMediaDuration(true);
             duration().setValue(fromSeconds(number));
+        }
         return;
     case pausedForCache:
         m_pausedForCache = flag;

@@ -50,6 +50,8 @@ public:
     const ValueNotifier<Duration> &positionListenable() const { return m_position; }
     // Duration of the loaded media; the source's duration until the player reports one.
     const ValueNotifier<Duration> &durationListenable() const { return m_duration; }
+    // True once the duration is the loaded media's own rather than the source's.
+    bool hasMediaDuration() const { return m_mediaDuration; }
     // True while the engine waits for data (opening a source, or a starved cache).
     const ValueNotifier<bool> &bufferingListenable() const { return m_buffering; }
     // Playback rate, 1.0 normal; changes only through setSpeed.
@@ -101,6 +103,7 @@ protected:
     ValueNotifier<bool> &buffering() { return m_buffering; }
     ValueNotifier<double> &speed() { return m_speed; }
     ValueNotifier<double> &volume() { return m_volume; }
+    void setMediaDuration(bool known) { m_mediaDuration = known; }
 
 private:
     ValueNotifier<Duration> m_position{Duration::zero()};
@@ -108,6 +111,7 @@ private:
     ValueNotifier<bool> m_buffering{false};
     ValueNotifier<double> m_speed{1.0};
     ValueNotifier<double> m_volume{1.0};
+    bool m_mediaDuration = true;
 };
 
 }

@@ -70,13 +70,19 @@ bool ZelvantaAudioHandler::noteStart()
     if (id != m_startItemId) {
         m_startItemId = id;
         m_started = false;
+        m_played = {};
         return false;
     }
     if (m_started || !m_controller.isPlaying() || m_controller.isBuffering())
         return false;
     // Progress comes in small steps; the jump to where a load starts is no progress.
     const auto advance = position - previous;
-    m_started = advance > std::chrono::microseconds::zero() && advance <= std::chrono::seconds(2);
+    if (advance <= std::chrono::microseconds::zero() || advance > std::chrono::seconds(2))
+        return false;
+    m_played += advance;
+    // The engine may report the length after the first progress; waiting for it keeps the
+    // item announced once. A stream without a length counts as started after its first second.
+    m_started = m_controller.hasMediaDuration() || m_played >= std::chrono::seconds(1);
     return m_started;
 }
 

@@ -49,6 +49,8 @@ private:
     QString m_startItemId;
     bool m_started = false;
     std::chrono::microseconds m_lastPosition{0};
+    // How far the current item has played before it counts as started.
+    std::chrono::microseconds m_played{0};
 };
 
 }
