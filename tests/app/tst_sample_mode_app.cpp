@@ -57,17 +57,22 @@ private:
     QStringList m_asked;
 };
 
-// A control of the window, by object name.
+// A control the window shows, by object name: pages earlier in the history stay alive
+// but hidden, with controls of the same names.
 template<typename T = QWidget>
 T *find(QWidget *root, const QString &name)
 {
-    return root->findChild<T *>(name);
+    for (T *widget : root->findChildren<T *>(name))
+        if (widget->isVisibleTo(root))
+            return widget;
+    return nullptr;
 }
 
 // Focus on a control, then select it with the keyboard.
 void activate(QWidget *widget)
 {
     QVERIFY(widget);
+    QTRY_VERIFY(widget->isEnabled());
     widget->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(widget, Qt::Key_Return);
 }
@@ -204,14 +209,19 @@ private slots:
         playFromThePage(first);
     }
 
-    void aMoviePlaysFromItsLocalFile()
+    // Films are for members: a guest's Play on a film leads to sign-in and plays nothing.
+    void aGuestIsAskedToSignInBeforeAFilm()
     {
         const MediaItem movie = *demoCatalogById().constFind(QStringLiteral("mv3"));
         QVERIFY(isLocal(movie));
+        QVERIFY(movie.isPremium());
         // A film asks which player to use until the user keeps a choice: this one keeps ours.
         appSettings().setPlayMethod(PlayMethod::builtIn);
         openTitle(QStringLiteral("/movie/mv3"), QStringLiteral("movie-detail"));
-        playFromThePage(movie);
+        QTRY_VERIFY(find(m_window, QStringLiteral("detail-action:play")));
+        activate(find(m_window, QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/auth"));
+        QVERIFY(demoPlayback().queue().current().id() != movie.id());
     }
 
     void aTrackGoesIntoANewPlaylist()
