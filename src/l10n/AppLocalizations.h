@@ -167,6 +167,7 @@ struct AppLocalizations {
     Text detailCatalogSongs;
     Text detailContinueWatching;
     Text detailDownload;
+    Text detailDownloadsComingSoon;
     Text detailDownloadAll;
     Text detailDownloadBatchFailed;
     Message<QString(qint64 count)> detailDownloadBatchPartialFailed;

@@ -160,6 +160,7 @@ constinit const AppLocalizations kEnglish{
     .detailCatalogSongs = u"Songs",
     .detailContinueWatching = u"Continue watching",
     .detailDownload = u"Download",
+    .detailDownloadsComingSoon = u"Downloads coming soon",
     .detailDownloadAll = u"Download all",
     .detailDownloadBatchFailed = u"Couldn't start downloads — try again.",
     .detailDownloadBatchPartialFailed =

@@ -158,6 +158,7 @@ constinit const AppLocalizations kPersian{
     .detailCatalogSongs = u"آهنگها",
     .detailContinueWatching = u"ادامه تماشا",
     .detailDownload = u"دانلود",
+    .detailDownloadsComingSoon = u"دانلودها به‌زودی",
     .detailDownloadAll = u"دانلود همه",
     .detailDownloadBatchFailed = u"دانلودها شروع نشد — دوباره تلاش کنید.",
     .detailDownloadBatchPartialFailed = [](qint64 count) { return counted(count, u" دانلود شروع نشد"); },

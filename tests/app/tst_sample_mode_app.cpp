@@ -1,3 +1,4 @@
+// test-needs: display
 #include "app/gate/AppBootstrap.h"
 #include "app/routing/AppRouter.h"
 #include "app/startup/CatalogueModeChoice.h"
@@ -13,6 +14,8 @@
 #include "features/library/data/PlaylistService.h"
 #include "features/library/widgets/AddToPlaylistSheet.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
+#include "features/player/data/PlayerTrackChoices.h"
+#include "features/player/widgets/PlayerOverlay.h"
 #include "main.h"
 #include "platform/glass/GlassOverlay.h"
 
@@ -244,7 +247,7 @@ private slots:
         QCOMPARE(demoPlaylistService().playlists().first().itemIds(), QStringList{trackId});
     }
 
-    void theDemoSignInSaysSoAndProfilesSwitch()
+    void theDemoSignInSaysSo()
     {
         goHome();
         activate(find(m_window, QStringLiteral("account")));
@@ -262,7 +265,41 @@ private slots:
         QTest::keyClick(password, Qt::Key_Return);
         QTRY_VERIFY(appAuthRepository().currentSession());
         QVERIFY(appAuthRepository().isDemo());
+    }
 
+    // A signed-in user starts the sample trial, then a film plays from its local file and
+    // its built-in subtitles turn on from the player's bar.
+    void aMemberWatchesAFilmWithSubtitles()
+    {
+        appRouter().go(QStringLiteral("/premium"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("paywall-cta")));
+        activate(find(m_window, QStringLiteral("paywall-cta")));
+        QTRY_VERIFY(demoPlayback().isPremiumUnlocked());
+
+        const MediaItem movie = *demoCatalogById().constFind(QStringLiteral("mv1"));
+        QVERIFY(isLocal(movie));
+        appSettings().setPlayMethod(PlayMethod::builtIn);
+        openTitle(QStringLiteral("/movie/mv1"), QStringLiteral("movie-detail"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("detail-action:play")));
+        activate(find(m_window, QStringLiteral("detail-action:play")));
+        QTRY_COMPARE(demoPlayback().queue().current().id(), movie.id());
+        using Duration = PlaybackController::Duration;
+        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() > Duration::zero(), 15000);
+        auto *overlay = find<PlayerOverlay>(m_window, QStringLiteral("player-overlay"));
+        QVERIFY(overlay);
+        QTRY_VERIFY(find(overlay, QStringLiteral("player-bar-subtitles")));
+        QVERIFY(!overlay->trackChoices()->builtInSubtitlesOn());
+        activate(find(overlay, QStringLiteral("player-bar-subtitles")));
+        QTRY_VERIFY(overlay->trackChoices()->builtInSubtitlesOn());
+        const Duration earlier = demoPlayback().position();
+        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().position() > earlier, 15000);
+        demoPlayback().stop();
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        QTRY_VERIFY(!overlay->isVisible());
+    }
+
+    void profilesSwitch()
+    {
         appRouter().go(QStringLiteral("/auth"));
         QTRY_VERIFY(find(m_window, QStringLiteral("hub-switch-profile")));
         activate(find(m_window, QStringLiteral("hub-switch-profile")));

@@ -174,10 +174,12 @@ private slots:
         QTest::newRow("unreadable session") << true << true << true << Action::trial
                                             << ScriptedResponse::json(R"({"has_premium":true})") << false
                                             << std::optional(PremiumController::actionFailedKey) << 1;
-        QTest::newRow("no service, trial") << false << true << true << Action::trial << granted << false
-                                           << std::optional(PremiumController::actionFailedKey) << 0;
-        QTest::newRow("no service, upgrade") << false << true << true << Action::upgrade << granted << false
-                                             << std::optional(PremiumController::actionFailedKey) << 0;
+        // The sample account has no service: its trial and membership are given here.
+        QTest::newRow("sample account, trial") << false << true << true << Action::trial << granted << true << none << 0;
+        QTest::newRow("sample account, upgrade") << false << true << true << Action::upgrade << granted << true << none
+                                                 << 0;
+        QTest::newRow("sample account, trial used") << false << true << false << Action::trial << granted << false
+                                                    << std::optional(PremiumController::trialAlreadyUsedKey) << 0;
     }
     void runsActions()
     {
@@ -204,8 +206,17 @@ private slots:
         QVERIFY(!controller.busy());
         QCOMPARE(f.subscriptionRequests(), requests);
         if (result) {
-            QCOMPARE(f.auth.currentSession()->accessToken, QStringLiteral("a-2"));
+            const Session &after = *f.auth.currentSession();
             QCOMPARE(controller.cta(), PremiumCta::manage);
+            if (withService) {
+                QCOMPARE(after.accessToken, QStringLiteral("a-2"));
+            } else if (action == Action::trial) {
+                QVERIFY(after.onTrial && !after.trialEligible);
+                QCOMPARE(after.premiumExpiry, std::optional(kNow.addDays(90)));
+                QCOMPARE(after.trialEnd, after.premiumExpiry);
+            } else {
+                QVERIFY(!after.onTrial && !after.premiumExpiry);
+            }
         } else {
             // Nothing but the service's answer changes the session.
             QCOMPARE(f.auth.currentSession(), before);

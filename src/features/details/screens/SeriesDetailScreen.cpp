@@ -1,6 +1,7 @@
 #include "SeriesDetailScreen.h"
 
 #include "DetailPageSupport.h"
+#include "core/downloads/DownloadAvailability.h"
 #include "core/history/WatchHistoryEntry.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
@@ -140,7 +141,8 @@ QWidget *SeriesDetailScreen::buildContent()
                               .onPlay = [self, episode] { self->playEpisode(episode); },
                               .onPlayLongPress = [self, episode] { self->playEpisode(episode, true); },
                               .onDownload = [self, episode] { self->downloadEpisode(episode, false); },
-                              .onDownloadLongPress = [self, episode] { self->downloadEpisode(episode, true); }},
+                              .onDownloadLongPress = [self, episode] { self->downloadEpisode(episode, true); },
+                              .downloadsUnavailable = !downloadsAvailable()},
                     list));
             }
             SectionFocusScope::attach(list, prefix + QStringLiteral(":episodes"));

@@ -10,6 +10,7 @@
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/LongPress.h"
 #include "DetailLayout.h"
+#include "DisabledDownloadButton.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassMenu.h"
 
@@ -75,7 +76,7 @@ DetailActionBar::DetailActionBar(Options options, QWidget *parent)
         addIconButton(QStringLiteral("save"), look.glyph, look.tooltip, m_options.onSave);
     }
     if (m_options.downloadsUnavailable)
-        addIconButton(QStringLiteral("download"), GlassGlyph::download, l10n.detailDownload, nullptr);
+        addControl(QStringLiteral("download"), new DisabledDownloadButton(this));
     else if (m_options.onDownload)
         addIconButton(QStringLiteral("download"), GlassGlyph::download, l10n.detailDownload, m_options.onDownload,
                       m_options.onDownloadLongPress);
@@ -89,12 +90,17 @@ void DetailActionBar::addIconButton(const QString &id, GlassGlyph glyph, const Q
                                     std::function<void()> onPressed, std::function<void()> onLongPress)
 {
     auto *button = new AppIconButton(glyph, tooltip, this);
-    button->setObjectName(QStringLiteral("detail-action:") + id);
     if (onPressed)
         button->setOnPressed(std::move(onPressed));
     else
         button->setEnabled(false);
     LongPress::attach(button, std::move(onLongPress));
+    addControl(id, button);
+}
+
+void DetailActionBar::addControl(const QString &id, AppIconButton *button)
+{
+    button->setObjectName(QStringLiteral("detail-action:") + id);
     SectionFocusItem::tag(button, id);
     layout()->addWidget(button);
     m_icons << button;

@@ -8,6 +8,8 @@
 
 namespace zel {
 
+class AppIconButton;
+
 class AppButton;
 
 // What the bar's save button means.
@@ -62,6 +64,7 @@ protected:
 private:
     void addIconButton(const QString &id, GlassGlyph glyph, const QString &tooltip, std::function<void()> onPressed,
                        std::function<void()> onLongPress = nullptr);
+    void addControl(const QString &id, AppIconButton *button);
     void openMenu();
 
     Options m_options;

@@ -9,6 +9,7 @@
 #include "core/widgets/buttons/Badges.h"
 #include "core/widgets/LongPress.h"
 #include "features/details/data/DetailFormatters.h"
+#include "features/details/widgets/DisabledDownloadButton.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSurface.h"
@@ -84,11 +85,17 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
         row->addWidget(add);
     }
     if (options.downloadsUnavailable || options.onDownload) {
-        auto *download = smallPlainButton(GlassGlyph::download, l10n.detailDownloadItem(track.title()),
-                                          options.downloadsUnavailable ? nullptr : options.onDownload, content);
-        download->setObjectName(QStringLiteral("track-row-download:") + track.id());
-        if (!options.downloadsUnavailable)
+        AppIconButton *download = nullptr;
+        if (options.downloadsUnavailable) {
+            download = new DisabledDownloadButton(content);
+            download->setStyle(AppIconButtonStyle::plain);
+            download->setSize(AppButtonSize::small);
+        } else {
+            download = smallPlainButton(GlassGlyph::download, l10n.detailDownloadItem(track.title()), options.onDownload,
+                                        content);
             LongPress::attach(download, options.onDownloadLongPress);
+        }
+        download->setObjectName(QStringLiteral("track-row-download:") + track.id());
         row->addWidget(download);
     }
     setChild(content);

@@ -8,6 +8,7 @@
 #include "core/models/Season.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "DisabledDownloadButton.h"
 #include "core/widgets/LongPress.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "features/details/data/DetailFormatters.h"
@@ -148,13 +149,18 @@ EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *paren
     texts->addWidget(line);
     texts->addStretch(1);
     row->addLayout(texts, 1);
-    if (options.onDownload) {
-        auto *download = new AppIconButton(GlassGlyph::download, l10n.detailDownloadEpisode(number), content);
+    if (options.downloadsUnavailable || options.onDownload) {
+        AppIconButton *download = nullptr;
+        if (options.downloadsUnavailable) {
+            download = new DisabledDownloadButton(content);
+        } else {
+            download = new AppIconButton(GlassGlyph::download, l10n.detailDownloadEpisode(number), content);
+            download->setOnPressed(options.onDownload);
+            LongPress::attach(download, options.onDownloadLongPress);
+        }
         download->setObjectName(QStringLiteral("episode-download:") + episode.id());
         download->setStyle(AppIconButtonStyle::plain);
         download->setSize(AppButtonSize::small);
-        download->setOnPressed(options.onDownload);
-        LongPress::attach(download, options.onDownloadLongPress);
         row->addWidget(download, 0, Qt::AlignTop);
     }
     setChild(content);

@@ -51,6 +51,8 @@ public:
         std::function<void()> onPlayLongPress;
         std::function<void()> onDownload;
         std::function<void()> onDownloadLongPress;
+        // Without downloads on this build the button shows as unavailable.
+        bool downloadsUnavailable = false;
     };
 
     EpisodeTile(const Episode &episode, Options options, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "PremiumController.h"
 
 #include "base/AppException.h"
+#include "base/Clock.h"
 #include "base/ProcessServices.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/controllers/PendingIntent.h"
@@ -143,9 +144,14 @@ QCoro::Task<void> PremiumController::trialAction()
     if (!trialEligible())
         throw TrialException(TrialFailureReason::alreadyUsed);
     SubscriptionRepository *repository = appSubscriptionRepository();
-    // Only the service grants premium: without it there is nothing to start.
-    if (!repository)
-        throw AppException(QStringLiteral("no subscription service"));
+    if (!repository) {
+        grantSampleMembership([](const Session &session) {
+            const QDateTime end = appClock().now().addDays(sampleTrialDays);
+            return session.copyWith({.hasPremium = true, .premiumExpiry = end, .onTrial = true, .trialEnd = end,
+                                     .trialEligible = false});
+        });
+        co_return;
+    }
     auto request = repository->trial();
     replaceSession(co_await std::move(request));
 }
@@ -153,10 +159,23 @@ QCoro::Task<void> PremiumController::trialAction()
 QCoro::Task<void> PremiumController::upgradeAction()
 {
     SubscriptionRepository *repository = appSubscriptionRepository();
-    if (!repository)
-        throw AppException(QStringLiteral("no subscription service"));
+    if (!repository) {
+        grantSampleMembership([](const Session &session) {
+            return session.copyWith({.hasPremium = true, .onTrial = false, .clearPremiumExpiry = true});
+        });
+        co_return;
+    }
     auto request = repository->activate();
     replaceSession(co_await std::move(request));
+}
+
+void PremiumController::grantSampleMembership(const std::function<Session(const Session &)> &change)
+{
+    // Only the service grants premium to a real account; the sample catalogue's made-up
+    // account has no service behind it, and its membership stays on this machine.
+    if (!m_auth.isDemo())
+        throw AppException(QStringLiteral("no subscription service"));
+    m_auth.updateSession(change);
 }
 
 void PremiumController::replaceSession(const Session &session)

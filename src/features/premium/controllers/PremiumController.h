@@ -18,8 +18,9 @@ struct Session;
 enum class PremiumCta { manage, signInToStartTrial, startTrial, upgrade };
 
 // The membership as the paywall shows it. Premium is read from the session the auth
-// repository holds, which only the service's answers change: the controller never
-// grants premium itself.
+// repository holds, which only the service's answers change; only the sample
+// catalogue's made-up account, which has no service, is given its trial or membership
+// here.
 class PremiumController final : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -58,6 +59,8 @@ private:
     QCoro::Task<void> trialAction();
     QCoro::Task<void> upgradeAction();
     void replaceSession(const Session &session);
+    static constexpr int sampleTrialDays = 90;
+    void grantSampleMembership(const std::function<Session(const Session &)> &change);
 
     AuthRepository &m_auth;
     PendingIntent &m_intent;

@@ -39,6 +39,7 @@
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailLayout.h"
 #include "features/details/widgets/DetailShare.h"
+#include "features/details/widgets/DisabledDownloadButton.h"
 #include "features/details/widgets/TrackRow.h"
 #include "features/details/widgets/VideoTitles.h"
 #include "features/library/data/FavoritesService.h"
@@ -507,24 +508,31 @@ private slots:
         QTRY_VERIFY(catalogue->isHidden());
     }
 
-    // Without downloads the pages keep their download controls, shown as unavailable.
+    // Without downloads the pages keep their download controls, dimmed: each is still a
+    // stop for the keyboard, and pressing it says that downloads are coming.
     void withoutDownloadsTheDownloadControlsAreUnavailable_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QString>("notice");
+        const QString en = QStringLiteral("Downloads coming soon");
+        const QString fa = QStringLiteral("دانلودها به\u200cزودی");
         const QStringList bar{"detail-action:download"};
         const QString firstTrack = demoAlbumDetails().value(QStringLiteral("al1"), AlbumDetail({}, {})).trackIds().value(0);
-        QTest::newRow("album") << "en" << "album" << QStringList{"detail-action:download", "track-row-download:" + firstTrack};
-        QTest::newRow("track") << "en" << "track" << bar;
-        QTest::newRow("movie, Persian") << "fa" << "movie" << bar;
-        QTest::newRow("podcast") << "en" << "podcast" << bar;
+        QTest::newRow("album") << "en" << "album" << QStringList{"detail-action:download", "track-row-download:" + firstTrack}
+                               << en;
+        QTest::newRow("track") << "en" << "track" << bar << en;
+        QTest::newRow("movie, Persian") << "fa" << "movie" << bar << fa;
+        QTest::newRow("series, Persian") << "fa" << "series" << QStringList{"episode-download:"} << fa;
+        QTest::newRow("podcast") << "en" << "podcast" << bar << en;
     }
     void withoutDownloadsTheDownloadControlsAreUnavailable()
     {
         QFETCH(QString, language);
         QFETCH(QString, page);
         QFETCH(QStringList, controls);
+        QFETCH(QString, notice);
         PageFixture f(language);
         setDownloadsAvailable(false);
         const auto restore = qScopeGuard([] { setDownloadsAvailable(true); });
@@ -532,10 +540,19 @@ private slots:
         f.show(openPage(page, samples));
         QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
         for (const QString &name : controls) {
-            QWidget *control = f.find(name);
+            const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(name));
+            AppIconButton *control = f.window.findChildren<AppIconButton *>(pattern).value(0);
             QVERIFY2(control, qPrintable(name));
-            QVERIFY2(!control->isEnabled(), qPrintable(name));
+            QVERIFY2(control->isEnabled() && control->focusPolicy() != Qt::NoFocus, qPrintable(name));
+            QCOMPARE(control->label(), notice);
+            QVERIFY(qAbs(control->iconColour().alphaF() - DisabledDownloadButtonTokens::iconAlpha) < 0.01);
+            press(control);
+            GlassToast *toast = GlassToast::current(control);
+            QVERIFY2(toast, qPrintable(name));
+            QCOMPARE(toast->message(), notice);
+            toast->dismiss();
         }
+        QVERIFY(f.plays.isEmpty());
     }
 
     void theDpadReachesEveryControlOnEveryPage_data()
