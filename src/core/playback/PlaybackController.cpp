@@ -114,8 +114,16 @@ bool PlaybackController::isVideoContent() const
 
 mpv_handle *PlaybackController::nativeVideoController() const
 {
-    const auto *mpv = qobject_cast<const MpvEngine *>(m_engine.get());
-    return mpv ? mpv->handle() : nullptr;
+    auto *mpv = qobject_cast<MpvEngine *>(m_engine.get());
+    if (!mpv)
+        return nullptr;
+    try {
+        return mpv->handle();
+    } catch (const PlaybackEngineException &failure) {
+        // No player, no picture: playing reports the failure where the user sees it.
+        qWarning().noquote() << "playback: no video surface:" << failure.text();
+        return nullptr;
+    }
 }
 
 StreamQuality PlaybackController::streamingQuality() const { return appSettings().streamingQuality(); }

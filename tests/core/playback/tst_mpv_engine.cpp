@@ -48,14 +48,40 @@ private slots:
         QVERIFY(m_server->requests().constFirst().hasHeader("Range"));
     }
 
-    void loadPausedTellsThePlayerToPause()
+    // A paused load of a source of known length creates no player (libmpv stays unloaded
+    // until something plays); a seek opens it paused where the seek lands, and play()
+    // plays on from there. One of unknown length opens at once.
+    void aPausedLoadOpensWhenTheMediaIsWanted()
     {
-        QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
+        QCoro::waitFor(m_engine->load(localAudio(), 1s));
+        QCoro::waitFor(m_engine->opened());
+        QCOMPARE(m_engine->positionListenable().value(), Duration(1s));
+        QCOMPARE(m_engine->readProperty("pause"), std::nullopt);
+
+        QCoro::waitFor(m_engine->seek(2s));
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 3000);
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
+        QVERIFY(std::abs(m_engine->readProperty("time-pos").value_or(QString()).toDouble() - 2.0) < 0.1);
         QCoro::waitFor(m_engine->play());
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 2200ms, 3000);
         QCOMPARE(m_engine->readProperty("no-such-property"), std::nullopt);
+
+        MpvEngine another(test::headlessMpvOptions());
+        QCoro::waitFor(another.load(MediaSource(QUrl::fromLocalFile(m_media.audioFile()), std::nullopt, Duration::zero()),
+                                    Duration::zero()));
+        QTRY_COMPARE_WITH_TIMEOUT(another.durationListenable().value(), Duration(3s), 3000);
+        QCOMPARE(another.readProperty("pause"), QStringLiteral("yes"));
+    }
+
+    // Played straight from a held-back load, the media opens playing at its start.
+    void aHeldBackLoadPlaysFromItsStart()
+    {
+        QCoro::waitFor(m_engine->load(localAudio(), 1s));
+        QCoro::waitFor(m_engine->play());
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1200ms, 3000);
+        QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
     }
 
     void failuresAreClassified_data()
@@ -155,6 +181,13 @@ private slots:
 
     void volumeAndSpeedReachThePlayer()
     {
+        // Set before the player exists, they reach it when it is created.
+        m_engine->setVolume(0.3);
+        m_engine->setSpeed(1.5);
+        QCoro::waitFor(m_engine->play());
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("30.000000"), 2000);
+        QCOMPARE(m_engine->readProperty("speed"), QStringLiteral("1.500000"));
+
         m_engine->setVolume(1.7);
         QCOMPARE(m_engine->volumeListenable().value(), 1.0);
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), 2000);

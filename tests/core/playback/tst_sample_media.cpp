@@ -92,6 +92,8 @@ private slots:
         const MediaSource &source = playable(id).source;
         const bool video = source.videoUrl().has_value();
         QCoro::waitFor(m_engine->load(source, Duration::zero()));
+        // Held back while paused (its length is stated): a seek opens it.
+        QCoro::waitFor(m_engine->seek(Duration::zero()));
         // The player's own reading of the file, once it has opened it.
         const QString file = (video ? *source.videoUrl() : *source.audioUrl()).toLocalFile();
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("path"), file, 10000);

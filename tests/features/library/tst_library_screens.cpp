@@ -336,7 +336,10 @@ private slots:
         QTRY_VERIFY(f.dialog());
         f.dialog()->actionButtons().last()->click();
         QTRY_COMPARE(f.api.server.count("/playlists/srv-road/items/mv1"), 1);
-        QCOMPARE(f.api.server.requests().last().method, QByteArray("DELETE"));
+        // Other requests (the page's own refresh) may come after it.
+        for (const RecordedRequest &request : f.api.server.requests())
+            if (request.path() == "/playlists/srv-road/items/mv1")
+                QCOMPARE(request.method, QByteArray("DELETE"));
         QCOMPARE(f.playlists.byId(road.id())->itemIds(), QStringList{QStringLiteral("sr2")});
         QTRY_VERIFY(!f.find(QStringLiteral("playlist-track-mv1")));
     }

@@ -1,5 +1,7 @@
 #include "MpvEngine.h"
 
+#include "core/utils/UncaughtErrors.h"
+
 #include "base/UrlScrubber.h"
 #include "base/WebUrl.h"
 #include "core/playback/PlaybackErrorClassifier.h"
@@ -93,13 +95,21 @@ struct MpvEngine::Deferred {
     std::shared_ptr<Reply> reply;
 };
 
-MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : PlaybackEngine(parent)
+MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent)
+    : PlaybackEngine(parent), m_extraOptions(extraOptions)
 {
+}
+
+void MpvEngine::start()
+{
+    if (m_mpv)
+        return;
     // libmpv parses numbers with the C library; a locale with a decimal comma breaks it.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpvClientApi().create();
-    if (!m_mpv)
+    mpv_handle *mpv = mpvClientApi().create();
+    if (!mpv)
         throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
+    m_mpv = mpv;
 
     // A machine without a sound device still plays, silently and in real time. A dropped
     // stream is reopened once at once, never again after a pause: libmpv has ffmpeg retry
@@ -115,17 +125,20 @@ MpvEngine::MpvEngine(const QList<Option> &extraOptions, QObject *parent) : Playb
         // An option this libmpv build lacks (osc without Lua) has nothing to turn off.
         if (result < 0 && !(mayBeMissing && result == MPV_ERROR_OPTION_NOT_FOUND)) {
             const QString name = QString::fromUtf8(option.first);
-            mpvClientApi().terminate_destroy(m_mpv);
+            mpvClientApi().terminate_destroy(std::exchange(m_mpv, nullptr));
             throw PlaybackEngineException(QStringLiteral("libmpv option %1: %2").arg(name, errorText(result)));
         }
     };
     for (const auto &option : fixedOptions)
         setOption(option, true);
-    for (const auto &option : extraOptions)
+    for (const auto &option : m_extraOptions)
         setOption(option, false);
+    // What was set before the player existed.
+    setOption({"speed", QByteArray::number(speed().value())}, false);
+    setOption({"volume", QByteArray::number(volume().value() * 100.0)}, false);
 
     if (const int result = mpvClientApi().initialize(m_mpv); result < 0) {
-        mpvClientApi().terminate_destroy(m_mpv);
+        mpvClientApi().terminate_destroy(std::exchange(m_mpv, nullptr));
         throw PlaybackEngineException(QStringLiteral("libmpv could not be initialised: %1").arg(errorText(result)));
     }
     mpvClientApi().request_log_messages(m_mpv, "warn");
@@ -142,8 +155,34 @@ MpvEngine::~MpvEngine()
 {
     // Callers still waiting for a reply are not resumed: engines live as long as the
     // process, and only tests end them, after their commands have been answered.
+    if (!m_mpv)
+        return;
     mpvClientApi().set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpvClientApi().terminate_destroy(m_mpv);
+}
+
+mpv_handle *MpvEngine::handle()
+{
+    // The video surface shows the held-back source's first picture.
+    if (!m_mpv) {
+        start();
+        if (m_heldBack)
+            startReportingFailure(openHeldBack(), QStringLiteral("opening the paused source"));
+    }
+    return m_mpv;
+}
+
+QCoro::Task<void> MpvEngine::startAndOpenHeldBack()
+{
+    start();
+    if (m_heldBack)
+        co_await openHeldBack();
+}
+
+QCoro::Task<void> MpvEngine::openHeldBack()
+{
+    const HeldBack held = *std::exchange(m_heldBack, std::nullopt);
+    co_await load(held.source, held.start);
 }
 
 QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
@@ -154,6 +193,16 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     duration().setValue(source.duration());
 
     const quint64 generation = ++m_generation;
+    if (!m_mpv && !m_wantsPlaying && source.duration() > Duration::zero()) {
+        // A paused source whose length is known shows and sounds like nothing until it is
+        // wanted, so libmpv and the couple of hundred libraries it pulls in are loaded only
+        // then: the first item of a start, loaded paused, costs no memory until the user
+        // plays it. A source of unknown length opens at once to learn it.
+        m_heldBack = HeldBack{source, start};
+        co_return;
+    }
+    m_heldBack.reset();
+    this->start();
     dropDeferred();
     m_expectedEntry = 0;
     m_state = SourceState::idle;
@@ -207,17 +256,32 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
 QCoro::Task<void> MpvEngine::play()
 {
     m_wantsPlaying = true;
+    if (!m_mpv && m_heldBack) {
+        // Opens playing, as every load does once play() was the last word.
+        co_await startAndOpenHeldBack();
+        co_return;
+    }
+    start();
     co_await awaitReply(setPaused(false), QStringLiteral("play"));
 }
 
 QCoro::Task<void> MpvEngine::pause()
 {
     m_wantsPlaying = false;
+    if (!m_mpv)
+        co_return;
     co_await awaitReply(setPaused(true), QStringLiteral("pause"));
 }
 
 QCoro::Task<void> MpvEngine::seek(Duration at)
 {
+    if (!m_mpv && m_heldBack) {
+        // A seek wants the media: it opens where the seek lands, still paused.
+        m_heldBack->start = std::max(at, Duration::zero());
+        co_await startAndOpenHeldBack();
+        co_return;
+    }
+    start();
     auto reply = commandWhenLoaded({"seek", seconds(std::max(at, Duration::zero())), "absolute"});
     co_await awaitReply(std::move(reply), QStringLiteral("seek"));
 }
@@ -228,6 +292,8 @@ void MpvEngine::setSpeed(double rate)
     if (!clamped)
         return;
     speed().setValue(*clamped);
+    if (!m_mpv)
+        return;
     double value = *clamped;
     mpvClientApi().set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &value);
 }
@@ -238,12 +304,16 @@ void MpvEngine::setVolume(double level)
     if (!clamped)
         return;
     volume().setValue(*clamped);
+    if (!m_mpv)
+        return;
     double value = *clamped * 100.0;
     mpvClientApi().set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 QCoro::Task<void> MpvEngine::setSubtitle(std::optional<QString> text)
 {
+    if (!m_mpv)
+        co_await startAndOpenHeldBack();
     if (!text) {
         auto reply = commandWhenLoaded({"set", "sid", "no"});
         co_await awaitReply(std::move(reply), QStringLiteral("subtitles off"));
@@ -266,6 +336,8 @@ QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> lan
     const std::optional<QByteArray> target = playableTarget(uri);
     if (!target)
         throw PlaybackEngineException(QStringLiteral("unsupported subtitle address: %1").arg(scrubUrls(uri.toString())));
+    if (!m_mpv)
+        co_await startAndOpenHeldBack();
     QList<QByteArray> args{"sub-add", *target, "select"};
     if (language)
         args << language->toUtf8() << language->toUtf8();
@@ -278,12 +350,16 @@ QCoro::Task<void> MpvEngine::selectSubtitleTrack(QString trackId)
     const int id = trackId.toInt(&ok);
     if (!ok || id <= 0)
         throw PlaybackEngineException(QStringLiteral("not a subtitle track id: %1").arg(trackId.left(16)));
+    if (!m_mpv)
+        co_await startAndOpenHeldBack();
     auto reply = commandWhenLoaded({"set", "sid", QByteArray::number(id)});
     co_await awaitReply(std::move(reply), QStringLiteral("subtitle track"));
 }
 
 std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
 {
+    if (!m_mpv)
+        return std::nullopt;
     char *value = mpvClientApi().get_property_string(m_mpv, name.constData());
     if (!value)
         return std::nullopt;

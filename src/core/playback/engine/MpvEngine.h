@@ -45,7 +45,10 @@ public:
     using Option = std::pair<QByteArray, QByteArray>;
 
     // The extra options are applied after the fixed ones (tests use vo=null, ao=null).
-    // Throws PlaybackEngineException when libmpv cannot be created or initialised.
+    // libmpv is created when something is to play, not here: a paused load of a source
+    // whose length is known is held back until play(), a seek, a subtitle change or the
+    // video surface wants the player. Those throw PlaybackEngineException when libmpv
+    // cannot be created or initialised.
     explicit MpvEngine(const QList<Option> &extraOptions = {}, QObject *parent = nullptr);
     ~MpvEngine() override;
 
@@ -59,8 +62,9 @@ public:
     QCoro::Task<void> setSubtitleUri(QUrl uri, std::optional<QString> language) override;
     QCoro::Task<void> selectSubtitleTrack(QString trackId) override;
 
-    // The libmpv handle, for the render API of the video surface.
-    mpv_handle *handle() const { return m_mpv; }
+    // The libmpv handle, for the render API of the video surface; creates the player
+    // and opens a held-back source paused.
+    mpv_handle *handle();
     // A player property as text (decode health reads "estimated-vf-fps",
     // "container-fps", "frame-drop-count", "decoder-frame-drop-count", "hwdec-current");
     // none when the player has no value for it.
@@ -70,6 +74,14 @@ private:
     struct Reply;
     struct Deferred;
     enum class SourceState { idle, opening, loaded };
+    struct HeldBack {
+        MediaSource source;
+        Duration start;
+    };
+
+    void start();
+    QCoro::Task<void> startAndOpenHeldBack();
+    QCoro::Task<void> openHeldBack();
 
     void requestDrain();
     void drainEvents();
@@ -94,7 +106,9 @@ private:
     void reportFailure(const QString &playerError);
     void emitFailure(const QString &text);
 
+    QList<Option> m_extraOptions;
     mpv_handle *m_mpv = nullptr;
+    std::optional<HeldBack> m_heldBack; // a paused load made before the player existed
     std::atomic_bool m_drainQueued{false};
     quint64 m_nextReplyId = 0;
     QHash<quint64, std::shared_ptr<Reply>> m_replies;
