@@ -287,9 +287,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() > Duration::zero(), 15000);
         auto *overlay = find<PlayerOverlay>(m_window, QStringLiteral("player-overlay"));
         QVERIFY(overlay);
-        QTRY_VERIFY(find(overlay, QStringLiteral("player-bar-subtitles")));
+        // The bar's controls hide while a film plays; the switch is there all the same.
+        QTRY_VERIFY(overlay->findChild<QWidget *>(QStringLiteral("player-bar-subtitles")));
         QVERIFY(!overlay->trackChoices()->builtInSubtitlesOn());
-        activate(find(overlay, QStringLiteral("player-bar-subtitles")));
+        QTest::keyClick(overlay->findChild<QWidget *>(QStringLiteral("player-bar-subtitles")), Qt::Key_Return);
         QTRY_VERIFY(overlay->trackChoices()->builtInSubtitlesOn());
         const Duration earlier = demoPlayback().position();
         QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().position() > earlier, 15000);
