@@ -1,3 +1,4 @@
+#include "base/Clock.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/data/ActiveProfile.h"
 #include "core/history/WatchHistoryStore.h"
@@ -21,6 +22,7 @@
 #include "RunTask.h"
 #include "ScopedPreferences.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,6 +183,40 @@ private slots:
         // Signing in again adds no duplicates.
         QVERIFY(runTask(f.controller.login("sara@example.com", "pw")));
         QCOMPARE(watchlist.ids("u-7"), QStringList{"s1"});
+    }
+
+    // A guest's lists far longer than the app writes (an older version, a hand edit):
+    // sign-in keeps the newest of the history up to its limit and every list id once.
+    void signInCopiesLongGuestListsWithinTheirLimits()
+    {
+        ControllerFixture f;
+        f.server.setDefault(ScriptedResponse::json(kSession));
+        QJsonArray stored;
+        for (int i = 0; i < 2400; ++i)
+            stored.append(WatchHistoryEntry{QStringLiteral("h%1").arg(i), MediaKind::song, 1000, 60000,
+                                            appClock().now().addSecs(-i), false}
+                              .toJson());
+        f.stores.preferences.setString(WatchHistoryStore::keyFor("p1"),
+                                       QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+        QStringList ids;
+        for (int i = 0; i < 4000; ++i)
+            ids << QStringLiteral("w%1").arg(i);
+        f.stores.preferences.setStringList(QStringLiteral("watchlist.p1"), ids);
+        WatchlistService watchlist(f.stores.preferences);
+        watchlist.add("u-7", "w7");
+
+        QVERIFY(runTask(f.controller.login("sara@example.com", "pw")));
+        WatchHistoryStore history(f.stores.preferences);
+        QStringList copied;
+        for (const WatchHistoryEntry &entry : history.loadAll("u-7"))
+            copied << entry.mediaId;
+        QCOMPARE(copied.size(), WatchHistoryStore::kMaxEntries);
+        QVERIFY(copied.contains("h0") && copied.contains("h99") && !copied.contains("h100"));
+        const QStringList kept = watchlist.ids("u-7");
+        QCOMPARE(kept.size(), 4000);
+        QCOMPARE(kept.first(), QStringLiteral("w7"));
+        QCOMPARE(kept.mid(1, 7), ids.first(7));
+        QCOMPARE(kept.last(), QStringLiteral("w3999"));
     }
 
     void onlyAUsableGuestQueueReplacesTheAccounts_data()

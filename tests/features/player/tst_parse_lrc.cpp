@@ -42,6 +42,7 @@ void TestParseLrc::parses_data()
     QTest::newRow("fraction of three digits") << "[00:00.123]x" << Lines{{123, "x"}};
     QTest::newRow("lone tag keeps an empty line") << "[00:07]" << Lines{{7'000, ""}};
     QTest::newRow("two tags share the text") << "[00:20.00][00:10.00] Chorus " << Lines{{10'000, "Chorus"}, {20'000, "Chorus"}};
+    QTest::newRow("a tag after the text is text") << "[00:01][00:02]a[00:03]b" << Lines{{1'000, "a[00:03]b"}, {2'000, "a[00:03]b"}};
     QTest::newRow("seconds past 59 and long minutes") << "[100:75]late" << Lines{{6'075'000, "late"}};
     QTest::newRow("metadata and plain text dropped") << "[ar:Someone]\n[ti:Title]\nplain\n[00:01]a" << Lines{{1'000, "a"}};
     QTest::newRow("leading blanks mean no tag") << "  [00:01]a\n[00:02]b" << Lines{{2'000, "b"}};

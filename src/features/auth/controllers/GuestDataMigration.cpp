@@ -24,8 +24,7 @@ void copyQueueSnapshot(KeyValueStore &preferences, const QString &fromScope, con
 
 void copyIds(ProfileIdList &&list, const QString &fromScope, const QString &toScope)
 {
-    for (const QString &id : list.ids(fromScope))
-        list.add(toScope, id);
+    list.addAll(toScope, list.ids(fromScope));
 }
 
 }
@@ -36,7 +35,11 @@ void migrateGuestData(KeyValueStore &preferences, const QString &fromScope, cons
         return;
     try {
         WatchHistoryStore history(preferences);
-        for (const WatchHistoryEntry &entry : history.loadAll(fromScope)) {
+        // Only as many as the history keeps can survive; a longer stored list (written
+        // by hand or by an older version) would otherwise cost one rewrite per entry.
+        QList<WatchHistoryEntry> entries = history.loadAll(fromScope);
+        entries.resize(std::min(entries.size(), WatchHistoryStore::kMaxEntries));
+        for (const WatchHistoryEntry &entry : std::as_const(entries)) {
             history.recordProgress(toScope, entry.mediaId, entry.kind, std::chrono::milliseconds(entry.positionMs),
                                    std::chrono::milliseconds(entry.durationMs));
         }

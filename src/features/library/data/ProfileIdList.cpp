@@ -1,6 +1,7 @@
 #include "ProfileIdList.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace zel {
 
@@ -34,6 +35,21 @@ void ProfileIdList::add(const QString &profileId, const QString &mediaId)
         return;
     list << mediaId;
     m_preferences.setStringList(keyFor(profileId), list);
+}
+
+void ProfileIdList::addAll(const QString &profileId, const QStringList &mediaIds)
+{
+    QStringList list = ids(profileId);
+    QSet<QString> present(list.cbegin(), list.cend());
+    const qsizetype before = list.size();
+    for (const QString &id : mediaIds) {
+        if (!present.contains(id)) {
+            present.insert(id);
+            list << id;
+        }
+    }
+    if (list.size() != before)
+        m_preferences.setStringList(keyFor(profileId), list);
 }
 
 void ProfileIdList::remove(const QString &profileId, const QString &mediaId)

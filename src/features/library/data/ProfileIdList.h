@@ -18,6 +18,8 @@ public:
     bool contains(const QString &profileId, const QString &mediaId) const;
     // Appends the id and writes the list back; an id already present writes nothing.
     void add(const QString &profileId, const QString &mediaId);
+    // add() for each id in order, with one read and at most one write.
+    void addAll(const QString &profileId, const QStringList &mediaIds);
     // Removes the first occurrence of the id; the list is written back even when the id
     // was absent.
     void remove(const QString &profileId, const QString &mediaId);

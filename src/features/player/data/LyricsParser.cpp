@@ -9,7 +9,7 @@ namespace {
 
 const QRegularExpression &lrcTimeTag()
 {
-    static const QRegularExpression tag(QStringLiteral(R"(^\[(\d{1,3}):(\d{2})(?:\.(\d{1,3}))?\](.*)$)"));
+    static const QRegularExpression tag(QStringLiteral(R"(\[(\d{1,3}):(\d{2})(?:\.(\d{1,3}))?\])"));
     return tag;
 }
 
@@ -54,16 +54,22 @@ QList<LyricLine> parseLrc(const QString &text)
                 offset = *micros;
             continue;
         }
+        // The tags lead the line one after another; each match starts where the last one
+        // ended, so a line of many tags costs its length once.
         QList<qint64> times;
-        QString rest = line;
-        for (QRegularExpressionMatch match = lrcTimeTag().match(rest); match.hasMatch(); match = lrcTimeTag().match(rest)) {
-            const qint64 minutes = match.captured(1).toLongLong();
-            const qint64 seconds = match.captured(2).toLongLong();
+        qsizetype textStart = 0;
+        for (QRegularExpressionMatch match = lrcTimeTag().match(line, 0, QRegularExpression::NormalMatch,
+                                                                 QRegularExpression::AnchorAtOffsetMatchOption);
+             match.hasMatch();
+             match = lrcTimeTag().match(line, textStart, QRegularExpression::NormalMatch,
+                                        QRegularExpression::AnchorAtOffsetMatchOption)) {
+            const qint64 minutes = match.capturedView(1).toLongLong();
+            const qint64 seconds = match.capturedView(2).toLongLong();
             const qint64 fraction = match.captured(3).leftJustified(3, u'0').toLongLong();
             times.append(minutes * 60'000'000 + seconds * 1'000'000 + fraction * 1000);
-            rest = match.captured(4);
+            textStart = match.capturedEnd(0);
         }
-        const QString lyric = rest.trimmed();
+        const QString lyric = line.mid(textStart).trimmed();
         for (const qint64 time : std::as_const(times))
             lines.append(LyricLine(std::chrono::microseconds(time), lyric));
     }
