@@ -110,7 +110,10 @@ void PlaybackController::seekBy(Duration delta)
     const Duration total = duration();
     if (total <= Duration::zero())
         return;
-    const Duration target = std::clamp(position() + delta, Duration::zero(), total);
+    // The offset may come from outside (a desktop media control): clamp before adding so
+    // that no sum can overflow.
+    const Duration from = std::clamp(position(), Duration::zero(), total);
+    const Duration target = from + std::clamp(delta, -from, total - from);
     seek(double(target.count()) / double(total.count()));
 }
 

@@ -310,6 +310,12 @@ private slots:
         QCOMPARE(engine.calls.constLast(), QStringLiteral("seek 60000"));
         m_controller->seekBy(-90s);
         QCOMPARE(engine.calls.constLast(), QStringLiteral("seek 0"));
+        // Offsets at the ends of the range (a desktop media control may send any) clamp.
+        m_controller->seekBy(Duration::max());
+        QCOMPARE(engine.calls.constLast(), QStringLiteral("seek 60000"));
+        engine.setPosition(30s);
+        m_controller->seekBy(Duration::min());
+        QCOMPARE(engine.calls.constLast(), QStringLiteral("seek 0"));
     }
 
     // Collapsing the player pauses a movie, not a song; expanding resumes only that pause.

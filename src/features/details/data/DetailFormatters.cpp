@@ -4,6 +4,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -16,7 +17,8 @@ struct DurationParts {
 
 DurationParts splitDuration(std::chrono::microseconds duration)
 {
-    const qint64 totalSeconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    // A negative length from the service shows as none rather than "-1:-1".
+    const qint64 totalSeconds = std::max<qint64>(std::chrono::duration_cast<std::chrono::seconds>(duration).count(), 0);
     return {totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60};
 }
 

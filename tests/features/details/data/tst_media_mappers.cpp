@@ -188,6 +188,7 @@ private slots:
         QTest::newRow("45 min") << qint64(2700) << false << "45:00" << "45 min";
         QTest::newRow("Persian") << qint64(3725) << true << "۱:۰۲:۰۵" << "۱ ساعت ۲ دقیقه";
         QTest::newRow("Persian under a minute") << qint64(30) << true << "۰:۳۰" << "۰ دقیقه";
+        QTest::newRow("negative, from a broken answer") << qint64(-61) << false << "0:00" << "0 min";
     }
     void durationsReadInTheLanguage()
     {
