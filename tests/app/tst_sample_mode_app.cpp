@@ -9,6 +9,7 @@
 #include "core/playback/PlaybackDefaults.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/media/GlassMediaCard.h"
+#include "core/widgets/states/StateViews.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/library/data/PlaylistService.h"
@@ -210,6 +211,13 @@ private slots:
         QVERIFY(isLocal(first));
         openTitle(QStringLiteral("/album/al1"), QStringLiteral("album-detail"));
         playFromThePage(first);
+    }
+
+    // No service publishes installers here: the releases page is empty, and asks nobody.
+    void theReleasesPageIsEmpty()
+    {
+        appRouter().go(QStringLiteral("/releases"));
+        QTRY_VERIFY(find<StatePanel>(m_window, QStringLiteral("releases-body")));
     }
 
     // Films are for members: a guest's Play on a film leads to sign-in and plays nothing.

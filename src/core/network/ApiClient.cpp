@@ -162,6 +162,16 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
         call.body ? state->network->sendCustomRequest(request, call.method, *call.body)
                   : state->network->sendCustomRequest(request, call.method, static_cast<QIODevice *>(nullptr)));
 
+    // An answer far beyond any page of the service is refused while it arrives, before it
+    // holds the memory.
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, raw = reply.get()](qint64 received, qint64) {
+                         if (received > ApiClient::maxResponseBytes && !tooLarge) {
+                             tooLarge = true;
+                             raw->abort();
+                         }
+                     });
     bool timedOut = false;
     // The time-out can end this coroutine from inside the timer's own signal.
     const std::unique_ptr<ClockTimer, DeleteLater> timer(appClock().createTimer().release());
@@ -176,6 +186,12 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
     if (timedOut) {
         throw NetworkException(std::make_exception_ptr(
             TimeoutException(QString::fromLatin1(call.method) + QLatin1Char(' ') + pathForLogs(call.path))));
+    }
+    if (tooLarge) {
+        qCWarning(lcApi).noquote() << QStringLiteral("%1 %2: the answer is over %3 bytes; refused request_id=%4")
+                                          .arg(QString::fromLatin1(call.method), pathForLogs(call.path),
+                                               QString::number(ApiClient::maxResponseBytes), call.requestId);
+        throw FormatException(QStringLiteral("the answer is too large"));
     }
     if (isTransportFailure(*reply))
         throw NetworkException(std::make_exception_ptr(TransportException(reply->errorString())));

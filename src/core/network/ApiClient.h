@@ -22,9 +22,12 @@ class ApiClientState;
 // Every call completes with a JSON object (a body that is not an object arrives as
 // {"data": body}), or fails with ApiException (a status outside 2xx), NetworkException
 // (no answer in time, or the transport failed) or FormatException (a 2xx body that is
-// not JSON).
+// not JSON, or an answer over maxResponseBytes).
 class ApiClient {
 public:
+    // Far above any page the service sends; a larger answer is refused as it arrives.
+    static constexpr qint64 maxResponseBytes = 32 * 1024 * 1024;
+
     using AccessTokenProvider = std::function<QCoro::Task<std::optional<QString>>()>;
     using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
     using TextProvider = std::function<std::optional<QString>()>;

@@ -672,6 +672,23 @@ private slots:
             QVERIFY2(!lines.first().contains(QLatin1String(secret)), secret);
     }
 
+    // An answer beyond any page is refused as it arrives, and not asked for again.
+    void anAnswerFarTooLargeIsRefused()
+    {
+        Harness h;
+        QByteArray huge = "{\"items\":[\"";
+        huge.append(QByteArray(ApiClient::maxResponseBytes + 1024, 'x'));
+        huge.append("\"]}");
+        h.server.setDefault(test::ScriptedResponse::withStatus(200, huge));
+        test::LogCapture log("zel.api");
+
+        QVERIFY(test::failureOf<FormatException>(h.client.get(QStringLiteral("/search?q=mina"))));
+        QCOMPARE(h.server.count("/search"), 1);
+        const QStringList lines = log.messages().filter("refused");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(!lines.first().contains("mina"), qPrintable(lines.first()));
+    }
+
     void dotSegmentsNeverLeaveTheClient_data()
     {
         QTest::addColumn<QString>("path");

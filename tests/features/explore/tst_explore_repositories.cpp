@@ -64,6 +64,18 @@ private slots:
             << "a,,b|a=saved|41 3 10|newest,popular|you";
         QTest::newRow("empty sorts become relevance")
             << QByteArray(R"({"items":[{"id":"a"}],"meta":{"available_sorts":[]}})") << "a||1 1 20|relevance|";
+        {
+            // More than the page of 20 asked for: the page only.
+            QStringList items, ids;
+            for (int i = 0; i < 25; ++i) {
+                items << QStringLiteral(R"({"id":"i%1"})").arg(i);
+                if (i < 20)
+                    ids << QStringLiteral("i%1").arg(i);
+            }
+            QTest::newRow("an answer beyond the page is cut to it")
+                << (QByteArray(R"({"items":[)") + items.join(u',').toUtf8() + "]}")
+                << ids.join(u',') + QStringLiteral("||20 1 20|relevance|");
+        }
         QTest::newRow("text total fails") << QByteArray(R"({"meta":{"total":"12"}})") << "fails";
         QTest::newRow("overflowing total fails") << QByteArray(R"({"meta":{"total":1e12}})") << "fails";
         QTest::newRow("sections as a list fails") << QByteArray(R"({"meta":{"sections":[]}})") << "fails";

@@ -29,7 +29,15 @@ SearchHit searchHitFromJson(const QJsonObject &json)
 SearchResultsPage SearchResultsPage::fromResponse(const QJsonObject &json, int requestedPage, int requestedPageSize)
 {
     SearchResultsPage result;
-    const QJsonArray items = json::optionalArray(json, QLatin1StringView("items")).value_or(QJsonArray());
+    const QJsonArray answered = json::optionalArray(json, QLatin1StringView("items")).value_or(QJsonArray());
+    // An answer longer than the page asked for is cut to it: only a page is shown, and the
+    // rest would only hold memory.
+    QJsonArray items;
+    for (const QJsonValue item : answered) {
+        if (requestedPageSize > 0 && items.size() >= requestedPageSize)
+            break;
+        items.append(item);
+    }
     for (const SearchHit &hit : json::decodeRecords(items, QLatin1StringView("items"), searchHitFromJson)) {
         result.items.append(hit.item);
         if (hit.source)

@@ -1,5 +1,6 @@
 #include "ReleasesRepository.h"
 
+#include "core/data/CatalogueMode.h"
 #include "core/network/ApiClient.h"
 
 namespace zel {
@@ -17,10 +18,16 @@ QCoro::Task<AppReleaseCatalog> RemoteReleasesRepository::fetchCatalog()
     co_return appReleaseCatalogFromJson(body);
 }
 
+QCoro::Task<AppReleaseCatalog> SampleReleasesRepository::fetchCatalog() { co_return AppReleaseCatalog{}; }
+
 ReleasesRepository &appReleasesRepository()
 {
     if (g_releasesRepository)
         return *g_releasesRepository;
+    if (runsOnSampleCatalogue()) {
+        static SampleReleasesRepository sample;
+        return sample;
+    }
     static RemoteReleasesRepository remote(appApiClient());
     return remote;
 }

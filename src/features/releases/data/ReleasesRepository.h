@@ -26,8 +26,15 @@ private:
     ApiClient &m_api;
 };
 
-// The process repository over the app's API client, made on first use; tests install
-// their own and pass nullptr to restore it.
+// Sample mode has no service to publish installers: the catalogue is empty, and nothing
+// is asked of the network.
+class SampleReleasesRepository final : public ReleasesRepository {
+public:
+    QCoro::Task<AppReleaseCatalog> fetchCatalog() override;
+};
+
+// The process repository over the app's API client (the sample one in sample mode),
+// made on first use; tests install their own and pass nullptr to restore it.
 ReleasesRepository &appReleasesRepository();
 void setAppReleasesRepository(ReleasesRepository *repository);
 
