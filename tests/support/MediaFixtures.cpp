@@ -20,6 +20,24 @@ QString MediaFixtures::audioFile()
     return m_audio;
 }
 
+QString MediaFixtures::longAudioFile()
+{
+    if (m_longAudio.isEmpty()
+        && ffmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=60", "-c:a", "libvorbis", path("long-sine.ogg")}))
+        m_longAudio = path("long-sine.ogg");
+    return m_longAudio;
+}
+
+QString MediaFixtures::movieFile()
+{
+    if (m_movie.isEmpty()
+        && ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=30", "-f", "lavfi", "-i",
+                   "sine=frequency=440:duration=30", "-c:v", "mpeg4", "-c:a", "aac", "-movflags", "+faststart",
+                   path("movie.mp4")}))
+        m_movie = path("movie.mp4");
+    return m_movie;
+}
+
 QString MediaFixtures::pcmAudioFile()
 {
     if (m_pcm.isEmpty()

@@ -24,6 +24,11 @@ public:
     // 10 s of 320x180 video at 25 fps, no sound: the left half pure red, the right half
     // pure blue, so a picture can be checked by the colour at known points.
     QString twoColourVideo();
+    // 60 s of a 330 Hz sine, Ogg Vorbis: a song that keeps playing while a test goes on.
+    QString longAudioFile();
+    // 30 s of a 160x120 test pattern with sine audio, MP4 with its index first: a player
+    // reads it from the front, so a body cut short is met at a known point of the film.
+    QString movieFile();
     // An MP4 cut off before its index: no player can open it.
     QString truncatedFile();
     // 30 s of a 1920x1080 moving test pattern at 25 fps, H.264, no sound (benchmarks).
@@ -43,6 +48,8 @@ private:
     QString m_truncated;
     QString m_twoColour;
     QString m_fullHd;
+    QString m_longAudio;
+    QString m_movie;
 };
 
 }

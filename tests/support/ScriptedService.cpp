@@ -28,12 +28,7 @@ ScriptedService::ScriptedService(std::chrono::seconds accessLifetime) : m_access
         return ScriptedResponse::json(compact({{"data", m_profiles}}));
     });
     m_profiles = {QJsonObject{{"id", "p1"}, {"name", "Sara"}, {"avatar_index", 0}, {"maturity_level", "adult"}, {"is_kids", false}}};
-    setHomeFeed(QString(), {{"sections", QJsonArray{QJsonObject{
-                                             {"id", "fresh"},
-                                             {"title", homeRailTitle},
-                                             {"items", QJsonArray{QJsonObject{{"id", "m1"}, {"title", "Harbour Lights"}, {"content_type", "movie"}},
-                                                                  QJsonObject{{"id", "t1"}, {"title", "Night Drive"}, {"content_type", "song"}}}},
-                                         }}}});
+    setHomeFeed(QString(), m_catalogue.homeFeed());
     route("/feed/home", Access::anyone, [this](const RecordedRequest &request) {
         const QString profile = QString::fromUtf8(request.header("X-Viewing-Profile-Id"));
         return ScriptedResponse::json(compact(m_feeds.value(profile, m_feeds.value(QString()))));

@@ -2,6 +2,7 @@
 
 #include "Ed25519TestKey.h"
 #include "LoopbackServer.h"
+#include "ScriptedCatalogue.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -32,6 +33,8 @@ public:
     bool isReady() const { return m_key.isValid() && m_server.port() != 0; }
     LoopbackServer &server() { return m_server; }
     const LoopbackServer &server() const { return m_server; }
+    // Its titles, their manifests and media.
+    ScriptedCatalogue &catalogue() { return m_catalogue; }
 
     // What the application under test is started with.
     QString configHost() const;
@@ -77,6 +80,7 @@ private:
     int m_rejected = 0;
     QJsonArray m_profiles;
     QHash<QString, QJsonObject> m_feeds;
+    ScriptedCatalogue m_catalogue{*this, std::chrono::minutes(10)};
 };
 
 }

@@ -2,6 +2,8 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/ZelvantaApp.h"
+#include "core/playback/PlaybackController.h"
+#include "core/playback/PlayerOverlayController.h"
 #include "platform/glass/GlassSemantics.h"
 
 #include <QAbstractButton>
@@ -31,6 +33,20 @@ QString shownText(const QWidget *widget)
     if (const auto *glass = dynamic_cast<const GlassSemantics *>(widget))
         return glass->semanticsLabel();
     return widget->accessibleName();
+}
+
+// What the player holds: the item current and the one a play request waits for, whether
+// it plays, where, and whether the full player is open.
+QJsonObject describePlayback()
+{
+    const PlaybackController &playback = demoPlayback();
+    const std::optional<MediaItem> pending = playback.pendingItem();
+    const auto position = std::chrono::duration_cast<std::chrono::milliseconds>(playback.position());
+    return {{QStringLiteral("item"), playback.queue().current().id()},
+            {QStringLiteral("pending"), pending ? pending->id() : QString()},
+            {QStringLiteral("playing"), playback.isPlaying()},
+            {QStringLiteral("position_ms"), qint64(position.count())},
+            {QStringLiteral("open"), demoPlayerOverlay().expanded()}};
 }
 
 QJsonObject describe(const QWidget *widget)
@@ -111,8 +127,10 @@ QJsonObject RemoteControl::state() const
     // The router exists once start-up has built the application.
     const bool started = m_window.findChild<ZelvantaApp *>() != nullptr;
     state.insert(QStringLiteral("started"), started);
-    if (started)
+    if (started) {
         state.insert(QStringLiteral("location"), appRouter().location());
+        state.insert(QStringLiteral("playback"), describePlayback());
+    }
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {

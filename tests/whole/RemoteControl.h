@@ -13,7 +13,8 @@ namespace zel::test {
 // per line and answering each with one JSON line.
 //   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
 //   {"text": "abc"}               types the text into the focused control
-//   {"state": true}               where the app is: location, focused control, texts shown
+//   {"state": true}               where the app is: location, focused control, texts shown,
+//                                 what the player holds
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:

@@ -1,19 +1,11 @@
 // test-needs: session-bus display
+#include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 
 #include <QtTest>
 
 using namespace zel::test;
-
-namespace {
-
-bool focusIs(const AppState &state, const QString &name)
-{
-    return state.json.value("focus").toObject().value("name").toString() == name;
-}
-
-}
 
 class SignInTest : public QObject {
     Q_OBJECT
@@ -28,28 +20,7 @@ private slots:
         WholeApp app(service);
         app.setReturningUser();
         QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(ScriptedService::homeRailTitle); }),
-                 app.lastState().dump() + service.requestLog() + app.output());
-
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return state.focusText() == "Sign in"; }),
-                 app.lastState().dump().constData());
-        app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/auth"; }),
-                 app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return state.focusText() == "Sign In"; }),
-                 app.lastState().dump().constData());
-        app.press({"Return"});
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-email"); }),
-                 app.lastState().dump().constData());
-        app.type(ScriptedService::email);
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-password"); }),
-                 app.lastState().dump().constData());
-        app.type(ScriptedService::password);
-        app.press({"Return"});
-        QVERIFY2(app.waitFor([&](const AppState &state) {
-                     return service.server().count("/profiles") > 0 && state.shows("Sara");
-                 }),
-                 app.lastState().dump().constData());
+        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog() + app.output());
         QCOMPARE(service.server().count("/auth/login"), 1);
 
         // The account page asks the service with the token that has just run out.

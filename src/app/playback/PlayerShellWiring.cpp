@@ -15,12 +15,18 @@
 namespace zel {
 namespace {
 
-// What the pill shows: the pending item while one is pending, else the current one.
+// What the player shows: the pending item while one is pending, else the current one.
+MediaItem shownPlayerItem()
+{
+    const PlaybackController &playback = demoPlayback();
+    return playback.pendingItem().value_or(playback.queue().current());
+}
+
 GlassMiniPlayerInputs miniPlayerInputsNow(bool floating)
 {
     PlaybackController &playback = demoPlayback();
     const std::optional<MediaItem> pending = playback.pendingItem();
-    GlassMiniPlayerInputs inputs{pending.value_or(playback.queue().current())};
+    GlassMiniPlayerInputs inputs{shownPlayerItem()};
     inputs.playing = std::holds_alternative<PlaybackPlaying>(playback.phase());
     inputs.buffering = pending.has_value();
     // Pointer users of wide windows see the close button; the dock shows it on focus.
@@ -76,12 +82,11 @@ void plugPlayerIntoShell(AppShellSources &sources)
     QObject::connect(&overlay, &ChangeNotifier::changed, &overlay,
                      [&sources, &overlay] { sources.playerExpanded.setValue(overlay.expanded()); });
     sources.playerExpanded.setValue(overlay.expanded());
-    sources.playerShows = [](const QString &id) {
-        return demoPlayerOverlay().expanded() && demoPlayback().queue().current().id() == id;
-    };
+    // The location names what the player shows, also while its play request is pending:
+    // reading that location back must not start the same item again.
+    sources.playerShows = [](const QString &id) { return demoPlayerOverlay().expanded() && shownPlayerItem().id() == id; };
     sources.playerLocation = [] {
-        PlaybackController &player = demoPlayback();
-        const MediaItem item = player.pendingItem().value_or(player.queue().current());
+        const MediaItem item = shownPlayerItem();
         if (item.id().isEmpty())
             return QList<std::pair<QString, QString>>{};
         return QUrlQuery(playerLocation(QUrl(), item)).queryItems();

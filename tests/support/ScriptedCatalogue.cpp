@@ -1,0 +1,198 @@
+#include "ScriptedCatalogue.h"
+
+#include "ScriptedService.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+namespace zel::test {
+namespace {
+
+constexpr qint64 kSongMs = 60000;
+constexpr qint64 kMovieMs = 30000;
+
+QByteArray compactJson(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
+
+QJsonObject songJson(const CatalogueTitle &title)
+{
+    return {{"id", title.id}, {"title", title.name}, {"subtitle", "Lumen"}, {"duration_ms", kSongMs}, {"is_premium", false}};
+}
+
+QJsonObject movieJson(const CatalogueTitle &title, bool premium)
+{
+    return {{"id", title.id},          {"title", title.name}, {"genre", "Drama"},         {"year", 2024},
+            {"description", "A film."}, {"duration_ms", kMovieMs}, {"is_premium", premium}};
+}
+
+QUrlQuery queryOf(const RecordedRequest &request)
+{
+    const qsizetype mark = request.target.indexOf('?');
+    return QUrlQuery(mark < 0 ? QString() : QString::fromUtf8(request.target.mid(mark + 1)));
+}
+
+}
+
+ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seconds addressLifetime)
+    : m_service(service), m_addressLifetime(addressLifetime)
+{
+    for (int i = 0; i < 4; ++i)
+        m_signingKey += QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    QJsonArray albumSongs;
+    for (const CatalogueTitle &title : ScriptedCatalogue::albumSongs) {
+        addTitle({title, QStringLiteral("song"), songJson(title), false, false});
+        albumSongs.append(songJson(title));
+    }
+    addTitle({song, QStringLiteral("song"), songJson(song)});
+    addTitle({album, QStringLiteral("album"),
+              {{"id", album.id}, {"title", album.name}, {"artist_name", "Lumen"}, {"year", 2023}, {"songs", albumSongs}}});
+    addTitle({movie, QStringLiteral("movie"), movieJson(movie, false)});
+    addTitle({premiumMovie, QStringLiteral("movie"), movieJson(premiumMovie, true)});
+}
+
+void ScriptedCatalogue::addTitle(const Entry &entry)
+{
+    m_entries.append(entry);
+    const QByteArray base = "/media/" + entry.title.id.toUtf8();
+    m_service.route(base, ScriptedService::Access::anyone,
+                    [this, entry](const RecordedRequest &request) { return details(entry, request); });
+    if (entry.contentType == QLatin1String("album"))
+        return;
+    m_service.route(base + "/playback", ScriptedService::Access::anyone,
+                    [this, entry](const RecordedRequest &) { return manifest(entry); });
+    m_service.server().route(mediaPath(entry), [this, entry](const RecordedRequest &request) { return media(entry, request); });
+}
+
+QJsonObject ScriptedCatalogue::homeFeed() const
+{
+    QJsonArray items;
+    for (const Entry &entry : m_entries) {
+        if (!entry.onHome)
+            continue;
+        items.append(QJsonObject{{"id", entry.title.id},
+                                 {"title", entry.title.name},
+                                 {"content_type", entry.contentType},
+                                 {"is_premium", entry.details.value("is_premium").toBool()}});
+    }
+    return {{"sections", QJsonArray{QJsonObject{{"id", "fresh"}, {"title", ScriptedService::homeRailTitle}, {"items", items}}}}};
+}
+
+ScriptedResponse ScriptedCatalogue::details(const Entry &entry, const RecordedRequest &request)
+{
+    const QString type = queryOf(request).queryItemValue(QStringLiteral("type"));
+    const bool matches = type == entry.contentType || (type == QLatin1String("track") && entry.contentType == QLatin1String("song"));
+    if (!matches)
+        return ScriptedResponse::json(R"({"message":"Not found."})", 404);
+    QJsonObject answer = entry.details;
+    if (entry.ownAddress) {
+        const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+        answer.insert("stream_url", signedAddress(entry, expiry).toString());
+    }
+    return ScriptedResponse::json(compactJson(answer));
+}
+
+ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
+{
+    if (m_streamLimitReached)
+        return ScriptedResponse::json(R"({"code":"STREAM_LIMIT_EXCEEDED","message":"Too many devices are streaming."})", 403);
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    const bool video = entry.contentType == QLatin1String("movie");
+    QJsonObject variant{{"url", signedAddress(entry, expiry).toString()},
+                        {"quality", "hd"},
+                        {"mime_type", video ? "video/mp4" : "audio/ogg"}};
+    if (video) {
+        variant.insert("width", 160);
+        variant.insert("height", 120);
+    } else {
+        variant.insert("bitrate_kbps", 160);
+    }
+    const QJsonObject data{{"variants", QJsonArray{variant}}, {"expires_at", expiry.toString(Qt::ISODate)}};
+    return ScriptedResponse::json(compactJson({{"data", data}}));
+}
+
+QUrl ScriptedCatalogue::signedAddress(const Entry &entry, const QDateTime &expiry)
+{
+    const QByteArray path = mediaPath(entry);
+    const QByteArray expires = QByteArray::number(expiry.toSecsSinceEpoch());
+    const QByteArray nonce = QByteArray::number(++m_issued);
+    QUrl url = m_service.server().baseUrl();
+    url.setPath(QString::fromUtf8(path));
+    url.setQuery(QStringLiteral("expires=%1&n=%2&signature=%3")
+                     .arg(QString::fromLatin1(expires), QString::fromLatin1(nonce),
+                          QString::fromLatin1(signature(path, expires, nonce))));
+    return url;
+}
+
+ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequest &request)
+{
+    if (m_withheld.contains(entry.title.id))
+        return ScriptedResponse::withStatus(404);
+    const QUrlQuery query = queryOf(request);
+    const QByteArray expires = query.queryItemValue(QStringLiteral("expires")).toLatin1();
+    const QByteArray nonce = query.queryItemValue(QStringLiteral("n")).toLatin1();
+    const QByteArray sig = query.queryItemValue(QStringLiteral("signature")).toLatin1();
+    const bool holds = !sig.isEmpty() && sig == signature(mediaPath(entry), expires, nonce) && !m_revokedSignatures.contains(sig)
+                       && QDateTime::currentSecsSinceEpoch() < expires.toLongLong();
+    if (!holds) {
+        ++m_refused;
+        return ScriptedResponse::withStatus(403);
+    }
+    const QByteArray content = contentFor(entry);
+    ScriptedResponse response = staticFileResponse(request, content, '"' + entry.contentType.toUtf8() + "-1\"");
+    if (m_expiringMidPlay.remove(entry.title.id)) {
+        m_revokedSignatures.insert(sig);
+        const qsizetype first = content.size() - response.body.size();
+        response.declaredLength = response.body.size();
+        response.body = response.body.left(std::max<qsizetype>(0, content.size() / 3 - first));
+        response.closeAfterBody = true;
+    }
+    return response;
+}
+
+int ScriptedCatalogue::manifestRequests(const QString &titleId) const
+{
+    return m_service.server().count("/media/" + titleId.toUtf8() + "/playback");
+}
+
+QStringList ScriptedCatalogue::mediaAddressesAsked(const QString &titleId) const
+{
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.title.id == titleId; });
+    QStringList addresses;
+    if (entry == m_entries.end())
+        return addresses;
+    const QByteArray path = mediaPath(*entry);
+    for (const RecordedRequest &request : m_service.server().requests()) {
+        const QString address = QString::fromUtf8(request.target);
+        if (request.path() == path && !addresses.contains(address))
+            addresses << address;
+    }
+    return addresses;
+}
+
+QByteArray ScriptedCatalogue::signature(const QByteArray &path, const QByteArray &expires, const QByteArray &nonce) const
+{
+    return QMessageAuthenticationCode::hash(path + '|' + expires + '|' + nonce, m_signingKey, QCryptographicHash::Sha256)
+        .toHex();
+}
+
+QByteArray ScriptedCatalogue::contentFor(const Entry &entry)
+{
+    const auto known = m_contents.constFind(entry.contentType);
+    if (known != m_contents.cend())
+        return *known;
+    QFile file(entry.contentType == QLatin1String("movie") ? m_media.movieFile() : m_media.longAudioFile());
+    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_contents.insert(entry.contentType, content);
+    return content;
+}
+
+QByteArray ScriptedCatalogue::mediaPath(const Entry &entry)
+{
+    return "/files/" + entry.title.id.toUtf8() + (entry.contentType == QLatin1String("movie") ? ".mp4" : ".ogg");
+}
+
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "LoopbackServer.h"
+#include "MediaFixtures.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+#include <chrono>
+
+namespace zel::test {
+
+class ScriptedService;
+
+// One title of the scripted catalogue: its id and the title its pages and cards show.
+struct CatalogueTitle {
+    QString id;
+    QString name;
+};
+
+// The catalogue side of the scripted service: a few titles with their detail answers
+// ("/media/<id>?type=<kind>"), their playback manifests ("/media/<id>/playback") and their
+// media, made with ffmpeg when first asked for. A manifest (and the detail answer of a
+// song or film, as its own "stream_url") hands out a media address signed for a while,
+// with a signature of its own each time ("expires" and "signature" in the query); the
+// media route answers byte ranges (Range, If-Range, 206) and refuses with 403 an address
+// whose time has run out or whose signature does not hold.
+class ScriptedCatalogue {
+public:
+    static inline const CatalogueTitle song{QStringLiteral("t1"), QStringLiteral("Night Drive")};
+    // An album of two songs, which play from their manifests only.
+    static inline const CatalogueTitle album{QStringLiteral("a1"), QStringLiteral("Blue Hours")};
+    static inline const CatalogueTitle albumSongs[] = {{QStringLiteral("t2"), QStringLiteral("Morning Tide")},
+                                                      {QStringLiteral("t3"), QStringLiteral("Low Sun")}};
+    static inline const CatalogueTitle movie{QStringLiteral("m1"), QStringLiteral("Harbour Lights")};
+    // A film for premium members only.
+    static inline const CatalogueTitle premiumMovie{QStringLiteral("m2"), QStringLiteral("Gold Coast")};
+
+    // Registers its routes on the service, which owns it.
+    ScriptedCatalogue(ScriptedService &service, std::chrono::seconds addressLifetime);
+
+    // A feed whose one rail, titled ScriptedService::homeRailTitle, holds every title.
+    QJsonObject homeFeed() const;
+
+    // While reached, every manifest is refused with the error the service gives when too
+    // many devices stream on the account.
+    void setStreamLimitReached(bool reached) { m_streamLimitReached = reached; }
+    // From now on the title's media answer 404, as a file missing from the storage does.
+    void withholdMedia(const QString &titleId) { m_withheld.insert(titleId); }
+    // The title's next media answer sends the first third of the file at most and drops
+    // the connection; the address it was asked by runs out with it: a signed address
+    // expiring while the title plays.
+    void expireMidPlay(const QString &titleId) { m_expiringMidPlay.insert(titleId); }
+
+    int manifestRequests(const QString &titleId) const;
+    // The distinct addresses the title's media were asked by, in the order first asked:
+    // one per manifest that was played from.
+    QStringList mediaAddressesAsked(const QString &titleId) const;
+    // Media requests refused for an address that had run out or did not hold.
+    int refusedMediaRequests() const { return m_refused; }
+
+private:
+    struct Entry {
+        CatalogueTitle title;
+        QString contentType; // as the feed names it: "song", "album", "movie"
+        QJsonObject details; // the detail answer
+        bool onHome = true;     // on the home feed's rail
+        bool ownAddress = true; // its detail answer carries a signed "stream_url" of its own
+    };
+
+    void addTitle(const Entry &entry);
+    ScriptedResponse details(const Entry &entry, const RecordedRequest &request);
+    ScriptedResponse manifest(const Entry &entry);
+    ScriptedResponse media(const Entry &entry, const RecordedRequest &request);
+    // A new address of the title's media, signed until expiry.
+    QUrl signedAddress(const Entry &entry, const QDateTime &expiry);
+    QByteArray signature(const QByteArray &path, const QByteArray &expires, const QByteArray &nonce) const;
+    // The media file of a title's kind, made on first use.
+    QByteArray contentFor(const Entry &entry);
+    static QByteArray mediaPath(const Entry &entry);
+
+    ScriptedService &m_service;
+    std::chrono::seconds m_addressLifetime;
+    QByteArray m_signingKey;
+    MediaFixtures m_media;
+    QHash<QString, QByteArray> m_contents; // content type -> file content
+    QList<Entry> m_entries;
+    int m_issued = 0;
+    int m_refused = 0;
+    bool m_streamLimitReached = false;
+    QSet<QString> m_withheld;
+    QSet<QString> m_expiringMidPlay;
+    QSet<QByteArray> m_revokedSignatures;
+};
+
+}

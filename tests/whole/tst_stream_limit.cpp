@@ -1,0 +1,56 @@
+// test-needs: session-bus display
+#include "KeyFlows.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+class StreamLimitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A song that cannot play leaves its error in the player; then the service refuses a
+    // film at Play because too many devices stream on the account. The refusal is told,
+    // the player it opened closes, and the song's error is nowhere to be seen.
+    void aRefusalAtPlayClosesThePlayerWithoutAnEarlierError()
+    {
+        const QString loadFailed = QStringLiteral("Couldn't play this item — try again.");
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedCatalogue &catalogue = service.catalogue();
+        WholeApp app(service);
+        app.setReturningUser();
+        QVERIFY2(app.start(), app.output().constData());
+
+        catalogue.withholdMedia(ScriptedCatalogue::song.id);
+        QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::song), app.lastState().dump() + service.requestLog());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(loadFailed); }, std::chrono::seconds(60)),
+                 app.lastState().dump() + service.requestLog());
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/"; }), app.lastState().dump().constData());
+
+        QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::movie), app.lastState().dump() + service.requestLog());
+        catalogue.setStreamLimitReached(true);
+        app.press({"Return"});
+        const QString refusal = QStringLiteral(
+            "Too many devices are streaming on your account right now. Stop playback elsewhere and try again.");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+        QVERIFY2(!app.lastState().location().contains("player="), app.lastState().dump().constData());
+        QVERIFY2(!app.lastState().shows(loadFailed), app.lastState().dump().constData());
+        QCOMPARE(catalogue.manifestRequests(ScriptedCatalogue::movie.id), 1);
+        QVERIFY(catalogue.mediaAddressesAsked(ScriptedCatalogue::movie.id).isEmpty());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(StreamLimitTest)
+#include "tst_stream_limit.moc"
