@@ -5,6 +5,7 @@
 #include "core/settings/SettingsService.h"
 #include "features/explore/widgets/ExploreTabRow.h"
 #include "features/settings/widgets/SettingsRows.h"
+#include "FirstLaunchHome.h"
 #include "l10n/AppLocalizations.h"
 #include "main.h"
 #include "platform/glass/GlassSegmentedControl.h"
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zel;
@@ -113,7 +113,7 @@ void settle()
 class ScreenReaderTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    test::FirstLaunchHome m_home;
     QMainWindow *m_window = nullptr;
 
     void go(const QString &location)
@@ -140,10 +140,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
         QAccessible::setActive(true);
         registerPlatformLayers();
         m_window = new QMainWindow;
