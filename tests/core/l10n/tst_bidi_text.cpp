@@ -1,5 +1,6 @@
 #include "core/l10n/BidiText.h"
 
+#include <QGlyphRun>
 #include <QTextLayout>
 #include <QTest>
 
@@ -7,8 +8,8 @@ using namespace zel;
 
 namespace {
 
-// Where a run of the text is drawn on one right-to-left line: the middle of the span
-// between the cursor before its first character and the cursor after its last.
+// Where a run of the text is drawn on one right-to-left line: the middle of the glyphs
+// drawn for its characters.
 struct DrawnLine {
     QTextLayout layout;
     QTextLine line;
@@ -26,7 +27,10 @@ struct DrawnLine {
 
     qreal middleAt(qsizetype start, qsizetype length) const
     {
-        return (line.cursorToX(int(start)) + line.cursorToX(int(start + length))) / 2;
+        QRectF box;
+        for (const QGlyphRun &run : layout.glyphRuns(int(start), int(length)))
+            box |= run.boundingRect();
+        return box.center().x();
     }
     qreal middleOf(const QString &run) const { return middleAt(layout.text().indexOf(run), run.size()); }
 };
@@ -53,7 +57,7 @@ private slots:
         QFETCH(QStringList, facts);
         const DrawnLine drawn(joinIsolated(facts, u" · "));
         for (qsizetype i = 0; i + 1 < facts.size(); ++i)
-            QVERIFY2(drawn.middleOf(facts[i]) > drawn.middleOf(facts[i + 1]), qPrintable(facts[i] + u" | " + facts[i + 1]));
+            QVERIFY2(drawn.middleOf(facts[i]) > drawn.middleOf(facts[i + 1]), qPrintable(facts[i] + QStringLiteral(" | ") + facts[i + 1]));
     }
 
     // A Latin piece alone in a Persian line reads left to right, marks included: the

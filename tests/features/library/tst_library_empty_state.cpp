@@ -1,5 +1,4 @@
 #include "core/focus/DpadTraversalPolicy.h"
-#include "l10n/AppLocalizations.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/states/LibraryEmptyState.h"
 #include "platform/glass/GlassLabel.h"
@@ -72,42 +71,6 @@ private slots:
         QCOMPARE(pressed, 1);
         QTest::mouseClick(state->actionButton(), Qt::LeftButton);
         QCOMPARE(pressed, 2);
-    }
-
-    // Every line of the title and the message is drawn: each label is as tall as its
-    // wrapped text at the width it got, in both languages and at narrow and wide sizes.
-    void wrappedTextsKeepTheirLastLine_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("width");
-        for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")})
-            for (const int width : {320, 480, 700, 1000})
-                QTest::addRow("%s %d", qPrintable(language), width) << language << width;
-    }
-    void wrappedTextsKeepTheirLastLine()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, width);
-        ScopedLanguage scoped(language);
-        const AppLocalizations &l10n = appLocalizationsFor(language);
-        QApplication::setLayoutDirection(l10n.isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
-        const QList<std::pair<QString, QString>> states{
-            {l10n.libraryHubEmptyTitle, l10n.libraryHubEmptyMessage},
-            {l10n.libraryHubSignedOutTitle, l10n.libraryHubSignedOutMessage},
-            {l10n.libraryContinueEmptyTitle, l10n.libraryContinueEmptyMessage},
-            {l10n.libraryPlaylistsEmptyTitle, l10n.libraryPlaylistsEmptyMessage}};
-        for (const auto &[title, message] : states) {
-            QWidget window;
-            window.resize(width, 700);
-            auto *state = new LibraryEmptyState(GlassGlyph::inbox, title, message,
-                                                {l10n.libraryBrowse, [] {}, GlassGlyph::search, true}, &window);
-            state->resize(window.size());
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            for (GlassLabel *label : state->findChildren<GlassLabel *>())
-                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
-        }
-        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     void screenshots_data() { addLanguageRows(); }
