@@ -217,7 +217,7 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("optional, en") << "en" << false << "Update available" << QStringList{"Update", "Later"};
         QTest::newRow("mandatory, en") << "en" << true << "Update required" << QStringList{"Update"};
-        QTest::newRow("optional, fa") << "fa" << false << "نسخه جدید موجود است" << QStringList{"بهروزرسانی", "بعداً"};
+        QTest::newRow("optional, fa") << "fa" << false << "نسخه جدید موجود است" << QStringList{"به‌روزرسانی", "بعداً"};
     }
 
     void anUpdateOfferShowsItsNotesAndLaterOnlyWhenOptional()

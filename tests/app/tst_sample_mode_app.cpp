@@ -17,6 +17,7 @@
 #include "features/library/widgets/PlaylistNameSheet.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "FirstLaunchHome.h"
 #include "main.h"
 #include "platform/glass/GlassOverlay.h"
 
@@ -27,7 +28,6 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zel;
@@ -119,7 +119,7 @@ bool isLocal(const MediaItem &item)
 class SampleModeAppTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    test::FirstLaunchHome m_home;
     std::unique_ptr<NetworkTraps> m_traps;
     QMainWindow *m_window = nullptr;
 
@@ -159,12 +159,7 @@ class SampleModeAppTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // A first launch: no settings, no stored session, no cached configuration.
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
         m_traps = std::make_unique<NetworkTraps>();
         QVERIFY(m_traps->qt.listening() && m_traps->media.listening());
 

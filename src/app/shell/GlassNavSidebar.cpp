@@ -36,18 +36,10 @@ public:
     {
         m_selected = selected;
         m_showLabel = showLabel;
-        setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+        setSelected(selected);
         update();
     }
     bool isSelected() const { return m_selected; }
-
-    QAccessible::State semanticsState() const override
-    {
-        QAccessible::State state;
-        state.selected = m_selected;
-        state.selectable = true;
-        return state;
-    }
 
     QSize sizeHint() const override
     {
@@ -131,6 +123,8 @@ GlassNavSidebar::GlassNavSidebar(QList<NavSidebarItem> items, NavSidebarHeader h
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: its rows take the focus, and a stop without a name would be read.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

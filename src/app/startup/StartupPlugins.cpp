@@ -17,6 +17,7 @@
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/downloads/QuickDownload.h"
 #include "core/downloads/StorageEviction.h"
@@ -59,6 +60,7 @@
 #include "features/onboarding/data/OnboardingState.h"
 #include "features/premium/data/CheckoutRepository.h"
 #include "features/premium/data/SubscriptionRepository.h"
+#include "l10n/AppLocalizations.h"
 #include "MediaSessionStartup.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/transfer/FileDownloader.h"
@@ -226,6 +228,10 @@ void plugPlayback(StartupSlots &hooks)
 {
     preparePlayback();
     plugPlaybackService(hooks);
+    // The player's own messages (a stalled stream, a failed load) in the language shown.
+    hooks.wirePlaybackLocalizations = [] {
+        wirePlaybackLocalizations([]() -> const AppLocalizations & { return appLocalizations(); });
+    };
     hooks.wirePlaybackTelemetry = [] {
         static ControllerPhaseSource phases;
         auto *funnel = new PlayFunnelReporter(phases, appAnalytics, &demoPlayback());

@@ -64,7 +64,7 @@ QString DpadTabBar::semanticsLabel() const
 {
     if (!m_label.isEmpty())
         return m_label;
-    return appLocalizations().isPersian() ? QStringLiteral("تبهای ناوبری") : QStringLiteral("Navigation tabs");
+    return appLocalizations().isPersian() ? QStringLiteral("تب‌های ناوبری") : QStringLiteral("Navigation tabs");
 }
 
 void DpadTabBar::setSemanticLabel(const QString &label)

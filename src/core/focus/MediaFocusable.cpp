@@ -52,6 +52,20 @@ void MediaFocusable::setSemanticLabel(const QString &label)
     GlassSemantics::notifyChanged(this);
 }
 
+void MediaFocusable::setSelected(bool selected)
+{
+    m_selected = selected;
+    GlassSemantics::notifyChanged(this);
+}
+
+QAccessible::State MediaFocusable::semanticsState() const
+{
+    QAccessible::State state;
+    state.selectable = m_selected.has_value();
+    state.selected = m_selected.value_or(false);
+    return state;
+}
+
 void MediaFocusable::setRadius(qreal radius)
 {
     m_radius = radius;

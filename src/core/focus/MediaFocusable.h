@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace zel {
 
@@ -27,6 +28,8 @@ public:
     void setOnActivate(std::function<void()> onActivate);
     void setOnLongPress(std::function<void()> onLongPress);
     void setSemanticLabel(const QString &label);
+    // Makes the frame one of a set of choices, read as chosen or not.
+    void setSelected(bool selected);
     void setRadius(qreal radius);
 
     qreal radius() const { return m_radius; }
@@ -36,6 +39,7 @@ public:
 
     QAccessible::Role semanticsRole() const override { return QAccessible::Button; }
     QString semanticsLabel() const override { return m_label; }
+    QAccessible::State semanticsState() const override;
     QStringList semanticsActions() const override;
     void performSemanticsAction(const QString &name) override;
 
@@ -53,6 +57,7 @@ private:
     QString m_label;
     qreal m_radius = 12;
     bool m_pressed = false;
+    std::optional<bool> m_selected;
 };
 
 }

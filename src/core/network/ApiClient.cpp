@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 
+#include "AcceptLanguage.h"
 #include "ApiBody.h"
 #include "ApiException.h"
 #include "base/Clock.h"
@@ -149,6 +150,7 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("X-Request-Id", call.requestId.toLatin1());
+    request.setRawHeader("Accept-Language", appAcceptLanguage());
     if (call.body)
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
     if (call.auth)

@@ -26,6 +26,8 @@ public:
     // Logical alignment: leading and trailing follow the layout direction.
     void setAlignment(Qt::Alignment alignment);
     void setLetterSpacing(qreal spacing);
+    // Reads as the heading of what follows it.
+    void setHeading() { m_heading = true; }
 
     QFont textFont() const;
     QColor ink() const;
@@ -35,7 +37,7 @@ public:
     bool hasHeightForWidth() const override { return m_lines == Lines::wrap; }
     int heightForWidth(int width) const override;
 
-    QAccessible::Role semanticsRole() const override { return QAccessible::StaticText; }
+    QAccessible::Role semanticsRole() const override { return m_heading ? QAccessible::Heading : QAccessible::StaticText; }
     QString semanticsLabel() const override { return m_text; }
 
 protected:
@@ -52,6 +54,7 @@ private:
     qreal m_alpha = 1.0;
     QColor m_colour;
     qreal m_letterSpacing = 0;
+    bool m_heading = false;
     Qt::Alignment m_alignment = Qt::AlignLeading | Qt::AlignVCenter;
 };
 

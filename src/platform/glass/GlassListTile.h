@@ -37,6 +37,8 @@ public:
 
     QString title() const { return text(); }
     QString subtitle() const { return m_subtitle; }
+    // The subtitle is what the row holds (a current choice, a status).
+    QString semanticsDescription() const override { return m_subtitle; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -104,6 +104,12 @@ QCoro::Task<std::optional<int>> GlassMenu::show(QWidget *anchor, const QList<Gla
     co_return chosen.toInt();
 }
 
+QString GlassMenu::semanticsLabel() const
+{
+    QAccessibleInterface *anchor = m_anchor ? QAccessible::queryAccessibleInterface(m_anchor.data()) : nullptr;
+    return anchor ? anchor->text(QAccessible::Name) : GlassOverlayEntry::semanticsLabel();
+}
+
 QRect GlassMenu::panelGeometry(const QSize &area) const
 {
     const int height = panel()->sizeHint().height();

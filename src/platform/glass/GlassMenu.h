@@ -42,6 +42,10 @@ public:
     static QCoro::Task<std::optional<int>> show(QWidget *anchor, const QList<GlassMenuItem> &items,
                                                int width = GlassMenuTokens::defaultWidth);
 
+    // Reads as the menu of its anchor, by the anchor's name.
+    QAccessible::Role semanticsRole() const override { return QAccessible::PopupMenu; }
+    QString semanticsLabel() const override;
+
 protected:
     QRect panelGeometry(const QSize &area) const override;
 

@@ -1,5 +1,6 @@
 #include "GlassOverlay.h"
 
+#include "GlassLabel.h"
 #include "GlassTheme.h"
 #include "GlassToast.h"
 
@@ -25,6 +26,17 @@ GlassOverlayEntry::GlassOverlayEntry(QWidget *panel, Options options)
     // start from inside it; Tab never stops on it.
     setFocusPolicy(Qt::ClickFocus);
     m_panel->installEventFilter(this);
+    GlassSemantics::install();
+}
+
+QString GlassOverlayEntry::semanticsLabel() const
+{
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    for (const GlassLabel *label : m_panel->findChildren<GlassLabel *>())
+        if (!label->text().isEmpty())
+            return label->text();
+    return QString();
 }
 
 GlassOverlayEntry::~GlassOverlayEntry()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GlassSemantics.h"
+
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
@@ -14,8 +16,9 @@ class GlassOverlayHost;
 // One in-window overlay (sheet, dialog, menu): a barrier over the whole window and a
 // panel placed by the subclass. Its result is a future the caller awaits; there is no
 // nested event loop. Closing completes the future once; an entry destroyed without
-// being closed completes with an invalid value (dismissed).
-class GlassOverlayEntry : public QWidget {
+// being closed completes with an invalid value (dismissed). It reads as a dialog named
+// by its accessible name, else by the first text of its panel (a sheet's title).
+class GlassOverlayEntry : public QWidget, public GlassSemantics {
     Q_OBJECT
 public:
     struct Options {
@@ -29,6 +32,9 @@ public:
     QWidget *panel() const { return m_panel; }
     bool isClosed() const { return m_closed; }
     QFuture<QVariant> result() const { return m_future; }
+
+    QAccessible::Role semanticsRole() const override { return QAccessible::Dialog; }
+    QString semanticsLabel() const override;
 
     // Completes with the value (invalid: dismissed) and removes the overlay.
     void close(const QVariant &value = QVariant());

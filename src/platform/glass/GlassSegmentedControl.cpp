@@ -42,6 +42,27 @@ QString GlassSegmentedControl::semanticsLabel() const
     return m_label.isEmpty() ? selected : m_label + QStringLiteral(": ") + selected;
 }
 
+QList<SemanticsPart> GlassSegmentedControl::semanticsParts() const
+{
+    QList<SemanticsPart> parts;
+    for (int i = 0; i < count(); ++i) {
+        SemanticsPart part{QAccessible::PageTab, m_segments.at(i).label, {}, segmentRect(i).toRect()};
+        part.state.selectable = true;
+        part.state.selected = i == m_selected;
+        part.state.focused = hasFocus() && i == m_cursor;
+        parts.append(part);
+    }
+    return parts;
+}
+
+void GlassSegmentedControl::pressSemanticsPart(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    setSelectedIndex(index);
+    emit segmentSelected(index);
+}
+
 QFont GlassSegmentedControl::labelFont() const { return GlassText::font(this, SegmentTokens::labelSize, QFont::DemiBold); }
 
 qreal GlassSegmentedControl::naturalWidth(int index) const
@@ -136,8 +157,7 @@ void GlassSegmentedControl::mouseReleaseEvent(QMouseEvent *event)
     const int index = segmentAt(event->position());
     if (index < 0 || event->button() != Qt::LeftButton)
         return;
-    setSelectedIndex(index);
-    emit segmentSelected(index);
+    pressSemanticsPart(index);
 }
 
 int GlassSegmentedControl::arrowTarget(const QKeyEvent *event) const
@@ -159,9 +179,7 @@ void GlassSegmentedControl::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space
         || event->key() == Qt::Key_Select) {
-        const int chosen = m_cursor;
-        setSelectedIndex(chosen);
-        emit segmentSelected(chosen);
+        pressSemanticsPart(m_cursor);
         return;
     }
     const int target = arrowTarget(event);

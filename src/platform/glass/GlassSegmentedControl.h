@@ -48,6 +48,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     QAccessible::Role semanticsRole() const override { return QAccessible::PageTabList; }
     QString semanticsLabel() const override;
+    // Each segment reads as a tab, the selected one selected.
+    QList<SemanticsPart> semanticsParts() const override;
+    void pressSemanticsPart(int index) override;
 
 signals:
     // The user chose a segment (click or key), also the one already selected.

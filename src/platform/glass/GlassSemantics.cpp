@@ -1,56 +1,223 @@
 #include "GlassSemantics.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QWidget>
 
 namespace zel {
 namespace {
 
-class SemanticsInterface final : public QAccessibleWidget {
-public:
-    SemanticsInterface(QWidget *widget, GlassSemantics *semantics)
-        : QAccessibleWidget(widget, semantics->semanticsRole()), m_semantics(semantics) {}
+// The control's answers while it is whole. A control's accessible interface outlives
+// the control's own destructor by a moment (the cache lets go of it when QObject says
+// the object is destroyed): in between, it answers as a plain widget.
+GlassSemantics *semanticsOf(QObject *object) { return dynamic_cast<GlassSemantics *>(object); }
 
-    QAccessible::Role role() const override { return m_semantics->semanticsRole(); }
+// One part of a control. It holds the control by a guarded pointer and reads the part
+// afresh at every question, so a reader asking after the control or the part went away
+// gets an invalid interface, never a dangling one.
+class SemanticsPartInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    SemanticsPartInterface(QWidget *control, int index) : m_control(control), m_index(index) {}
+
+    bool isValid() const override { return part().has_value(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_control ? m_control->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_control.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
     QString text(QAccessible::Text t) const override
     {
+        const auto own = part();
+        return own && t == QAccessible::Name ? own->label : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const auto own = part();
+        if (!own)
+            return {};
+        return QRect(m_control->mapToGlobal(own->rect.topLeft()), own->rect.size());
+    }
+    QAccessible::Role role() const override
+    {
+        const auto own = part();
+        return own ? own->role : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override
+    {
+        const auto own = part();
+        QAccessible::State state;
+        if (!own) {
+            state.invalid = true;
+            return state;
+        }
+        state = own->state;
+        state.invisible |= !m_control->isVisible();
+        state.disabled |= !m_control->isEnabled();
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList();
+    }
+    void doAction(const QString &name) override
+    {
+        GlassSemantics *semantics = semanticsOf(m_control.data());
+        if (semantics && isValid() && name == QAccessibleActionInterface::pressAction())
+            semantics->pressSemanticsPart(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    std::optional<SemanticsPart> part() const
+    {
+        GlassSemantics *semantics = semanticsOf(m_control.data());
+        if (!semantics)
+            return std::nullopt;
+        const QList<SemanticsPart> parts = semantics->semanticsParts();
+        if (m_index >= parts.size())
+            return std::nullopt;
+        return parts.at(m_index);
+    }
+
+    QPointer<QWidget> m_control;
+    int m_index;
+};
+
+class SemanticsInterface final : public QAccessibleWidget {
+public:
+    SemanticsInterface(QWidget *widget, GlassSemantics *semantics) : QAccessibleWidget(widget, semantics->semanticsRole()) {}
+
+    ~SemanticsInterface() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_partIds))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessible::Role role() const override
+    {
+        GlassSemantics *semantics = own();
+        return semantics ? semantics->semanticsRole() : QAccessibleWidget::role();
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        GlassSemantics *semantics = own();
+        if (!semantics)
+            return QAccessibleWidget::text(t);
         if (t == QAccessible::Name)
-            return m_semantics->semanticsLabel();
+            return semantics->semanticsLabel();
+        if (t == QAccessible::Description) {
+            if (!widget()->accessibleDescription().isEmpty())
+                return widget()->accessibleDescription();
+            if (const QString description = semantics->semanticsDescription(); !description.isEmpty())
+                return description;
+            // A tooltip that only repeats the name would be read twice.
+            const QString tip = widget()->toolTip();
+            return tip == semantics->semanticsLabel() ? QString() : tip;
+        }
         return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        const QAccessible::State own = m_semantics->semanticsState();
-        s.checkable |= own.checkable;
-        s.checked |= own.checked;
-        s.selected |= own.selected;
-        s.selectable |= own.selectable;
-        s.busy |= own.busy;
-        s.disabled |= own.disabled;
+        GlassSemantics *semantics = own();
+        if (!semantics)
+            return s;
+        const QAccessible::State mine = semantics->semanticsState();
+        s.checkable |= mine.checkable;
+        s.checked |= mine.checked;
+        s.selected |= mine.selected;
+        s.selectable |= mine.selectable;
+        s.busy |= mine.busy;
+        s.disabled |= mine.disabled;
         return s;
     }
 
-    QStringList actionNames() const override { return m_semantics->semanticsActions(); }
+    int childCount() const override { return QAccessibleWidget::childCount() + partCount(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets)
+            return QAccessibleWidget::child(index);
+        const int part = index - widgets;
+        if (part < 0 || part >= partCount())
+            return nullptr;
+        while (m_partIds.size() <= part)
+            m_partIds.append(QAccessible::registerAccessibleInterface(
+                new SemanticsPartInterface(widget(), int(m_partIds.size()))));
+        return QAccessible::accessibleInterface(m_partIds.at(part));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int part = 0; part < m_partIds.size() && part < partCount(); ++part) {
+            if (QAccessible::accessibleInterface(m_partIds.at(part)) == child)
+                return QAccessibleWidget::childCount() + part;
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    QStringList actionNames() const override
+    {
+        GlassSemantics *semantics = own();
+        return semantics ? semantics->semanticsActions() : QStringList();
+    }
     void doAction(const QString &name) override
     {
-        if (m_semantics->semanticsActions().contains(name))
-            m_semantics->performSemanticsAction(name);
+        GlassSemantics *semantics = own();
+        if (semantics && semantics->semanticsActions().contains(name))
+            semantics->performSemanticsAction(name);
     }
 
 private:
-    GlassSemantics *m_semantics;
+    GlassSemantics *own() const { return semanticsOf(object()); }
+    int partCount() const
+    {
+        GlassSemantics *semantics = own();
+        return semantics ? int(semantics->semanticsParts().size()) : 0;
+    }
+
+    mutable QList<QAccessible::Id> m_partIds;
+};
+
+// A container that hands its focus to a control inside: the control is the stop and
+// the one focused, so the container reads as neither.
+class FocusProxyInterface final : public QAccessibleWidget {
+public:
+    explicit FocusProxyInterface(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->focusProxy()) {
+            s.focusable = false;
+            s.focused = false;
+        }
+        return s;
+    }
 };
 
 QAccessibleInterface *semanticsFactory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    auto *semantics = dynamic_cast<GlassSemantics *>(object);
-    if (!widget || !semantics)
+    if (!widget)
         return nullptr;
-    return new SemanticsInterface(widget, semantics);
+    if (GlassSemantics *semantics = semanticsOf(object))
+        return new SemanticsInterface(widget, semantics);
+    if (widget->focusProxy())
+        return new FocusProxyInterface(widget);
+    return nullptr;
 }
 
 }

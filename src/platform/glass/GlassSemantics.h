@@ -1,12 +1,22 @@
 #pragma once
 
 #include <QAccessible>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
 namespace zel {
+
+// A part of a control that is no widget of its own (a tab of a tab row), read by
+// assistive technologies as a child of the control.
+struct SemanticsPart {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString label;
+    QAccessible::State state;
+    QRect rect; // in the control's coordinates
+};
 
 // What assistive technologies read for a kit control. A control inherits this next to
 // its QWidget base and calls GlassSemantics::install() once; the accessibility factory
@@ -19,9 +29,14 @@ public:
     virtual QAccessible::Role semanticsRole() const = 0;
     virtual QString semanticsLabel() const = 0;
     virtual QAccessible::State semanticsState() const { return {}; }
+    // What the control holds besides its name (the current choice of a picker row).
+    virtual QString semanticsDescription() const { return {}; }
     // Names of the actions offered (QAccessibleActionInterface names or custom labels).
     virtual QStringList semanticsActions() const { return {}; }
     virtual void performSemanticsAction(const QString &name) { Q_UNUSED(name); }
+    // The parts read as children after the control's child widgets; pressing one acts on it.
+    virtual QList<SemanticsPart> semanticsParts() const { return {}; }
+    virtual void pressSemanticsPart(int index) { Q_UNUSED(index); }
 
     // Registers the factory (once per process).
     static void install();

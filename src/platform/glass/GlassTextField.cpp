@@ -13,6 +13,8 @@ using Tokens = GlassTextFieldTokens;
 GlassTextField::GlassTextField(const QString &placeholder, QWidget *parent) : QLineEdit(parent)
 {
     setPlaceholderText(placeholder);
+    // The placeholder is the field's only label: readers name the field by it.
+    setAccessibleName(placeholder);
     setFrame(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setTextMargins(Tokens::paddingHorizontal, Tokens::paddingVertical, Tokens::paddingHorizontal, Tokens::paddingVertical);

@@ -251,6 +251,28 @@ private slots:
         QVERIFY(QString(en.playbackErrorLoadFailed) != QString(fa.playbackErrorLoadFailed));
     }
 
+    // Compound words, plural suffixes and verb prefixes keep the zero-width non-joiner
+    // that Persian spelling puts between their parts.
+    void persianCompoundsKeepTheirNonJoiner_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const AppLocalizations &fa = appLocalizationsFa();
+        QTest::newRow("register") << QString(fa.sidebarRegister) << QStringLiteral("ثبت\u200cنام");
+        QTest::newRow("playlists") << QString(fa.libraryCategoryPlaylists) << QStringLiteral("پلی\u200cلیست\u200cها");
+        QTest::newRow("explore sections") << QString(fa.exploreTabsLabel) << QStringLiteral("بخش\u200cهای کاوش");
+        QTest::newRow("downloaded") << QString(fa.libraryCategoryDownloaded) << QStringLiteral("دانلودشده\u200cها");
+        QTest::newRow("updated") << QString(fa.accountEditSaved) << QStringLiteral("پروفایل به\u200cروز شد");
+        QTest::newRow("verb prefix") << QString(fa.authDemoNoteEmail)
+                                     << QStringLiteral("نسخه نمایشی — هیچ ایمیلی ارسال نمی\u200cشود.");
+    }
+    void persianCompoundsKeepTheirNonJoiner()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
     void lookupOffersOnlyEnglishAndPersian()
     {
         QCOMPARE(&lookupAppLocalizations(QLocale(QLocale::English, QLocale::UnitedKingdom)), &appLocalizationsEn());
@@ -295,15 +317,15 @@ private slots:
     {
         const AppLocalizations &en = appLocalizationsEn();
         const AppLocalizations &fa = appLocalizationsFa();
-        QCOMPARE(localizedGenre(QStringLiteral("Sci-Fi"), fa), QStringLiteral("علمیتخیلی"));
+        QCOMPARE(localizedGenre(QStringLiteral("Sci-Fi"), fa), QStringLiteral("علمی‌تخیلی"));
         QCOMPARE(localizedGenre(QStringLiteral(" Romantic  Comedy "), fa), QStringLiteral("کمدی عاشقانه"));
-        QCOMPARE(localizedGenre(QStringLiteral("Reality/TV"), fa), QStringLiteral("واقعنما"));
+        QCOMPARE(localizedGenre(QStringLiteral("Reality/TV"), fa), QStringLiteral("واقع‌نما"));
         QCOMPARE(localizedGenre(QStringLiteral("Polka"), fa), QStringLiteral("Polka"));
         QCOMPARE(localizedGenre(QStringLiteral("Sci-Fi"), en), QStringLiteral("Sci-Fi"));
 
         QCOMPARE(localizedAdvisory(QStringLiteral("Drug Use"), en), QStringLiteral("Drug use"));
         QCOMPARE(localizedAdvisory(QStringLiteral(" flashing-lights "), en), QStringLiteral("Flashing lights"));
-        QCOMPARE(localizedAdvisory(QStringLiteral("fear"), fa), QStringLiteral("صحنههای ترسناک"));
+        QCOMPARE(localizedAdvisory(QStringLiteral("fear"), fa), QStringLiteral("صحنه‌های ترسناک"));
         QCOMPARE(localizedAdvisory(QStringLiteral("Gore"), fa), QStringLiteral("Gore"));
         QCOMPARE(localizedAdvisories({QStringLiteral("nudity"), QStringLiteral("x"), QStringLiteral("violence")}, en),
                  QStringList({QStringLiteral("Nudity"), QStringLiteral("x"), QStringLiteral("Violence")}));

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "RunTask.h"
+#include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
@@ -185,6 +186,23 @@ private slots:
         QCOMPARE(server.requests()[0].header("X-Viewing-Profile-Id"), QByteArray("p1"));
         QCOMPARE(server.requests()[1].header("Authorization"), QByteArray("Bearer abc"));
         QCOMPARE(server.requests()[1].header("X-Viewing-Profile-Id"), QByteArray("p2"));
+    }
+
+    // Texts the service localises come back in the language the interface shows, whatever
+    // the operating system's locale; a language switch applies to the next request.
+    void requestsAskForTheInterfaceLanguage()
+    {
+        test::ScopedLanguage language(QStringLiteral("fa"));
+        Harness h;
+        h.server.setDefault(test::ScriptedResponse::json("{}"));
+
+        test::runTask(h.client.get(QStringLiteral("/a")));
+        language.set(QStringLiteral("en"));
+        test::runTask(h.client.post(QStringLiteral("/b"), QJsonObject()));
+
+        QCOMPARE(h.server.requests().size(), 2);
+        QCOMPARE(h.server.requests()[0].header("Accept-Language"), QByteArray("fa"));
+        QCOMPARE(h.server.requests()[1].header("Accept-Language"), QByteArray("en"));
     }
 
     void processHooksSeparateUsersAndHearOfRefusedSessions()

@@ -149,7 +149,7 @@ private slots:
         AccountScreens s(QStringLiteral("fa"));
         s.go(QStringLiteral("/register"));
         auto *row = s.find<AuthPasswordRequirementRow>("register-requirement");
-        QCOMPARE(row->text(), QStringLiteral("دستکم ۸ نویسه"));
+        QCOMPARE(row->text(), QStringLiteral("دست‌کم ۸ نویسه"));
         auto *field = s.find<ObscuredGlassTextField>("register-password");
         typeInto(field, QStringLiteral("1234567"));
         QVERIFY(!row->isMet());

@@ -106,9 +106,9 @@ private slots:
         QTest::newRow("en off") << "en" << false << "Off"
                                 << "Require a 4-digit PIN to leave Kids and Teen profiles. The PIN applies to the whole account."
                                 << "Set PIN";
-        QTest::newRow("fa on") << "fa" << true << "روشن" << "برای خروج از پروفایلهای کودک و نوجوان یک پین لازم است." << "تغییر پین";
+        QTest::newRow("fa on") << "fa" << true << "روشن" << "برای خروج از پروفایل‌های کودک و نوجوان یک پین لازم است." << "تغییر پین";
         QTest::newRow("fa off") << "fa" << false << "خاموش"
-                                << "برای خروج از پروفایلهای کودک و نوجوان یک پین چهاررقمی لازم است. این پین برای کل حساب اعمال میشود."
+                                << "برای خروج از پروفایل‌های کودک و نوجوان یک پین چهاررقمی لازم است. این پین برای کل حساب اعمال می‌شود."
                                 << "تنظیم پین";
     }
 
@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("en") << "en" << "Set Profile PIN" << "Choose a 4-digit PIN." << "Confirm your new 4-digit PIN."
                             << "PINs didn't match. Try confirming again.";
         QTest::newRow("fa") << "fa" << "تنظیم پین پروفایل" << "یک پین ۴ رقمی انتخاب کنید."
-                            << "پین ۴ رقمی جدید خود را تأیید کنید." << "پینها مطابقت نداشتند. دوباره تأیید کنید.";
+                            << "پین ۴ رقمی جدید خود را تأیید کنید." << "پین‌ها مطابقت نداشتند. دوباره تأیید کنید.";
     }
 
     void setupAsksTwiceAndStoresAMatchingPin()
@@ -253,8 +253,8 @@ private slots:
         QTest::addColumn<QString>("locked30");
         QTest::addColumn<QString>("locked29");
         QTest::newRow("en") << "en" << "Too many attempts. Try again in 0:30." << "Too many attempts. Try again in 0:29.";
-        QTest::newRow("fa") << "fa" << "تلاشهای ناموفق زیاد. ۰:۳۰ دیگر دوباره امتحان کنید."
-                            << "تلاشهای ناموفق زیاد. ۰:۲۹ دیگر دوباره امتحان کنید.";
+        QTest::newRow("fa") << "fa" << "تلاش‌های ناموفق زیاد. ۰:۳۰ دیگر دوباره امتحان کنید."
+                            << "تلاش‌های ناموفق زیاد. ۰:۲۹ دیگر دوباره امتحان کنید.";
     }
 
     void fiveWrongEntriesLockThePad()

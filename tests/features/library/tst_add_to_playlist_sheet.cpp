@@ -102,7 +102,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("hint");
         QTest::newRow("en") << "en" << "Add to Playlist" << "Create a playlist to start collecting favorites.";
-        QTest::newRow("fa") << "fa" << "افزودن به پلیلیست" << "برای شروع جمعآوری موارد موردعلاقه، یک پلیلیست بسازید.";
+        QTest::newRow("fa") << "fa" << "افزودن به پلی‌لیست" << "برای شروع جمع‌آوری موارد موردعلاقه، یک پلی‌لیست بسازید.";
     }
     void withoutPlaylistsTheSheetOffersOnlyANewOne()
     {

@@ -2,6 +2,7 @@
 
 #include "ArtworkImage.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/l10n/DateFormatting.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -159,16 +160,13 @@ void GlassMediaCard::placeChildren()
 
 QString GlassMediaCard::metaText() const
 {
-    // Each part is isolated for the bidirectional algorithm: otherwise the Latin "K" of
-    // the views pulls the digits of a Persian date into its left-to-right run.
-    const auto isolated = [](const QString &part) { return QChar(0x2068) + part + QChar(0x2069); };
     const AppLocalizations &l10n = appLocalizations();
     QStringList parts;
     if (m_item.views())
-        parts << isolated(formatCompactCount(*m_item.views(), l10n));
+        parts << formatCompactCount(*m_item.views(), l10n);
     if (m_item.releasedAt())
-        parts << isolated(formatReleaseDate(m_item.releasedAt()->date(), l10n));
-    return parts.join(QStringLiteral(" · "));
+        parts << formatReleaseDate(m_item.releasedAt()->date(), l10n);
+    return joinIsolated(parts, u" · ");
 }
 
 QString GlassMediaCard::metaSemantics() const

@@ -33,7 +33,7 @@ const QList<AvatarPack> &demoAvatarPacks()
         demoPack(QStringLiteral("demo-premium"), QStringLiteral("neon"), QStringLiteral("Neon"), QStringLiteral("نئون"),
                  AvatarPackAccess::premium, std::nullopt, false, 2),
         demoPack(QStringLiteral("demo-shop"), QStringLiteral("legends"), QStringLiteral("Legends"),
-                 QStringLiteral("اسطورهها"), AvatarPackAccess::purchasable, QStringLiteral("2.99"), false, 2),
+                 QStringLiteral("اسطوره‌ها"), AvatarPackAccess::purchasable, QStringLiteral("2.99"), false, 2),
     };
     return packs;
 }

@@ -1,6 +1,7 @@
 #include "ProfileDirectChannel.h"
 
 #include "base/Clock.h"
+#include "core/network/AcceptLanguage.h"
 #include "core/network/ApiBody.h"
 #include "core/network/ApiException.h"
 #include "core/network/NetworkException.h"
@@ -27,6 +28,7 @@ QCoro::Task<QJsonObject> ProfileDirectChannel::send(QByteArray method, QString p
     // A redirect elsewhere would hand the bearer token to another origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Accept-Language", appAcceptLanguage());
     request.setRawHeader("Authorization", "Bearer " + token.value_or(QString()).toUtf8());
     QByteArray payload;
     if (body) {

@@ -143,6 +143,8 @@ QWidget *ProfileScreen::build(const std::optional<Session> &session)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: its rows take the focus, and a stop without a name would be read.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *sheet = new QWidget;

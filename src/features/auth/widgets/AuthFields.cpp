@@ -7,12 +7,25 @@
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace zel {
+namespace {
+
+// A field draws each of its actions as a small button of its own, which readers know
+// only by the name given here: the action's text.
+void nameActionButtons(const QAction *action)
+{
+    for (QObject *object : action->associatedObjects())
+        if (auto *button = qobject_cast<QAbstractButton *>(object))
+            button->setAccessibleName(action->text());
+}
+
+}
 
 AuthFieldGroup::AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent) : QWidget(parent)
 {
@@ -76,7 +89,10 @@ void AuthFieldGlyph::attach(GlassTextField *field, GlassGlyph glyph) { new AuthF
 AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph)
     : QObject(field), m_field(field), m_action(new QAction(field)), m_glyph(glyph)
 {
+    // The glyph's button reads as the field it marks.
+    m_action->setText(field->accessibleName());
     field->addAction(m_action, QLineEdit::LeadingPosition);
+    nameActionButtons(m_action);
     field->installEventFilter(this);
     refresh();
 }
@@ -113,6 +129,7 @@ void ObscuredGlassTextField::refresh()
     const bool shown = m_toggle->isChecked();
     m_toggle->setText(shown ? l10n.authHidePassword : l10n.authShowPassword);
     m_toggle->setToolTip(m_toggle->text());
+    nameActionButtons(m_toggle);
     const QColor ink = GlassTheme::withAlpha(GlassTheme::of(this).onSurface, AuthFieldTokens::glyphAlpha);
     m_toggle->setIcon(authGlyphIcon(shown ? GlassGlyph::eyeSlash : GlassGlyph::eye, ink, AuthFieldTokens::glyphSize));
 }

@@ -87,6 +87,8 @@ AuthScaffold::AuthScaffold(const QString &title, const QString &subtitle, GlassG
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: its fields take the focus, and a stop without a name would be read.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *sheet = new QWidget;
@@ -103,7 +105,7 @@ AuthScaffold::AuthScaffold(const QString &title, const QString &subtitle, GlassG
     m_column->addSpacing(ScaffoldTokens::markGap);
     m_title->setLines(GlassLabel::Lines::wrap);
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    m_title->setHeading();
     m_column->addWidget(m_title);
     m_column->addSpacing(ScaffoldTokens::titleGap);
     m_subtitle->setLines(GlassLabel::Lines::wrap);

@@ -279,7 +279,7 @@ QWidget *AvatarPackPickerSheet::packsView()
             if (locked)
                 label += appLocalizations().avatarPickerLockedSuffix;
             tile->setSemanticLabel(label);
-            tile->setAccessibleDescription(m_selectedId == option.id ? QStringLiteral("selected") : QString());
+            tile->setSelected(m_selectedId == option.id);
             tile->setOnActivate([this, pack, option] { choose(pack, option); });
             row->addWidget(tile);
         }

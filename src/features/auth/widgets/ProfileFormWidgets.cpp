@@ -90,7 +90,7 @@ void ProfileAvatarPicker::setSelected(int selected)
         option->setChild(new AvatarOptionFace(i, i == selected));
         option->setFixedSize(FormTokens::optionSize, FormTokens::optionSize);
         option->setSemanticLabel(appLocalizations().authAvatarOption(QString::number(i + 1)));
-        option->setAccessibleDescription(i == selected ? QStringLiteral("selected") : QString());
+        option->setSelected(i == selected);
         option->setOnActivate([this, i] {
             if (m_onSelect)
                 m_onSelect(i);

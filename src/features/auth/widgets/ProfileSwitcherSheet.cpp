@@ -48,7 +48,7 @@ MediaFocusable *switcherTile(const Profile &profile, std::function<void()> onTap
     tile->setChild(content);
     QString label = appLocalizations().switcherProfileSemantic(profile.name);
     tile->setSemanticLabel(label);
-    tile->setAccessibleDescription(profile.id == activeProfileId().value() ? QStringLiteral("selected") : QString());
+    tile->setSelected(profile.id == activeProfileId().value());
     tile->setOnActivate(std::move(onTap));
     return tile;
 }

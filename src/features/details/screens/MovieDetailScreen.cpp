@@ -4,6 +4,7 @@
 #include "DetailPageSupport.h"
 #include "core/history/WatchHistoryEntry.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/models/MediaItem.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/details/controllers/MovieDetailController.h"
@@ -82,7 +83,7 @@ QWidget *MovieDetailScreen::buildContent()
             shownFacts << fact;
     auto *hero = new DetailHero({.item = movie,
                                  .title = movie.title(),
-                                 .subtitle = shownFacts.join(QStringLiteral(" · ")),
+                                 .subtitle = joinIsolated(shownFacts, u" · "),
                                  .actionBar = new DetailActionBar(std::move(bar)),
                                  .cover = DetailCoverShape::poster});
 

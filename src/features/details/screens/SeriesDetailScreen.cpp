@@ -4,6 +4,7 @@
 #include "core/downloads/DownloadAvailability.h"
 #include "core/history/WatchHistoryEntry.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaItem.h"
 #include "core/utils/UncaughtErrors.h"
@@ -74,7 +75,7 @@ QWidget *SeriesDetailScreen::buildContent()
             shownFacts << fact;
     auto *hero = new DetailHero({.item = series,
                                  .title = series.title(),
-                                 .subtitle = shownFacts.join(QStringLiteral(" · ")),
+                                 .subtitle = joinIsolated(shownFacts, u" · "),
                                  .actionBar = bar,
                                  .cover = DetailCoverShape::poster});
 

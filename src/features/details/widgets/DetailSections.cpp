@@ -2,6 +2,7 @@
 
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/models/MediaItem.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/buttons/Badges.h"
@@ -72,17 +73,13 @@ QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const Q
 
 QWidget *metaLine(const QStringList &parts, bool isExplicit)
 {
-    QStringList kept;
-    for (const QString &part : parts)
-        if (!part.trimmed().isEmpty())
-            kept << part.trimmed();
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("detail-meta-line"));
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DetailSectionTokens::metaBadgeGap);
     row->addStretch(1);
-    auto *text = new GlassLabel(kept.join(QStringLiteral(" · ")), DetailSectionTokens::metaSize, QFont::Normal, line);
+    auto *text = new GlassLabel(joinIsolated(parts, u" · "), DetailSectionTokens::metaSize, QFont::Normal, line);
     text->setAlpha(DetailSectionTokens::metaAlpha);
     row->addWidget(text);
     if (isExplicit)

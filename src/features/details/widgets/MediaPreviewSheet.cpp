@@ -1,6 +1,7 @@
 #include "MediaPreviewSheet.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/l10n/DateFormatting.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/navigation/OpenMediaItem.h"
@@ -119,7 +120,7 @@ QString previewMetaLine(const MediaItem &item, const AppLocalizations &l10n)
         parts << l10n.mediaCardViews(formatCompactCount(*item.views(), l10n));
     if (item.releasedAt())
         parts << formatReleaseDate(item.releasedAt()->toLocalTime().date(), l10n);
-    return parts.join(QStringLiteral(" · "));
+    return joinIsolated(parts, u" · ");
 }
 
 GlassLabel *previewLabel(QVBoxLayout *column, const QString &text, qreal size, qreal alpha, int gapBefore,

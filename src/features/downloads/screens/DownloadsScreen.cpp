@@ -85,6 +85,8 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("downloads-scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: its rows take the focus, and a stop without a name would be read.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -28,7 +28,7 @@ HomeHeader::HomeHeader(qreal horizontalPadding, QWidget *parent) : QWidget(paren
     m_title = new GlassLabel(appLocalizations().homeTitle, Tokens::titleSize, QFont::Bold, this);
     m_title->setObjectName(QStringLiteral("home:title"));
     m_title->setLetterSpacing(Tokens::titleLetterSpacing);
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    m_title->setHeading();
     row->addWidget(m_title, 1);
 
     auto *section = new QWidget(this);

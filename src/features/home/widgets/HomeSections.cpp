@@ -18,15 +18,15 @@ struct KnownHomeSection {
 };
 
 constexpr std::array<KnownHomeSection, 10> kKnownHomeSections{{
-    {"latest_tracks", "Latest Tracks", "آخرین آهنگها", "tracks", "newest", nullptr},
-    {"latest_albums", "Latest Albums", "آخرین آلبومها", "albums", "newest", nullptr},
-    {"iranian_series", "Iranian TV Series", "سریالهای ایرانی", "series", "updated", "iran"},
-    {"iranian_movies", "Iranian Movies", "فیلمهای ایرانی", nullptr, nullptr, "iran"},
-    {"foreign_series", "Foreign TV Series", "سریالهای خارجی", "series", "updated", "foreign"},
-    {"foreign_movies", "Foreign Movies", "فیلمهای خارجی", "movies", nullptr, "foreign"},
+    {"latest_tracks", "Latest Tracks", "آخرین آهنگ‌ها", "tracks", "newest", nullptr},
+    {"latest_albums", "Latest Albums", "آخرین آلبوم‌ها", "albums", "newest", nullptr},
+    {"iranian_series", "Iranian TV Series", "سریال‌های ایرانی", "series", "updated", "iran"},
+    {"iranian_movies", "Iranian Movies", "فیلم‌های ایرانی", nullptr, nullptr, "iran"},
+    {"foreign_series", "Foreign TV Series", "سریال‌های خارجی", "series", "updated", "foreign"},
+    {"foreign_movies", "Foreign Movies", "فیلم‌های خارجی", "movies", nullptr, "foreign"},
     {"weekly_most_viewed", "Most Viewed This Week", "پربازدیدترین این هفته", "movies", "weekly_views", nullptr},
     {"imdb_top250", "IMDb Top 250", "IMDb Top 250", "movies", "imdb_rank", nullptr},
-    {"trending_movies_series", "Trending Movies & TV Series", "فیلمها و سریالهای پرطرفدار", "movies", "engagement",
+    {"trending_movies_series", "Trending Movies & TV Series", "فیلم‌ها و سریال‌های پرطرفدار", "movies", "engagement",
      nullptr},
     {"trending_music", "Trending Music", "موسیقی پرطرفدار", "tracks", "engagement", nullptr},
 }};

@@ -3,6 +3,7 @@
 #include "core/focus/MediaFocusable.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
+#include "core/settings/SettingsService.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
@@ -82,6 +83,8 @@ GlassMiniPlayer::GlassMiniPlayer(GlassMiniPlayerInputs inputs, QWidget *parent)
     row->addSpacing(GlassMiniPlayerTokens::buttonEnd);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    // The shell keeps the mini player across a language switch: its names follow.
+    connect(&appSettings().root(), &ChangeNotifier::changed, this, [this] { refresh(); });
     refresh();
 }
 

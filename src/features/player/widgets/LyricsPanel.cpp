@@ -86,7 +86,7 @@ void LyricsPanel::restyle()
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         delete m_rows[i]->findChild<GlassLabel *>();
         m_rows[i]->setChild(label);
-        m_rows[i]->setAccessibleDescription(active ? QStringLiteral("selected") : QString());
+        m_rows[i]->setSelected(active);
     }
 }
 

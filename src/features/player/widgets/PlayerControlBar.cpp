@@ -18,7 +18,6 @@ PlayerControlBar::PlayerControlBar(QWidget *leading, QList<PlayerBarAction> acti
     setObjectName(QStringLiteral("player-control-bar"));
     m_leading->setParent(this);
     m_overflow->setObjectName(QStringLiteral("player-bar-overflow"));
-    m_overflow->setAccessibleDescription(QStringLiteral("player-overflow"));
     m_overflow->setStyle(AppIconButtonStyle::plain);
     m_overflow->setOnPressed([this] { openOverflow(); });
     setActions(std::move(actions));

@@ -145,6 +145,9 @@ void PlayerOverlay::rebuild()
     if (!m_overlay.expanded())
         return;
     const auto close = [this] { m_overlay.close(); };
+    // The player reads as what it plays.
+    const MediaItem shown = m_playback.pendingItem().value_or(m_playback.queue().current());
+    setAccessibleName(appLocalizations().playerNowPlaying(shown.title(), shown.subtitle()));
     if (const std::optional<MediaItem> pending = m_playback.pendingItem()) {
         if (auto *body = pendingBody())
             body->setItem(*pending);

@@ -128,6 +128,8 @@ void VideoPlayerSurface::setInputs(VideoPlayerSurfaceInputs inputs)
 void VideoPlayerSurface::refresh()
 {
     const AppLocalizations &l10n = appLocalizations();
+    const MediaItem &item = m_inputs.item;
+    setAccessibleName(l10n.playerNowPlaying(item.title(), item.subtitle()));
     QList<PlayerBarAction> actions = m_inputs.actions;
     PlayerBarAction fullscreen{QStringLiteral("fullscreen"),
                                m_fullscreen ? GlassGlyph::fullscreenExit : GlassGlyph::fullscreen,

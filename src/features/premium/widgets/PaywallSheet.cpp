@@ -182,6 +182,8 @@ void PaywallSheet::rebuild()
         m_scroll = new QScrollArea;
         m_scroll->setObjectName(QStringLiteral("paywall-body"));
         m_scroll->setFrameShape(QFrame::NoFrame);
+        // No stop of its own: its plans take the focus, and a stop without a name would be read.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);

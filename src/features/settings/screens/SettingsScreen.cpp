@@ -3,6 +3,7 @@
 #include "core/data/ActiveProfile.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -155,6 +156,8 @@ SettingsScreen::SettingsScreen(std::optional<QString> from, QWidget *parent) : Q
     m_scroll->setObjectName(QStringLiteral("settings-scroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own: its rows take the focus, and a stop without a name would be read.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("settings-list"));
@@ -482,7 +485,7 @@ QWidget *SettingsScreen::miscSection()
     auto *about = new SettingsLinkRow(QStringLiteral("misc-about"), l10n.settingsAbout);
     const PackageInfo &package = appPackageInfo();
     about->setValue(package.version.isEmpty() ? QStringLiteral("— (—)")
-                                              : package.version + QStringLiteral(" (") + package.buildNumber + QLatin1Char(')'));
+                                              : isolateDirection(package.version + QStringLiteral(" (") + package.buildNumber + QLatin1Char(')')));
     about->setOnPressed([] { goOrReplace(locationWithFrom(QStringLiteral("/releases"), appHistory().currentLocation())); });
     section->addRow(about);
     return section;

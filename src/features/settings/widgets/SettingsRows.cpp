@@ -81,6 +81,7 @@ SettingsToggleRow::SettingsToggleRow(const QString &id, const QString &title, st
     // The row is the one focus stop; the switch follows it.
     m_switch->setFocusPolicy(Qt::NoFocus);
     m_switch->setObjectName(id + QStringLiteral("-switch"));
+    m_switch->setAccessibleName(title);
     setTrailing(m_switch);
     connect(m_switch, &QAbstractButton::clicked, this, [onToggled](bool on) { onToggled(on); });
     setOnPressed([this, onToggled] {

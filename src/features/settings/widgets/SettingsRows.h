@@ -73,6 +73,8 @@ public:
                       QWidget *parent = nullptr);
     void setOn(bool on);
     bool isOn() const;
+    // The row is the switch to a reader: a check box with the row's title.
+    QAccessible::Role semanticsRole() const override { return QAccessible::CheckBox; }
     QAccessible::State semanticsState() const override;
 
 protected:

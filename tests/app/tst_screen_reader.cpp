@@ -1,0 +1,272 @@
+#include "app/gate/AppBootstrap.h"
+#include "app/routing/AppRouter.h"
+#include "app/startup/CatalogueModeChoice.h"
+#include "app/startup/PlatformLayers.h"
+#include "core/settings/SettingsService.h"
+#include "features/explore/widgets/ExploreTabRow.h"
+#include "features/settings/widgets/SettingsRows.h"
+#include "FirstLaunchHome.h"
+#include "l10n/AppLocalizations.h"
+#include "main.h"
+#include "platform/glass/GlassSegmentedControl.h"
+#include "platform/router/Router.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QCoroTask>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+
+using namespace zel;
+
+namespace {
+
+// What a screen reader does: it hears of every accessibility event, walks the tree from
+// the window, keeps the ids of what it met and asks about them again later, after the
+// pages it saw may have gone.
+class Reader {
+public:
+    static Reader *current;
+
+    Reader() { current = this; QAccessible::installUpdateHandler(&Reader::heard); }
+    ~Reader()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        current = nullptr;
+    }
+
+    void walk(QWidget *window)
+    {
+        read(QAccessible::queryAccessibleInterface(window), 0);
+    }
+    // Asks again about everything met so far, as a reader does with the ids it holds.
+    void revisit()
+    {
+        const QSet<QAccessible::Id> ids = m_ids;
+        for (const QAccessible::Id id : ids)
+            read(QAccessible::accessibleInterface(id), maxDepth);
+    }
+
+private:
+    static constexpr int maxDepth = 40;
+
+    static void heard(QAccessibleEvent *event)
+    {
+        if (current)
+            current->read(event->accessibleInterface(), maxDepth - 1);
+    }
+
+    void read(QAccessibleInterface *iface, int depth)
+    {
+        if (!iface || !iface->isValid())
+            return;
+        m_ids.insert(QAccessible::uniqueId(iface));
+        (void)iface->role();
+        (void)iface->state();
+        (void)iface->rect();
+        for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            (void)iface->text(text);
+        (void)iface->relations();
+        if (QAccessibleInterface *parent = iface->parent())
+            (void)parent->indexOfChild(iface);
+        if (QAccessibleInterface *focus = iface->focusChild())
+            m_ids.insert(QAccessible::uniqueId(focus));
+        if (QAccessibleActionInterface *actions = iface->actionInterface())
+            (void)actions->actionNames();
+        if (depth >= maxDepth)
+            return;
+        for (int i = 0; i < iface->childCount(); ++i)
+            read(iface->child(i), depth + 1);
+    }
+
+    QSet<QAccessible::Id> m_ids;
+};
+
+Reader *Reader::current = nullptr;
+
+// Whether a text holds an English word (a technical label such as "HD - 720p" does not).
+bool hasEnglishWord(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[a-z]{3,}"));
+    return text.contains(word);
+}
+
+QString describe(const QWidget *widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + u'#' + widget->objectName();
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}
+
+// The program in sample mode with accessibility on, read as a screen reader reads it.
+class ScreenReaderTest : public QObject {
+    Q_OBJECT
+
+    test::FirstLaunchHome m_home;
+    QMainWindow *m_window = nullptr;
+
+    void go(const QString &location)
+    {
+        appRouter().go(location);
+        settle();
+    }
+
+    // The shown controls a reader is told it can focus.
+    QList<QWidget *> shownFocusables() const
+    {
+        QList<QWidget *> found;
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            if (!widget->isEnabled() || !widget->isVisibleTo(m_window))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            if (iface && iface->state().focusable)
+                found << widget;
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QAccessible::setActive(true);
+        registerPlatformLayers();
+        m_window = new QMainWindow;
+        m_window->resize(1280, 800);
+        const QStringList arguments{QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)};
+        launchApp(*m_window, {catalogueModeFor(arguments)});
+        QApplication::setActiveWindow(m_window);
+        auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
+        QVERIFY(bootstrap);
+        QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
+        QWidget *skip = m_window->findChild<QWidget *>(QStringLiteral("onboarding-skip"));
+        QVERIFY(skip);
+        skip->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(skip, Qt::Key_Return);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+    }
+
+    void cleanup() { QCoro::waitFor(appSettings().setLanguage(QStringLiteral("fa"))); }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        QAccessible::setActive(false);
+    }
+
+    // Every control that takes focus reads with a name in the language shown, and, in
+    // Persian, with no English description.
+    void everyFocusableControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        const QStringList locations{"/", "/explore", "/library", "/settings", "/auth", "/login", "/register",
+                                    "/forgot-password", "/premium", "/downloads", "/album/al1", "/artist/ar1",
+                                    "/movie/mv1", "/series/sr1", "/podcast/pc1"};
+        for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")})
+            for (const QString &location : locations)
+                QTest::addRow("%s %s", qPrintable(language), qPrintable(location)) << language << location;
+    }
+    void everyFocusableControlIsNamed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QCoro::waitFor(appSettings().setLanguage(language));
+        go(location);
+        QStringList unnamed;
+        QStringList english;
+        for (QWidget *widget : shownFocusables()) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(iface);
+            if (iface->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << describe(widget);
+            const QString description = iface->text(QAccessible::Description);
+            if (language == u"fa" && hasEnglishWord(description) && !description.contains(QChar(0x2068)))
+                english << describe(widget) + QStringLiteral(": ") + description;
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(", "))));
+    }
+
+    // Switches read as check boxes with their state, tab rows as tab lists with their
+    // tabs, and a picker row with its current choice.
+    void controlsReadWithTheirRoleAndState()
+    {
+        QCoro::waitFor(appSettings().setLanguage(QStringLiteral("fa")));
+        go(QStringLiteral("/settings"));
+        const QList<SettingsToggleRow *> toggles = m_window->findChildren<SettingsToggleRow *>();
+        QVERIFY(!toggles.isEmpty());
+        for (SettingsToggleRow *toggle : toggles) {
+            if (!toggle->isVisibleTo(m_window))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(toggle);
+            QCOMPARE(iface->role(), QAccessible::CheckBox);
+            QVERIFY(iface->state().checkable);
+            QCOMPARE(bool(iface->state().checked), toggle->isOn());
+            QCOMPARE(iface->text(QAccessible::Name), toggle->title());
+        }
+        auto *languageRow = m_window->findChild<QWidget *>(QStringLiteral("appearance-language"));
+        QVERIFY(languageRow);
+        QCOMPARE(QAccessible::queryAccessibleInterface(languageRow)->text(QAccessible::Description), QStringLiteral("فارسی"));
+
+        go(QStringLiteral("/explore"));
+        auto *tabs = m_window->findChild<ExploreTabRow *>();
+        QVERIFY(tabs);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(tabs->control());
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QStringList read;
+        int selected = 0;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *tab = list->child(i);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->parent(), list);
+            QCOMPARE(list->indexOfChild(tab), i);
+            read << tab->text(QAccessible::Name);
+            selected += tab->state().selected ? 1 : 0;
+        }
+        QStringList labels;
+        for (const QString &tab : tabs->shownTabs())
+            labels << ExploreTabRow::label(tab);
+        QCOMPARE(read, labels);
+        QCOMPARE(selected, 1);
+    }
+
+    // Pages built and dropped while a reader holds on to what it read of them: every
+    // question it asks again is answered, or refused for what is gone.
+    void aReaderOutlivesThePagesItRead()
+    {
+        Reader reader;
+        const QStringList locations{QStringLiteral("/explore"), QStringLiteral("/"), QStringLiteral("/library"),
+                                    QStringLiteral("/explore"), QStringLiteral("/settings"), QStringLiteral("/album/al1")};
+        for (int round = 0; round < 3; ++round) {
+            for (const QString &location : locations) {
+                go(location);
+                reader.walk(m_window);
+                for (QAbstractScrollArea *area : m_window->findChildren<QAbstractScrollArea *>()) {
+                    if (!area->isVisible())
+                        continue;
+                    QScrollBar *bar = area->verticalScrollBar();
+                    bar->setValue(bar->maximum());
+                    settle();
+                    reader.walk(m_window);
+                }
+                reader.revisit();
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ScreenReaderTest)
+#include "tst_screen_reader.moc"

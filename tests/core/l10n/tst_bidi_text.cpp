@@ -1,0 +1,93 @@
+#include "core/l10n/BidiText.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTest>
+
+using namespace zel;
+
+namespace {
+
+// Where a run of the text is drawn on one right-to-left line: the middle of the glyphs
+// drawn for its characters.
+struct DrawnLine {
+    QTextLayout layout;
+    QTextLine line;
+
+    explicit DrawnLine(const QString &text) : layout(text)
+    {
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(10'000);
+        layout.endLayout();
+    }
+
+    qreal middleAt(qsizetype start, qsizetype length) const
+    {
+        QRectF box;
+        for (const QGlyphRun &run : layout.glyphRuns(int(start), int(length)))
+            box |= run.boundingRect();
+        return box.center().x();
+    }
+    qreal middleOf(const QString &run) const { return middleAt(layout.text().indexOf(run), run.size()); }
+};
+
+}
+
+class BidiTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Facts of a Persian header read from right to left in their given order, whatever
+    // the direction of each: a Latin genre takes no Persian number into its run.
+    void factsKeepTheirOrderInAPersianLine_data()
+    {
+        QTest::addColumn<QStringList>("facts");
+        QTest::newRow("year, Latin genre, duration")
+            << QStringList{QStringLiteral("۲۰۲۴"), QStringLiteral("Animation"), QStringLiteral("۹۰ دقیقه")};
+        QTest::newRow("Latin genre, then a number") << QStringList{QStringLiteral("Animation"), QStringLiteral("۰"), QStringLiteral("۲۰۲۴")};
+        QTest::newRow("Latin count, Persian date") << QStringList{QStringLiteral("۶۱۰K"), QStringLiteral("۱۲ مهر ۱۴۰۳")};
+        QTest::newRow("Latin title among Persian")
+            << QStringList{QStringLiteral("فیلم"), QStringLiteral("The Long Night 2"), QStringLiteral("۱۲ قسمت")};
+    }
+    void factsKeepTheirOrderInAPersianLine()
+    {
+        QFETCH(QStringList, facts);
+        const DrawnLine drawn(joinIsolated(facts, u" · "));
+        for (qsizetype i = 0; i + 1 < facts.size(); ++i)
+            QVERIFY2(drawn.middleOf(facts[i]) > drawn.middleOf(facts[i + 1]), qPrintable(facts[i] + QStringLiteral(" | ") + facts[i + 1]));
+    }
+
+    // A Latin piece alone in a Persian line reads left to right, marks included: the
+    // "@" of a handle before its name, a build number after its version.
+    void aLatinPieceKeepsItsOwnOrder_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("handle") << "@premium.viewer" << "@" << "premium";
+        QTest::newRow("version") << "0.1.0 (1)" << "0.1.0" << "(1)";
+        QTest::newRow("e-mail") << "sara@example.com." << "sara" << ".";
+    }
+    void aLatinPieceKeepsItsOwnOrder()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString text = isolateDirection(piece);
+        const DrawnLine drawn(text);
+        // The second run is the last of its text, as a mark may occur in both.
+        QVERIFY(drawn.middleOf(first) < drawn.middleAt(text.lastIndexOf(second), second.size()));
+    }
+
+    void emptyFactsAreLeftOut()
+    {
+        QCOMPARE(joinIsolated({QStringLiteral("a"), QStringLiteral(" "), QString(), QStringLiteral("b")}, u" · "),
+                 isolateDirection(QStringLiteral("a")) + QStringLiteral(" · ") + isolateDirection(QStringLiteral("b")));
+    }
+};
+
+QTEST_MAIN(BidiTextTest)
+#include "tst_bidi_text.moc"
