@@ -13,6 +13,8 @@ using Tokens = GlassTextFieldTokens;
 GlassTextField::GlassTextField(const QString &placeholder, QWidget *parent) : QLineEdit(parent)
 {
     setPlaceholderText(placeholder);
+    // The field is known by what it asks for, also once text hides the placeholder.
+    setAccessibleName(placeholder);
     setFrame(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setTextMargins(Tokens::paddingHorizontal, Tokens::paddingVertical, Tokens::paddingHorizontal, Tokens::paddingVertical);
