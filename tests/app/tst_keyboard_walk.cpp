@@ -1,21 +1,18 @@
 #include "app/gate/AppBootstrap.h"
 #include "app/routing/AppRouter.h"
-#include "app/startup/CatalogueModeChoice.h"
-#include "app/startup/PlatformLayers.h"
 #include "core/focus/FocusTree.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/widgets/ProfilePinPad.h"
-#include "main.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "platform/router/Router.h"
+#include "SampleModeLaunch.h"
 #include "Screenshots.h"
 
 #include <QAccessible>
-#include <array>
 #include <QApplication>
 #include <QCoroTask>
 #include <QLineEdit>
@@ -23,6 +20,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 
 using namespace zel;
 
@@ -191,11 +189,7 @@ class KeyboardWalkTest : public QObject {
         QTRY_VERIFY((email = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-email")))));
         auto *password = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-password")));
         QVERIFY(password);
-        email->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(email, QStringLiteral("sara@example.com"));
-        password->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(password, QStringLiteral("secret"));
-        QTest::keyClick(password, Qt::Key_Return);
+        test::typeSampleSignIn(email, password);
         QTRY_VERIFY(appAuthRepository().currentSession());
     }
 
@@ -203,15 +197,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
-        registerPlatformLayers();
-        m_window = new QMainWindow;
-        m_window->resize(1280, 800);
-        launchApp(*m_window, {catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)})});
-        QApplication::setActiveWindow(m_window);
+        test::useFreshHome(m_home);
+        m_window = test::launchInSampleMode();
         auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
         QVERIFY(bootstrap);
         QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
@@ -252,6 +239,7 @@ private slots:
             "/library/continue-watching", "/library/watch-later", "/album/al1", "/track/sg2", "/artist/ar1",
             "/movie/mv3", "/series/sr1", "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads",
             "/devices", "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
+            "/profiles/new",
             "/onboarding", "/no-such-page"};
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
             for (const QString &location : locations)

@@ -16,6 +16,7 @@
 #include "features/library/widgets/PlaylistNameSheet.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "SampleModeLaunch.h"
 #include "main.h"
 #include "platform/glass/GlassOverlay.h"
 
@@ -160,20 +161,13 @@ private slots:
     {
         // A first launch: no settings, no stored session, no cached configuration.
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
+        test::useFreshHome(m_home);
         m_traps = std::make_unique<NetworkTraps>();
         QVERIFY(m_traps->qt.listening() && m_traps->media.listening());
 
         QCOMPARE(catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)}),
                  CatalogueMode::sample);
-        registerPlatformLayers();
-        m_window = new QMainWindow;
-        m_window->resize(1280, 800);
-        launchApp(*m_window, {catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)})});
-        QApplication::setActiveWindow(m_window);
+        m_window = test::launchInSampleMode();
         auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
         QVERIFY(bootstrap);
         // Nothing to resolve: the gate only keeps its splash floor.
@@ -258,11 +252,7 @@ private slots:
         auto *email = find<QLineEdit>(m_window, QStringLiteral("login-email"));
         auto *password = find<QLineEdit>(m_window, QStringLiteral("login-password"));
         QVERIFY(email && password);
-        email->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(email, QStringLiteral("sara@example.com"));
-        password->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(password, QStringLiteral("secret"));
-        QTest::keyClick(password, Qt::Key_Return);
+        test::typeSampleSignIn(email, password);
         QTRY_VERIFY(appAuthRepository().currentSession());
         QVERIFY(appAuthRepository().isDemo());
     }

@@ -225,13 +225,15 @@ void AppShell::onLocationChanged()
     m_downloadsButton->setVisible(downloadsShown);
     if (path != m_lastPath) {
         const bool first = !m_lastPath;
-        const bool navigationHadFocus = m_navigationPending || navigationHasFocus();
-        m_navigationPending = false;
+        const bool fromNavigation = std::exchange(m_navigationPending, false);
         m_lastPath = path;
         // After navigating from the sidebar or the tab bar, focus returns to the active
-        // item once the new page has taken its place.
-        if (!first && navigationHadFocus)
+        // item once the new page has taken its place; arriving any other way, the page
+        // takes focus.
+        if (!first && fromNavigation)
             QMetaObject::invokeMethod(this, &AppShell::focusActiveNavigation, Qt::QueuedConnection);
+        else if (!first && navigationHasFocus())
+            QApplication::focusWidget()->clearFocus();
     }
     readPlayerDeepLink();
 }
