@@ -6,6 +6,7 @@
 #include "app/startup/StartupSlots.h"
 #include "AppTheme.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/FocusKeeper.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/playback/PlaybackController.h"
@@ -62,6 +63,7 @@ void ZelvantaApp::showEvent(QShowEvent *event)
         return;
     m_attached = true;
     QWidget *window = this->window();
+    FocusKeeper::install(window);
     followThemeSetting(*window, appSettings());
     applyTitle();
     const QPointer<QWidget> titled(window);

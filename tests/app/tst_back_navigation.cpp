@@ -195,14 +195,19 @@ private slots:
         QTest::mouseClick(w.page(), Qt::BackButton);
         QCOMPARE(w.toasts.shown.size(), 1);
 
-        // Escape in a text field belongs to the field.
+        // A text field does not keep Escape: the keyboard can always leave it.
         w.router->go("/explore");
         auto *field = new QLineEdit(w.page());
         field->show();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClick(field, Qt::Key_Escape);
-        QCOMPARE(w.router->location(), QStringLiteral("/explore"));
+        QCOMPARE(w.router->location(), QStringLiteral("/"));
+        w.router->go("/explore");
+        field = new QLineEdit(w.page());
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
         QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(w.router->location(), QStringLiteral("/"));
     }

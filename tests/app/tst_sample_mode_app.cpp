@@ -18,6 +18,7 @@
 #include "features/player/data/PlayerTrackChoices.h"
 #include "features/player/widgets/PlayerOverlay.h"
 #include "FirstLaunchHome.h"
+#include "SampleModeLaunch.h"
 #include "main.h"
 #include "platform/glass/GlassOverlay.h"
 
@@ -165,11 +166,7 @@ private slots:
 
         QCOMPARE(catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)}),
                  CatalogueMode::sample);
-        registerPlatformLayers();
-        m_window = new QMainWindow;
-        m_window->resize(1280, 800);
-        launchApp(*m_window, {catalogueModeFor({QStringLiteral("zelvanta"), QLatin1String(kSampleCatalogueSwitch)})});
-        QApplication::setActiveWindow(m_window);
+        m_window = test::launchInSampleMode();
         auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
         QVERIFY(bootstrap);
         // Nothing to resolve: the gate only keeps its splash floor.
@@ -261,11 +258,7 @@ private slots:
         auto *email = find<QLineEdit>(m_window, QStringLiteral("login-email"));
         auto *password = find<QLineEdit>(m_window, QStringLiteral("login-password"));
         QVERIFY(email && password);
-        email->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(email, QStringLiteral("sara@example.com"));
-        password->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(password, QStringLiteral("secret"));
-        QTest::keyClick(password, Qt::Key_Return);
+        test::typeSampleSignIn(email, password);
         QTRY_VERIFY(appAuthRepository().currentSession());
         QVERIFY(appAuthRepository().isDemo());
     }

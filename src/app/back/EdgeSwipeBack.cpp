@@ -21,7 +21,7 @@ EdgeSwipeBack::EdgeSwipeBack(QWidget *area, HistoryService &history) : QObject(a
     });
 }
 
-bool EdgeSwipeBack::isEnabled() const { return m_history.index() > 0 && !playerOverlayOpen().value(); }
+bool EdgeSwipeBack::isEnabled() const { return m_history.canGoBack() && !playerOverlayOpen().value(); }
 
 bool EdgeSwipeBack::startsAtEdge(QPoint position) const
 {

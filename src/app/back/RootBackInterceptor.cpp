@@ -37,7 +37,7 @@ void RootBackInterceptor::handleBack()
 {
     if (playerOverlayOpen().value())
         return;
-    if (m_history.index() > 0) {
+    if (m_history.canGoBack()) {
         m_history.back();
         return;
     }

@@ -24,7 +24,7 @@ void SystemBackFallbackObserver::detach()
 
 bool SystemBackFallbackObserver::handlePopRoute()
 {
-    if (m_history.index() > 0) {
+    if (m_history.canGoBack()) {
         m_history.back();
         return true;
     }

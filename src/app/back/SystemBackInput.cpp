@@ -10,12 +10,6 @@
 #include <QShortcut>
 
 namespace zel {
-namespace {
-
-bool isTextInput(const QWidget *widget) { return widget && widget->testAttribute(Qt::WA_InputMethodEnabled); }
-
-}
-
 SystemBackInput::SystemBackInput(QWidget *window, RouterView &view) : QObject(window), m_window(window), m_view(&view)
 {
     // Escape reaches the window only when no widget in front used it.
@@ -40,8 +34,7 @@ bool SystemBackInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched == m_window) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()
-            && !isTextInput(QApplication::focusWidget())) {
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
             requestBack();
             return true;
         }

@@ -10,7 +10,7 @@ namespace zel {
 
 class RouterView;
 
-// The desktop's back action: Escape (unless a text field has focus or something in
+// The desktop's back action: Escape (also from a text field, unless something in
 // front, such as a sheet, took the key), the standard back shortcut (Alt+Left) and
 // the mouse's back button. A back request goes to the current page and up through
 // its shell; when none of them takes it, to the fallback.

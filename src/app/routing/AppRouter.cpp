@@ -3,6 +3,7 @@
 #include "app/back/PageKeys.h"
 #include "app/shell/AppShellFrame.h"
 #include "core/data/ActiveProfile.h"
+#include "core/focus/DpadInitialFocus.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/storage/KeyValueStore.h"
 #include "DeferredRoute.h"
@@ -194,7 +195,12 @@ QString currentActiveProfileId() { return activeProfileId().value(); }
 
 Page appPage(std::function<QWidget *()> create, const RouteState &state, const QString &pageKey)
 {
-    return Page{pageKey.isEmpty() ? state.pageKey() : pageKey, std::move(create)};
+    // Every page takes focus on arrival; one that places its own got there first.
+    return Page{pageKey.isEmpty() ? state.pageKey() : pageKey, [create = std::move(create)] {
+                    QWidget *page = create();
+                    DpadInitialFocus::attach(page);
+                    return page;
+                }};
 }
 
 std::unique_ptr<Router> createAppRouter(AppRouteDependencies dependencies)

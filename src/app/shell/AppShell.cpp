@@ -218,16 +218,22 @@ void AppShell::onLocationChanged()
     m_glassTabBar->setSelectedIndex(tab);
     if (m_sidebar)
         m_sidebar->setSelectedIndex(m_selection.sidebarIndex(path));
-    m_downloadsButton->setVisible(!ShellSelection::matches(path, QStringLiteral("/downloads")));
+    const bool downloadsShown = !ShellSelection::matches(path, QStringLiteral("/downloads"));
+    // Leaving through the button hands focus to the downloads page, not to the next control.
+    if (!downloadsShown && m_downloadsButton->hasFocus())
+        m_downloadsButton->clearFocus();
+    m_downloadsButton->setVisible(downloadsShown);
     if (path != m_lastPath) {
         const bool first = !m_lastPath;
-        const bool navigationHadFocus = m_navigationPending || navigationHasFocus();
-        m_navigationPending = false;
+        const bool fromNavigation = std::exchange(m_navigationPending, false);
         m_lastPath = path;
         // After navigating from the sidebar or the tab bar, focus returns to the active
-        // item once the new page has taken its place.
-        if (!first && navigationHadFocus)
+        // item once the new page has taken its place; arriving any other way, the page
+        // takes focus.
+        if (!first && fromNavigation)
             QMetaObject::invokeMethod(this, &AppShell::focusActiveNavigation, Qt::QueuedConnection);
+        else if (!first && navigationHasFocus())
+            QApplication::focusWidget()->clearFocus();
     }
     readPlayerDeepLink();
 }
@@ -321,6 +327,9 @@ void AppShell::applyLayout()
         m_sidebar->setGeometry(rtl ? area.right() + 1 - sidebarWidth : 0, 0, sidebarWidth, area.height());
         page = rtl ? area.adjusted(0, 0, -sidebarWidth, 0) : area.adjusted(sidebarWidth, 0, 0, 0);
     }
+    // The page ends above the mini player, so that its last rows can scroll into view.
+    if (m_miniPlayer)
+        page.setBottom(page.bottom() - dockClearance());
     m_pageArea->setGeometry(page);
 
     int bottom = area.height();

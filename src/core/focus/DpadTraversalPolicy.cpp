@@ -3,7 +3,6 @@
 #include "DpadKeys.h"
 #include "FocusTree.h"
 #include "SectionFocusScope.h"
-#include "platform/glass/GlassOverlay.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <cmath>
 
@@ -37,10 +37,14 @@ std::optional<Direction> directionOf(int key)
     }
 }
 
-bool keepsOwnArrows(const QWidget *widget)
+// Multi-line text, spin boxes and editable combo boxes use every arrow; a one-line
+// field only the horizontal ones, so Up and Down leave it.
+bool keepsOwnArrow(const QWidget *widget, Direction direction)
 {
-    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
-        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+    if (qobject_cast<const QLineEdit *>(widget))
+        return direction == Direction::left || direction == Direction::right;
+    if (qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+        || qobject_cast<const QAbstractSpinBox *>(widget))
         return true;
     auto *combo = qobject_cast<const QComboBox *>(widget);
     return combo && combo->isEditable();
@@ -122,7 +126,7 @@ void DpadTraversalPolicy::install(QWidget *group)
 bool DpadTraversalPolicy::governs(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property(groupProperty).toBool() || qobject_cast<const GlassOverlayEntry *>(w))
+        if (w->property(groupProperty).toBool() || FocusTree::isModalScope(w))
             return true;
     }
     return false;
@@ -160,6 +164,13 @@ bool DpadTraversalPolicy::inDirection(QWidget *current, Direction direction)
 
 bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
 {
+    // A scroll area is a container, never a stop of its own: it scrolls to the control
+    // that has focus.
+    if (event->type() == QEvent::Polish) {
+        if (auto *area = qobject_cast<QScrollArea *>(watched))
+            area->setFocusPolicy(Qt::NoFocus);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
@@ -172,9 +183,10 @@ bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
     // The filter sees the event once per widget it bubbles through; act on the first.
     if (receiver != current)
         return false;
-    if (!governs(current) || keepsOwnArrows(current) || claimsKey(current, key))
+    const Direction direction = *directionOf(key->key());
+    if (!governs(current) || keepsOwnArrow(current, direction) || claimsKey(current, key))
         return false;
-    return inDirection(current, *directionOf(key->key()));
+    return inDirection(current, direction);
 }
 
 }

@@ -8,9 +8,9 @@ namespace zel {
 
 // Directional focus for the arrow keys over real widget geometry. Installed around a
 // part of a window (the shell puts it around the page area and the sidebar); overlays
-// always have it. An arrow key moves focus unless the focused widget keeps its arrows:
-// text fields, and controls that claim the key through ShortcutOverride (tab bars,
-// sliders).
+// always have it. An arrow key moves focus unless the focused widget keeps that arrow:
+// text fields (a one-line field lets Up and Down go), and controls that claim the key
+// through ShortcutOverride (tab bars, sliders).
 class DpadTraversalPolicy : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "FocusTree.h"
 
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/ModalFocus.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,7 +29,7 @@ namespace FocusTree {
 
 void markScope(QWidget *widget) { widget->setProperty(scopeProperty, true); }
 
-bool isModalScope(const QWidget *widget) { return qobject_cast<const GlassOverlayEntry *>(widget) != nullptr; }
+bool isModalScope(const QWidget *widget) { return ModalFocus::isModal(widget); }
 
 bool isScope(const QWidget *widget)
 {

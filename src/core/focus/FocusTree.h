@@ -9,8 +9,8 @@ class QWidget;
 namespace zel {
 
 // The focus structure over real widgets. A focus scope is a widget marked as one
-// (sections, page routes), an in-window overlay (modal: focus never leaves it), or a
-// window (the root). Traversal candidates are the visible, enabled widgets that Tab
+// (sections, page routes), a modal layer (sheets, dialogs, the full player: focus never
+// leaves it), or a window (the root). Traversal candidates are the visible, enabled widgets that Tab
 // can reach.
 namespace FocusTree {
 

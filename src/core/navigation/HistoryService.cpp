@@ -1,5 +1,7 @@
 #include "HistoryService.h"
 
+#include "NavigationVerbs.h"
+#include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
 namespace zel {
@@ -19,7 +21,9 @@ void HistoryService::attach(Router &router)
     detach();
     m_router = &router;
     m_entries.clear();
+    m_replaced.clear();
     m_pendingMove.reset();
+    m_pendingReturn.reset();
     m_replaceNext = false;
     m_lastMove = HistoryMove::none;
     m_index = 0;
@@ -50,10 +54,16 @@ std::optional<QString> HistoryService::entryAt(int index) const
     return found == m_entries.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
+bool HistoryService::canGoBack() const { return m_index > 0 || !m_replaced.value(m_index).isEmpty(); }
+
 void HistoryService::backWithRouter(Router &router)
 {
-    if (m_index > 0)
+    if (const QStringList replaced = m_replaced.value(m_index); !replaced.isEmpty()) {
+        m_pendingReturn = replaced.last();
+        router.go(replaced.last());
+    } else if (m_index > 0) {
         moveWithRouter(router, -1, HistoryMove::back);
+    }
 }
 
 void HistoryService::forwardWithRouter(Router &router) { moveWithRouter(router, +1, HistoryMove::forward); }
@@ -92,6 +102,14 @@ void HistoryService::onRouterChanged()
     }
     m_currentLocation = location;
 
+    if (std::exchange(m_pendingReturn, std::nullopt) == location) {
+        m_replaceNext = false;
+        m_replaced[m_index].removeLast();
+        m_entries.insert(m_index, location);
+        m_lastMove = HistoryMove::back;
+        emit changed();
+        return;
+    }
     const auto pending = std::exchange(m_pendingMove, std::nullopt);
     for (const auto &[move, step] : {std::pair{HistoryMove::back, -1}, std::pair{HistoryMove::forward, +1}}) {
         if (pending == move && entryAt(m_index + step) == location) {
@@ -107,6 +125,11 @@ void HistoryService::onRouterChanged()
     if (move == HistoryMove::push) {
         ++m_index;
         m_entries.erase(m_entries.lowerBound(m_index), m_entries.end());
+        m_replaced.erase(m_replaced.lowerBound(m_index), m_replaced.end());
+    } else if (!isStandaloneRoute(location)) {
+        m_replaced.remove(m_index);
+    } else if (const QString replaced = m_entries.value(m_index); parseLocation(replaced).path() != parseLocation(location).path()) {
+        m_replaced[m_index].append(replaced);
     }
     m_entries.insert(m_index, location);
     m_lastMove = move;

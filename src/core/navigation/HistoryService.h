@@ -17,6 +17,8 @@ enum class HistoryMove { none, back, forward, push, replace };
 // locations, so every navigation it reports becomes a new entry here (a push), or
 // takes the place of the current one when announced with replaceNext(). Going back or
 // forward moves within the entries. A push after going back drops the forward entries.
+// A standalone page that takes the place of another location keeps it: going back from
+// there returns to it first (in place), so back always leads where the user came from.
 class HistoryService : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -36,7 +38,12 @@ public:
     // The next location the router reports takes the place of the current entry.
     void replaceNext() { m_replaceNext = true; }
 
-    // Go to the previous (next) entry through the router; nothing at either end.
+    // Whether back has somewhere to go: an earlier entry, or a location the current
+    // entry's standalone page replaced.
+    bool canGoBack() const;
+
+    // Go to the previous (next) entry through the router; nothing at either end. Back
+    // returns first to the locations the current entry replaced, latest first.
     void backWithRouter(Router &router);
     void forwardWithRouter(Router &router);
     // The same through the attached router.
@@ -50,9 +57,11 @@ private:
     ScrollStateRegistry &m_scrollStates;
     QPointer<Router> m_router;
     QMap<int, QString> m_entries;
+    QMap<int, QStringList> m_replaced;
     int m_index = -1;
     std::optional<QString> m_currentLocation;
     std::optional<HistoryMove> m_pendingMove;
+    std::optional<QString> m_pendingReturn;
     bool m_replaceNext = false;
     HistoryMove m_lastMove = HistoryMove::none;
 };

@@ -10,7 +10,7 @@ namespace zel {
 
 void appBack(const QString &fallback, HistoryService &history)
 {
-    if (history.index() > 0)
+    if (history.canGoBack())
         history.back();
     else
         appReplace(fallback, history);

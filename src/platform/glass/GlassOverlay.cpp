@@ -3,6 +3,7 @@
 #include "GlassLabel.h"
 #include "GlassTheme.h"
 #include "GlassToast.h"
+#include "ModalFocus.h"
 
 #include <QApplication>
 #include <QCoroFuture>
@@ -22,11 +23,12 @@ GlassOverlayEntry::GlassOverlayEntry(QWidget *panel, Options options)
     m_promise.start();
     m_future = m_promise.future();
     m_panel->setParent(this);
-    // The entry itself can hold focus, like a route's focus scope, so that arrow keys
-    // start from inside it; Tab never stops on it.
+    // The entry itself can hold focus, like a route's focus scope, until its panel has
+    // a control to take it; Tab never stops on it.
     setFocusPolicy(Qt::ClickFocus);
     m_panel->installEventFilter(this);
     GlassSemantics::install();
+    ModalFocus::attach(this);
 }
 
 QString GlassOverlayEntry::semanticsLabel() const
@@ -59,8 +61,6 @@ void GlassOverlayEntry::close(const QVariant &value)
     hide();
     if (auto *host = qobject_cast<GlassOverlayHost *>(parentWidget()))
         host->entryGone(this);
-    if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
     deleteLater();
 }
 
@@ -117,17 +117,7 @@ void GlassOverlayEntry::mousePressEvent(QMouseEvent *event)
 bool GlassOverlayEntry::focusNextPrevChild(bool next)
 {
     // Tab cycles inside the overlay: the page below is out of reach while it is open.
-    QList<QWidget *> chain;
-    for (QWidget *w : m_panel->findChildren<QWidget *>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
-            chain.append(w);
-    }
-    if (chain.isEmpty())
-        return true;
-    const int at = chain.indexOf(QApplication::focusWidget());
-    const int count = int(chain.size());
-    const int target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : -1) + count) % count;
-    chain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    ModalFocus::cycle(this, next);
     return true;
 }
 
@@ -136,12 +126,6 @@ bool GlassOverlayEntry::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_panel && event->type() == QEvent::LayoutRequest)
         relayout();
     return QWidget::eventFilter(watched, event);
-}
-
-void GlassOverlayEntry::takeFocus()
-{
-    m_previousFocus = QApplication::focusWidget();
-    setFocus(Qt::OtherFocusReason);
 }
 
 GlassOverlayHost::GlassOverlayHost(QWidget *window) : QWidget(window)
@@ -185,7 +169,6 @@ void GlassOverlayHost::push(GlassOverlayEntry *entry)
     entry->show();
     entry->raise();
     entry->relayout();
-    entry->takeFocus();
     // A toast stays readable above whatever overlay opens after it.
     if (GlassToast *toast = GlassToast::current(this))
         toast->raise();

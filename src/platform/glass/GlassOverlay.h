@@ -64,13 +64,11 @@ protected:
 
 private:
     friend class GlassOverlayHost;
-    void takeFocus();
 
     QWidget *m_panel;
     Options m_options;
     QPromise<QVariant> m_promise;
     QFuture<QVariant> m_future;
-    QPointer<QWidget> m_previousFocus;
     bool m_closed = false;
 };
 

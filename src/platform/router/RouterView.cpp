@@ -1,5 +1,6 @@
 #include "RouterView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -9,6 +10,10 @@ void retire(QWidget *widget)
 {
     if (!widget)
         return;
+    // Focus inside goes nowhere rather than on to whatever follows in the window's
+    // chain: the next page places its own.
+    if (QWidget *focus = QApplication::focusWidget(); focus && widget->isAncestorOf(focus))
+        focus->clearFocus();
     // Deferred: the navigation may have been started by this very page.
     widget->hide();
     widget->deleteLater();

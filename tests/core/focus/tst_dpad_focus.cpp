@@ -194,6 +194,7 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("top-2"));
     }
 
+    // A one-line field keeps Left and Right for its cursor; Up and Down leave it.
     void textFieldsKeepTheirArrows()
     {
         Window w;
@@ -209,7 +210,12 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("field"));
         QCOMPARE(field->cursorPosition(), 1);
         press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("below"));
+        press(Qt::Key_Up);
         QCOMPARE(focusedName(), QStringLiteral("field"));
+        press(Qt::Key_Left);
+        QCOMPARE(focusedName(), QStringLiteral("field"));
+        QCOMPARE(field->cursorPosition(), 0);
     }
 
     void aListThatAppearsLateStillGetsInitialFocus()
@@ -446,8 +452,7 @@ private slots:
         new Tile(content, QStringLiteral("first"), QRect(20, 20, 200, 40));
         new Tile(content, QStringLiteral("second"), QRect(20, 100, 200, 40));
         auto result = GlassOverlayEntry::present(&w.root, new GlassSheet(content, [](int) { return GlassSheet::Frame{}; }));
-        QVERIFY(FocusTree::isScope(QApplication::focusWidget()));
-        press(Qt::Key_Down);
+        // Opening puts focus on the sheet's first control.
         QCOMPARE(focusedName(), QStringLiteral("first"));
         press(Qt::Key_Down);
         QCOMPARE(focusedName(), QStringLiteral("second"));

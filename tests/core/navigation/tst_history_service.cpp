@@ -117,6 +117,47 @@ private slots:
         QCOMPARE(f.entries(), (QStringList{"/", "/downloads?from=x"}));
     }
 
+    // Each standalone page that took another's place leads back to it, latest first, then
+    // back goes on through the entries; a page that is not standalone ends the chain.
+    void backUndoesTheReplacesOfStandalonePages_data()
+    {
+        QTest::addColumn<QStringList>("pushed");
+        QTest::addColumn<QStringList>("replacedBy");
+        QTest::addColumn<QStringList>("backThrough");
+        QTest::newRow("downloads over explore") << QStringList{"/explore"} << QStringList{"/downloads?from=x"}
+                                                << QStringList{"/explore", "/"};
+        QTest::newRow("register over login over the hub")
+            << QStringList{"/auth"} << QStringList{"/login", "/register"} << QStringList{"/login", "/auth", "/"};
+        QTest::newRow("profile editor over profiles")
+            << QStringList{"/auth"} << QStringList{"/profiles", "/profiles/p1/edit"}
+            << QStringList{"/profiles", "/auth", "/"};
+        QTest::newRow("the same page again keeps no copy")
+            << QStringList{"/explore"} << QStringList{"/settings?from=a", "/settings?from=b"} << QStringList{"/explore", "/"};
+        QTest::newRow("a page that is not standalone ends the chain")
+            << QStringList{"/explore"} << QStringList{"/login", "/auth"} << QStringList{"/"};
+    }
+
+    void backUndoesTheReplacesOfStandalonePages()
+    {
+        QFETCH(QStringList, pushed);
+        QFETCH(QStringList, replacedBy);
+        QFETCH(QStringList, backThrough);
+        Fixture f;
+        f.visit(pushed);
+        for (const QString &location : replacedBy)
+            appReplace(location, f.history);
+        const int index = f.history.index();
+        for (const QString &expected : backThrough) {
+            QVERIFY(f.history.canGoBack());
+            f.history.back();
+            QCOMPARE(f.router->location(), expected);
+            QCOMPARE(f.history.lastMove(), HistoryMove::back);
+        }
+        QVERIFY(!f.history.canGoBack());
+        QCOMPARE(f.history.index(), 0);
+        QVERIFY(index > 0);
+    }
+
     void unconfirmedBackCountsAsANewEntry()
     {
         bool onboarded = true;

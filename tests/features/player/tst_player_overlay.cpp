@@ -362,6 +362,9 @@ void TestPlayerOverlay::keysWhileHidden_data()
     QTest::newRow("space wakes and is consumed") << int(Qt::Key_Space) << true << false << true;
     QTest::newRow("enter wakes and is consumed") << int(Qt::Key_Return) << true << false << true;
     QTest::newRow("a letter wakes") << int(Qt::Key_A) << true << false << true;
+    QTest::newRow("up wakes") << int(Qt::Key_Up) << true << false << true;
+    QTest::newRow("down wakes") << int(Qt::Key_Down) << true << false << true;
+    QTest::newRow("tab wakes") << int(Qt::Key_Tab) << true << false << true;
     // Collapsing pauses a film (the overlay controller's rule).
     QTest::newRow("escape reaches the overlay") << int(Qt::Key_Escape) << false << true << false;
 }

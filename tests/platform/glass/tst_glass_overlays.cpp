@@ -120,12 +120,17 @@ private slots:
         auto *a = new QPushButton(QStringLiteral("a"));
         auto *b = new QPushButton(QStringLiteral("b"));
         auto result = GlassOverlayEntry::present(&w.root, sheetWith(column({a, b})));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Opening puts focus on the first control.
         QCOMPARE(QApplication::focusWidget(), a);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), b);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), a);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), b);
+        // Focus sent behind the open overlay comes back into it.
+        w.pageButton->setFocus();
+        QCOMPARE(QApplication::focusWidget(), b);
         GlassOverlayHost::dismissTopIn(&w.root);
         QCoro::waitFor(result);
         QCOMPARE(QApplication::focusWidget(), w.pageButton);

@@ -97,7 +97,6 @@ GlassTextField *accountField(const QString &name, const QString &placeholder, Va
     field->setObjectName(name);
     field->setText(draft.value());
     QObject::connect(field, &QLineEdit::textChanged, field, [&draft](const QString &text) { draft.setValue(text); });
-    AuthFieldGroup::moveFocusWithVerticalArrows(field);
     return field;
 }
 

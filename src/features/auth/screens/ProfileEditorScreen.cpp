@@ -162,7 +162,6 @@ QWidget *ProfileEditorScreen::form()
     name->setObjectName(QStringLiteral("profile-name"));
     name->setShape(GlassShape::superellipse(GlassTextFieldTokens::radius));
     name->setText(m_name);
-    AuthFieldGroup::moveFocusWithVerticalArrows(name);
     connect(name, &QLineEdit::textChanged, this, [this](const QString &text) { m_name = text; });
     connect(name, &QLineEdit::returnPressed, this, [this] { startReportingFailure(save(), QStringLiteral("profile save")); });
     column->addWidget(name);

@@ -1,6 +1,5 @@
 #include "AuthFields.h"
 
-#include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "features/auth/data/AuthErrorText.h"
 #include "l10n/AppLocalizations.h"
@@ -36,7 +35,6 @@ AuthFieldGroup::AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent) 
         GlassTextField *field = fields[i];
         field->setShape(shapeFor(int(i), int(fields.size())));
         field->setMinimumHeight(AuthFieldTokens::minHeight);
-        moveFocusWithVerticalArrows(field);
         if (i + 1 < fields.size()) {
             GlassTextField *next = fields[i + 1];
             connect(field, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
@@ -50,26 +48,6 @@ GlassShape AuthFieldGroup::shapeFor(int index, int count)
     const qreal top = index == 0 ? AuthFieldTokens::outerRadius : AuthFieldTokens::innerRadius;
     const qreal bottom = index == count - 1 ? AuthFieldTokens::outerRadius : AuthFieldTokens::innerRadius;
     return GlassShape::verticalSuperellipse(top, bottom);
-}
-
-void AuthFieldGroup::moveFocusWithVerticalArrows(QWidget *field)
-{
-    static AuthFieldGroup *const filter = new AuthFieldGroup({});
-    field->installEventFilter(filter);
-}
-
-bool AuthFieldGroup::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            DpadTraversalPolicy::inDirection(static_cast<QWidget *>(watched), key->key() == Qt::Key_Up
-                                                                                  ? DpadTraversalPolicy::Direction::up
-                                                                                  : DpadTraversalPolicy::Direction::down);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QIcon authGlyphIcon(GlassGlyph glyph, const QColor &colour, qreal size)

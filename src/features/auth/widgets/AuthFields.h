@@ -25,19 +25,14 @@ struct AuthFieldTokens {
 };
 
 // Fields stacked as one block: the first has round top corners, the last round bottom
-// corners, the joins between them nearly square. Up and Down move between the fields
-// (a one-line field has no use for them), Return in a field moves to the next one.
+// corners, the joins between them nearly square. Return in a field moves to the next
+// one (Up and Down leave a one-line field as the arrows move focus anywhere).
 class AuthFieldGroup : public QWidget {
     Q_OBJECT
 public:
     explicit AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent = nullptr);
     // The outline of field `index` of `count`.
     static GlassShape shapeFor(int index, int count);
-    // Lets Up and Down leave a one-line field the way the D-pad moves elsewhere.
-    static void moveFocusWithVerticalArrows(QWidget *field);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The leading glyph of a field, drawn in the text colour at 55 % of wherever it sits.

@@ -92,7 +92,8 @@ ProfilePinPad::ProfilePinPad(const QString &subtitle, Submit submit, bool showsS
       m_status(new GlassLabel(QString(), PadTokens::statusSize))
 {
     const AppLocalizations &l10n = appLocalizations();
-    setFocusPolicy(Qt::StrongFocus);
+    // Not a stop of its own: typed digits reach it from whichever key has focus.
+    setFocusPolicy(Qt::ClickFocus);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(PadTokens::sectionGap);

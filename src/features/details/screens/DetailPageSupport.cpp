@@ -29,7 +29,7 @@ namespace zel {
 void detailBack()
 {
     HistoryService &history = appHistory();
-    if (history.index() > 0)
+    if (history.canGoBack())
         history.back();
     else
         appBack(QStringLiteral("/"), history);

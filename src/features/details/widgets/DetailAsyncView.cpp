@@ -1,7 +1,9 @@
 #include "DetailAsyncView.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/NavigationVerbs.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/states/StateViews.h"
 #include "features/details/controllers/DetailControllerBase.h"
 #include "l10n/AppLocalizations.h"
@@ -72,6 +74,12 @@ QWidget *DetailAsyncView::errorPanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(StateViewTokens::messagePadding, StateViewTokens::messagePadding,
                                StateViewTokens::messagePadding, StateViewTokens::messagePadding);
+    // A title that failed to load still leads back, as a loaded one does.
+    auto *back = new AppIconButton(GlassGlyph::chevronBack, l10n.buttonBack);
+    back->setObjectName(QStringLiteral("detail-back"));
+    back->setMirroredInRightToLeft(true);
+    back->setOnPressed([] { appBack(QStringLiteral("/")); });
+    column->addWidget(back, 0, Qt::AlignLeading | Qt::AlignTop);
     column->addStretch(1);
     column->addWidget(failureColumn(
         DetailErrorTokens::measures, {GlassGlyph::error, l10n.detailErrorTitle, l10n.detailErrorMessage, l10n.buttonRetry},

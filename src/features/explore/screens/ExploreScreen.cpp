@@ -1,6 +1,7 @@
 #include "ExploreScreen.h"
 
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -508,7 +509,8 @@ void ExploreScreen::selectTab(const QString &tab)
 void ExploreScreen::submitSearch(const QString &q)
 {
     m_search->setText(q);
-    if (QWidget *focused = focusWidget())
+    // Focus leaves the field for what lies below it, never for the bare window.
+    if (QWidget *focused = focusWidget(); focused && !DpadTraversalPolicy::inDirection(focused, DpadTraversalPolicy::Direction::down))
         focused->clearFocus();
     m_suggest->clear();
     if (!q.trimmed().isEmpty() && m_landing)

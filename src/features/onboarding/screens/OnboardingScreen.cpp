@@ -1,6 +1,7 @@
 #include "OnboardingScreen.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/HistoryService.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppTextButton.h"
@@ -188,8 +189,11 @@ void OnboardingScreen::finish(bool addProfile)
     for (QWidget *button : std::as_const(m_finishButtons))
         button->setEnabled(false);
     completeOnboarding(appPreferences());
-    if (Router *router = RouterView::routerOf(this))
+    // Onboarding leaves no entry behind: back never returns to it.
+    if (Router *router = RouterView::routerOf(this)) {
+        appHistory().replaceNext();
         router->go(addProfile ? QStringLiteral("/auth") : QStringLiteral("/"));
+    }
 }
 
 }

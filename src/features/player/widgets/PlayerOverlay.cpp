@@ -22,6 +22,7 @@
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
 #include "PlayerBarActions.h"
 #include "PlayerBodies.h"
@@ -103,6 +104,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     connect(m_series, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
     connect(m_tracks, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
     DpadTraversalPolicy::install(this);
+    // While it is up, the page underneath is out of the keyboard's reach.
+    ModalFocus::attach(this);
     connect(&m_playback, &ChangeNotifier::changed, this, &PlayerOverlay::rebuild);
     connect(&m_playback.positionListenable(), &ChangeNotifier::changed, this, &PlayerOverlay::onPosition);
     connect(&m_overlay, &ChangeNotifier::changed, this, &PlayerOverlay::onOverlayChanged);
@@ -135,7 +138,8 @@ void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
     m_bodyKind = kind;
     layout()->addWidget(body);
     body->show();
-    if (hadFocus || isVisible())
+    // The body itself when it takes keys (the picture), else its first control.
+    if ((hadFocus || isVisible()) && ((body->focusPolicy() & Qt::TabFocus) || !ModalFocus::focusFirst(body)))
         body->setFocus(Qt::OtherFocusReason);
 }
 
@@ -360,6 +364,12 @@ void PlayerOverlay::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool PlayerOverlay::focusNextPrevChild(bool next)
+{
+    ModalFocus::cycle(this, next);
+    return true;
 }
 
 void PlayerOverlay::paintEvent(QPaintEvent *)

@@ -369,6 +369,16 @@ void VideoPlayerSurface::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+bool VideoPlayerSurface::focusNextPrevChild(bool next)
+{
+    // Tab on the bare picture brings the controls up and into focus.
+    if (!m_controlsVisible && hasFocus()) {
+        wakeControls();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void VideoPlayerSurface::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)

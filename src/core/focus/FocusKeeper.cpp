@@ -1,0 +1,67 @@
+#include "FocusKeeper.h"
+
+#include "FocusTree.h"
+#include "FrameScheduler.h"
+#include "platform/glass/ModalFocus.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace zel {
+
+FocusKeeper::FocusKeeper(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now == m_window)
+            schedule();
+    });
+    schedule();
+}
+
+void FocusKeeper::install(QWidget *window)
+{
+    if (!window->findChild<FocusKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        new FocusKeeper(window);
+}
+
+bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
+        schedule();
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusKeeper::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    FrameScheduler::afterNextFrame(this, [this] { check(framesOfGrace - 1); });
+}
+
+bool FocusKeeper::focusLost() const
+{
+    if (!m_window || !m_window->isVisible() || QApplication::activeWindow() != m_window)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    return !focus || focus == m_window;
+}
+
+void FocusKeeper::check(int framesLeft)
+{
+    if (framesLeft > 0) {
+        FrameScheduler::afterNextFrame(this, [this, framesLeft] { check(framesLeft - 1); });
+        return;
+    }
+    m_scheduled = false;
+    if (!focusLost())
+        return;
+    QWidget *layer = ModalFocus::topIn(m_window);
+    const QList<QWidget *> candidates = FocusTree::traversalDescendants(layer ? layer : m_window.data());
+    if (!candidates.isEmpty())
+        candidates.first()->setFocus(Qt::OtherFocusReason);
+}
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace zel {
+
+// Never leaves a window's keyboard focus on the bare window: when the focused control
+// goes away, or the window shows or turns active without one, the first control of its
+// topmost modal layer (else of the window) takes focus, two frames later, so that a
+// page arriving meanwhile places its own first.
+class FocusKeeper : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int framesOfGrace = 2;
+
+    static void install(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit FocusKeeper(QWidget *window);
+    void schedule();
+    void check(int framesLeft);
+    bool focusLost() const;
+
+    QPointer<QWidget> m_window;
+    bool m_scheduled = false;
+};
+
+}

@@ -1,0 +1,371 @@
+#include "app/gate/AppBootstrap.h"
+#include "app/routing/AppRouter.h"
+#include "core/focus/FocusTree.h"
+#include "core/playback/PlaybackController.h"
+#include "core/settings/SettingsService.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/AuthRepository.h"
+#include "features/auth/widgets/ProfilePinPad.h"
+#include "platform/glass/GlassToast.h"
+#include "platform/glass/ModalFocus.h"
+#include "platform/router/Router.h"
+#include "SampleModeLaunch.h"
+#include "Screenshots.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCoroTask>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+#include <array>
+
+using namespace zel;
+
+namespace {
+
+constexpr std::array arrowKeys{Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left};
+
+QString accessibleNameOf(QWidget *widget)
+{
+    QAccessibleInterface *face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+QString describe(QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("(nothing)");
+    return QStringLiteral("%1 \"%2\" [%3]")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), accessibleNameOf(widget), widget->objectName());
+}
+
+bool inToast(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const GlassToast *>(w))
+            return true;
+    return false;
+}
+
+bool contains(const QWidget *area, const QWidget *widget)
+{
+    return area && widget && (area == widget || area->isAncestorOf(widget));
+}
+
+}
+
+// The whole program in sample mode, driven by the keyboard alone: on every routed screen
+// and every modal layer, in both languages, focus arrives on a visible named control,
+// the arrow keys reach every control from there, and Escape goes back.
+class KeyboardWalkTest : public QObject {
+    Q_OBJECT
+
+    test::FirstLaunchHome m_home;
+    QMainWindow *m_window = nullptr;
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
+
+    // The controls the keyboard can stop on in the area (the window, or a layer in it).
+    QList<QWidget *> controlsIn(QWidget *area) const
+    {
+        QList<QWidget *> controls;
+        for (QWidget *widget : FocusTree::traversalDescendants(area))
+            if (!inToast(widget))
+                controls.append(widget);
+        return controls;
+    }
+
+    // Arrival: the focus is on a visible control with a name, never on the window.
+    void expectFocusOnArrival(QWidget *area)
+    {
+        QTRY_VERIFY2(contains(area, QApplication::focusWidget()) && QApplication::focusWidget() != area
+                         && !QApplication::focusWidget()->isWindow(),
+                     qPrintable(describe(QApplication::focusWidget())));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus->isVisible() && !accessibleNameOf(focus).isEmpty(), qPrintable(describe(focus)));
+    }
+
+    // From the focus, every control of the area is reached by arrow moves (the real
+    // traversal, key by key); inside a layer, no arrow or Tab leaves it.
+    void expectArrowsReachEverything(QWidget *area, bool modal)
+    {
+        const QString location = appRouter().location();
+        QList<QPointer<QWidget>> expected;
+        for (QWidget *widget : controlsIn(area))
+            expected.append(widget);
+        QSet<QWidget *> seen{QApplication::focusWidget()};
+        QList<QPointer<QWidget>> queue{QApplication::focusWidget()};
+        const auto visit = [&](const QPointer<QWidget> &from, int key, Qt::KeyboardModifiers modifiers) {
+            if (!from || !from->isVisible())
+                return;
+            from->setFocus(Qt::OtherFocusReason);
+            scrollIntoView(from);
+            settle();
+            if (QApplication::focusWidget() != from)
+                return;
+            const QString start = describe(from);
+            QTest::keyClick(from, Qt::Key(key), modifiers);
+            settle();
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY2(appRouter().location() == location,
+                     qPrintable(QStringLiteral("key %1 on %2 went to %3").arg(key).arg(start, appRouter().location())));
+            if (modal)
+                QVERIFY2(contains(area, now), qPrintable(QStringLiteral("key %1 on %2 left the layer for %3")
+                                                             .arg(key).arg(start, describe(now))));
+            if (now && !seen.contains(now) && contains(area, now)) {
+                seen.insert(now);
+                queue.append(now);
+            }
+        };
+        while (!queue.isEmpty()) {
+            const QPointer<QWidget> node = queue.takeFirst();
+            if (!node || !node->isVisible())
+                continue;
+            for (int key : arrowKeys) {
+                visit(node, key, Qt::NoModifier);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            if (modal) {
+                visit(node, Qt::Key_Tab, Qt::NoModifier);
+                visit(node, Qt::Key_Backtab, Qt::ShiftModifier);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        QStringList unreached;
+        for (const QPointer<QWidget> &widget : expected)
+            if (widget && widget->isVisible() && !seen.contains(widget))
+                unreached << describe(widget);
+        QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached by arrows: ") + unreached.join(u"; ")));
+    }
+
+    void shoot(const QString &name)
+    {
+        m_window->grab().save(test::screenshotPath(QStringLiteral("keyboard-%1-%2.png").arg(name, appSettings().languageCode())));
+    }
+
+    void arriveAt(const QString &location)
+    {
+        appRouter().go(QStringLiteral("/"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        settle();
+        appRouter().go(location);
+        QTRY_COMPARE(QUrl(appRouter().location()).path(), QUrl(location).path());
+    }
+
+    QWidget *shown(const QString &name) const
+    {
+        for (QWidget *widget : m_window->findChildren<QWidget *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    // Selects a control by keys: focus on it, then Return.
+    void press(const QString &name)
+    {
+        QWidget *control = nullptr;
+        QTRY_VERIFY2((control = shown(name)), qPrintable(name));
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+    }
+
+    void signInWithTheDemoAccount()
+    {
+        if (appAuthRepository().currentSession())
+            return;
+        appRouter().go(QStringLiteral("/login"));
+        QLineEdit *email = nullptr;
+        QTRY_VERIFY((email = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-email")))));
+        auto *password = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-password")));
+        QVERIFY(password);
+        test::typeSampleSignIn(email, password);
+        QTRY_VERIFY(appAuthRepository().currentSession());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_window = test::launchInSampleMode();
+        auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
+        QVERIFY(bootstrap);
+        QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
+        // After the splash, the first page has the focus.
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
+        expectFocusOnArrival(m_window);
+        // Through onboarding by keys alone: Return on arrival moves on until Home.
+        for (int page = 0; page < 8 && appRouter().location() != QLatin1String("/"); ++page) {
+            QTRY_VERIFY(QApplication::focusWidget() && !QApplication::focusWidget()->isWindow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+        }
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+    }
+
+    // A row that failed inside a layer leaves none open for the next.
+    void cleanup()
+    {
+        for (int tries = 0; tries < 3 && ModalFocus::topIn(m_window); ++tries) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
+            settle();
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        setLanguage(QStringLiteral("en"));
+        demoPlayback().stop();
+        delete m_window;
+    }
+
+    void everyScreenByArrowsAlone_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        const QStringList locations{
+            "/",          "/explore",         "/library",  "/library/likes",    "/library/playlists",
+            "/library/continue-watching", "/library/watch-later", "/album/al1", "/track/sg2", "/artist/ar1",
+            "/movie/mv3", "/series/sr1", "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads",
+            "/devices", "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
+            "/profiles/new",
+            "/onboarding", "/no-such-page"};
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
+            for (const QString &location : locations)
+                QTest::newRow(qPrintable(language + location)) << language << location;
+    }
+
+    void everyScreenByArrowsAlone()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        setLanguage(language);
+        arriveAt(location);
+        expectFocusOnArrival(m_window);
+        shoot(QString(location).replace(u'/', u'_'));
+        expectArrowsReachEverything(m_window, false);
+        if (QTest::currentTestFailed())
+            return;
+        // Back from the initial focus leads to where the user came from (Home itself
+        // goes further back, to the entry before it).
+        if (location == QLatin1String("/"))
+            return;
+        arriveAt(location);
+        expectFocusOnArrival(m_window);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+    }
+
+    void everyLayerKeepsTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        const QList<std::pair<QString, QString>> layers{
+            {"/library", "library-new-playlist"},
+            {"/settings", "privacy-parental-pin"},
+            {"/explore?tab=tracks", "explore-filters-button"},
+            {"/album/al1", "detail-action:play"},
+        };
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
+            for (const auto &[location, opener] : layers)
+                QTest::newRow(qPrintable(language + u' ' + opener)) << language << location << opener;
+    }
+
+    void everyLayerKeepsTheKeyboard()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        setLanguage(language);
+        arriveAt(location);
+        QWidget *button = nullptr;
+        QTRY_VERIFY2((button = shown(opener)), qPrintable(opener));
+        const QPointer<QWidget> openedFrom = button;
+        button->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(button);
+        QTest::keyClick(button, Qt::Key_Return);
+        QPointer<QWidget> layer;
+        QTRY_VERIFY((layer = ModalFocus::topIn(m_window)));
+        expectFocusOnArrival(layer);
+        shoot(QStringLiteral("layer-") + QString(opener).replace(u':', u'-'));
+        expectArrowsReachEverything(layer, true);
+        if (QTest::currentTestFailed())
+            return;
+        // A PIN pad takes the digits typed wherever its focus is.
+        if (auto *pad = layer->findChild<ProfilePinPad *>()) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+            QCOMPARE(pad->enteredDigits(), 2);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!layer || !layer->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), openedFrom.data());
+        demoPlayback().stop();
+    }
+
+    // Steps: a location is opened as a link opens it (a new entry), "@name" selects that
+    // control by keys, "esc" presses Escape where the focus is, "sign-in" signs in with
+    // the demo account, "through" presses Return until the page is left.
+    void backLeadsWhereTheUserCameFrom_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("downloads after onboarding")
+            << QStringList{"/onboarding", "through", "@app-shell-downloads-fab", "esc"} << QStringLiteral("/");
+        QTest::newRow("register after sign-in") << QStringList{"/auth", "@hub-sign-in", "@login-to-register", "esc"}
+                                                << QStringLiteral("/login");
+        QTest::newRow("a title that failed to load has a back control")
+            << QStringList{"/explore", "/album/none", "@detail-back"} << QStringLiteral("/explore");
+        QTest::newRow("escape from a title that failed to load")
+            << QStringList{"/explore", "/album/none", "esc"} << QStringLiteral("/explore");
+        QTest::newRow("profiles after the account hub")
+            << QStringList{"sign-in", "/auth", "@hub-manage-profiles", "esc"} << QStringLiteral("/auth");
+        QTest::newRow("profile editor after profiles")
+            << QStringList{"sign-in", "/auth", "@hub-manage-profiles", "@profile-row-p1", "esc"}
+            << QStringLiteral("/profiles");
+    }
+
+    void backLeadsWhereTheUserCameFrom()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        setLanguage(QStringLiteral("en"));
+        arriveAt(QStringLiteral("/"));
+        for (const QString &step : std::as_const(steps)) {
+            const QString before = appRouter().location();
+            if (step == QLatin1String("sign-in")) {
+                signInWithTheDemoAccount();
+            } else if (step == QLatin1String("esc")) {
+                expectFocusOnArrival(m_window);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else if (step == QLatin1String("through")) {
+                for (int page = 0; page < 8 && appRouter().location() == before; ++page) {
+                    expectFocusOnArrival(m_window);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    settle();
+                }
+            } else if (step.startsWith(u'@')) {
+                press(step.mid(1));
+            } else {
+                appRouter().go(step);
+            }
+            if (QTest::currentTestFailed())
+                return;
+            if (step != QLatin1String("sign-in"))
+                QTRY_VERIFY2(appRouter().location() != before, qPrintable(step));
+        }
+        QTRY_COMPARE(QUrl(appRouter().location()).path(), expected);
+    }
+};
+
+QTEST_MAIN(KeyboardWalkTest)
+#include "tst_keyboard_walk.moc"
