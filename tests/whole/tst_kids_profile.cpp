@@ -1,11 +1,9 @@
 // test-needs: session-bus display
+#include "KeyringSession.h"
 #include "ScriptedFamily.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
-#include "core/network/TokenStore.h"
-#include "core/storage/SecureStore.h"
-#include "RunTask.h"
 
 #include <QtTest>
 
@@ -71,8 +69,7 @@ private slots:
     // Every case starts signed out: the keyring the app keeps its session in is emptied.
     void init()
     {
-        KeychainSecureStore keyring(QStringLiteral("zelvanta"));
-        runTask(keyring.remove(QLatin1String(TokenStore::kSessionKey)));
+        clearKeyringSession();
         m_service = std::make_unique<ScriptedService>();
     }
     void cleanup()
