@@ -23,6 +23,16 @@ bool activateByKeys(WholeApp &app, const QString &text)
     return true;
 }
 
+bool searchInExplore(WholeApp &app, const QString &query)
+{
+    if (!activateByKeys(app, "Explore")
+        || !app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "explore:search"); }))
+        return false;
+    app.type(query);
+    app.press({"Return"});
+    return true;
+}
+
 bool signInByKeys(WholeApp &app, ScriptedService &service)
 {
     if (!activateByKeys(app, "Sign in")

@@ -14,6 +14,9 @@ class WholeApp;
 // waits for the account page to list the profiles.
 bool signInByKeys(WholeApp &app, ScriptedService &service);
 
+// Opens Explore, types the query into its search field and submits it.
+bool searchInExplore(WholeApp &app, const QString &query);
+
 // Moves the focus with Tab until the focused control shows the text, then presses Return.
 bool activateByKeys(WholeApp &app, const QString &text);
 

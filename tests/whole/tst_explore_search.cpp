@@ -40,13 +40,7 @@ private slots:
                  app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
 
-        QVERIFY2(activateByKeys(app, "Explore"), app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) {
-                     return state.json.value("focus").toObject().value("name").toString() == "explore:search";
-                 }),
-                 app.lastState().dump().constData());
-        app.type("night");
-        app.press({"Return"});
+        QVERIFY2(searchInExplore(app, "night"), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) {
                      return state.location().contains("tab=tracks") && state.shows(kNightDrive) && state.shows(kNightTrain);
                  }),

@@ -47,13 +47,7 @@ private slots:
         // The first search's tab probe and the search itself each try to renew it.
         for (int renewal = 0; renewal < 2; ++renewal)
             service.server().enqueue("/auth/refresh", ScriptedResponse::json(R"({"message":"Server error."})", 500));
-        QVERIFY2(activateByKeys(app, "Explore"), app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) {
-                     return state.json.value("focus").toObject().value("name").toString() == "explore:search";
-                 }),
-                 app.lastState().dump().constData());
-        app.type("night");
-        app.press({"Return"});
+        QVERIFY2(searchInExplore(app, "night"), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return showsTextContaining(state, "Try again later"); }),
                  app.lastState().dump() + service.requestLog());
         QVERIFY(!showsTextContaining(app.lastState(), "Check your connection"));
