@@ -1,0 +1,53 @@
+#include "WholeAppSteps.h"
+
+#include "ScriptedService.h"
+#include "WholeApp.h"
+
+#include <QJsonObject>
+
+namespace zel::test {
+namespace {
+
+bool focusIsNamed(const AppState &state, const QString &name)
+{
+    return state.json.value("focus").toObject().value("name").toString() == name;
+}
+
+}
+
+bool activateByKeys(WholeApp &app, const QString &text)
+{
+    if (!app.pressUntil("Tab", [&](const AppState &state) { return state.focusText() == text; }))
+        return false;
+    app.press({"Return"});
+    return true;
+}
+
+bool searchInExplore(WholeApp &app, const QString &query)
+{
+    if (!activateByKeys(app, "Explore")
+        || !app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "explore:search"); }))
+        return false;
+    app.type(query);
+    app.press({"Return"});
+    return true;
+}
+
+bool signInByKeys(WholeApp &app, ScriptedService &service)
+{
+    if (!activateByKeys(app, "Sign in")
+        || !app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
+        || !activateByKeys(app, "Sign In")
+        || !app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "login-email"); }))
+        return false;
+    app.type(ScriptedService::email);
+    if (!app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "login-password"); }))
+        return false;
+    app.type(ScriptedService::password);
+    app.press({"Return"});
+    return app.waitFor([&](const AppState &state) {
+        return service.server().count("/profiles") > 0 && state.shows("Sara");
+    });
+}
+
+}

@@ -1,0 +1,128 @@
+// test-needs: session-bus display
+#include "KeyringSession.h"
+#include "ScriptedFamily.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+const QString kPin = QStringLiteral("2468");
+
+// Feed requests so far made for the profile.
+int feedRequestsFor(const ScriptedService &service, const QString &profileId)
+{
+    int count = 0;
+    for (const RecordedRequest &request : service.server().requests())
+        count += request.path() == "/feed/home" && request.header("X-Viewing-Profile-Id") == profileId.toUtf8() ? 1 : 0;
+    return count;
+}
+
+bool showsKidsHome(const AppState &state)
+{
+    return state.location() == "/" && state.shows(ScriptedFamily::kidsTitle) && !state.shows(ScriptedFamily::adultTitle)
+        && !state.shows(ScriptedFamily::flaggedTitle);
+}
+
+}
+
+class KidsProfileTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedService> m_service;
+    std::unique_ptr<WholeApp> m_app;
+
+    // From anywhere: the account page, the profile switcher, the profile's tile.
+    bool chooseProfile(const QString &name)
+    {
+        return activateByKeys(*m_app, "Profile")
+            && m_app->waitFor([](const AppState &state) { return state.location() == "/auth"; })
+            && activateByKeys(*m_app, "Switch profile")
+            && activateByKeys(*m_app, "Profile " + name);
+    }
+
+    // Signs Sara in and switches to her child's profile, then opens its home.
+    void startAsKids()
+    {
+        QVERIFY(m_service->isReady());
+        ScriptedFamily::serve(*m_service);
+        m_app = std::make_unique<WholeApp>(*m_service);
+        m_app->setReturningUser();
+        ScriptedFamily::setExitPin(*m_app, kPin);
+        QVERIFY2(m_app->start(), m_app->output().constData());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Sign in"); }), m_app->lastState().dump());
+        QVERIFY2(signInByKeys(*m_app, *m_service), m_app->lastState().dump() + m_service->requestLog());
+
+        QVERIFY2(chooseProfile(ScriptedFamily::kidsName), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
+                 m_app->lastState().dump());
+        QVERIFY2(activateByKeys(*m_app, "Home"), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
+        QVERIFY(feedRequestsFor(*m_service, ScriptedFamily::kidsId) > 0);
+    }
+
+private slots:
+    // Every case starts signed out: the keyring the app keeps its session in is emptied.
+    void init()
+    {
+        clearKeyringSession();
+        m_service = std::make_unique<ScriptedService>();
+    }
+    void cleanup()
+    {
+        if (m_app)
+            QCOMPARE(m_app->terminate(), 0);
+        m_app.reset();
+        m_service.reset();
+    }
+
+    // Switching to the child's profile fetches the feed anew for it and shows nothing for
+    // adults; leaving the profile asks for the exit PIN, and the right PIN lets Sara back.
+    void kidsHomeThenLeavingAsksForThePin()
+    {
+        startAsKids();
+        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
+        QVERIFY2(m_app->pressUntil("Tab", [](const AppState &state) { return state.focusText() == "1"; }),
+                 m_app->lastState().dump());
+        m_app->type(kPin);
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.location() == "/profile/p1"; }),
+                 m_app->lastState().dump());
+        const int adultFeeds = feedRequestsFor(*m_service, "p1");
+        QVERIFY2(activateByKeys(*m_app, "Home"), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows(ScriptedFamily::adultTitle); }),
+                 m_app->lastState().dump());
+        QVERIFY(feedRequestsFor(*m_service, "p1") > adultFeeds);
+    }
+
+    // A PIN given for a profile page that then fails to load serves that visit only:
+    // coming back to the page later asks for it again.
+    void aPinForAFailedProfilePageIsAskedAgain()
+    {
+        startAsKids();
+        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
+        m_service->server().enqueue("/profiles", ScriptedResponse::json(R"({"message":"Server error."})", 500));
+        QVERIFY2(m_app->pressUntil("Tab", [](const AppState &state) { return state.focusText() == "1"; }),
+                 m_app->lastState().dump());
+        m_app->type(kPin);
+        QVERIFY2(m_app->waitFor([](const AppState &state) {
+                     return state.location() == "/profile/p1" && state.shows("Couldn't load profiles. Try again.");
+                 }),
+                 m_app->lastState().dump());
+        QVERIFY2(activateByKeys(*m_app, "Home"), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump());
+        m_app->press({"Escape"});
+        QVERIFY2(m_app->waitFor([](const AppState &state) {
+                     return state.location() == "/profile/p1" && state.shows("Enter PIN");
+                 }),
+                 m_app->lastState().dump() + m_service->requestLog());
+    }
+};
+
+QTEST_MAIN(KidsProfileTest)
+#include "tst_kids_profile.moc"
