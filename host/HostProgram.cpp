@@ -23,7 +23,6 @@ int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &
     QApplication::setOrganizationDomain(QStringLiteral("zelvanta.dev"));
     QApplication::setApplicationName(QStringLiteral("zelvanta"));
     QApplication::setDesktopFileName(QStringLiteral("dev.zelvanta.zelvanta"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(zel::brand::kAppName));
     QApplication::setApplicationVersion(QString::fromUtf8(zel::brand::kVersion));
     QApplication::setQuitOnLastWindowClosed(true);
     // Before anything opens a store: one process per configuration and data folder.

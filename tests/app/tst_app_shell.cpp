@@ -7,6 +7,8 @@
 #include "app/shell/ShellSelection.h"
 #include "app/shell/TabBarHiding.h"
 #include "core/focus/DpadTabBar.h"
+#include "core/focus/FocusFrameOverlay.h"
+#include "core/focus/InputModality.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -119,6 +121,25 @@ private slots:
         QCOMPARE(w.shell()->sidebar()->showsLabels(), labels);
         QCOMPARE(bool(w.shell()->sidebar()->toggle()), toggle);
         QCOMPARE(w.shell()->sidebar()->width(), (labels ? 220 : 72) + 24);
+    }
+
+    // Collapsing and expanding by the keyboard leaves the keyboard on the toggle, its
+    // ring showing.
+    void theToggleKeepsTheKeyboard()
+    {
+        ShellWindow w(1280);
+        QTRY_VERIFY(w.shell() && w.shell()->sidebar() && w.shell()->sidebar()->toggle());
+        InputModality::instance().setKeyDriven(true);
+        for (bool expanded : {false, true}) {
+            QWidget *toggle = w.shell()->sidebar()->toggle();
+            toggle->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(toggle, Qt::Key_Return);
+            QTRY_COMPARE(w.shell()->sidebar()->showsLabels(), expanded);
+            QWidget *again = w.shell()->sidebar()->toggle();
+            QVERIFY(again && again != toggle);
+            QTRY_VERIFY(again->hasFocus());
+            QVERIFY(FocusFrameOverlay::showsHighlight(again));
+        }
     }
 
     void aLocationSelectsItsItemAndDetailPagesKeepTheirOrigin()
@@ -418,6 +439,10 @@ private slots:
             QCOMPARE(x == 0, language == u"en");
         }
         QVERIFY(w.window.grab().save(screenshotPath(QStringLiteral("shell-offline-%1-%2").arg(language).arg(width))));
+        // A live switch to the other language fits the pill around its text again.
+        w.language.set(language == u"fa" ? QStringLiteral("en") : QStringLiteral("fa"));
+        OfflineIndicator *pill = w.shell()->offlineIndicator();
+        QTRY_VERIFY(pill->width() >= pill->sizeHint().width());
         w.connectivity.setOnline(true);
         QVERIFY(!w.shell()->offlineIndicator()->isVisible());
     }

@@ -85,6 +85,7 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
 
     m_offline = new OfflineIndicator(demoConnectivity(), this);
+    m_offline->installEventFilter(this);
     DownloadBulbNotification::setTargetLocator(&AppShell::downloadsFabPositionOf);
 
     m_contentNotice = new ContentUpdatedNotice(
@@ -436,6 +437,9 @@ bool AppShell::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_tabBar && event->type() == QEvent::FocusIn
         && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
         m_tabBarHiding->onKeyboardFocus();
+    // A language switch brings the pill's text in another font: fit it around it again.
+    if (watched == m_offline && event->type() == QEvent::FontChange)
+        applyLayout();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -4,12 +4,12 @@
 #include "core/focus/MediaFocusable.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/PageScroll.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassPainter.h"
 #include "platform/glass/GlassShape.h"
 #include "platform/glass/GlassTheme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSvgRenderer>
@@ -121,13 +121,7 @@ GlassNavSidebar::GlassNavSidebar(QList<NavSidebarItem> items, NavSidebarHeader h
     outer->addWidget(m_headerBox);
     outer->addSpacing(SidebarTokens::headerGap);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    // No stop of its own: its rows take the focus, and a stop without a name would be read.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = pageScrollArea(QStringLiteral("nav-sidebar-scroll"), this);
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -172,10 +166,14 @@ void GlassNavSidebar::setExpanded(bool expanded)
 void GlassNavSidebar::rebuildHeader()
 {
     const bool labels = showsLabels();
+    // The toggle that was pressed is built again: the new one keeps the keyboard.
+    const bool toggleFocused = m_toggle && m_toggle->hasFocus();
     QLayout *box = m_headerBox->layout();
     while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item->layout();
         delete item;
     }
@@ -196,29 +194,30 @@ void GlassNavSidebar::rebuildHeader()
     if (!m_header.onToggle || labels)
         row->addWidget(new SidebarBrandIcon(rowBox));
     if (labels) {
-        auto *title = new QLabel(m_header.title, rowBox);
+        // Kit labels take the theme's foreground, as the rows do.
+        auto *title = new GlassLabel(m_header.title, QFontInfo(font()).pixelSize(), QFont::Bold, rowBox);
         title->setObjectName(QStringLiteral("navSidebarTitle"));
-        QFont bold = title->font();
-        bold.setWeight(QFont::Bold);
-        title->setFont(bold);
+        title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         row->addWidget(title, 1);
     } else {
         row->setAlignment(Qt::AlignHCenter);
     }
     box->addWidget(rowBox);
     if (labels) {
-        auto *subtitle = new QLabel(m_header.subtitle, m_headerBox);
-        QFont font = subtitle->font();
-        font.setWeight(QFont::DemiBold);
-        subtitle->setFont(font);
-        subtitle->setContentsMargins(SidebarTokens::subtitleStartPadding, 0, 0, 0);
-        QPalette palette = subtitle->palette();
-        palette.setColor(QPalette::WindowText,
-                         GlassTheme::withAlpha(GlassTheme::of(this).onSurface, SidebarTokens::subtitleAlpha));
-        subtitle->setPalette(palette);
-        box->addWidget(subtitle);
+        auto *subtitleBox = new QWidget(m_headerBox);
+        auto *subtitleRow = new QHBoxLayout(subtitleBox);
+        subtitleRow->setContentsMargins(SidebarTokens::subtitleStartPadding, 0, 0, 0);
+        auto *subtitle = new GlassLabel(m_header.subtitle, QFontInfo(font()).pixelSize(), QFont::DemiBold, subtitleBox);
+        subtitle->setAlpha(SidebarTokens::subtitleAlpha);
+        subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        subtitleRow->addWidget(subtitle);
+        box->addWidget(subtitleBox);
     }
     static_cast<QVBoxLayout *>(box)->addSpacing(SidebarTokens::headerBottomGap);
+    if (toggleFocused && m_toggle) {
+        rowBox->show();
+        m_toggle->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void GlassNavSidebar::refreshRows()

@@ -12,6 +12,17 @@ namespace {
 using Tokens = FocusFrameTokens;
 constexpr char overlayProperty[] = "zel_focus_frame";
 
+// The part of a widget its ancestors let show, in its own coordinates.
+QRect unclippedArea(const QWidget *widget)
+{
+    QRect area = widget->rect();
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        area &= QRect(widget->mapFrom(parent, QPoint(0, 0)), parent->size());
+    }
+    return area;
+}
+
 }
 
 FocusFrameOverlay::FocusFrameOverlay(QWidget *target, qreal radius)
@@ -87,10 +98,23 @@ void FocusFrameOverlay::sync()
     setVisible(shown);
 }
 
+QRect FocusFrameOverlay::ringRect() const
+{
+    // Where a container would cut the ring (a control at the edge of a scroll view or a
+    // panel), the ring moves in to the container's edge: it is drawn whole. A control
+    // scrolled out of sight shows none.
+    if (!m_target || unclippedArea(m_target).isEmpty())
+        return {};
+    return unclippedArea(this);
+}
+
 void FocusFrameOverlay::paintEvent(QPaintEvent *)
 {
+    const QRect ring = ringRect();
+    if (ring.isEmpty())
+        return;
     QPainter painter(this);
-    paintRing(painter, rect(), m_radius, GlassTheme::of(this));
+    paintRing(painter, ring, m_radius, GlassTheme::of(this));
 }
 
 bool FocusFrameOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,8 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
     QWidget *target() const { return m_target; }
+    // Where the ring is drawn, in the overlay's coordinates: inside every container.
+    QRect ringRect() const;
     // Re-evaluates visibility and geometry.
     void sync();
 

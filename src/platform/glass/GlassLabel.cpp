@@ -90,7 +90,9 @@ QSize GlassLabel::sizeHint() const
     if (m_lines == Lines::one)
         return {qCeil(GlassText::width(font, m_text)) + 1, qCeil(GlassText::lineHeight(font))};
     const qreal natural = GlassText::width(font, m_text);
-    const int width = qCeil(std::min(natural, preferredWrapWidth)) + 1;
+    // A label given a maximum width wraps there rather than at the default width.
+    const qreal wrapAt = maximumWidth() < QWIDGETSIZE_MAX ? qreal(maximumWidth()) : preferredWrapWidth;
+    const int width = std::min(qCeil(std::min(natural, wrapAt)) + 1, maximumWidth());
     return {width, heightForWidth(width)};
 }
 
@@ -103,7 +105,9 @@ int GlassLabel::heightForWidth(int width) const
 {
     if (m_lines == Lines::one)
         return sizeHint().height();
-    const QRectF bounds = QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, width, 1e6), wrapFlags(), m_text);
+    // A layout may offer more width than the label takes.
+    const QRectF bounds = QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, std::min(width, maximumWidth()), 1e6),
+                                                                 wrapFlags(), m_text);
     return qCeil(bounds.height());
 }
 

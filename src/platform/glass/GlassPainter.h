@@ -32,7 +32,7 @@ namespace GlassPainter {
 
 void paintSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
                   const GlassTheme &theme, const QColor &tint = QColor());
-// The nearly opaque surface of sheets, dialogs, menus and toasts.
+// The opaque surface of sheets, dialogs, menus and toasts.
 void paintElevated(QPainter &painter, const QRectF &rect, const GlassShape &shape, const GlassTheme &theme);
 // A border of the given width drawn on the inside of the shape, over an optional fill.
 void paintInsideBorder(QPainter &painter, const QRectF &rect, const GlassShape &shape, const QColor &stroke,

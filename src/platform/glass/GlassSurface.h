@@ -19,7 +19,7 @@ public:
     // The glass colour: tints filled and prominent glass, is the fill of flat glass.
     void setTint(const QColor &tint);
     void setPadding(const QMargins &padding) { setContentsMargins(padding); }
-    // Elevated surfaces (sheets, dialogs, menus) are nearly opaque.
+    // Elevated surfaces (sheets, dialogs, menus) are opaque: the page never reads through.
     void setElevated(bool elevated);
     // Theme colours derived at paint time instead of a fixed tint.
     void setTintProvider(std::function<QColor(const GlassTheme &)> provider);

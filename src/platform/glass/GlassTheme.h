@@ -61,8 +61,8 @@ struct GlassThemeTokens {
     static constexpr QRgb lightSurfaceBorder = 0x1F000000;
     static constexpr QRgb darkHighlight = 0x1FFFFFFF;
     static constexpr QRgb lightHighlight = 0x66FFFFFF;
-    static constexpr QRgb darkElevatedFill = 0xF51B1D24;
-    static constexpr QRgb lightElevatedFill = 0xF5FCFCFE;
+    static constexpr QRgb darkElevatedFill = 0xFF1B1D24;
+    static constexpr QRgb lightElevatedFill = 0xFFFCFCFE;
     static constexpr QRgb darkBarrier = 0x73000000;
     static constexpr QRgb lightBarrier = 0x40000000;
     static constexpr QRgb darkSystemRed = 0xFFFF453A;

@@ -11,12 +11,15 @@
 #include "core/widgets/states/StateViews.h"
 #include "FakeClock.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassPainter.h"
+#include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassSwitch.h"
 #include "ScopedLanguage.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -109,6 +112,27 @@ private slots:
         QCOMPARE(content->width(), contentWidth);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(QCoro::waitFor(result), QVariant());
+    }
+
+    // A sheet, dialog or menu hides the page below it: what lies under its surface
+    // never reads through it, in either theme.
+    void anElevatedSurfaceHidesThePageBelow_data()
+    {
+        QTest::addColumn<GlassBrightness>("brightness");
+        QTest::newRow("dark") << GlassBrightness::dark;
+        QTest::newRow("light") << GlassBrightness::light;
+    }
+    void anElevatedSurfaceHidesThePageBelow()
+    {
+        QFETCH(GlassBrightness, brightness);
+        const GlassTheme theme = GlassTheme::simple(brightness);
+        QImage page(120, 40, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&page);
+        painter.fillRect(0, 0, 60, 40, Qt::black);
+        painter.fillRect(60, 0, 60, 40, Qt::white);
+        GlassPainter::paintElevated(painter, page.rect(), GlassShape::rectangle(), theme);
+        painter.end();
+        QCOMPARE(page.pixelColor(30, 20), page.pixelColor(90, 20));
     }
 
     void escapeClosesOnlyTheTopSheet()

@@ -5,6 +5,8 @@
 #include "core/notifications/PushNotificationClient.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
+#include "core/widgets/pages/PageFrames.h"
+#include "core/widgets/pages/PageTitle.h"
 #include "core/widgets/sheets/PickerCheckTile.h"
 #include "FakeClock.h"
 #include "features/auth/data/AppAuthRepository.h"
@@ -15,6 +17,7 @@
 #include "features/settings/widgets/SettingsRows.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackServer.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassSwitch.h"
 #include "platform/glass/GlassToast.h"
@@ -249,6 +252,15 @@ private slots:
         QTRY_COMPARE(f.settings->languageCode(), QStringLiteral("fa"));
         QTRY_COMPARE(f.row("appearance-theme")->title(), QStringLiteral("پوسته"));
         QCOMPARE(f.row("appearance-language")->subtitle(), QStringLiteral("فارسی"));
+        // The page's heading and window title follow, both ways.
+        const auto heading = [&f] { return f.screen->findChild<GlassPageHeader *>()->titleLabel()->text(); };
+        const auto windowTitle = [&f] { return f.screen->findChild<PageTitle *>()->appliedTitle(); };
+        QCOMPARE(heading(), QString(appLocalizations().settingsTitle));
+        QCOMPARE(windowTitle(), brandedTitle(appLocalizations().settingsTitle));
+        QVERIFY(heading() != QStringLiteral("Settings"));
+        runTask(f.settings->setLanguage(QStringLiteral("en")));
+        QTRY_COMPARE(heading(), QStringLiteral("Settings"));
+        QCOMPARE(windowTitle(), brandedTitle(QStringLiteral("Settings")));
     }
 
     void aStoredMethodThisPlatformLacksStays()

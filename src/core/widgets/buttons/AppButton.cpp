@@ -130,7 +130,9 @@ QSizeF AppButton::visualSize() const
 QRectF AppButton::visualRect() const
 {
     QSizeF visual = visualSize();
-    if (m_expand || visual.width() > width())
+    // A width fixed by the page is the button's width, as a sized slot gives it.
+    const bool fixedWidth = minimumWidth() == maximumWidth();
+    if (m_expand || fixedWidth || visual.width() > width())
         visual.setWidth(width());
     return HitTargetPad::contentRect(rect(), visual);
 }

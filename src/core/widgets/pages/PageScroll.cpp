@@ -1,5 +1,7 @@
 #include "PageScroll.h"
 
+#include "platform/glass/GlassScrollBar.h"
+
 #include <QScrollArea>
 
 namespace zel {
@@ -14,6 +16,7 @@ QScrollArea *pageScrollArea(const QString &objectName, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
+    GlassScrollBar::install(scroll);
     return scroll;
 }
 

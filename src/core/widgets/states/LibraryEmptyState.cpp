@@ -38,17 +38,22 @@ LibraryEmptyState::LibraryEmptyState(GlassGlyph icon, const QString &title, cons
     : QWidget(parent)
 {
     using Tokens = LibraryEmptyStateTokens;
-    // The column is capped at 420 and centred in whatever width the list gives.
+    // The column takes its natural width, at most 420, centred in whatever the list
+    // gives; stretches rather than alignment, so that its height is asked for the
+    // width it really gets and its wrapped text and button fit.
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget(this);
     column->setMaximumWidth(Tokens::maxWidth);
-    outer->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+    outer->addStretch();
+    outer->addWidget(column);
+    outer->addStretch();
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(Tokens::paddingHorizontal, Tokens::paddingVertical, Tokens::paddingHorizontal,
                                Tokens::paddingVertical);
     layout->setSpacing(0);
+    layout->addStretch();
     layout->addWidget(new LibraryEmptyIcon(icon, column), 0, Qt::AlignHCenter);
     layout->addSpacing(Tokens::gapAfterIcon);
     auto *titleLabel = new GlassLabel(title, Tokens::titleSize, QFont::Bold, column);
@@ -76,6 +81,7 @@ LibraryEmptyState::LibraryEmptyState(GlassGlyph icon, const QString &title, cons
         m_action->setOnPressed(std::move(action.onPressed));
         layout->addWidget(m_action, 0, Qt::AlignHCenter);
     }
+    layout->addStretch();
 }
 
 }

@@ -49,6 +49,8 @@ StateColumn::StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Given more height than it needs, the column stays together in the middle.
+    layout->addStretch();
     layout->addWidget(new StateIcon(glyph, measures.iconSize, this), 0, Qt::AlignHCenter);
     layout->addSpacing(measures.gapAfterIcon);
     auto *titleLabel = new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, this);
@@ -69,6 +71,7 @@ StateColumn::StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, 
         layout->addWidget(retry, 0, Qt::AlignHCenter);
         m_retry = retry;
     }
+    layout->addStretch();
 }
 
 QWidget *StateColumn::addSecondaryButton(GlassGlyph glyph, const QString &label, std::function<void()> onPressed)
@@ -78,8 +81,10 @@ QWidget *StateColumn::addSecondaryButton(GlassGlyph glyph, const QString &label,
     button->setStyle(AppButtonStyle::plain);
     button->setOnPressed(std::move(onPressed));
     auto *column = static_cast<QVBoxLayout *>(layout());
-    column->addSpacing(Tokens::actionGap);
-    column->addWidget(button, 0, Qt::AlignHCenter);
+    // Before the closing stretch.
+    const int end = column->count() - 1;
+    column->insertSpacing(end, Tokens::actionGap);
+    column->insertWidget(end + 1, button, 0, Qt::AlignHCenter);
     return button;
 }
 
@@ -176,7 +181,8 @@ StatePanel::StatePanel(GlassGlyph glyph, const QString &title, const QString &me
     m_column = new StateColumn(card ? Tokens::card : Tokens::compact, glyph, title, message, std::move(onRetry),
                                retryLabel, m_surface);
     inner->addWidget(m_column);
-    outer->addWidget(m_surface);
+    // The card keeps its natural height, centred in whatever height the page gives.
+    outer->addWidget(m_surface, 0, Qt::AlignVCenter);
 }
 
 DemoNote::DemoNote(const QString &text, QWidget *parent) : QWidget(parent)

@@ -194,10 +194,7 @@ QWidget *AccountEditScreen::form()
 {
     const AppLocalizations &l10n = appLocalizations();
     m_form = std::make_unique<FormParts>();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("account-edit-scroll"));
     auto *sheet = new QWidget;
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(EditTokens::paddingHorizontal, EditTokens::paddingTop, EditTokens::paddingHorizontal,

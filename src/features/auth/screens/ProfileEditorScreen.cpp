@@ -135,10 +135,7 @@ void ProfileEditorScreen::rebuild()
 QWidget *ProfileEditorScreen::form()
 {
     const AppLocalizations &l10n = appLocalizations();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("profile-editor-scroll"));
     auto *sheet = new QWidget;
     auto *centre = new QHBoxLayout(sheet);
     centre->setContentsMargins(EditorTokens::paddingHorizontal, EditorTokens::paddingTop, EditorTokens::paddingHorizontal,

@@ -144,10 +144,7 @@ QCoro::Task<void> ProfileManagementScreen::reload()
 QWidget *ProfileManagementScreen::list(const QList<Profile> &profiles)
 {
     const AppLocalizations &l10n = appLocalizations();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("profiles-scroll"));
     auto *sheet = new QWidget;
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(ManageTokens::paddingHorizontal, ManageTokens::paddingTop, ManageTokens::paddingHorizontal,

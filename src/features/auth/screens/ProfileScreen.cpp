@@ -141,12 +141,7 @@ ProfileScreen::ProfileScreen(QWidget *parent) : QWidget(parent)
 
 QWidget *ProfileScreen::build(const std::optional<Session> &session)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // No stop of its own: its rows take the focus, and a stop without a name would be read.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("hub-scroll"));
     auto *sheet = new QWidget;
     auto *centre = new QHBoxLayout(sheet);
     centre->setContentsMargins(HubTokens::paddingHorizontal, HubTokens::paddingVertical, HubTokens::paddingHorizontal,

@@ -85,12 +85,7 @@ AuthScaffold::AuthScaffold(const QString &title, const QString &subtitle, GlassG
     top->addStretch();
     page->addLayout(top);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // No stop of its own: its fields take the focus, and a stop without a name would be read.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("auth-scroll"));
     auto *sheet = new QWidget;
     auto *centre = new QHBoxLayout(sheet);
     centre->setContentsMargins(ScaffoldTokens::paddingHorizontal, ScaffoldTokens::paddingTop,

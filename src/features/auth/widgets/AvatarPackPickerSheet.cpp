@@ -229,10 +229,7 @@ QWidget *AvatarPackPickerSheet::packsView()
         return pickerMessage(appLocalizations().avatarPickerEmpty, nullptr);
     const GlassTheme theme = GlassTheme::of(this);
     const QString language = appLocalizations().localeName;
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("avatar-picker-scroll"));
     if (const QScreen *screen = this->screen())
         scroll->setMaximumHeight(int(screen->availableGeometry().height() * PickerTokens::maxHeightShare));
     auto *sheet = new QWidget;

@@ -3,6 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/pages/PageTitle.h"
 #include "DetailHero.h"
 #include "DetailLayout.h"
@@ -44,7 +45,8 @@ QWidget *stackOf(const QList<QWidget *> &children, QWidget *parent)
 }
 
 DetailScaffold::DetailScaffold(Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_scroll(new QScrollArea(this)), m_content(new QWidget),
+    : QWidget(parent), m_options(std::move(options)),
+      m_scroll(pageScrollArea(QStringLiteral("detail-scroll"), this)), m_content(new QWidget),
       m_column(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("detail-scaffold"));
@@ -52,20 +54,14 @@ DetailScaffold::DetailScaffold(Options options, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
-    m_scroll->setObjectName(QStringLiteral("detail-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_column->setContentsMargins(0, 0, 0, DetailLayoutTokens::bottomGap);
     m_column->setSpacing(0);
     if (m_options.hero)
         m_column->addWidget(m_options.hero);
     m_column->addStretch(1);
-    m_scroll->setWidget(m_content);
+    // The backdrop stays put behind the page, so the content is see-through: it must
+    // not claim to fill its rectangle, or scrolling would move stale pixels around.
+    setScrollContent(m_scroll, m_content);
     if (!m_options.storageKey.isEmpty())
         new ScrollMemory(m_scroll, m_options.storageKey);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {

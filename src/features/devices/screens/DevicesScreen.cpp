@@ -94,10 +94,7 @@ void DevicesScreen::rebuild()
     } else if (m_controller->devices().isEmpty()) {
         content = new StatePanel(GlassGlyph::inbox, l10n.devicesEmptyTitle, l10n.devicesEmptyMessage);
     } else {
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->viewport()->setAutoFillBackground(false);
+        auto *scroll = pageScrollArea(QStringLiteral("devices-scroll"));
         auto *list = new QWidget;
         list->setObjectName(QStringLiteral("devices-list"));
         SectionFocusScope::attach(list, QStringLiteral("devices-list"));

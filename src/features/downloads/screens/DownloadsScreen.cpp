@@ -82,14 +82,7 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("downloads-empty"));
     m_stack->addWidget(m_empty);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("downloads-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    // No stop of its own: its rows take the focus, and a stop without a name would be read.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = pageScrollArea(QStringLiteral("downloads-scroll"));
     // The page paints the glass background itself: being opaque, it scrolls by moving
     // the pixels already on screen and painting only the strip that comes into view.
     auto *page = new GlassScaffold;

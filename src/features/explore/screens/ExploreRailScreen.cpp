@@ -85,13 +85,7 @@ void ExploreRailScreen::reload()
 QWidget *ExploreRailScreen::buildList(const QList<Rail> &rails) const
 {
     const Rail &rail = *std::find_if(rails.cbegin(), rails.cend(), [this](const Rail &r) { return r.key == m_key; });
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("explore-rail:list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("explore-rail:list"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(RailScreenTokens::listSides, 0, RailScreenTokens::listSides, RailScreenTokens::bottomSpace);

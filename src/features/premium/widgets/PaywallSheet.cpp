@@ -9,6 +9,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/pages/PageFrames.h"
+#include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/pages/PageTitle.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/states/StateViews.h"
@@ -179,17 +180,8 @@ void PaywallSheet::rebuild()
         column->addSpacing(PaywallSheetTokens::errorPadding);
         column->addStretch();
     } else {
-        m_scroll = new QScrollArea;
-        m_scroll->setObjectName(QStringLiteral("paywall-body"));
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        // No stop of its own: its plans take the focus, and a stop without a name would be read.
-        m_scroll->setFocusPolicy(Qt::NoFocus);
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->viewport()->setAutoFillBackground(false);
-        m_scroll->setWidget(buildBody());
-        // The page's own background shows through.
-        m_scroll->widget()->setAutoFillBackground(false);
+        m_scroll = pageScrollArea(QStringLiteral("paywall-body"));
+        setScrollContent(m_scroll, buildBody());
         column->addWidget(m_scroll, 1);
         column->addWidget(buildFooter());
         m_scroll->verticalScrollBar()->setValue(scrolled);

@@ -189,11 +189,7 @@ QWidget *ReleasesScreen::releaseList()
     using Tokens = ReleasesScreenTokens;
     const AppLocalizations &l10n = appLocalizations();
     const AppReleaseCatalog &catalog = m_controller->catalog();
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("releases-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = pageScrollArea(QStringLiteral("releases-scroll"));
     new ScrollMemory(scroll, QStringLiteral("releases-scroll"));
     // The page paints the glass background itself: being opaque, it scrolls by moving
     // the pixels already on screen and painting only the strip that comes into view.

@@ -149,25 +149,18 @@ std::function<void()> bindSettingPicker(SettingsPickerRow *row, QList<T> options
 
 }
 
-SettingsScreen::SettingsScreen(std::optional<QString> from, QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea)
+SettingsScreen::SettingsScreen(std::optional<QString> from, QWidget *parent)
+    : QWidget(parent), m_scroll(pageScrollArea(QStringLiteral("settings-scroll"))),
+      m_title(new PageTitle(this, appLocalizations().settingsTitle))
 {
-    const AppLocalizations &l10n = appLocalizations();
-    new PageTitle(this, l10n.settingsTitle);
-    m_scroll->setObjectName(QStringLiteral("settings-scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    // No stop of its own: its rows take the focus, and a stop without a name would be read.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     new ScrollMemory(m_scroll, QStringLiteral("settings-list"));
     rebuild();
 
     const QString fallback = from.value_or(QStringLiteral("/"));
-    auto *scaffold = new CappedPageScaffold(l10n.settingsTitle, m_scroll, [fallback] { appBack(fallback); });
+    m_scaffold = new CappedPageScaffold(appLocalizations().settingsTitle, m_scroll, [fallback] { appBack(fallback); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    layout->addWidget(m_scaffold);
 
     SettingsService &settings = appSettings();
     connect(&settings, &ChangeNotifier::changed, this, [this] {
@@ -183,6 +176,10 @@ void SettingsScreen::rebuild()
 {
     m_refreshers.clear();
     m_builtLanguage = appSettings().languageCode();
+    // The header and the window title follow the language with the list.
+    m_title->setPageTitle(appLocalizations().settingsTitle);
+    if (m_scaffold)
+        m_scaffold->header()->titleLabel()->setText(appLocalizations().settingsTitle);
     QWidget *focused = focusWidget();
     const QString focusedId = focused ? focused->objectName() : QString();
     // A row may be the one whose handler got here: the old list goes later.

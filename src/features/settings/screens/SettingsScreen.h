@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace zel {
 
+class CappedPageScaffold;
+class PageTitle;
 class SettingsLinkRow;
 
 // The page of "/settings": every user setting as a row that edits it through the
@@ -42,6 +44,8 @@ private:
     QCoro::Task<void> showActiveProfileName(QPointer<SettingsLinkRow> row);
 
     QScrollArea *m_scroll;
+    PageTitle *m_title;
+    CappedPageScaffold *m_scaffold = nullptr;
     QList<std::function<void()>> m_refreshers;
     QString m_builtLanguage;
 };
