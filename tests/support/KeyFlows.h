@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WholeAppSteps.h"
+
 #include <QString>
 
 namespace zel::test {
@@ -16,11 +18,5 @@ struct CatalogueTitle;
 // From home, focuses the title's card on the rail, opens its page and waits for the
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
-// From home, opens the sign-in page and signs in as the service's account; true once the
-// account's profiles have been asked for and its name is shown.
-bool signInByKeys(WholeApp &app, const ScriptedService &service);
-
-// Whether the focused control is the one of this object name.
-bool focusIs(const AppState &state, const QString &name);
 
 }

@@ -6,13 +6,10 @@
 #include <QJsonObject>
 
 namespace zel::test {
-namespace {
 
-bool focusIsNamed(const AppState &state, const QString &name)
+bool focusIs(const AppState &state, const QString &name)
 {
-    return state.json.value("focus").toObject().value("name").toString() == name;
-}
-
+    return state.json.value(QLatin1String("focus")).toObject().value(QLatin1String("name")).toString() == name;
 }
 
 bool activateByKeys(WholeApp &app, const QString &text)
@@ -26,22 +23,23 @@ bool activateByKeys(WholeApp &app, const QString &text)
 bool searchInExplore(WholeApp &app, const QString &query)
 {
     if (!activateByKeys(app, "Explore")
-        || !app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "explore:search"); }))
+        || !app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "explore:search"); }))
         return false;
     app.type(query);
     app.press({"Return"});
     return true;
 }
 
-bool signInByKeys(WholeApp &app, ScriptedService &service)
+bool signInByKeys(WholeApp &app, const ScriptedService &service)
 {
-    if (!activateByKeys(app, "Sign in")
+    if (!app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
+        || !activateByKeys(app, "Sign in")
         || !app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
         || !activateByKeys(app, "Sign In")
-        || !app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "login-email"); }))
+        || !app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-email"); }))
         return false;
     app.type(ScriptedService::email);
-    if (!app.pressUntil("Tab", [](const AppState &state) { return focusIsNamed(state, "login-password"); }))
+    if (!app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-password"); }))
         return false;
     app.type(ScriptedService::password);
     app.press({"Return"});

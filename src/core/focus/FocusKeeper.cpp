@@ -1,5 +1,6 @@
 #include "FocusKeeper.h"
 
+#include "DpadInitialFocus.h"
 #include "FocusTree.h"
 #include "FrameScheduler.h"
 #include "platform/glass/ModalFocus.h"
@@ -60,8 +61,12 @@ void FocusKeeper::check(int framesLeft)
         return;
     QWidget *layer = ModalFocus::topIn(m_window);
     const QList<QWidget *> candidates = FocusTree::traversalDescendants(layer ? layer : m_window.data());
-    if (!candidates.isEmpty())
-        candidates.first()->setFocus(Qt::OtherFocusReason);
+    if (candidates.isEmpty())
+        return;
+    candidates.first()->setFocus(Qt::OtherFocusReason);
+    // Only a stand-in: a page whose controls arrive later (a title page still loading)
+    // still places its own first focus over it.
+    DpadInitialFocus::markProvisional(candidates.first());
 }
 
 }
