@@ -28,6 +28,9 @@ QString relatedPath(const QString &id, int limit, const QString &strategy)
 
 QCoro::Task<QList<MediaItem>> RemoteRelatedRepository::fetchRelated(QString id, int limit, QString strategy) const
 {
+    // A title not known yet has nothing related; "/media//related" names nothing.
+    if (id.isEmpty())
+        co_return QList<MediaItem>();
     QCoro::Task<QJsonObject> request = m_client.get(relatedPath(id, limit, strategy));
     const QJsonObject body = co_await std::move(request);
     co_return mediaItemListFromJson(body.value(QLatin1StringView("items")));
@@ -35,6 +38,8 @@ QCoro::Task<QList<MediaItem>> RemoteRelatedRepository::fetchRelated(QString id, 
 
 QCoro::Task<QList<MediaItem>> RemoteRelatedRepository::relatedTo(QString id, int limit, QString strategy) const
 {
+    if (id.isEmpty())
+        co_return QList<MediaItem>();
     QJsonObject body;
     try {
         QCoro::Task<QJsonObject> request = m_client.get(relatedPath(id, limit, strategy));

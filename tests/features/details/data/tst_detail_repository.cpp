@@ -231,6 +231,13 @@ private slots:
         f.api.server.setDefault(failure());
         QVERIFY(runTask(f.repository.fetchAlbumTracklistForTrack(QStringLiteral("al1"))).isEmpty());
         QVERIFY(!f.repository.peekAlbumTracklistForTrack(QStringLiteral("al1")));
+
+        // A title without an id (not loaded yet) has nothing related, and "/media//related"
+        // is never asked.
+        const int beforeEmpty = f.api.server.requests().size();
+        QVERIFY(runTask(f.repository.fetchAudioRelated(itemOfKind(QString(), MediaKind::song))).isEmpty());
+        QVERIFY(runTask(f.repository.fetchAudioFansAlsoLike(itemOfKind(QString(), MediaKind::song))).isEmpty());
+        QCOMPARE(f.api.server.requests().size(), beforeEmpty);
     }
 
     void sampleCatalogueWorksOfflineFromItsCache()
