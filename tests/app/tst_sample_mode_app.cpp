@@ -16,6 +16,7 @@
 #include "features/library/widgets/AddToPlaylistSheet.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
 #include "features/player/data/PlayerTrackChoices.h"
+#include "features/player/widgets/GlassMiniPlayer.h"
 #include "features/player/widgets/PlayerOverlay.h"
 #include "FirstLaunchHome.h"
 #include "SampleModeLaunch.h"
@@ -154,6 +155,13 @@ class SampleModeAppTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() > Duration::zero(), 15000);
         const Duration earlier = demoPlayback().position();
         QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().position() > earlier, 15000);
+        // The floating mini player shows its pill whole.
+        QTRY_VERIFY(m_window->findChild<GlassMiniPlayer *>());
+        auto *mini = m_window->findChild<GlassMiniPlayer *>();
+        auto *pill = mini->findChild<QWidget *>(QStringLiteral("mini-player-pill"));
+        QVERIFY(pill);
+        QVERIFY2(mini->rect().contains(QRect(pill->mapTo(mini, QPoint()), pill->size())),
+                 qPrintable(QStringLiteral("pill %1 px high at %2 in %3 px").arg(pill->height()).arg(pill->y()).arg(mini->height())));
         demoPlayback().stop();
     }
 

@@ -31,6 +31,10 @@ GlassMiniPlayerInputs miniPlayerInputsNow(bool floating)
     inputs.buffering = pending.has_value();
     // Pointer users of wide windows see the close button; the dock shows it on focus.
     inputs.closeAlwaysVisible = floating;
+    // The shell places the floating pill with its own inset and the pill's height: a
+    // padding of its own would push the pill out of that rectangle.
+    if (floating)
+        inputs.padding = QMargins();
     inputs.onPlayPause = [] { demoPlayback().toggle(); };
     inputs.onOpen = [] { startReportingFailure(demoPlayerOverlay().open(), QStringLiteral("open player")); };
     inputs.onClose = [] { demoPlayback().closeSession(); };
