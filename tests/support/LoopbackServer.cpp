@@ -98,6 +98,12 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return {};
 }
 
+QUrlQuery RecordedRequest::query() const
+{
+    const qsizetype mark = target.indexOf('?');
+    return QUrlQuery(mark < 0 ? QString() : QString::fromUtf8(target.mid(mark + 1)));
+}
+
 bool RecordedRequest::hasHeader(const QByteArray &name) const
 {
     for (const auto &entry : headers) {

@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,8 @@ struct RecordedRequest {
     QByteArray body;
 
     QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
+    // The parameters after the path.
+    QUrlQuery query() const;
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
 };

@@ -29,12 +29,6 @@ QJsonObject movieJson(const CatalogueTitle &title, bool premium)
             {"description", "A film."}, {"duration_ms", kMovieMs}, {"is_premium", premium}};
 }
 
-QUrlQuery queryOf(const RecordedRequest &request)
-{
-    const qsizetype mark = request.target.indexOf('?');
-    return QUrlQuery(mark < 0 ? QString() : QString::fromUtf8(request.target.mid(mark + 1)));
-}
-
 }
 
 ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seconds addressLifetime)
@@ -83,7 +77,7 @@ QJsonObject ScriptedCatalogue::homeFeed() const
 
 ScriptedResponse ScriptedCatalogue::details(const Entry &entry, const RecordedRequest &request)
 {
-    const QString type = queryOf(request).queryItemValue(QStringLiteral("type"));
+    const QString type = request.query().queryItemValue(QStringLiteral("type"));
     const bool matches = type == entry.contentType || (type == QLatin1String("track") && entry.contentType == QLatin1String("song"));
     if (!matches)
         return ScriptedResponse::json(R"({"message":"Not found."})", 404);
@@ -131,7 +125,7 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
 {
     if (m_withheld.contains(entry.title.id))
         return ScriptedResponse::withStatus(404);
-    const QUrlQuery query = queryOf(request);
+    const QUrlQuery query = request.query();
     const QByteArray expires = query.queryItemValue(QStringLiteral("expires")).toLatin1();
     const QByteArray nonce = query.queryItemValue(QStringLiteral("n")).toLatin1();
     const QByteArray sig = query.queryItemValue(QStringLiteral("signature")).toLatin1();
@@ -158,11 +152,23 @@ int ScriptedCatalogue::manifestRequests(const QString &titleId) const
     return m_service.server().count("/media/" + titleId.toUtf8() + "/playback");
 }
 
-QStringList ScriptedCatalogue::mediaAddressesAsked(const QString &titleId) const
+const ScriptedCatalogue::Entry *ScriptedCatalogue::find(const QString &titleId) const
 {
     const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.title.id == titleId; });
+    return entry == m_entries.end() ? nullptr : &*entry;
+}
+
+QString ScriptedCatalogue::nameOf(const QString &titleId) const
+{
+    const Entry *entry = find(titleId);
+    return entry ? entry->title.name : QString();
+}
+
+QStringList ScriptedCatalogue::mediaAddressesAsked(const QString &titleId) const
+{
+    const Entry *entry = find(titleId);
     QStringList addresses;
-    if (entry == m_entries.end())
+    if (!entry)
         return addresses;
     const QByteArray path = mediaPath(*entry);
     for (const RecordedRequest &request : m_service.server().requests()) {

@@ -54,6 +54,8 @@ public:
     // expiring while the title plays.
     void expireMidPlay(const QString &titleId) { m_expiringMidPlay.insert(titleId); }
 
+    // The name of the title with this id; "" for an id it does not hold.
+    QString nameOf(const QString &titleId) const;
     int manifestRequests(const QString &titleId) const;
     // The distinct addresses the title's media were asked by, in the order first asked:
     // one per manifest that was played from.
@@ -71,6 +73,7 @@ private:
     };
 
     void addTitle(const Entry &entry);
+    const Entry *find(const QString &titleId) const;
     ScriptedResponse details(const Entry &entry, const RecordedRequest &request);
     ScriptedResponse manifest(const Entry &entry);
     ScriptedResponse media(const Entry &entry, const RecordedRequest &request);

@@ -62,12 +62,16 @@ ScriptedResponse ScriptedService::session()
     const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_accessLifetime.count());
     m_accessTokens.insert(access, expiry);
     m_refreshTokens.insert(refresh);
-    return ScriptedResponse::json(compact({{"access_token", access},
-                                           {"refresh_token", refresh},
-                                           {"expires_at", expiry.toString(Qt::ISODate)},
-                                           {"user_id", "u-1"},
-                                           {"display_name", "Sara"},
-                                           {"email", email}}));
+    QJsonObject answer = m_accountFields;
+    const QJsonObject fields{{"access_token", access},
+                             {"refresh_token", refresh},
+                             {"expires_at", expiry.toString(Qt::ISODate)},
+                             {"user_id", "u-1"},
+                             {"display_name", "Sara"},
+                             {"email", email}};
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        answer.insert(field.key(), field.value());
+    return ScriptedResponse::json(compact(answer));
 }
 
 QByteArray ScriptedService::requestLog() const

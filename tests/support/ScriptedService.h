@@ -53,6 +53,10 @@ public:
     // The home feed the profile with this id is given; "" is the feed without a profile.
     void setHomeFeed(const QString &profileId, const QJsonObject &feed) { m_feeds.insert(profileId, feed); }
 
+    // Fields of the account that every session answer from now on carries besides the
+    // tokens and the user ("has_premium", "trial_eligible", ...); at first none.
+    void setAccountFields(const QJsonObject &fields) { m_accountFields = fields; }
+
     // Every access token issued so far stops being accepted, as if its time had run out.
     void expireAccessTokens();
 
@@ -80,6 +84,7 @@ private:
     int m_rejected = 0;
     QJsonArray m_profiles;
     QHash<QString, QJsonObject> m_feeds;
+    QJsonObject m_accountFields;
     ScriptedCatalogue m_catalogue{*this, std::chrono::minutes(10)};
 };
 

@@ -29,6 +29,14 @@ QString AppState::focusText() const
     return json.value(QLatin1String("focus")).toObject().value(QLatin1String("text")).toString();
 }
 
+QStringList AppState::links() const
+{
+    QStringList links;
+    for (const QJsonValue &link : json.value(QLatin1String("links")).toArray())
+        links << link.toString();
+    return links;
+}
+
 bool AppState::shows(const QString &text) const
 {
     return json.value(QLatin1String("texts")).toArray().contains(text);

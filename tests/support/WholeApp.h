@@ -22,6 +22,8 @@ struct AppState {
     // What the player holds: "item" (current), "pending" (waited for), "playing",
     // "position_ms" and "open" (the full player).
     QJsonObject playback() const { return json.value(QLatin1String("playback")).toObject(); }
+    // The links the app handed to the browser, oldest first (none is really opened).
+    QStringList links() const;
     // The text of the focused control, if it shows one.
     QString focusText() const;
     // Whether a visible label, button or field shows exactly this text.

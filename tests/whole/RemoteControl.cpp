@@ -2,9 +2,11 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/ZelvantaApp.h"
+#include "core/widgets/buttons/AppButton.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "platform/glass/GlassSemantics.h"
+#include "RecordingLinkPort.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +27,10 @@ QString shownText(const QWidget *widget)
 {
     if (const auto *label = qobject_cast<const QLabel *>(widget))
         return label->text();
+    // A kit button at work draws its progress text in place of its label.
+    if (const auto *button = qobject_cast<const AppButton *>(widget); button && button->isLoading()
+                                                                        && !button->loadingLabel().isEmpty())
+        return button->loadingLabel();
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
         return button->text();
     if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
@@ -60,7 +66,8 @@ QJsonObject describe(const QWidget *widget)
 
 }
 
-RemoteControl::RemoteControl(const QString &name, QMainWindow &window) : m_window(window)
+RemoteControl::RemoteControl(const QString &name, QMainWindow &window, const RecordingLinkPort &links)
+    : m_window(window), m_links(links)
 {
     QLocalServer::removeServer(name);
     m_server.listen(name);
@@ -143,6 +150,7 @@ QJsonObject RemoteControl::state() const
         }
     }
     state.insert(QStringLiteral("texts"), texts);
+    state.insert(QStringLiteral("links"), QJsonArray::fromStringList(m_links.opened));
     return state;
 }
 

@@ -9,16 +9,18 @@ class QMainWindow;
 
 namespace zel::test {
 
+class RecordingLinkPort;
+
 // The test's hand on the running application: a local socket taking one JSON request
 // per line and answering each with one JSON line.
 //   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
 //   {"text": "abc"}               types the text into the focused control
 //   {"state": true}               where the app is: location, focused control, texts shown,
-//                                 what the player holds
+//                                 what the player holds, the links it sent to the browser
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:
-    RemoteControl(const QString &name, QMainWindow &window);
+    RemoteControl(const QString &name, QMainWindow &window, const RecordingLinkPort &links);
 
     bool isListening() const { return m_server.isListening(); }
 
@@ -34,6 +36,7 @@ private:
 
     QLocalServer m_server;
     QMainWindow &m_window;
+    const RecordingLinkPort &m_links;
     bool m_activationAsked = false;
 };
 

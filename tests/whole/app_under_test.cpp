@@ -1,13 +1,15 @@
 // The application as the host program runs it, resolving its signed configuration from
 // the test's loopback service and sending every API request there, with libmpv's null
-// audio output (which keeps real time) in place of a sound card, and a local socket
-// through which the test presses keys and reads what is shown.
+// audio output (which keeps real time) in place of a sound card, links for the browser
+// recorded instead of opened, and a local socket through which the test presses keys
+// and reads what is shown.
 //   zel_app_under_test <config host:port> <Base64 of the k1 key> <API base> <control socket>
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/network/ApiConfig.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "HostProgram.h"
 #include "main.h"
+#include "RecordingLinkPort.h"
 #include "RemoteControl.h"
 
 #include <QCoreApplication>
@@ -29,7 +31,8 @@ int main(int argc, char *argv[])
         settings.shippedConfigPath = zel::BootstrapSettings::production().shippedConfigPath;
         zel::ApiConfig::redirectForTesting(apiBase);
         zel::playbackDefaults().engineOptions = {{"ao", "null"}, {"ao-null-untimed", "no"}};
-        const zel::test::RemoteControl control(controlName, window);
+        const zel::test::RecordingLinkPort links;
+        const zel::test::RemoteControl control(controlName, window, links);
         if (!control.isListening())
             return 3;
         return zel::appMain(window, settings);

@@ -1,0 +1,74 @@
+// test-needs: session-bus display
+#include "KeyFlows.h"
+#include "ScriptedLibrary.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+class LikeAndPlaylistTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A signed-in member likes a song on its page and puts it in a new playlist, by keys:
+    // the song is among the liked songs of the library and in the playlist, and the
+    // service holds the like and a playlist with the song.
+    void aLikedSongAndANewPlaylistShowInTheLibrary()
+    {
+        const QString playlistName = QStringLiteral("Road trip");
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        const ScriptedLibrary library(service);
+        const CatalogueTitle &song = ScriptedCatalogue::song;
+        WholeApp app(service);
+        app.setReturningUser();
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
+                 app.lastState().dump().constData());
+        QVERIFY2(openTitleFromHome(app, song), app.lastState().dump() + service.requestLog());
+
+        QVERIFY2(activateByKeys(app, "Like"), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.focusText() == "Unlike" && !library.likes().isEmpty(); }),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(library.likes(), QJsonArray({QJsonObject{{"type", "song"}, {"ref_id", song.id}, {"title", song.name}}}));
+
+        QVERIFY2(activateByKeys(app, "More actions"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, "Add to playlist"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, "New playlist"), app.lastState().dump().constData());
+        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "playlist-name-field"); }),
+                 app.lastState().dump().constData());
+        app.type(playlistName);
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &) {
+                     const QJsonArray playlists = library.playlists();
+                     return !playlists.isEmpty() && !playlists.first().toObject().value("item_ids").toArray().isEmpty();
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(library.playlists().size(), 1);
+        QCOMPARE(library.playlists().first().toObject().value("name").toString(), playlistName);
+        QCOMPARE(library.playlists().first().toObject().value("item_ids").toArray(), QJsonArray{song.id});
+
+        QVERIFY2(activateByKeys(app, "Library"), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/library"; }),
+                 app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, "Songs"), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return state.location().startsWith("/library/likes") && state.shows(song.name);
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        app.press({"Escape"});
+        QVERIFY2(activateByKeys(app, "Playlists"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, playlistName + " playlist, 1 item"), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return state.location().startsWith("/library/playlist/") && state.shows(playlistName) && state.shows(song.name);
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(LikeAndPlaylistTest)
+#include "tst_like_and_playlist.moc"
