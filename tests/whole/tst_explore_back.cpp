@@ -1,0 +1,82 @@
+// test-needs: session-bus display
+#include "ScriptedSearch.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+const QString kNightDrive = QStringLiteral("Night Drive");
+const QString kNightTrain = QStringLiteral("Night Train");
+
+int searchesFor(const ScriptedService &service, const QString &query)
+{
+    const QByteArray asked = "q=" + QUrl::toPercentEncoding(query);
+    return int(std::count_if(service.server().requests().cbegin(), service.server().requests().cend(),
+                             [&](const RecordedRequest &request) {
+                                 return request.target.startsWith("/search?") && request.target.contains(asked)
+                                        && !isYouTabProbe(request.target);
+                             }));
+}
+
+}
+
+class ExploreBackTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A result played from Explore and its player closed; the result's page opened,
+    // played from there and left with Escape twice: Explore searches again and shows the
+    // results.
+    void resultsComeBackAfterThePlayerAndATitlePage()
+    {
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        serveSearch(service, {QJsonObject{{"id", "t1"}, {"title", kNightDrive}, {"content_type", "song"}},
+                              QJsonObject{{"id", "t4"}, {"title", kNightTrain}, {"content_type", "song"}}});
+        WholeApp app(service);
+        app.setReturningUser();
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
+        const auto showsResults = [](const AppState &state) {
+            return state.location().startsWith("/explore?") && state.shows(kNightDrive) && state.shows(kNightTrain);
+        };
+        QVERIFY2(searchInExplore(app, "night"), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor(showsResults), app.lastState().dump() + service.requestLog());
+
+        QVERIFY2(activateByKeys(app, "Play " + kNightDrive), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("open").toBool() && state.playback().value("item").toString() == "t1";
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+
+        QVERIFY2(activateByKeys(app, kNightDrive), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.location().startsWith("/track/t1") && focusIs(state, "detail-action:play");
+                 }),
+                 app.lastState().dump().constData());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("open").toBool() && state.playback().value("item").toString() == "t1";
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        const int searches = searchesFor(service, "night");
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([&](const AppState &state) { return searchesFor(service, "night") > searches && showsResults(state); }),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(ExploreBackTest)
+#include "tst_explore_back.moc"
