@@ -6,6 +6,13 @@
 
 namespace zel::test {
 
+bool startSignedInAtHome(WholeApp &app, const ScriptedService &service)
+{
+    app.setReturningUser();
+    return app.start() && signInByKeys(app, service)
+           && app.pressUntil(QStringLiteral("Escape"), [](const AppState &state) { return state.location() == QLatin1String("/"); }, 5);
+}
+
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
 {
     // A card names its title first, then what else it shows.

@@ -15,6 +15,10 @@ struct CatalogueTitle;
 // returns false where the application did not follow (the last state read is in
 // WholeApp::lastState()).
 
+// Starts the program as a returning user, signs in with the service's account and
+// comes back home.
+bool startSignedInAtHome(WholeApp &app, const ScriptedService &service);
+
 // From home, focuses the title's card on the rail, opens its page and waits for the
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);

@@ -23,11 +23,7 @@ private slots:
         const ScriptedLibrary library(service);
         const CatalogueTitle &song = ScriptedCatalogue::song;
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
-                 app.lastState().dump().constData());
+        QVERIFY2(startSignedInAtHome(app, service), app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(openTitleFromHome(app, song), app.lastState().dump() + service.requestLog());
 
         QVERIFY2(activateByKeys(app, "Like"), app.lastState().dump().constData());
