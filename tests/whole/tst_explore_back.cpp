@@ -30,8 +30,8 @@ class ExploreBackTest : public QObject {
 
 private slots:
     // A result played from Explore and its player closed; the result's page opened,
-    // played from there and left with Escape twice: Explore searches again and shows the
-    // results.
+    // played from there, the player closed with the back key and the page left with
+    // Escape: Explore searches again and shows the results.
     void resultsComeBackAfterThePlayerAndATitlePage()
     {
         ScriptedService service;
@@ -68,8 +68,12 @@ private slots:
                  }),
                  app.lastState().dump() + service.requestLog());
         const int searches = searchesFor(service, "night");
-        app.press({"Escape"});
-        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+        // The desktop's back key closes the player like Escape, and nothing behind it moves.
+        app.press({"Alt+Left"});
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return !state.playback().value("open").toBool() && state.location() == "/track/t1"
+                            && focusIs(state, "detail-action:play");
+                 }),
                  app.lastState().dump().constData());
         app.press({"Escape"});
         QVERIFY2(app.waitFor([&](const AppState &state) { return searchesFor(service, "night") > searches && showsResults(state); }),

@@ -1,6 +1,7 @@
 #include "SystemBackInput.h"
 
 #include "BackRequest.h"
+#include "core/navigation/PlayerOverlayPresence.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/router/RouterView.h"
 
@@ -25,6 +26,15 @@ bool SystemBackInput::requestBack()
     // A sheet, dialog or menu in front is what back closes first.
     if (m_window && GlassOverlayHost::dismissTopIn(m_window))
         return true;
+    // The full player in front closes itself; the page behind it must not move (its
+    // history would go back unseen and the player return to the wrong place).
+    if (playerOverlayOpen().value()) {
+        if (QWidget *focus = QApplication::focusWidget(); focus && m_window && focus->window() == m_window) {
+            QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+            QApplication::sendEvent(focus, &back);
+        }
+        return true;
+    }
     if (m_view && dispatchBackRequest(m_view->currentPage()))
         return true;
     return m_fallback && m_fallback();

@@ -12,8 +12,9 @@ class RouterView;
 
 // The desktop's back action: Escape (also from a text field, unless something in
 // front, such as a sheet, took the key), the standard back shortcut (Alt+Left) and
-// the mouse's back button. A back request goes to the current page and up through
-// its shell; when none of them takes it, to the fallback.
+// the mouse's back button. A sheet or the full player in front closes first; otherwise
+// a back request goes to the current page and up through its shell, and when none of
+// them takes it, to the fallback.
 class SystemBackInput : public QObject {
     Q_OBJECT
 public:
