@@ -6,6 +6,7 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/widgets/ProfilePinPad.h"
+#include "features/library/data/PlaylistService.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "FirstLaunchHome.h"
@@ -26,7 +27,9 @@ using namespace zel;
 
 namespace {
 
-constexpr std::array arrowKeys{Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left};
+// Along a row first: rails build only the cards in view, and a vertical move that
+// scrolls the page away drops the card it started from.
+constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
 
 QString accessibleNameOf(QWidget *widget)
 {
@@ -65,6 +68,7 @@ class KeyboardWalkTest : public QObject {
 
     test::FirstLaunchHome m_home;
     QMainWindow *m_window = nullptr;
+    QString m_playlistId;
 
     static void settle()
     {
@@ -146,11 +150,6 @@ class KeyboardWalkTest : public QObject {
         for (const QPointer<QWidget> &widget : expected)
             if (widget && widget->isVisible() && !seen.contains(widget))
                 unreached << describe(widget);
-        // Known fault: in Persian the first rail's "See all" sits above the rail's last
-        // card, and Up from that card goes to the tabs instead.
-        if (!modal)
-            QEXPECT_FAIL("fa/explore", "Up from a rail's last card does not reach its header's See all in Persian",
-                         Abort);
         QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached by arrows: ") + unreached.join(u"; ")));
     }
 
@@ -216,6 +215,10 @@ private slots:
             settle();
         }
         QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        // A playlist of sample songs, for its page.
+        m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
+        for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})
+            demoPlaylistService().addItem(m_playlistId, song);
     }
 
     // A row that failed inside a layer leaves none open for the next.
@@ -244,7 +247,8 @@ private slots:
             "/movie/mv3", "/series/sr1", "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads",
             "/devices", "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
             "/profiles/new",
-            "/onboarding", "/no-such-page"};
+            "/onboarding", "/no-such-page", "/explore/rail/trending", "/explore/rail/popular_week",
+            "/library/playlist/" + m_playlistId};
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
             for (const QString &location : locations)
                 QTest::newRow(qPrintable(language + location)) << language << location;
@@ -276,15 +280,19 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("opener");
-        const QList<std::pair<QString, QString>> layers{
-            {"/library", "library-new-playlist"},
-            {"/settings", "privacy-parental-pin"},
-            {"/explore?tab=tracks", "explore-filters-button"},
-            {"/album/al1", "detail-action:play"},
+        QTest::addColumn<QString>("firstFocus");
+        // The control that takes focus first, where the layer names one.
+        const QList<std::array<QString, 3>> layers{
+            {"/library", "library-new-playlist", ""},
+            {"/settings", "privacy-parental-pin", ""},
+            {"/settings", "downloads-quality", ""},
+            {"/settings", "playback-streaming-quality", ""},
+            {"/explore?tab=tracks", "explore-filters-button", ""},
+            {"/album/al1", "detail-action:play", "player-transport-play-pause"},
         };
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
-            for (const auto &[location, opener] : layers)
-                QTest::newRow(qPrintable(language + u' ' + opener)) << language << location << opener;
+            for (const auto &[location, opener, first] : layers)
+                QTest::newRow(qPrintable(language + u' ' + opener)) << language << location << opener << first;
     }
 
     void everyLayerKeepsTheKeyboard()
@@ -292,6 +300,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, location);
         QFETCH(QString, opener);
+        QFETCH(QString, firstFocus);
         setLanguage(language);
         arriveAt(location);
         QWidget *button = nullptr;
@@ -303,6 +312,9 @@ private slots:
         QPointer<QWidget> layer;
         QTRY_VERIFY((layer = ModalFocus::topIn(m_window)));
         expectFocusOnArrival(layer);
+        // (A player that is still preparing offers only its close button at first.)
+        if (!firstFocus.isEmpty())
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), firstFocus);
         shoot(QStringLiteral("layer-") + QString(opener).replace(u':', u'-'));
         expectArrowsReachEverything(layer, true);
         if (QTest::currentTestFailed())
@@ -327,6 +339,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("downloads after onboarding")
             << QStringList{"/onboarding", "through", "@app-shell-downloads-fab", "esc"} << QStringLiteral("/");
+        QTest::newRow("password reset after sign-in")
+            << QStringList{"/explore", "@sidebar-log-in", "@login-forgot", "esc"} << QStringLiteral("/login");
         QTest::newRow("register after sign-in") << QStringList{"/auth", "@hub-sign-in", "@login-to-register", "esc"}
                                                 << QStringLiteral("/login");
         QTest::newRow("a title that failed to load has a back control")

@@ -163,6 +163,11 @@ class SampleModeAppTest : public QObject {
         QVERIFY2(mini->rect().contains(QRect(pill->mapTo(mini, QPoint()), pill->size())),
                  qPrintable(QStringLiteral("pill %1 px high at %2 in %3 px").arg(pill->height()).arg(pill->y()).arg(mini->height())));
         demoPlayback().stop();
+        // Closed by Escape: the pages behind the full player show only once it is gone.
+        auto *overlay = find<PlayerOverlay>(m_window, QStringLiteral("player-overlay"));
+        QVERIFY(overlay);
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        QTRY_VERIFY(!overlay->isVisible());
     }
 
 private slots:

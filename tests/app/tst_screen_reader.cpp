@@ -2,6 +2,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/startup/CatalogueModeChoice.h"
 #include "app/startup/PlatformLayers.h"
+#include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "features/explore/widgets/ExploreTabRow.h"
 #include "features/settings/widgets/SettingsRows.h"
@@ -9,6 +10,7 @@
 #include "l10n/AppLocalizations.h"
 #include "main.h"
 #include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/GlassToast.h"
 #include "platform/router/Router.h"
 
 #include <QAbstractScrollArea>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 using namespace zel;
 
@@ -241,6 +244,44 @@ private slots:
             labels << ExploreTabRow::label(tab);
         QCOMPARE(read, labels);
         QCOMPARE(selected, 1);
+    }
+
+    // While the full player is open, a reader finds nothing showing behind it, only the
+    // player and what holds it; once it closes, the page shows again with the focus on
+    // the control that opened the player.
+    void theFullPlayerHidesWhatIsBehindIt()
+    {
+        QCoro::waitFor(appSettings().setLanguage(QStringLiteral("en")));
+        go(QStringLiteral("/album/al1"));
+        QWidget *play = nullptr;
+        QTRY_VERIFY((play = m_window->findChild<QWidget *>(QStringLiteral("detail-action:play"))) && play->isVisible());
+        play->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(play, Qt::Key_Return);
+        QWidget *player = nullptr;
+        QTRY_VERIFY((player = m_window->findChild<QWidget *>(QStringLiteral("player-overlay"))) && player->isVisible());
+        settle();
+
+        QStringList showingBehind;
+        std::function<void(QAccessibleInterface *)> read = [&](QAccessibleInterface *iface) {
+            if (!iface || !iface->isValid() || iface->state().invisible)
+                return;
+            auto *widget = qobject_cast<QWidget *>(iface->object());
+            const bool inToast = widget && qobject_cast<GlassToast *>(widget);
+            if (inToast)
+                return;
+            if (widget && !(widget == player || player->isAncestorOf(widget) || widget->isAncestorOf(player)))
+                showingBehind << describe(widget);
+            for (int i = 0; i < iface->childCount(); ++i)
+                read(iface->child(i));
+        };
+        read(QAccessible::queryAccessibleInterface(m_window));
+        QVERIFY2(showingBehind.isEmpty(), qPrintable(showingBehind.join(QStringLiteral(", "))));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!player->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), play);
+        QVERIFY(!QAccessible::queryAccessibleInterface(play)->state().invisible);
+        demoPlayback().stop();
     }
 
     // Pages built and dropped while a reader holds on to what it read of them: every

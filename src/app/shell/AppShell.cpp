@@ -68,9 +68,11 @@ QString shellLocationWithoutPlayer(const QString &location)
 }
 
 AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sources, QWidget *parent)
-    : QWidget(parent), m_router(router), m_history(history), m_sources(sources), m_pageArea(new QWidget(this))
+    : QWidget(parent), m_router(router), m_history(history), m_sources(sources), m_behind(new QWidget(this)),
+      m_pageArea(new QWidget(m_behind))
 {
     setObjectName(QStringLiteral("appShell"));
+    m_behind->setObjectName(QStringLiteral("appShellBehindPlayer"));
     m_pageArea->setObjectName(QStringLiteral("appShellPageArea"));
     const AppLocalizations &texts = appLocalizations();
 
@@ -79,12 +81,12 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
 
     rebuildTabBar();
 
-    m_downloadsButton = new AppIconButton(GlassGlyph::download, texts.navDownloads, this);
+    m_downloadsButton = new AppIconButton(GlassGlyph::download, texts.navDownloads, m_behind);
     m_downloadsButton->setObjectName(QStringLiteral("app-shell-downloads-fab"));
     m_downloadsButton->setOnPressed(
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
 
-    m_offline = new OfflineIndicator(demoConnectivity(), this);
+    m_offline = new OfflineIndicator(demoConnectivity(), m_behind);
     m_offline->installEventFilter(this);
     DownloadBulbNotification::setTargetLocator(&AppShell::downloadsFabPositionOf);
 
@@ -154,7 +156,7 @@ void AppShell::rebuildTabBar()
     m_glassTabBar->setSelectedIndex(selected);
     m_tabBar = new DpadTabBar(selected, ShellSelection::tabMore + 1, [this](int index) { select(index, true); },
                               m_glassTabBar, [bar = m_glassTabBar](std::optional<int> cursor) { bar->setCursor(cursor); },
-                              this);
+                              m_behind);
     m_tabBar->setObjectName(QStringLiteral("appShellTabBar"));
     m_tabBar->installEventFilter(this);
     connect(m_glassTabBar, &GlassTabBar::tabSelected, this, [this](int index) { select(index, true); });
@@ -290,7 +292,7 @@ void AppShell::rebuildSidebar()
     m_sidebar = new GlassNavSidebar({{GlassGlyph::home, GlassGlyph::homeFilled, texts.navHome},
                                      {GlassGlyph::search, GlassGlyph::none, texts.navExplore},
                                      {GlassGlyph::library, GlassGlyph::libraryFilled, texts.navLibrary}},
-                                    header, [this](int index) { select(index, false); }, this);
+                                    header, [this](int index) { select(index, false); }, m_behind);
     m_sidebar->setExpanded(layout == ShellLayoutClass::wide && !m_sidebarCollapsed);
     m_sidebar->setSelectedIndex(m_selection.sidebarIndex(currentPath()));
     if (m_sources.accountArea)
@@ -304,7 +306,7 @@ void AppShell::rebuildMiniPlayer()
     if (!m_sources.playbackActive.value() || !m_sources.miniPlayer)
         return;
     m_miniPlayer = m_sources.miniPlayer(layoutClass() != ShellLayoutClass::mobile);
-    m_miniPlayer->setParent(this);
+    m_miniPlayer->setParent(m_behind);
     m_miniPlayer->show();
 }
 
@@ -322,6 +324,7 @@ void AppShell::applyLayout()
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRect area = rect();
+    m_behind->setGeometry(area);
     QRect page = area;
     if (m_sidebar) {
         const int sidebarWidth = m_sidebar->width();
@@ -391,10 +394,16 @@ void AppShell::showPlayerOverlay()
     }
     if (!m_playerOverlay)
         return;
+    // The player covers the whole shell: what is behind it is hidden, so that neither
+    // the keyboard nor a screen reader finds it there. It shows again before the player
+    // goes, so that focus can return to the control that opened the player.
+    if (!expanded)
+        m_behind->show();
     m_playerOverlay->setVisible(expanded);
     if (expanded) {
         m_playerOverlay->setGeometry(rect());
         m_playerOverlay->raise();
+        m_behind->hide();
     }
 }
 

@@ -87,6 +87,8 @@ private:
     HistoryService &m_history;
     AppShellSources &m_sources;
     ShellSelection m_selection;
+    // Everything but the full player, which hides it while it is open.
+    QWidget *m_behind;
     QWidget *m_pageArea;
     QPointer<GlassNavSidebar> m_sidebar;
     GlassTabBar *m_glassTabBar = nullptr;

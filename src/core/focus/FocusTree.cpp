@@ -97,9 +97,13 @@ void scrollIntoView(QWidget *target)
         if (!area || !area->widget() || !FocusTree::isInside(target, area->widget()))
             continue;
         const QPoint centre = target->mapTo(area->widget(), target->rect().center());
-        // Margins of half the viewport leave exactly one position that shows the point:
-        // the one that centres it.
-        area->ensureVisible(centre.x(), centre.y(), area->viewport()->width() / 2, area->viewport()->height() / 2);
+        const QSize viewport = area->viewport()->size();
+        // A right-to-left area counts its horizontal offset from the content's right
+        // end (QScrollArea::ensureVisible mirrors over the viewport instead, which
+        // misses a target far along a wide rail); the bars clamp to their range.
+        const int x = area->isRightToLeft() ? area->widget()->width() - centre.x() : centre.x();
+        area->horizontalScrollBar()->setValue(x - viewport.width() / 2);
+        area->verticalScrollBar()->setValue(centre.y() - viewport.height() / 2);
     }
 }
 

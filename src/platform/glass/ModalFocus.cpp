@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace zel {
 namespace {
 
 constexpr char modalProperty[] = "zel_modal_layer";
+constexpr char firstFocusProperty[] = "zel_modal_first_focus";
 // Content that arrives a little after the layer (a sheet filled once its data is
 // there) is waited for, one frame at a time.
 constexpr int firstFocusRetries = 30;
@@ -176,9 +178,13 @@ bool focusFirst(QWidget *layer)
     const QList<QWidget *> chain = focusChain(layer);
     if (chain.isEmpty() || !layer->isVisible())
         return false;
-    chain.first()->setFocus(Qt::OtherFocusReason);
+    const auto marked = std::find_if(chain.cbegin(), chain.cend(),
+                                     [](const QWidget *w) { return w->property(firstFocusProperty).toBool(); });
+    (marked != chain.cend() ? *marked : chain.first())->setFocus(Qt::OtherFocusReason);
     return true;
 }
+
+void takeFirstFocus(QWidget *control) { control->setProperty(firstFocusProperty, true); }
 
 }
 

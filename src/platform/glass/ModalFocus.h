@@ -22,8 +22,12 @@ QWidget *topIn(const QWidget *widget);
 QList<QWidget *> focusChain(const QWidget *layer);
 // Moves focus to the next (or previous) control of the layer, wrapping around.
 void cycle(QWidget *layer, bool next);
-// Puts focus on the layer's first control; false when it has none yet.
+// Puts focus on the layer's first control (the one marked to take it, when the layer
+// shows one); false when it has none yet.
 bool focusFirst(QWidget *layer);
+// Marks the control that takes first focus in any layer it shows in, instead of the
+// first in tree order (the player's play/pause rather than its top bar).
+void takeFirstFocus(QWidget *control);
 
 }
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace zel;
@@ -192,6 +193,34 @@ private slots:
         w.root.findChild<QWidget *>(QStringLiteral("bottom-1"))->setFocus();
         press(Qt::Key_Up);
         QCOMPARE(focusedName(), QStringLiteral("top-2"));
+    }
+
+    // A control reached far along a wide row scrolls into the middle of the view, in
+    // either direction of reading (a right-to-left area counts its offset from the
+    // right end).
+    void aControlFarAlongARowScrollsIntoView_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("x");
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+            for (const int x : {20, 980, 1880})
+                QTest::addRow("%s at %d", direction == Qt::LeftToRight ? "ltr" : "rtl", x) << direction << x;
+    }
+    void aControlFarAlongARowScrollsIntoView()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, x);
+        Window w(direction);
+        auto *area = new QScrollArea(&w.root);
+        area->setGeometry(0, 0, 400, 200);
+        auto *content = new QWidget;
+        content->setFixedSize(2000, 150);
+        Tile *target = w.tile(QStringLiteral("far"), QRect(x, 10, 100, 80), content);
+        area->setWidget(content);
+        w.show();
+        scrollIntoView(target);
+        const QRect shown(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.right())));
     }
 
     // A one-line field keeps Left and Right for its cursor; Up and Down leave it.

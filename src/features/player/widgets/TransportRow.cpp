@@ -5,6 +5,7 @@
 #include "core/widgets/KitSupport.h"
 #include "features/player/data/PlayerMeasures.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/ModalFocus.h"
 
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -85,6 +86,7 @@ void TransportRow::rebuild()
                                     in.isPlaying ? l10n.playerPause : l10n.playerPlay, in.onToggle);
     play->setStyle(AppIconButtonStyle::prominent);
     play->setSize(AppButtonSize::large);
+    ModalFocus::takeFirstFocus(play);
     if (skips && in.onSeekBy)
         addButton(QStringLiteral("forward"), GlassGlyph::forward, l10n.playerFastForward,
                   [seek = in.onSeekBy, forward = skips->forward] { seek(forward); });
