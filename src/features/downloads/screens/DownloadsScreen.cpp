@@ -108,6 +108,7 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CappedPageScaffold(l10n.downloadsTitle, body, [fallback] { appBack(fallback); }));
     connect(m_controller, &ChangeNotifier::changed, this, &DownloadsScreen::onChanged);
+    connect(m_controller, &DownloadsController::downloadProgressed, this, &DownloadsScreen::onProgressed);
     onChanged();
 }
 
@@ -208,6 +209,16 @@ void DownloadsScreen::onChanged()
         if (DownloadTile *shown = m_tiles.value(item.id))
             shown->setItem(item);
     }
+}
+
+void DownloadsScreen::onProgressed(const DownloadItem &item)
+{
+    // Bytes decide neither filters nor grouping: only the download's own tile changes,
+    // and the header only when it counts the download's size.
+    if (DownloadTile *shown = m_tiles.value(item.id))
+        shown->setItem(item);
+    if (item.status == DownloadItemStatus::done)
+        syncHeader();
 }
 
 DownloadTile *DownloadsScreen::makeTile(const DownloadItem &item)

@@ -44,8 +44,8 @@ struct DownloadsScreenTokens {
 // The page of "/downloads": storage use, filters, the downloads grouped by series and
 // album, single downloads and the titles kept for offline browsing, each download with
 // the actions its state allows. Everything shown comes from a DownloadsController made
-// for this visit. A change that only moves downloads along (progress, a new state of a
-// shown download) updates the tiles in place; anything else lays the list out again.
+// for this visit. A progress report updates only its download's tile; a new state of
+// shown downloads updates the tiles in place; anything else lays the list out again.
 class DownloadsScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +60,7 @@ public:
 
 private:
     void onChanged();
+    void onProgressed(const DownloadItem &item);
     QString layoutKey() const;
     void rebuildList();
     void syncHeader();
