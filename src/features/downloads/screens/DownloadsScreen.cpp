@@ -235,6 +235,27 @@ DownloadTile *DownloadsScreen::makeTile(const DownloadItem &item)
     return tile;
 }
 
+void DownloadsScreen::addTileBlocks(QVBoxLayout *column, const QList<DownloadItem> &items)
+{
+    using T = DownloadsScreenTokens;
+    if (items.size() <= T::tilesPerBlock) {
+        for (const DownloadItem &item : items)
+            column->addWidget(makeTile(item));
+        return;
+    }
+    // Repainting a widget walks all its siblings: in a tree of small blocks, a tile that
+    // changes costs a few blocks, not every tile listed.
+    const qsizetype perBlock = (items.size() + T::tilesPerBlock - 1) / T::tilesPerBlock;
+    for (qsizetype from = 0; from < items.size(); from += perBlock) {
+        auto *holder = new QWidget;
+        auto *block = new QVBoxLayout(holder);
+        block->setContentsMargins(0, 0, 0, 0);
+        block->setSpacing(T::tileGap);
+        column->addWidget(holder);
+        addTileBlocks(block, items.mid(from, perBlock));
+    }
+}
+
 void DownloadsScreen::rebuildList()
 {
     using T = DownloadsScreenTokens;
@@ -291,8 +312,7 @@ void DownloadsScreen::rebuildList()
     if (!singles.isEmpty()) {
         QVBoxLayout *tiles = nullptr;
         column->addWidget(focusSection(QStringLiteral("downloads-standalone"), T::tileGap, tiles));
-        for (const DownloadItem &item : singles)
-            tiles->addWidget(makeTile(item));
+        addTileBlocks(tiles, singles);
     }
     if (!m_offline.isEmpty()) {
         column->addSpacing(T::sectionGap);

@@ -29,6 +29,7 @@ struct DownloadsScreenTokens {
     static constexpr int endPadding = 24;
     static constexpr int sectionGap = 16;
     static constexpr int tileGap = 12;
+    static constexpr int tilesPerBlock = 8;
     static constexpr int noMatchGap = 24;
     static constexpr qreal noMatchAlpha = 0.54;
     static constexpr qreal noMatchSize = 14;
@@ -66,6 +67,7 @@ private:
     void syncHeader();
     QWidget *buildStorageHeader();
     DownloadTile *makeTile(const DownloadItem &item);
+    void addTileBlocks(QVBoxLayout *column, const QList<DownloadItem> &items);
     void toggleGroup(const QString &key);
     bool groupExpanded(const QString &key, bool byDefault) const;
 
