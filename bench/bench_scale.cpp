@@ -301,13 +301,18 @@ double progressEvent(int listed)
     auto *frame = new RoutePageFrame(new DownloadsScreen, &window);
     frame->resize(window.size());
     window.show();
+    // The lists the page laid out while the downloads came are gone before the first
+    // report, as they would be after a turn of the event loop.
     QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::sendPostedEvents();
     constexpr qint64 kTotal = 64LL * 1024 * 1024;
     std::vector<double> times;
     for (int n = 1; n <= 61; ++n) {
         times.push_back(millisecondsOf([&] {
             emit downloads.harness.engine->progressEvent({QStringLiteral("active"), n * kTotal / 64, kTotal});
-            QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            // Everything the report posted: new layouts, if any, and the repaint.
+            QApplication::sendPostedEvents();
         }));
     }
     return bench::median(times);
@@ -316,8 +321,8 @@ double progressEvent(int listed)
 void downloadsProgress()
 {
     const int sizes[2] = {10, 1'000};
-    const double small = medianOf(3, [&] { return progressEvent(sizes[0]); });
-    const double large = medianOf(3, [&] { return progressEvent(sizes[1]); });
+    const double small = medianOf(5, [&] { return progressEvent(sizes[0]); });
+    const double large = medianOf(5, [&] { return progressEvent(sizes[1]); });
     printCase("downloads_progress_event", sizes[0], small, sizes[1], large);
 }
 
