@@ -44,6 +44,7 @@ void progressEventToRepaint(benchmark::State &state)
 
         QElapsedTimer sinceChange;
         QObject::connect(harness.store.get(), &DownloadStore::itemsChanged, [&sinceChange] { sinceChange.start(); });
+        QObject::connect(harness.store.get(), &DownloadStore::itemProgressed, [&sinceChange] { sinceChange.start(); });
         QWidget window;
         window.resize(640, 900);
         auto *frame = new RoutePageFrame(new DownloadsScreen, &window);
@@ -52,10 +53,12 @@ void progressEventToRepaint(benchmark::State &state)
         QApplication::processEvents();
         std::vector<double> samples;
         // Connected after the page: it runs once the page has taken the change.
-        QObject::connect(harness.store.get(), &DownloadStore::itemsChanged, &window, [&] {
+        const auto repainted = [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             samples.push_back(double(sinceChange.nsecsElapsed()) / 1000.0);
-        });
+        };
+        QObject::connect(harness.store.get(), &DownloadStore::itemsChanged, &window, repainted);
+        QObject::connect(harness.store.get(), &DownloadStore::itemProgressed, &window, repainted);
         state.ResumeTiming();
 
         for (int i = 0; i < kTransfers; ++i) {

@@ -60,39 +60,40 @@ DownloadStore::DownloadStore(DownloadEngine &engine, UrlProvider *urls, CapProvi
 
 DownloadStore::~DownloadStore() = default;
 
-QList<DownloadItem> DownloadStore::items() const
-{
-    QList<DownloadItem> list;
-    list.reserve(m_order.size());
-    for (const QString &id : m_order)
-        list.append(m_items.value(id));
-    return list;
-}
-
 std::optional<DownloadItem> DownloadStore::item(const QString &id) const
 {
-    const auto found = m_items.constFind(id);
-    if (found == m_items.constEnd())
+    const auto found = m_positions.constFind(id);
+    if (found == m_positions.constEnd())
         return std::nullopt;
-    return *found;
+    return m_list.at(*found);
 }
 
 void DownloadStore::put(const DownloadItem &item)
 {
-    if (!m_items.contains(item.id))
-        m_order.append(item.id);
-    m_items.insert(item.id, item);
+    const auto found = m_positions.constFind(item.id);
+    if (found != m_positions.constEnd()) {
+        m_list[*found] = item;
+        return;
+    }
+    m_positions.insert(item.id, m_list.size());
+    m_list.append(item);
 }
 
 void DownloadStore::forget(const DownloadItem &item)
 {
-    m_items.remove(item.id);
-    m_order.removeOne(item.id);
+    const auto found = m_positions.constFind(item.id);
+    if (found == m_positions.constEnd())
+        return;
+    const qsizetype at = *found;
+    m_positions.erase(found);
+    m_list.removeAt(at);
+    for (qsizetype i = at; i < m_list.size(); ++i)
+        m_positions[m_list.at(i).id] = i;
 }
 
 void DownloadStore::publish()
 {
-    emit itemsChanged(items());
+    emit itemsChanged(m_list);
 }
 
 bool DownloadStore::markResolving(const DownloadItem &item)
@@ -277,14 +278,17 @@ QCoro::Task<void> DownloadStore::completionChain(QString id)
 
 void DownloadStore::onProgress(const EngineProgressEvent &event)
 {
-    auto current = item(event.id);
-    if (!current)
+    const auto found = m_positions.constFind(event.id);
+    if (found == m_positions.constEnd())
         return;
-    current->receivedBytes = event.receivedBytes;
+    // In place: a transfer reports often, and nothing but its own entry changes.
+    DownloadItem &current = m_list[*found];
+    current.receivedBytes = event.receivedBytes;
     if (event.totalBytes > 0)
-        current->totalBytes = event.totalBytes;
-    put(*current);
-    publish();
+        current.totalBytes = event.totalBytes;
+    // A copy: a listener may change the store while it holds it.
+    const DownloadItem progressed = current;
+    emit itemProgressed(progressed);
 }
 
 bool DownloadStore::pause(const QString &id)
@@ -358,7 +362,7 @@ void DownloadStore::restore()
     const RestoredDownloads restored = m_engine.restoredItems();
     bool added = false;
     for (const DownloadItem &restoredItem : restored.items) {
-        if (m_items.contains(restoredItem.id))
+        if (m_positions.contains(restoredItem.id))
             continue;
         put(restoredItem);
         added = true;
@@ -377,8 +381,7 @@ QCoro::Task<void> DownloadStore::evictForIncomingBytes(qint64 bytes)
     for (const DownloadItem &victim : victims) {
         m_engine.deleteFile(victim.id, victim.filePath);
         m_subtitles->removeChildrenOf(victim);
-        if (m_items.contains(victim.id))
-            forget(victim);
+        forget(victim);
         m_resubmit->forgetRequest(victim.id);
     }
     if (!victims.isEmpty())

@@ -22,9 +22,10 @@ class IntegrityRetryCoordinator;
 class UrlProvider;
 
 // The one download manager of the process: every download in memory, in insertion
-// order, published as a whole list after each change; drives the engine and owns the
-// coordinators of retries, address refresh, size checks, category folders, storage cap
-// and subtitle files. Nothing is sent to the service when downloads come or go.
+// order, published as a whole list after each change but transfer progress, which is
+// published for its one download; drives the engine and owns the coordinators of
+// retries, address refresh, size checks, category folders, storage cap and subtitle
+// files. Nothing is sent to the service when downloads come or go.
 class DownloadStore final : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +34,8 @@ public:
     DownloadStore(DownloadEngine &engine, UrlProvider *urls, CapProvider storageCapBytes, QObject *parent = nullptr);
     ~DownloadStore() override;
 
-    QList<DownloadItem> items() const;
+    // Shares the store's list: a copy costs nothing until one side changes.
+    QList<DownloadItem> items() const { return m_list; }
     std::optional<DownloadItem> item(const QString &id) const;
     DownloadEngine &engine() const { return m_engine; }
 
@@ -66,6 +68,8 @@ public:
 
 signals:
     void itemsChanged(const QList<zel::DownloadItem> &items);
+    // Only the byte counts of this download moved; its place and state are as last published.
+    void itemProgressed(const zel::DownloadItem &item);
 
 private:
     void put(const DownloadItem &item);
@@ -80,8 +84,8 @@ private:
     DownloadEngine &m_engine;
     UrlProvider *m_urls;
     CapProvider m_cap;
-    QList<QString> m_order;
-    QHash<QString, DownloadItem> m_items;
+    QList<DownloadItem> m_list;
+    QHash<QString, qsizetype> m_positions; // id -> index in m_list
     QHash<QString, std::optional<DownloadItem>> m_replacedByPlaceholder;
     QSet<QString> m_requeue;
     std::unique_ptr<DownloadRetryScheduler> m_retries;

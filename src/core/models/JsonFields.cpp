@@ -6,7 +6,6 @@
 namespace zel::json {
 namespace {
 
-bool isAbsent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
 
 [[noreturn]] void failMissing(QLatin1StringView key)
 {
@@ -19,14 +18,17 @@ bool isAbsent(const QJsonValue &value) { return value.isUndefined() || value.isN
 }
 
 // Reads an optional field: nothing when absent, convert(value) when it answers a value,
-// a FormatException otherwise.
+// a FormatException otherwise. The value is read where it lies, without a copy: every
+// decoded record reads each of its keys this way.
 template<typename Convert>
 auto readOptional(const QJsonObject &object, QLatin1StringView key, QLatin1StringView expected, Convert convert)
-    -> decltype(convert(QJsonValue()))
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::nullopt;
+    const auto found = object.constFind(key);
+    if (found == object.constEnd())
+        return decltype(convert(*found))();
+    const QJsonValueConstRef value = *found;
+    if (value.isNull())
+        return decltype(convert(value))();
     auto converted = convert(value);
     if (!converted)
         failType(key, expected);
@@ -42,14 +44,14 @@ auto readRequired(const QJsonObject &object, QLatin1StringView key, QLatin1Strin
     return *std::move(value);
 }
 
-std::optional<QString> asString(const QJsonValue &value)
+std::optional<QString> asString(QJsonValueConstRef value)
 {
     if (!value.isString())
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<qint64> asInteger(const QJsonValue &value)
+std::optional<qint64> asInteger(QJsonValueConstRef value)
 {
     if (!value.isDouble())
         return std::nullopt;
@@ -61,7 +63,7 @@ std::optional<qint64> asInteger(const QJsonValue &value)
     return whole;
 }
 
-std::optional<int> asInt(const QJsonValue &value)
+std::optional<int> asInt(QJsonValueConstRef value)
 {
     const auto whole = asInteger(value);
     if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
@@ -69,7 +71,7 @@ std::optional<int> asInt(const QJsonValue &value)
     return int(*whole);
 }
 
-std::optional<std::chrono::microseconds> asMilliseconds(const QJsonValue &value)
+std::optional<std::chrono::microseconds> asMilliseconds(QJsonValueConstRef value)
 {
     constexpr qint64 limit = std::numeric_limits<std::chrono::microseconds::rep>::max() / 1000;
     const auto whole = asInteger(value);
@@ -78,14 +80,14 @@ std::optional<std::chrono::microseconds> asMilliseconds(const QJsonValue &value)
     return std::chrono::milliseconds(*whole);
 }
 
-std::optional<double> asNumber(const QJsonValue &value)
+std::optional<double> asNumber(QJsonValueConstRef value)
 {
     if (!value.isDouble())
         return std::nullopt;
     return value.toDouble();
 }
 
-std::optional<qint64> asTruncatedNumber(const QJsonValue &value)
+std::optional<qint64> asTruncatedNumber(QJsonValueConstRef value)
 {
     if (const auto whole = asInteger(value))
         return whole;
@@ -97,28 +99,28 @@ std::optional<qint64> asTruncatedNumber(const QJsonValue &value)
     return qint64(std::trunc(*number));
 }
 
-std::optional<bool> asBool(const QJsonValue &value)
+std::optional<bool> asBool(QJsonValueConstRef value)
 {
     if (!value.isBool())
         return std::nullopt;
     return value.toBool();
 }
 
-std::optional<QJsonObject> asObject(const QJsonValue &value)
+std::optional<QJsonObject> asObject(QJsonValueConstRef value)
 {
     if (!value.isObject())
         return std::nullopt;
     return value.toObject();
 }
 
-std::optional<QJsonArray> asArray(const QJsonValue &value)
+std::optional<QJsonArray> asArray(QJsonValueConstRef value)
 {
     if (!value.isArray())
         return std::nullopt;
     return value.toArray();
 }
 
-std::optional<QStringList> asStringList(const QJsonValue &value)
+std::optional<QStringList> asStringList(QJsonValueConstRef value)
 {
     if (!value.isArray())
         return std::nullopt;

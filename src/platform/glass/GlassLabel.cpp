@@ -27,9 +27,15 @@ GlassLabel::GlassLabel(const QString &text, qreal size, QFont::Weight weight, QW
 
 void GlassLabel::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
+    // One line is as high whatever it says: when the layout ignores the width too, new
+    // text asks for no new layout, which in a long list would place every row again.
+    const bool hintCounts = m_lines == Lines::wrap || sizePolicy().horizontalPolicy() != QSizePolicy::Ignored;
     m_text = text;
     GlassSemantics::notifyChanged(this);
-    updateGeometry();
+    if (hintCounts)
+        updateGeometry();
     update();
 }
 

@@ -43,6 +43,9 @@ TaskRecordDatabase::TaskRecordDatabase(const QString &filePath) : m_connection(n
                                  "task_id TEXT PRIMARY KEY, task_group TEXT NOT NULL, "
                                  "enqueue_order INTEGER NOT NULL, record TEXT NOT NULL)"));
     m_open = runTaskRecordStatement(query, QStringLiteral("creating the table"));
+    // Every enqueue asks for the highest order: without an index that reads the whole table.
+    query.prepare(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)"));
+    m_open = m_open && runTaskRecordStatement(query, QStringLiteral("creating the order index"));
 }
 
 TaskRecordDatabase::~TaskRecordDatabase()

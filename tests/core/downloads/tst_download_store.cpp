@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace zel;
 using namespace zel::test;
@@ -199,6 +200,42 @@ private slots:
         QVERIFY(!QFile::exists(*done.filePath));
         QVERIFY(!h.downloader->taskRecord(QStringLiteral("s1")));
         QVERIFY(h.store->items().isEmpty());
+    }
+
+    void progressIsToldForItsDownloadAloneAndKeepsItsPlace()
+    {
+        DownloadStoreHarness h;
+        const QByteArray content = sampleBytes(600'000, 5);
+        h.api.server.route("/slow.mp3", [content](const RecordedRequest &request) {
+            ScriptedResponse response = staticFileResponse(request, content);
+            response.trickleMs = 5;
+            response.trickleBytes = 32 * 1024;
+            return response;
+        });
+        QVERIFY(!runTask(h.store->enqueue(song(QStringLiteral("idle")), QStringLiteral(" "), false)));
+        QList<qint64> progressed;
+        QList<qint64> publishedPartway;
+        connect(h.store.get(), &DownloadStore::itemProgressed, this, [&](const DownloadItem &item) {
+            QCOMPARE(item.id, QStringLiteral("s1"));
+            QCOMPARE(h.store->item(item.id)->receivedBytes, item.receivedBytes);
+            progressed << item.receivedBytes;
+        });
+        connect(h.store.get(), &DownloadStore::itemsChanged, this, [&](const QList<DownloadItem> &items) {
+            for (const DownloadItem &each : items) {
+                if (each.receivedBytes > 0 && each.receivedBytes < content.size())
+                    publishedPartway << each.receivedBytes;
+            }
+        });
+        QVERIFY(runTask(h.store->enqueue(song(), h.url("/slow.mp3"), false)));
+        QTRY_VERIFY_WITH_TIMEOUT(h.settled(QStringLiteral("s1")), 30'000);
+        QVERIFY2(std::any_of(progressed.cbegin(), progressed.cend(), [&](qint64 bytes) { return bytes < content.size(); }),
+                 "no report part-way");
+        QVERIFY2(std::is_sorted(progressed.cbegin(), progressed.cend()), "the bytes went back");
+        // The whole list goes out only for changes of state, never for a report.
+        QVERIFY2(publishedPartway.isEmpty(), "a report published the whole list");
+        QCOMPARE(h.store->items().size(), 2);
+        QCOMPARE(h.store->items().first().id, QStringLiteral("idle"));
+        QCOMPARE(h.store->items().last().receivedBytes, content.size());
     }
 
     void refusedAddressIsRefreshedOnce()

@@ -146,10 +146,12 @@ private slots:
         QTRY_VERIFY(f.screen->tile(QStringLiteral("slow")));
         DownloadTile *tile = f.screen->tile(QStringLiteral("slow"));
         QList<double> seen;
-        QObject::connect(f.harness.store.get(), &DownloadStore::itemsChanged, tile, [&] {
+        const auto look = [&] {
             if (tile->progressBar()->isVisible())
                 seen << tile->progressBar()->value();
-        });
+        };
+        QObject::connect(f.harness.store.get(), &DownloadStore::itemsChanged, tile, look);
+        QObject::connect(f.harness.store.get(), &DownloadStore::itemProgressed, tile, look);
         QTRY_VERIFY_WITH_TIMEOUT(f.harness.settled(QStringLiteral("slow")), 30'000);
         // The same tile took every event: progress never laid the page out again.
         QCOMPARE(f.screen->tile(QStringLiteral("slow")), tile);

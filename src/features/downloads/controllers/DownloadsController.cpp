@@ -40,10 +40,11 @@ DownloadsController::DownloadsController(QObject *parent)
 
 DownloadsController::DownloadsController(DownloadStore &store, NetworkTypeSignal &network, HistoryLoader loadHistory,
                                          QObject *parent)
-    : ChangeNotifier(parent), m_store(store), m_network(network), m_loadHistory(std::move(loadHistory)),
-      m_items(store.items())
+    : ChangeNotifier(parent), m_store(store), m_network(network), m_loadHistory(std::move(loadHistory))
 {
-    m_subscription = connect(&m_store, &DownloadStore::itemsChanged, this, &DownloadsController::onItems);
+    m_subscription = connect(&m_store, &DownloadStore::itemsChanged, this, &ChangeNotifier::changed);
+    m_progressSubscription =
+        connect(&m_store, &DownloadStore::itemProgressed, this, &DownloadsController::downloadProgressed);
     // A change of link decides again which queued downloads wait for Wi-Fi.
     connect(&m_network, &ChangeNotifier::changed, this, &ChangeNotifier::changed);
     QTimer::singleShot(0, this, &DownloadsController::loadWatchProgress);
@@ -54,14 +55,11 @@ DownloadsController::~DownloadsController() = default;
 void DownloadsController::dispose()
 {
     disconnect(m_subscription);
+    disconnect(m_progressSubscription);
     disconnect(&m_network, nullptr, this, nullptr);
 }
 
-void DownloadsController::onItems(const QList<DownloadItem> &items)
-{
-    m_items = items;
-    emit changed();
-}
+QList<DownloadItem> DownloadsController::items() const { return m_store.items(); }
 
 void DownloadsController::loadWatchProgress()
 {
@@ -86,7 +84,7 @@ bool DownloadsController::hasActiveFilters() const
 qint64 DownloadsController::totalBytes() const
 {
     qint64 sum = 0;
-    for (const DownloadItem &item : m_items) {
+    for (const DownloadItem &item : items()) {
         if (item.status == DownloadItemStatus::done)
             sum += item.totalBytes;
     }
@@ -95,7 +93,8 @@ qint64 DownloadsController::totalBytes() const
 
 bool DownloadsController::canPauseAll() const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(), [this](const DownloadItem &item) {
+    const QList<DownloadItem> all = items();
+    return std::any_of(all.cbegin(), all.cend(), [this](const DownloadItem &item) {
         return passesFilters(item)
             && (item.status == DownloadItemStatus::downloading || item.status == DownloadItemStatus::queued);
     });
@@ -103,7 +102,8 @@ bool DownloadsController::canPauseAll() const
 
 bool DownloadsController::canResumeAll() const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(), [this](const DownloadItem &item) {
+    const QList<DownloadItem> all = items();
+    return std::any_of(all.cbegin(), all.cend(), [this](const DownloadItem &item) {
         return passesFilters(item) && item.status == DownloadItemStatus::paused;
     });
 }
@@ -123,7 +123,7 @@ bool DownloadsController::passesFilters(const DownloadItem &item) const
 QList<DownloadItem> DownloadsController::standalone() const
 {
     QList<DownloadItem> out;
-    for (const DownloadItem &item : m_items) {
+    for (const DownloadItem &item : items()) {
         if (!item.seriesId && !item.albumId)
             out << item;
     }
@@ -133,7 +133,7 @@ QList<DownloadItem> DownloadsController::standalone() const
 QList<DownloadItem> DownloadsController::visibleStandalone() const
 {
     QList<DownloadItem> out;
-    for (const DownloadItem &item : m_items) {
+    for (const DownloadItem &item : items()) {
         if (!item.seriesId && !item.albumId && passesFilters(item))
             out << item;
     }
@@ -144,7 +144,7 @@ QList<DownloadGroup> DownloadsController::groupsBy(const std::optional<QString> 
 {
     QList<DownloadGroup> groups;
     QHash<QString, qsizetype> index;
-    for (const DownloadItem &item : m_items) {
+    for (const DownloadItem &item : items()) {
         const std::optional<QString> &value = item.*key;
         if (!value)
             continue;
@@ -234,15 +234,15 @@ void DownloadsController::sendToBack(const QString &id) { shiftPriority(id, +1);
 
 void DownloadsController::shiftPriority(const QString &id, int delta)
 {
-    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [&id](const DownloadItem &item) { return item.id == id; });
-    if (found == m_items.cend())
+    const std::optional<DownloadItem> found = m_store.item(id);
+    if (!found)
         return;
     m_store.reorder(id, std::clamp(found->priority + delta, kDownloadPriorityMin, kDownloadPriorityMax));
 }
 
 void DownloadsController::pauseAll()
 {
-    for (const DownloadItem &item : QList<DownloadItem>(m_items)) {
+    for (const DownloadItem &item : items()) {
         if (passesFilters(item)
             && (item.status == DownloadItemStatus::downloading || item.status == DownloadItemStatus::queued))
             m_store.pause(item.id);
@@ -251,7 +251,7 @@ void DownloadsController::pauseAll()
 
 void DownloadsController::resumeAll()
 {
-    for (const DownloadItem &item : QList<DownloadItem>(m_items)) {
+    for (const DownloadItem &item : items()) {
         if (passesFilters(item) && item.status == DownloadItemStatus::paused)
             m_store.resume(item.id);
     }
@@ -276,7 +276,7 @@ QCoro::Task<void> DownloadsController::removeAllForSeries(QString seriesId)
 QStringList DownloadsController::idsWhere(const std::function<bool(const DownloadItem &)> &test) const
 {
     QStringList ids;
-    for (const DownloadItem &item : m_items) {
+    for (const DownloadItem &item : items()) {
         if (test(item))
             ids << item.id;
     }

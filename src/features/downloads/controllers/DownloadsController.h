@@ -28,7 +28,8 @@ using SeriesDownloadGroup = DownloadGroup;
 
 // The state of one visit of the downloads page: the store's items, filtered by status,
 // kind and search text and grouped by series and album, the watch progress of
-// downloaded videos, and the page's actions forwarded to the store.
+// downloaded videos, and the page's actions forwarded to the store. changed() tells of
+// every change but transfer progress, which downloadProgressed tells for its download.
 class DownloadsController final : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -40,12 +41,14 @@ public:
                         QObject *parent = nullptr);
     ~DownloadsController() override;
 
-    const QList<DownloadItem> &items() const { return m_items; }
+    // The store's list, shared: the page keeps no copy that each change would have to
+    // make again.
+    QList<DownloadItem> items() const;
     std::optional<DownloadItemStatus> statusFilter() const { return m_statusFilter; }
     std::optional<MediaKind> kindFilter() const { return m_kindFilter; }
     const QString &searchQuery() const { return m_searchQuery; }
 
-    bool isEmpty() const { return m_items.isEmpty(); }
+    bool isEmpty() const { return items().isEmpty(); }
     bool hasActiveFilters() const;
     qint64 totalBytes() const;
     bool canPauseAll() const;
@@ -86,8 +89,11 @@ public:
     // Stops following the store; the page calls it as it closes.
     void dispose();
 
+signals:
+    // Only the byte counts of this download moved.
+    void downloadProgressed(const zel::DownloadItem &item);
+
 private:
-    void onItems(const QList<DownloadItem> &items);
     void shiftPriority(const QString &id, int delta);
     QStringList idsWhere(const std::function<bool(const DownloadItem &)> &test) const;
     QList<DownloadGroup> groupsBy(const std::optional<QString> DownloadItem::*key, bool filtered) const;
@@ -95,12 +101,12 @@ private:
     DownloadStore &m_store;
     NetworkTypeSignal &m_network;
     HistoryLoader m_loadHistory;
-    QList<DownloadItem> m_items;
     QHash<QString, double> m_watchProgress;
     std::optional<DownloadItemStatus> m_statusFilter;
     std::optional<MediaKind> m_kindFilter;
     QString m_searchQuery;
     QMetaObject::Connection m_subscription;
+    QMetaObject::Connection m_progressSubscription;
 };
 
 }

@@ -108,6 +108,7 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CappedPageScaffold(l10n.downloadsTitle, body, [fallback] { appBack(fallback); }));
     connect(m_controller, &ChangeNotifier::changed, this, &DownloadsScreen::onChanged);
+    connect(m_controller, &DownloadsController::downloadProgressed, this, &DownloadsScreen::onProgressed);
     onChanged();
 }
 
@@ -210,6 +211,16 @@ void DownloadsScreen::onChanged()
     }
 }
 
+void DownloadsScreen::onProgressed(const DownloadItem &item)
+{
+    // Bytes decide neither filters nor grouping: only the download's own tile changes,
+    // and the header only when it counts the download's size.
+    if (DownloadTile *shown = m_tiles.value(item.id))
+        shown->setItem(item);
+    if (item.status == DownloadItemStatus::done)
+        syncHeader();
+}
+
 DownloadTile *DownloadsScreen::makeTile(const DownloadItem &item)
 {
     auto *tile = new DownloadTile(*m_controller, item);
@@ -222,6 +233,27 @@ DownloadTile *DownloadsScreen::makeTile(const DownloadItem &item)
             [this](const QString &id) { startReportingFailure(exportDownload(id), QStringLiteral("download export")); });
     connect(tile, &DownloadTile::openRequested, this, &DownloadsScreen::openDownload);
     return tile;
+}
+
+void DownloadsScreen::addTileBlocks(QVBoxLayout *column, const QList<DownloadItem> &items)
+{
+    using T = DownloadsScreenTokens;
+    if (items.size() <= T::tilesPerBlock) {
+        for (const DownloadItem &item : items)
+            column->addWidget(makeTile(item));
+        return;
+    }
+    // Repainting a widget walks all its siblings: in a tree of small blocks, a tile that
+    // changes costs a few blocks, not every tile listed.
+    const qsizetype perBlock = (items.size() + T::tilesPerBlock - 1) / T::tilesPerBlock;
+    for (qsizetype from = 0; from < items.size(); from += perBlock) {
+        auto *holder = new QWidget;
+        auto *block = new QVBoxLayout(holder);
+        block->setContentsMargins(0, 0, 0, 0);
+        block->setSpacing(T::tileGap);
+        column->addWidget(holder);
+        addTileBlocks(block, items.mid(from, perBlock));
+    }
 }
 
 void DownloadsScreen::rebuildList()
@@ -280,8 +312,7 @@ void DownloadsScreen::rebuildList()
     if (!singles.isEmpty()) {
         QVBoxLayout *tiles = nullptr;
         column->addWidget(focusSection(QStringLiteral("downloads-standalone"), T::tileGap, tiles));
-        for (const DownloadItem &item : singles)
-            tiles->addWidget(makeTile(item));
+        addTileBlocks(tiles, singles);
     }
     if (!m_offline.isEmpty()) {
         column->addSpacing(T::sectionGap);

@@ -29,6 +29,7 @@ struct DownloadsScreenTokens {
     static constexpr int endPadding = 24;
     static constexpr int sectionGap = 16;
     static constexpr int tileGap = 12;
+    static constexpr int tilesPerBlock = 8;
     static constexpr int noMatchGap = 24;
     static constexpr qreal noMatchAlpha = 0.54;
     static constexpr qreal noMatchSize = 14;
@@ -44,8 +45,8 @@ struct DownloadsScreenTokens {
 // The page of "/downloads": storage use, filters, the downloads grouped by series and
 // album, single downloads and the titles kept for offline browsing, each download with
 // the actions its state allows. Everything shown comes from a DownloadsController made
-// for this visit. A change that only moves downloads along (progress, a new state of a
-// shown download) updates the tiles in place; anything else lays the list out again.
+// for this visit. A progress report updates only its download's tile; a new state of
+// shown downloads updates the tiles in place; anything else lays the list out again.
 class DownloadsScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -60,11 +61,13 @@ public:
 
 private:
     void onChanged();
+    void onProgressed(const DownloadItem &item);
     QString layoutKey() const;
     void rebuildList();
     void syncHeader();
     QWidget *buildStorageHeader();
     DownloadTile *makeTile(const DownloadItem &item);
+    void addTileBlocks(QVBoxLayout *column, const QList<DownloadItem> &items);
     void toggleGroup(const QString &key);
     bool groupExpanded(const QString &key, bool byDefault) const;
 

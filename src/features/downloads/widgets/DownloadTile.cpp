@@ -59,6 +59,8 @@ DownloadTile::DownloadTile(DownloadsController &controller, const DownloadItem &
     m_status = new GlassLabel(QString(), T::statusSize);
     m_status->setObjectName(QStringLiteral("download-status-") + item.id);
     m_status->setAlpha(T::statusAlpha);
+    // The line changes with every progress report; its width is the row's, not its text's.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_statusRow->addWidget(m_status, 1);
     column->addLayout(m_statusRow);
     m_progress = new DownloadProgressBar;

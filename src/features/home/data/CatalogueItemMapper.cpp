@@ -29,10 +29,13 @@ std::optional<MediaKind> catalogueKindOfContentType(const QString &contentType)
 // A non-empty text, or nothing: a value of another type counts as absent.
 std::optional<QString> catalogueLenientText(const QJsonObject &json, QLatin1StringView key)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isString() || value.toString().isEmpty())
+    const auto found = json.constFind(key);
+    if (found == json.constEnd() || !found->isString())
         return std::nullopt;
-    return value.toString();
+    QString text = found->toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 // Whole milliseconds of a JSON number, truncated; 0 for anything else, including a

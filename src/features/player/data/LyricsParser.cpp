@@ -54,15 +54,18 @@ QList<LyricLine> parseLrc(const QString &text)
                 offset = *micros;
             continue;
         }
+        // A line that is not valid UTF-16 matches no tag; checked here once, not by every
+        // match below, which would read the whole line again for each tag.
+        if (!line.isValidUtf16())
+            continue;
         // The tags lead the line one after another; each match starts where the last one
         // ended, so a line of many tags costs its length once.
+        constexpr QRegularExpression::MatchOptions tagMatch{QRegularExpression::AnchorAtOffsetMatchOption
+                                                            | QRegularExpression::DontCheckSubjectStringMatchOption};
         QList<qint64> times;
         qsizetype textStart = 0;
-        for (QRegularExpressionMatch match = lrcTimeTag().match(line, 0, QRegularExpression::NormalMatch,
-                                                                 QRegularExpression::AnchorAtOffsetMatchOption);
-             match.hasMatch();
-             match = lrcTimeTag().match(line, textStart, QRegularExpression::NormalMatch,
-                                        QRegularExpression::AnchorAtOffsetMatchOption)) {
+        for (QRegularExpressionMatch match = lrcTimeTag().match(line, 0, QRegularExpression::NormalMatch, tagMatch);
+             match.hasMatch(); match = lrcTimeTag().match(line, textStart, QRegularExpression::NormalMatch, tagMatch)) {
             const qint64 minutes = match.capturedView(1).toLongLong();
             const qint64 seconds = match.capturedView(2).toLongLong();
             const qint64 fraction = match.captured(3).leftJustified(3, u'0').toLongLong();
