@@ -401,6 +401,44 @@ private slots:
         QVERIFY(!grid->cells()->builtIndexes().contains(0));
     }
 
+    // A full-screen layer over the page (the player) or a hidden shell must not make the
+    // list drop its cells: nothing would build them again once the page shows.
+    void cellsStayUnderALayerAndWhileTheirPageIsHidden()
+    {
+        QWidget window;
+        window.resize(1000, 700);
+        auto *behind = new QWidget(&window);
+        behind->setGeometry(window.rect());
+        auto *page = new QScrollArea(behind);
+        page->setGeometry(window.rect());
+        page->setWidgetResizable(true);
+        auto *grid = new MediaCardGrid(40, MediaShape::poster, [&](int i, qreal width) {
+            return new GlassMediaCard(item(QString::number(i), MediaKind::movie), width, {});
+        });
+        page->setWidget(grid);
+        auto *layer = new QWidget(&window);
+        layer->setAttribute(Qt::WA_OpaquePaintEvent);
+        layer->setAutoFillBackground(true);
+        layer->setGeometry(window.rect());
+        layer->hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<int> built = grid->cells()->builtIndexes();
+        QVERIFY(built.contains(0));
+
+        layer->show();
+        layer->raise();
+        grid->cells()->refresh();
+        QCOMPARE(grid->cells()->builtIndexes(), built);
+
+        behind->hide();
+        grid->cells()->refresh();
+        behind->show();
+        layer->hide();
+        QCOMPARE(grid->cells()->builtIndexes(), built);
+        QVERIFY(grid->cells()->cell(0)->isVisible());
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_cacheDir;
     std::unique_ptr<ArtworkImageCache> m_cache;

@@ -34,18 +34,31 @@ QRect VirtualCells::placed(int index) const
     return QStyle::visualRect(m_content->layoutDirection(), m_content->rect(), m_geometry(index));
 }
 
+// The part of the content inside every ancestor's rectangle. Unlike visibleRegion(), a
+// layer over the page (the full player) does not count: covered cells are still wanted
+// when it goes, and nothing else would build them again.
+QRect VirtualCells::inView() const
+{
+    QRect area = m_content->rect();
+    for (const QWidget *ancestor = m_content->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        area &= QRect(m_content->mapFrom(ancestor, QPoint(0, 0)), ancestor->size());
+    return area;
+}
+
 void VirtualCells::refresh()
 {
     if (m_refreshing)
         return;
     m_refreshing = true;
-    const QRect visible = m_content->isVisible() ? m_content->visibleRegion().boundingRect() : QRect();
+    // While hidden, cells in range stay as they are: the show brings another refresh.
+    const bool shown = m_content->isVisible();
+    const QRect visible = shown ? inView() : QRect();
     const int extent = VirtualCellsTokens::cacheExtent;
     const QRect wanted = visible.isEmpty() ? QRect() : visible.adjusted(-extent, -extent, extent, extent);
     QWidget *focus = QApplication::focusWidget();
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         const bool holdsFocus = focus && (it.value() == focus || it.value()->isAncestorOf(focus));
-        if (it.key() >= m_count || (!placed(it.key()).intersects(wanted) && !holdsFocus)) {
+        if (it.key() >= m_count || (shown && !placed(it.key()).intersects(wanted) && !holdsFocus)) {
             it.value()->deleteLater();
             it.value()->hide();
             it = m_cells.erase(it);

@@ -44,6 +44,7 @@ protected:
 
 private:
     QRect placed(int index) const;
+    QRect inView() const;
     void watchAncestors();
 
     QWidget *m_content;
