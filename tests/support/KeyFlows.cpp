@@ -16,4 +16,12 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
 }
 
+bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
+{
+    return app.pressUntil(QStringLiteral("Tab"),
+                          [](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:download")); })
+           && !app.press({QStringLiteral("Return")}).json.isEmpty()
+           && app.waitFor([&](const AppState &state) { return state.shows(QStringLiteral("Downloading ") + title.name); });
+}
+
 }

@@ -19,4 +19,8 @@ struct CatalogueTitle;
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 
+// On the title's page, moves the focus to its download button, presses it and waits
+// until the app says the title is downloading.
+bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
+
 }

@@ -21,9 +21,7 @@ private slots:
         WholeApp app(service);
         app.setReturningUser();
         QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
-                 app.lastState().dump().constData());
+        QVERIFY2(signInAndReturnHome(app, service), app.lastState().dump() + service.requestLog());
         QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/premium"; }),
