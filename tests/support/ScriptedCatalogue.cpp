@@ -114,9 +114,7 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
         variant.insert("bitrate_kbps", 160);
     }
     // The same file is offered for download, with its own address.
-    const QJsonObject download{{"url", signedAddress(entry, expiry).toString()},
-                               {"quality", "hd"},
-                               {"size_bytes", contentFor(entry).size()}};
+    const QJsonObject download{{"url", signedAddress(entry, expiry).toString()}, {"quality", "hd"}};
     const QJsonObject data{{"variants", QJsonArray{variant}},
                            {"downloadable", true},
                            {"download", QJsonObject{{"qualities", QJsonArray{download}}}},
