@@ -9,8 +9,7 @@ namespace zel::test {
 bool startSignedInAtHome(WholeApp &app, const ScriptedService &service)
 {
     app.setReturningUser();
-    return app.start() && signInByKeys(app, service)
-           && app.pressUntil(QStringLiteral("Escape"), [](const AppState &state) { return state.location() == QLatin1String("/"); }, 5);
+    return app.start() && signInAndReturnHome(app, service);
 }
 
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
@@ -21,6 +20,14 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
                              [&](const AppState &state) { return state.focusText().startsWith(title.name); })
            && !app.press({QStringLiteral("Return")}).json.isEmpty()
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
+}
+
+bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
+{
+    return app.pressUntil(QStringLiteral("Tab"),
+                          [](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:download")); })
+           && !app.press({QStringLiteral("Return")}).json.isEmpty()
+           && app.waitFor([&](const AppState &state) { return state.shows(QStringLiteral("Downloading ") + title.name); });
 }
 
 }

@@ -23,4 +23,8 @@ bool startSignedInAtHome(WholeApp &app, const ScriptedService &service);
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 
+// On the title's page, moves the focus to its download button, presses it and waits
+// until the app says the title is downloading.
+bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
+
 }

@@ -15,6 +15,9 @@ namespace {
 
 constexpr qint64 kSongMs = 60000;
 constexpr qint64 kMovieMs = 30000;
+// A slow body: 200 kB/s.
+constexpr int kSlowPieceMs = 20;
+constexpr qsizetype kSlowPieceBytes = 4096;
 
 QByteArray compactJson(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -104,7 +107,12 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
     } else {
         variant.insert("bitrate_kbps", 160);
     }
-    const QJsonObject data{{"variants", QJsonArray{variant}}, {"expires_at", expiry.toString(Qt::ISODate)}};
+    // The same file is offered for download, with its own address.
+    const QJsonObject download{{"url", signedAddress(entry, expiry).toString()}, {"quality", "hd"}};
+    const QJsonObject data{{"variants", QJsonArray{variant}},
+                           {"downloadable", true},
+                           {"download", QJsonObject{{"qualities", QJsonArray{download}}}},
+                           {"expires_at", expiry.toString(Qt::ISODate)}};
     return ScriptedResponse::json(compactJson({{"data", data}}));
 }
 
@@ -137,8 +145,14 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
     }
     const QByteArray content = contentFor(entry);
     ScriptedResponse response = staticFileResponse(request, content, '"' + entry.contentType.toUtf8() + "-1\"");
-    if (m_expiringMidPlay.remove(entry.title.id)) {
-        m_revokedSignatures.insert(sig);
+    if (m_slow.contains(entry.title.id)) {
+        response.trickleMs = kSlowPieceMs;
+        response.trickleBytes = kSlowPieceBytes;
+    }
+    if (const auto cut = m_cuts.constFind(entry.title.id); cut != m_cuts.cend()) {
+        if (*cut)
+            m_revokedSignatures.insert(sig);
+        m_cuts.erase(cut);
         const qsizetype first = content.size() - response.body.size();
         response.declaredLength = response.body.size();
         response.body = response.body.left(std::max<qsizetype>(0, content.size() / 3 - first));
@@ -164,19 +178,40 @@ QString ScriptedCatalogue::nameOf(const QString &titleId) const
     return entry ? entry->title.name : QString();
 }
 
-QStringList ScriptedCatalogue::mediaAddressesAsked(const QString &titleId) const
+QList<RecordedRequest> ScriptedCatalogue::mediaRequests(const QString &titleId) const
 {
     const Entry *entry = find(titleId);
-    QStringList addresses;
-    if (!entry)
-        return addresses;
-    const QByteArray path = mediaPath(*entry);
+    QList<RecordedRequest> asked;
     for (const RecordedRequest &request : m_service.server().requests()) {
+        if (entry && request.path() == mediaPath(*entry))
+            asked << request;
+    }
+    return asked;
+}
+
+QStringList ScriptedCatalogue::mediaAddressesAsked(const QString &titleId) const
+{
+    QStringList addresses;
+    for (const RecordedRequest &request : mediaRequests(titleId)) {
         const QString address = QString::fromUtf8(request.target);
-        if (request.path() == path && !addresses.contains(address))
+        if (!addresses.contains(address))
             addresses << address;
     }
     return addresses;
+}
+
+void ScriptedCatalogue::setSlowMedia(const QString &titleId, bool slow)
+{
+    if (slow)
+        m_slow.insert(titleId);
+    else
+        m_slow.remove(titleId);
+}
+
+QByteArray ScriptedCatalogue::mediaContent(const QString &titleId)
+{
+    const Entry *entry = find(titleId);
+    return entry ? contentFor(*entry) : QByteArray();
 }
 
 QByteArray ScriptedCatalogue::signature(const QByteArray &path, const QByteArray &expires, const QByteArray &nonce) const

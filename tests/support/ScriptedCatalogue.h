@@ -21,8 +21,9 @@ struct CatalogueTitle {
 };
 
 // The catalogue side of the scripted service: a few titles with their detail answers
-// ("/media/<id>?type=<kind>"), their playback manifests ("/media/<id>/playback") and their
-// media, made with ffmpeg when first asked for. A manifest (and the detail answer of a
+// ("/media/<id>?type=<kind>"), their playback manifests ("/media/<id>/playback", which
+// also offer the file for download) and their media, made with ffmpeg when first asked
+// for. A manifest (and the detail answer of a
 // song or film, as its own "stream_url") hands out a media address signed for a while,
 // with a signature of its own each time ("expires" and "signature" in the query); the
 // media route answers byte ranges (Range, If-Range, 206) and refuses with 403 an address
@@ -52,7 +53,18 @@ public:
     // The title's next media answer sends the first third of the file at most and drops
     // the connection; the address it was asked by runs out with it: a signed address
     // expiring while the title plays.
-    void expireMidPlay(const QString &titleId) { m_expiringMidPlay.insert(titleId); }
+    void expireMidPlay(const QString &titleId) { m_cuts.insert(titleId, true); }
+    // The title's next media answer sends the first third of the file at most and drops
+    // the connection; the address still holds: a link lost for a moment.
+    void dropMidBody(const QString &titleId) { m_cuts.insert(titleId, false); }
+    // While slow, the title's media answers come a few kilobytes at a time, so a program
+    // can be stopped in the middle of a body.
+    void setSlowMedia(const QString &titleId, bool slow);
+
+    // The content the title's media route serves.
+    QByteArray mediaContent(const QString &titleId);
+    // The requests for the title's media so far, in the order they came.
+    QList<RecordedRequest> mediaRequests(const QString &titleId) const;
 
     // The name of the title with this id; "" for an id it does not hold.
     QString nameOf(const QString &titleId) const;
@@ -94,7 +106,8 @@ private:
     int m_refused = 0;
     bool m_streamLimitReached = false;
     QSet<QString> m_withheld;
-    QSet<QString> m_expiringMidPlay;
+    QHash<QString, bool> m_cuts; // title -> whether the cut also revokes the address
+    QSet<QString> m_slow;
     QSet<QByteArray> m_revokedSignatures;
 };
 

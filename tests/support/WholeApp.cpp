@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -98,6 +99,23 @@ int WholeApp::terminate()
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+void WholeApp::kill()
+{
+    m_control.abort();
+    m_process.kill();
+    m_process.waitForFinished();
+    m_output += m_process.readAll();
+}
+
+QStringList WholeApp::filesInHome(const QString &nameFilter) const
+{
+    QStringList files;
+    QDirIterator found(m_home.path(), {nameFilter}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files << found.next();
+    return files;
+}
+
 AppState WholeApp::ask(const QJsonObject &request)
 {
     m_last = {};
@@ -129,6 +147,13 @@ AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}}); }
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
     return spinUntil([&] { return isRunning() && condition(state()); }, limit);
+}
+
+void WholeApp::setEnvironment(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
 }
 
 void WholeApp::setReturningUser()

@@ -49,6 +49,8 @@ public:
     // SIGTERM, then waits for the process to end: its exit code, or -1 if a signal
     // ended it.
     int terminate();
+    // SIGKILL, as a crash or a power cut ends a program: nothing of it runs any more.
+    void kill();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     // Presses the keys ("Down", "Return", "Shift+Tab") as the keyboard does, one after
@@ -71,8 +73,14 @@ public:
     QString preferencesPath() const;
     QJsonObject preferences() const;
     void setPreference(const QString &key, const QJsonValue &value);
+    // Sets a variable of the program's environment for the next start() ("QT_LOGGING_RULES").
+    void setEnvironment(const QString &name, const QString &value);
     // A user who has been through onboarding and reads English: the program opens at home.
     void setReturningUser();
+
+    // The files in the program's home (its data, settings and downloads) whose names
+    // match the wildcard ("*.mp4").
+    QStringList filesInHome(const QString &nameFilter) const;
 
     // Everything the program wrote to stdout and stderr, this run and the ones before.
     const QByteArray &output() const { return m_output; }

@@ -12,6 +12,13 @@ bool focusIs(const AppState &state, const QString &name)
     return state.json.value(QLatin1String("focus")).toObject().value(QLatin1String("name")).toString() == name;
 }
 
+bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs)
+{
+    const QJsonObject playback = state.playback();
+    return playback.value(QLatin1String("item")).toString() == itemId && playback.value(QLatin1String("playing")).toBool()
+           && playback.value(QLatin1String("position_ms")).toInteger() >= positionMs;
+}
+
 bool activateByKeys(WholeApp &app, const QString &text)
 {
     if (!app.pressUntil("Tab", [&](const AppState &state) { return state.focusText() == text; }))
@@ -46,6 +53,12 @@ bool signInByKeys(WholeApp &app, const ScriptedService &service)
     return app.waitFor([&](const AppState &state) {
         return service.server().count("/profiles") > 0 && state.shows("Sara");
     });
+}
+
+bool signInAndReturnHome(WholeApp &app, const ScriptedService &service)
+{
+    return signInByKeys(app, service)
+           && app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5);
 }
 
 }

@@ -101,9 +101,15 @@ QString FileDownloader::directoryOf(const TransferTask &task) const
 
 QString FileDownloader::filePath(const TransferTask &task) const
 {
-    if (const auto record = taskRecord(task.taskId); record && !record->filePath.isEmpty())
-        return record->filePath;
-    return QDir(directoryOf(task)).filePath(task.filename);
+    const QString inPlace = QDir(directoryOf(task)).filePath(task.filename);
+    const auto record = taskRecord(task.taskId);
+    if (!record || record->filePath.isEmpty())
+        return inPlace;
+    // A move records its target before the rename; a program ended in between left the
+    // file where it was.
+    if (!QFileInfo(record->filePath).isFile() && QFileInfo(inPlace).isFile())
+        return inPlace;
+    return record->filePath;
 }
 
 bool FileDownloader::enqueue(const TransferTask &task)
@@ -403,6 +409,12 @@ QCoro::Task<std::optional<QString>> FileDownloader::moveToSharedStorage(QString 
         co_return std::nullopt;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         co_return target;
+    // The target is recorded before the file moves, so that a program ended at any point
+    // of the move finds the file at the next start (filePath looks in both places).
+    const QString previous = record->filePath;
+    record->filePath = target;
+    if (!m_db->store(*record))
+        co_return std::nullopt;
     QFuture<bool> moving = QtConcurrent::run([source, folder, target] {
         return QDir().mkpath(folder) && moveTransferFile(source, target);
     });
@@ -410,13 +422,13 @@ QCoro::Task<std::optional<QString>> FileDownloader::moveToSharedStorage(QString 
     const bool moved = co_await std::move(moving);
     if (!self)
         co_return std::nullopt; // the downloader went away while the file moved
-    if (!moved)
+    if (!moved) {
+        // Re-read: the record may have changed while the file was moving.
+        if (record = m_db->record(taskId); record && record->filePath == target) {
+            record->filePath = previous;
+            m_db->store(*record);
+        }
         co_return std::nullopt;
-    // Re-read: the record may have changed while the file moved.
-    record = m_db->record(taskId);
-    if (record) {
-        record->filePath = target;
-        m_db->store(*record);
     }
     co_return target;
 }

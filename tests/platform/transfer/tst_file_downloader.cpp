@@ -447,6 +447,32 @@ private slots:
         QCOMPARE(f.downloader->taskRecord(QStringLiteral("t1"))->filePath, expected);
         QCOMPARE(f.downloader->filePath(f.task()), expected);
     }
+
+    // A move is recorded before it is made: the file is found wherever the program's end
+    // left it, and a move that fails leaves the file and its record where they were.
+    void aMoveCutShortOrFailedStillFindsTheFile()
+    {
+        Fixture f;
+        const QByteArray content = sampleContent(2048);
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_COMPARE(f.lastStatus(), TransferStatus::complete);
+
+        QDir().mkpath(f.options.sharedDirectory);
+        QFile blocker(QDir(f.options.sharedDirectory).filePath(QStringLiteral("Movies")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder would go
+        blocker.close();
+        QVERIFY(!runTask(f.downloader->moveToSharedStorage(QStringLiteral("t1"), QStringLiteral("Movies"))));
+        QCOMPARE(f.downloader->taskRecord(QStringLiteral("t1"))->filePath, f.finalPath());
+        QCOMPARE(fileSha256(f.downloader->filePath(f.task())), sha256(content));
+
+        // The program ended after recording the move and before the rename.
+        TaskRecord record = *f.downloader->taskRecord(QStringLiteral("t1"));
+        record.filePath = QDir(f.options.sharedDirectory).filePath(QStringLiteral("Series/t1.bin"));
+        QVERIFY(f.downloader->updateTaskRecord(record));
+        f.reopen();
+        QCOMPARE(f.downloader->filePath(f.task()), f.finalPath());
+    }
 };
 
 QTEST_MAIN(FileDownloaderTest)
