@@ -29,6 +29,7 @@
 #include "Screenshots.h"
 #include "Sha256.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScopeGuard>
@@ -445,6 +446,14 @@ private slots:
         auto *failed = f.find<DownloadTile>(QStringLiteral("download-s2"));
         auto *done = f.find<DownloadTile>(QStringLiteral("download-m1"));
         QVERIFY(failed && done);
+        // A reader hears each row by its title and state; only the one that opens is a button.
+        for (DownloadTile *tile : {failed, done}) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(tile);
+            QVERIFY(read);
+            QVERIFY2(read->text(QAccessible::Name).startsWith(tile->item().title), qPrintable(read->text(QAccessible::Name)));
+            QVERIFY(read->text(QAccessible::Name).size() > tile->item().title.size());
+            QCOMPARE(read->role(), tile == done ? QAccessible::Button : QAccessible::ListItem);
+        }
         failed->setFocus(Qt::TabFocusReason);
         QVERIFY(failed->hasFocus());
         QTest::keyClick(failed, Qt::Key_Return);

@@ -40,6 +40,7 @@ DownloadTile::DownloadTile(DownloadsController &controller, const DownloadItem &
     using T = DownloadTileTokens;
     setObjectName(QStringLiteral("download-") + item.id);
     setFocusPolicy(Qt::TabFocus);
+    GlassSemantics::install();
     SectionFocusItem::tag(this, objectName());
     FocusFrameOverlay::track(this, T::radius);
     setPadding(QMargins(T::paddingHorizontal, T::paddingVertical, T::paddingHorizontal, T::paddingVertical));
@@ -78,6 +79,20 @@ DownloadTile::DownloadTile(DownloadsController &controller, const DownloadItem &
 
 QWidget *DownloadTile::action(const QString &name) const { return m_actions->findChild<QWidget *>(name); }
 
+QString DownloadTile::semanticsLabel() const
+{
+    const QString separator = appLocalizations().isPersian() ? QStringLiteral("، ") : QStringLiteral(", ");
+    return m_title->text() + separator + m_status->text();
+}
+
+QAccessible::State DownloadTile::semanticsState() const
+{
+    QAccessible::State state;
+    state.focusable = true;
+    state.focused = hasFocus();
+    return state;
+}
+
 std::optional<double> DownloadTile::watchFraction(const DownloadItem &item) const
 {
     if (item.status != DownloadItemStatus::done || (item.kind != MediaKind::movie && item.kind != MediaKind::series))
@@ -103,6 +118,8 @@ void DownloadTile::setItem(const DownloadItem &item)
     if (shape != m_shape) {
         m_shape = shape;
         buildActions();
+        // Progress alone is not read out; a new state is.
+        GlassSemantics::notifyChanged(this);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/downloads/DownloadItem.h"
 #include "platform/glass/GlassGlyph.h"
+#include "platform/glass/GlassSemantics.h"
 #include "platform/glass/GlassSurface.h"
 
 #include <optional>
@@ -32,8 +33,9 @@ struct DownloadTileTokens {
 // One download on the downloads page: artwork, title, the status line with its
 // progress bar, and the actions its state allows. A new state of the same download is
 // applied in place, so a progress event repaints this tile alone. The row takes key
-// focus; a tap or an activation key on a finished download opens its title.
-class DownloadTile final : public GlassSurface {
+// focus; a tap or an activation key on a finished download opens its title. A reader
+// hears the title and the status line; a finished download reads as a button.
+class DownloadTile final : public GlassSurface, public GlassSemantics {
     Q_OBJECT
 public:
     DownloadTile(DownloadsController &controller, const DownloadItem &item, QWidget *parent = nullptr);
@@ -45,6 +47,10 @@ public:
     DownloadProgressBar *progressBar() const { return m_progress; }
     // The action buttons, by object name ("download-pause-<id>", ...).
     QWidget *action(const QString &name) const;
+
+    QAccessible::Role semanticsRole() const override { return opens() ? QAccessible::Button : QAccessible::ListItem; }
+    QString semanticsLabel() const override;
+    QAccessible::State semanticsState() const override;
 
 signals:
     void deleteRequested(const QString &id);
