@@ -88,6 +88,8 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
 
     m_offline = new OfflineIndicator(demoConnectivity(), m_behind);
     m_offline->installEventFilter(this);
+    // While the pill shows, the page sits below it.
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, [this] { applyLayout(); });
     DownloadBulbNotification::setTargetLocator(&AppShell::downloadsFabPositionOf);
 
     m_contentNotice = new ContentUpdatedNotice(
@@ -225,7 +227,10 @@ void AppShell::onLocationChanged()
     // Leaving through the button hands focus to the downloads page, not to the next control.
     if (!downloadsShown && m_downloadsButton->hasFocus())
         m_downloadsButton->clearFocus();
-    m_downloadsButton->setVisible(downloadsShown);
+    if (m_downloadsButton->isVisibleTo(this) != downloadsShown) {
+        m_downloadsButton->setVisible(downloadsShown);
+        applyLayout();
+    }
     if (path != m_lastPath) {
         const bool first = !m_lastPath;
         const bool fromNavigation = std::exchange(m_navigationPending, false);
@@ -334,6 +339,18 @@ void AppShell::applyLayout()
     // The page ends above the mini player, so that its last rows can scroll into view.
     if (m_miniPlayer)
         page.setBottom(page.bottom() - dockClearance());
+    // The floating downloads button and the offline pill each keep a band of their own:
+    // neither covers a control of the page.
+    const QSize fab = m_downloadsButton->sizeHint();
+    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
+    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
+        fabBottom -= AppShellTokens::tabBarClearance;
+    const int fabTop = area.height() - fabBottom - fab.height();
+    if (m_downloadsButton->isVisibleTo(this))
+        page.setBottom(std::min(page.bottom(), fabTop - AppShellTokens::downloadsButtonInset));
+    const QSize offline = m_offline->sizeHint();
+    if (!demoConnectivity().online())
+        page.setTop(offline.height() + OfflineIndicatorTokens::topPadding);
     m_pageArea->setGeometry(page);
 
     int bottom = area.height();
@@ -368,17 +385,12 @@ void AppShell::applyLayout()
         m_playerOverlay->raise();
     }
 
-    const QSize offline = m_offline->sizeHint();
     m_offline->setGeometry(page.center().x() - offline.width() / 2, 0, offline.width(), offline.height());
     m_offline->raise();
 
-    const QSize fab = m_downloadsButton->sizeHint();
-    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
-    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
-        fabBottom -= AppShellTokens::tabBarClearance;
     const int fabX = rtl ? AppShellTokens::downloadsButtonInset
                          : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
-    m_downloadsButton->setGeometry(fabX, area.height() - fabBottom - fab.height(), fab.width(), fab.height());
+    m_downloadsButton->setGeometry(fabX, fabTop, fab.width(), fab.height());
     m_downloadsButton->raise();
     if (m_playerOverlay && m_playerOverlay->isVisible())
         m_playerOverlay->raise();
