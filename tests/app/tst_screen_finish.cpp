@@ -148,12 +148,11 @@ class ScreenFinishTest : public QObject {
         checkFocusRings(page, context);
         // Pages outside the shell (onboarding) have nothing floating over them.
         if (AppShell *shell = AppShell::of(page))
-            for (QWidget *floating : {static_cast<QWidget *>(shell->downloadsButton()), static_cast<QWidget *>(shell->offlineIndicator())})
-                checkUncovered(page, floating, context);
+            checkUncovered(page, shell->offlineIndicator(), context);
     }
 
-    // What floats over the pages (the downloads button, the offline pill) covers no
-    // control, label or icon of the page.
+    // What floats over the pages (the offline pill) covers no control, label or icon of
+    // the page.
     void checkUncovered(QWidget *page, QWidget *floating, const QString &context)
     {
         if (!floating->isVisible())

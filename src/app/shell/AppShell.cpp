@@ -227,10 +227,7 @@ void AppShell::onLocationChanged()
     // Leaving through the button hands focus to the downloads page, not to the next control.
     if (!downloadsShown && m_downloadsButton->hasFocus())
         m_downloadsButton->clearFocus();
-    if (m_downloadsButton->isVisibleTo(this) != downloadsShown) {
-        m_downloadsButton->setVisible(downloadsShown);
-        applyLayout();
-    }
+    m_downloadsButton->setVisible(downloadsShown);
     if (path != m_lastPath) {
         const bool first = !m_lastPath;
         const bool fromNavigation = std::exchange(m_navigationPending, false);
@@ -339,15 +336,7 @@ void AppShell::applyLayout()
     // The page ends above the mini player, so that its last rows can scroll into view.
     if (m_miniPlayer)
         page.setBottom(page.bottom() - dockClearance());
-    // The floating downloads button and the offline pill each keep a band of their own:
-    // neither covers a control of the page.
-    const QSize fab = m_downloadsButton->sizeHint();
-    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
-    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
-        fabBottom -= AppShellTokens::tabBarClearance;
-    const int fabTop = area.height() - fabBottom - fab.height();
-    if (m_downloadsButton->isVisibleTo(this))
-        page.setBottom(std::min(page.bottom(), fabTop - AppShellTokens::downloadsButtonInset));
+    // The offline pill keeps a band of its own: it covers no control of the page.
     const QSize offline = m_offline->sizeHint();
     if (!demoConnectivity().online())
         page.setTop(offline.height() + OfflineIndicatorTokens::topPadding);
@@ -388,6 +377,11 @@ void AppShell::applyLayout()
     m_offline->setGeometry(page.center().x() - offline.width() / 2, 0, offline.width(), offline.height());
     m_offline->raise();
 
+    const QSize fab = m_downloadsButton->sizeHint();
+    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
+    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
+        fabBottom -= AppShellTokens::tabBarClearance;
+    const int fabTop = area.height() - fabBottom - fab.height();
     const int fabX = rtl ? AppShellTokens::downloadsButtonInset
                          : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
     m_downloadsButton->setGeometry(fabX, fabTop, fab.width(), fab.height());
