@@ -1,22 +1,35 @@
 #include "app/routing/AppRouter.h"
+#include "app/shell/AppShell.h"
+#include "app/shell/GlassNavSidebar.h"
+#include "app/shell/OfflineIndicator.h"
 #include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/InputModality.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "core/widgets/states/StateViews.h"
+#include "features/auth/controllers/AuthController.h"
+#include "features/details/widgets/DetailSections.h"
+#include "features/home/widgets/HomeHeroSlider.h"
+#include "features/premium/widgets/PlanCard.h"
+#include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassScrollBar.h"
 #include "platform/router/RouterView.h"
+#include "ManualConnectivity.h"
 #include "RunTask.h"
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace zel;
 using namespace zel::test;
@@ -43,6 +56,28 @@ bool cutByContainer(const QWidget *widget)
     return false;
 }
 
+// The first and the last column that a label's text inks where the window shows it.
+std::pair<int, int> inkedColumns(GlassLabel *label, const QString &text)
+{
+    QWidget *window = label->window();
+    const QRect box(label->mapTo(window, QPoint(0, 0)), label->size());
+    const QString kept = label->text();
+    label->setText(QString());
+    const QImage blank = window->grab(box).toImage();
+    label->setText(text);
+    const QImage inked = window->grab(box).toImage();
+    label->setText(kept);
+    int first = inked.width();
+    int last = -1;
+    for (int y = 0; y < inked.height(); ++y)
+        for (int x = 0; x < inked.width(); ++x)
+            if (inked.pixel(x, y) != blank.pixel(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
 // The height a state's column needs for its width: more only centres it.
 int packedHeight(const QWidget *column)
 {
@@ -61,6 +96,7 @@ int packedHeight(const QWidget *column)
 class ScreenFinishTest : public QObject {
     Q_OBJECT
 
+    ScopedConnectivity *m_connectivity = nullptr;
     std::unique_ptr<SampleModeWindow> m_app;
     QWidget *m_window = nullptr;
 
@@ -93,6 +129,10 @@ class ScreenFinishTest : public QObject {
             QVERIFY2(button->height() >= button->minimumSizeHint().height() && !cutByContainer(button),
                      qPrintable(context + QStringLiteral(": button cut: ") + button->text()));
         }
+        // A plan's name and price fit its card.
+        for (PlanCard *card : page->findChildren<PlanCard *>())
+            QVERIFY2(!card->isVisibleTo(m_window) || card->height() >= card->sizeHint().height(),
+                     qPrintable(context + QStringLiteral(": price cut in ") + card->priceText()));
         for (QScrollBar *bar : m_window->findChildren<QScrollBar *>()) {
             if (bar->isVisibleTo(m_window))
                 QVERIFY2(qobject_cast<GlassScrollBar *>(bar),
@@ -106,6 +146,30 @@ class ScreenFinishTest : public QObject {
                      qPrintable(context + QStringLiteral(": a state spread over %1 px").arg(packedHeight(column))));
         }
         checkFocusRings(page, context);
+        // Pages outside the shell (onboarding) have nothing floating over them.
+        if (AppShell *shell = AppShell::of(page))
+            checkUncovered(page, shell->offlineIndicator(), context);
+    }
+
+    // What floats over the pages (the offline pill) covers no control, label or icon of
+    // the page.
+    void checkUncovered(QWidget *page, QWidget *floating, const QString &context)
+    {
+        if (!floating->isVisible())
+            return;
+        const QRect cover(floating->mapTo(m_window, QPoint(0, 0)), floating->size());
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            const bool shown = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<GlassLabel *>(widget)
+                || qobject_cast<GlassGlyphView *>(widget);
+            if (!shown || !widget->isVisibleTo(m_window))
+                continue;
+            const QRect seen = widget->visibleRegion().boundingRect();
+            if (seen.isEmpty())
+                continue;
+            const QRect inWindow(widget->mapTo(m_window, seen.topLeft()), seen.size());
+            QVERIFY2(!inWindow.intersects(cover),
+                     qPrintable(context + QStringLiteral(": %1 covers %2").arg(nameOf(floating), nameOf(widget))));
+        }
     }
 
     // Each control the keys reach shows its ring inside the window, around the control.
@@ -125,12 +189,31 @@ class ScreenFinishTest : public QObject {
             QVERIFY2(window.contains(ring), qPrintable(context + QStringLiteral(": ring outside the window: ") + nameOf(control)));
             const QRect target(control->mapTo(m_window, QPoint(0, 0)), control->size());
             QVERIFY2(ring.intersects(target), qPrintable(context + QStringLiteral(": ring away from ") + nameOf(control)));
+            // A card a rail shows whole, its first one included, shows its whole ring: the
+            // rail leaves room for it.
+            const HorizontalMediaRail *rail = nullptr;
+            for (QWidget *w = control->parentWidget(); w && !rail; w = w->parentWidget())
+                rail = qobject_cast<HorizontalMediaRail *>(w);
+            const auto shownWhole = [](const QWidget *widget, const QAbstractScrollArea *area) {
+                return area->viewport()->rect().contains(QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
+            };
+            // The page's own scrolling may still cut it.
+            bool ringInPage = true;
+            for (QWidget *w = rail ? rail->parentWidget() : nullptr; w; w = w->parentWidget())
+                if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+                    ringInPage = ringInPage && shownWhole(overlay, area);
+            if (rail && shownWhole(control, rail) && ringInPage)
+                QVERIFY2(overlay->ringRect() == overlay->rect(),
+                         qPrintable(context + QStringLiteral(": ring cut by its rail: ") + nameOf(control)));
         }
     }
 
 private slots:
     void initTestCase()
     {
+        // Made before the program's services, which keep it, and so outlives them.
+        static ScopedConnectivity connectivity;
+        m_connectivity = &connectivity;
         m_app = std::make_unique<SampleModeWindow>();
         m_window = m_app->window();
         QVERIFY(m_app->reachHome());
@@ -166,6 +249,159 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Text from the service reads in its own direction whatever the app's language: a
+    // sentence's full stop comes at its end, on the right of an English synopsis and on
+    // the left of a Persian one.
+    void aSynopsisReadsInItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("endsOnTheRight");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("English in %s", language) << QString::fromLatin1(language) << "A caravan crosses the desert" << true;
+            QTest::addRow("Persian in %s", language) << QString::fromLatin1(language)
+                                                     << QStringLiteral("کاروانی از کویر می‌گذرد") << false;
+        }
+    }
+    void aSynopsisReadsInItsOwnDirection()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, sentence);
+        QFETCH(bool, endsOnTheRight);
+        runTask(appSettings().setLanguage(language));
+        // Where the full stop of a label's text goes: the columns the label inks without
+        // it and with it.
+        const auto stopMoves = [endsOnTheRight](GlassLabel *label, const QString &text) {
+            const auto [first, last] = inkedColumns(label, text);
+            const auto [firstStopped, lastStopped] = inkedColumns(label, text + u'.');
+            return last >= first
+                && (endsOnTheRight ? firstStopped == first && lastStopped > last : lastStopped == last && firstStopped < first);
+        };
+        // A title page built in this language; the sample films' synopses are English.
+        open(QStringLiteral("/"));
+        open(QStringLiteral("/movie/mv1"));
+        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-synopsis-%1.png").arg(language)));
+        auto *shown = m_app->shown<GlassLabel>(QStringLiteral("detail-synopsis"));
+        QVERIFY(shown && shown->text().endsWith(u'.'));
+        if (endsOnTheRight)
+            QVERIFY2(stopMoves(shown, shown->text().chopped(1)), "the English synopsis's full stop is not at its end");
+        // The section as the title pages build it, for a synopsis of either language.
+        QWidget page(m_window);
+        auto *layout = new QVBoxLayout(&page);
+        layout->addWidget(synopsisSection(sentence));
+        page.resize(700, 200);
+        page.show();
+        layout->activate();
+        auto *synopsis = page.findChild<GlassLabel *>(QStringLiteral("detail-synopsis"));
+        QVERIFY(synopsis);
+        QVERIFY2(stopMoves(synopsis, sentence), "the full stop is not at the sentence's end");
+    }
+
+    // Each slide of the home hero shows its title when it comes to the middle: white
+    // lettering at the foot of the card.
+    void everyHeroSlideShowsItsTitle_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fa") << "fa";
+    }
+    void everyHeroSlideShowsItsTitle()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        open(QStringLiteral("/"));
+        auto *hero = m_app->shown<HomeHeroSlider>(QStringLiteral("home:hero"));
+        QVERIFY(hero && hero->isPeek() && hero->count() > 1);
+        const auto titleInk = [hero] {
+            const auto card = HeroCarousel::cardRect(hero->page(), hero->page(), hero->peekMetrics(),
+                                                     hero->layoutDirection() == Qt::RightToLeft);
+            if (!card)
+                return 0;
+            const QRect foot = card->translated(hero->pagerRect().topLeft()).toRect().adjusted(0, int(card->height() * 0.65), 0, 0);
+            const QImage image = hero->grab(foot).toImage();
+            int white = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    white += qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235;
+                }
+            return white;
+        };
+        for (int slide = 0; slide < hero->count(); ++slide) {
+            hero->moveToSlide(slide);
+            QTRY_VERIFY2(hero->current() == slide && titleInk() > 40, qPrintable(QStringLiteral("no title on slide %1").arg(slide)));
+        }
+        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-hero-%1.png").arg(language)));
+    }
+
+    // Offline, the pill at the top covers nothing of the pages whose content starts at
+    // the top centre.
+    void theOfflinePillCoversNothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fa") << "fa";
+    }
+    void theOfflinePillCoversNothing()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        m_connectivity->setOnline(false);
+        for (const QString &location : {QStringLiteral("/auth"), QStringLiteral("/premium"), QStringLiteral("/")}) {
+            open(location);
+            QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+            QVERIFY(AppShell::of(page)->offlineIndicator()->isVisible());
+            m_window->grab().save(zel::test::screenshotPath(
+                QStringLiteral("finish-offline-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
+            checkUncovered(page, AppShell::of(page)->offlineIndicator(), location + QStringLiteral(" offline (") + language + u')');
+        }
+        m_connectivity->setOnline(true);
+    }
+
+    // Collapsed, the sidebar is one column of icons: the toggle, the destinations and the
+    // account's link or avatar share one centre.
+    void collapsedSidebarIconsShareOneColumn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("signedIn");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s guest", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s signed in", language) << QString::fromLatin1(language) << true;
+        }
+    }
+    void collapsedSidebarIconsShareOneColumn()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, signedIn);
+        runTask(appSettings().setLanguage(language));
+        if (signedIn != bool(demoAuthController().session())) {
+            if (signedIn)
+                QVERIFY(runTask(demoAuthController().login(QStringLiteral("sara@example.com"), QStringLiteral("secret"))));
+            else
+                runTask(demoAuthController().logout(false));
+        }
+        open(QStringLiteral("/"));
+        auto *sidebar = m_app->shown<GlassNavSidebar>();
+        QVERIFY(sidebar && sidebar->toggle());
+        if (sidebar->isExpanded())
+            sidebar->toggle()->click();
+        QTRY_VERIFY(!sidebar->showsLabels());
+        QWidget *account = nullptr;
+        QTRY_VERIFY((account = m_app->shown(signedIn ? QStringLiteral("sidebar-account-avatar") : QStringLiteral("sidebar-log-in"))));
+        QCoreApplication::processEvents();
+        const auto centre = [this](const QWidget *widget) {
+            return widget->mapTo(m_window, QPoint(0, 0)).x() + widget->width() / 2.0;
+        };
+        const qreal column = centre(sidebar->toggle());
+        QList<QWidget *> icons{sidebar->row(0), sidebar->row(1), sidebar->row(2), account};
+        for (QWidget *icon : icons)
+            QCOMPARE(centre(icon), column);
+        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-collapsed-sidebar-%1.png")
+                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        sidebar->toggle()->click();
+        QTRY_VERIFY(sidebar->showsLabels());
     }
 };
 

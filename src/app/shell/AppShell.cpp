@@ -88,6 +88,8 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
 
     m_offline = new OfflineIndicator(demoConnectivity(), m_behind);
     m_offline->installEventFilter(this);
+    // While the pill shows, the page sits below it.
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, [this] { applyLayout(); });
     DownloadBulbNotification::setTargetLocator(&AppShell::downloadsFabPositionOf);
 
     m_contentNotice = new ContentUpdatedNotice(
@@ -334,6 +336,10 @@ void AppShell::applyLayout()
     // The page ends above the mini player, so that its last rows can scroll into view.
     if (m_miniPlayer)
         page.setBottom(page.bottom() - dockClearance());
+    // The offline pill keeps a band of its own: it covers no control of the page.
+    const QSize offline = m_offline->sizeHint();
+    if (!demoConnectivity().online())
+        page.setTop(offline.height() + OfflineIndicatorTokens::topPadding);
     m_pageArea->setGeometry(page);
 
     int bottom = area.height();
@@ -368,7 +374,6 @@ void AppShell::applyLayout()
         m_playerOverlay->raise();
     }
 
-    const QSize offline = m_offline->sizeHint();
     m_offline->setGeometry(page.center().x() - offline.width() / 2, 0, offline.width(), offline.height());
     m_offline->raise();
 
@@ -376,9 +381,10 @@ void AppShell::applyLayout()
     int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
     if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
         fabBottom -= AppShellTokens::tabBarClearance;
+    const int fabTop = area.height() - fabBottom - fab.height();
     const int fabX = rtl ? AppShellTokens::downloadsButtonInset
                          : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
-    m_downloadsButton->setGeometry(fabX, area.height() - fabBottom - fab.height(), fab.width(), fab.height());
+    m_downloadsButton->setGeometry(fabX, fabTop, fab.width(), fab.height());
     m_downloadsButton->raise();
     if (m_playerOverlay && m_playerOverlay->isVisible())
         m_playerOverlay->raise();

@@ -9,6 +9,22 @@ QString isolateDirection(const QString &piece)
     return firstStrongIsolate + piece + popDirectionalIsolate;
 }
 
+Qt::LayoutDirection directionOfText(const QString &text, Qt::LayoutDirection fallback)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return fallback;
+}
+
 QString joinIsolated(const QStringList &pieces, QStringView separator)
 {
     QStringList kept;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <Qt>
 
 namespace zel {
 
@@ -13,5 +14,10 @@ QString isolateDirection(const QString &piece);
 
 // The non-empty pieces, each isolated, joined by the separator (" · " between facts).
 QString joinIsolated(const QStringList &pieces, QStringView separator);
+
+// The direction of a text's first letter: left to right for a Latin one, right to left
+// for a Persian one; the fallback for a text without letters. Text from the service (a
+// title, a synopsis) is laid out in it, whatever the app's language.
+Qt::LayoutDirection directionOfText(const QString &text, Qt::LayoutDirection fallback);
 
 }

@@ -131,6 +131,8 @@ void GlassLabel::paintEvent(QPaintEvent *)
         GlassText::drawLine(painter, rect(), m_text, textFont(), ink(), m_alignment, layoutDirection());
         return;
     }
+    // A painter shared with the window's other widgets may carry another direction.
+    painter.setLayoutDirection(layoutDirection());
     painter.setFont(textFont());
     painter.setPen(ink());
     painter.drawText(rect(), wrapFlags(), m_text);

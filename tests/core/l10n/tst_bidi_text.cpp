@@ -1,10 +1,15 @@
 #include "core/l10n/BidiText.h"
+#include "core/l10n/NumberFormatting.h"
+#include "features/details/data/DetailFormatters.h"
+#include "features/premium/widgets/PaywallPlans.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QTest>
 
 using namespace zel;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -60,6 +65,43 @@ private slots:
             QVERIFY2(drawn.middleOf(facts[i]) > drawn.middleOf(facts[i + 1]), qPrintable(facts[i] + QStringLiteral(" | ") + facts[i + 1]));
     }
 
+    // The Persian lines that hold numbers or Latin pieces, as the app writes them: each
+    // shows its Persian form (Persian digits; Latin only where the text keeps it: the
+    // compact count's suffix, the countdown's seconds, a currency code, a genre) and
+    // reads from right to left in its pieces' order.
+    void persianLinesReadInTheirOrder_data()
+    {
+        const AppLocalizations &fa = appLocalizationsFa();
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("movie header")
+            << joinIsolated({localizeDigits(QStringLiteral("2024"), fa), QStringLiteral("Animation"),
+                             formatVideoDuration(98min, fa)},
+                            u" · ")
+            << QStringList{QStringLiteral("۲۰۲۴"), QStringLiteral("Animation"), QStringLiteral("۱ ساعت ۳۸ دقیقه")};
+        Plan monthly{.id = QStringLiteral("monthly"), .price = 1.5, .currency = QStringLiteral("USD"), .period = QStringLiteral("month")};
+        QTest::newRow("price") << PaywallPlans::priceLabel(monthly, fa)
+                               << QStringList{QStringLiteral("ماهانه"), QStringLiteral("USD ۱.۵")};
+        QTest::newRow("monthly listeners") << fa.detailMonthlyListeners(formatCompactCount(2'400'000, fa))
+                                           << QStringList{QStringLiteral("۲M"), QStringLiteral("شنونده ماهانه")};
+        QTest::newRow("views") << joinIsolated({formatCompactCount(610'000, fa), QStringLiteral("۱۲ مهر ۱۴۰۳")}, u" · ")
+                               << QStringList{QStringLiteral("۶۱۰K"), QStringLiteral("۱۲ مهر ۱۴۰۳")};
+        QTest::newRow("countdown") << fa.playerNextEpisodeIn(5)
+                                   << QStringList{QStringLiteral("قسمت بعدی تا"), QStringLiteral("5"), QStringLiteral("ثانیه دیگر")};
+        QTest::newRow("version") << fa.gateVersion(isolateDirection(localizeDigits(QStringLiteral("0.1.0 (1)"), fa)))
+                                 << QStringList{QStringLiteral("نسخه"), QStringLiteral("۰.۱.۰ (۱)")};
+    }
+    void persianLinesReadInTheirOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pieces);
+        const DrawnLine drawn(text);
+        for (const QString &piece : pieces)
+            QVERIFY2(text.contains(piece), qPrintable(text + QStringLiteral(" lacks ") + piece));
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+            QVERIFY2(drawn.middleOf(pieces[i]) > drawn.middleOf(pieces[i + 1]), qPrintable(pieces[i] + QStringLiteral(" | ") + pieces[i + 1]));
+    }
+
     // A Latin piece alone in a Persian line reads left to right, marks included: the
     // "@" of a handle before its name, a build number after its version.
     void aLatinPieceKeepsItsOwnOrder_data()
@@ -70,6 +112,8 @@ private slots:
         QTest::newRow("handle") << "@premium.viewer" << "@" << "premium";
         QTest::newRow("version") << "0.1.0 (1)" << "0.1.0" << "(1)";
         QTest::newRow("e-mail") << "sara@example.com." << "sara" << ".";
+        QTest::newRow("version in Persian digits") << QStringLiteral("۰.۱.۰ (۱)") << QStringLiteral("۰.۱.۰") << QStringLiteral("(۱)");
+        QTest::newRow("price amount") << QStringLiteral("USD ۱.۵") << QStringLiteral("USD") << QStringLiteral("۱.۵");
     }
     void aLatinPieceKeepsItsOwnOrder()
     {

@@ -20,7 +20,7 @@ HorizontalMediaRail::HorizontalMediaRail(Options options, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFixedHeight(m_options.height);
+    setFixedHeight(m_options.height + 2 * Tokens::ringRoom);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
@@ -29,14 +29,16 @@ HorizontalMediaRail::HorizontalMediaRail(Options options, QWidget *parent)
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     const int count = m_options.itemCount;
     const qreal stride = m_options.itemWidth + Tokens::spacing;
-    m_content->setFixedSize(count > 0 ? qCeil(count * stride - Tokens::spacing) : 0, m_options.height);
+    m_content->setFixedSize((count > 0 ? qCeil(count * stride - Tokens::spacing) : 0) + 2 * Tokens::ringRoom,
+                            m_options.height + 2 * Tokens::ringRoom);
     setWidget(m_content);
     // The rail is see-through: the page's background shows between the cards.
     m_content->setAutoFillBackground(false);
     m_cells = new VirtualCells(
         m_content, count,
         [this, stride](int index) {
-            return QRect(qRound(index * stride), 0, qRound(m_options.itemWidth), m_options.height);
+            return QRect(Tokens::ringRoom + qRound(index * stride), Tokens::ringRoom, qRound(m_options.itemWidth),
+                         m_options.height);
         },
         [this](int index) { return m_options.itemBuilder(index); });
     connect(m_cells, &VirtualCells::cellBuilt, this, &HorizontalMediaRail::cellBuilt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/focus/FocusFrameOverlay.h"
+
 #include <QInputDevice>
 #include <QScrollArea>
 #include <functional>
@@ -11,6 +13,9 @@ class VirtualCells;
 
 struct HorizontalMediaRailTokens {
     static constexpr int spacing = 20;
+    // Room around the cards for the focus ring of the first, the last and every card's
+    // top and bottom: the rail's edges never cut a ring.
+    static constexpr int ringRoom = FocusFrameTokens::outset;
     static constexpr int velocityWindowMs = 80;
 };
 

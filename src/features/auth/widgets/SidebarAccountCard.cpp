@@ -60,7 +60,8 @@ SidebarAccountCard::SidebarAccountCard(bool expanded, QWidget *parent) : QWidget
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_builder = new SessionBuilder([this](const std::optional<Session> &) { return build(); });
-    layout->addWidget(m_builder);
+    // Collapsed, the avatar or link stands on the column of the sidebar's icons.
+    layout->addWidget(m_builder, 0, expanded ? Qt::Alignment() : Qt::Alignment(Qt::AlignHCenter));
     // The links' selection follows the page shown.
     connect(&appHistory(), &ChangeNotifier::changed, m_builder, &SessionBuilder::rebuild);
 }

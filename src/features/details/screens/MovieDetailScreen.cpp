@@ -19,7 +19,6 @@
 #include "features/details/widgets/VideoDetailWidgets.h"
 #include "features/details/widgets/VideoTitles.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassToast.h"
 
 #include <QPointer>
@@ -97,10 +96,7 @@ QWidget *MovieDetailScreen::buildContent()
                            28);
         main << detailPadded(metaLine(facts), 28) << detailPadded(advisoryChips(movie.advisories()), 14);
         if (movie.description() && !movie.description()->isEmpty()) {
-            auto *synopsis = new GlassLabel(*movie.description(), 15);
-            synopsis->setLines(GlassLabel::Lines::wrap);
-            synopsis->setAlpha(0.7);
-            main << detailSection(l10n.detailSynopsis, detailPadded(synopsis, 0));
+            main << synopsisSection(*movie.description());
         }
         if (const std::optional<MediaSource> &trailer = movie.trailerSource()) {
             const QString label =

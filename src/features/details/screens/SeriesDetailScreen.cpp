@@ -98,10 +98,7 @@ QWidget *SeriesDetailScreen::buildContent()
         main << detailPadded(metaLine(QStringList(facts) << l10n.detailSeasonCount(controller.seasons().size())), 28)
              << detailPadded(advisoryChips(series.advisories()), 14);
         if (series.description() && !series.description()->isEmpty()) {
-            auto *synopsis = new GlassLabel(*series.description(), 15);
-            synopsis->setLines(GlassLabel::Lines::wrap);
-            synopsis->setAlpha(0.7);
-            main << detailSection(l10n.detailSynopsis, detailPadded(synopsis, 0));
+            main << synopsisSection(*series.description());
         }
         if (const std::optional<MediaSource> &trailer = series.trailerSource()) {
             const QString label =

@@ -1,6 +1,7 @@
 #include "AboutCard.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/models/MediaItem.h"
 #include "core/widgets/buttons/AppTextButton.h"
 #include "core/widgets/media/ArtworkImage.h"
@@ -39,6 +40,7 @@ AboutCard::AboutCard(const MediaItem &item, const QString &text, bool expandable
     m_text->setObjectName(QStringLiteral("about-card-text"));
     m_text->setLines(GlassLabel::Lines::wrap);
     m_text->setAlpha(Tokens::textAlpha);
+    m_text->setLayoutDirection(directionOfText(text, layoutDirection()));
     column->addWidget(m_text);
     if (!note.isEmpty()) {
         column->addSpacing(Tokens::noteGap);

@@ -1,5 +1,6 @@
 #include "DetailHero.h"
 
+#include "core/l10n/BidiText.h"
 #include "core/widgets/buttons/AppTextButton.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/media/ArtworkImageCache.h"
@@ -62,6 +63,7 @@ DetailHero::DetailHero(Options options, QWidget *parent)
     title->setObjectName(QStringLiteral("detail-hero-title"));
     title->setLines(GlassLabel::Lines::wrap);
     title->setAlignment(Qt::AlignHCenter);
+    title->setLayoutDirection(directionOfText(m_options.title, layoutDirection()));
     title->setContentsMargins(Tokens::titlePadding, 0, Tokens::titlePadding, 0);
     column->addWidget(title);
 

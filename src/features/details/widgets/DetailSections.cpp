@@ -44,7 +44,9 @@ QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const Q
 {
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(DetailSectionTokens::railPadding, 0, DetailSectionTokens::railPadding, 0);
+    // The rail's ring room lies in the padding: the cards line up with the header.
+    const int padding = DetailSectionTokens::railPadding - HorizontalMediaRailTokens::ringRoom;
+    row->setContentsMargins(padding, 0, padding, 0);
     const qreal width = DetailSectionTokens::railCardWidth;
     const MediaShape shape = items.isEmpty() ? MediaShape::square : items.first().shape();
     auto *rail = new HorizontalMediaRail(
@@ -69,6 +71,16 @@ QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const Q
     SectionFocusScope::attach(rail, key);
     row->addWidget(rail);
     return detailSection(title, holder);
+}
+
+QWidget *synopsisSection(const QString &description)
+{
+    auto *synopsis = new GlassLabel(description, DetailSectionTokens::synopsisSize);
+    synopsis->setObjectName(QStringLiteral("detail-synopsis"));
+    synopsis->setLines(GlassLabel::Lines::wrap);
+    synopsis->setAlpha(DetailSectionTokens::synopsisAlpha);
+    synopsis->setLayoutDirection(directionOfText(description, synopsis->layoutDirection()));
+    return detailSection(appLocalizations().detailSynopsis, detailPadded(synopsis, 0));
 }
 
 QWidget *metaLine(const QStringList &parts, bool isExplicit)

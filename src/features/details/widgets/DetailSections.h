@@ -27,6 +27,8 @@ struct DetailSectionTokens {
     static constexpr qreal emptyIconAlpha = 0.3;
     static constexpr qreal emptyTextAlpha = 0.54;
     static constexpr int chipSpacing = 8;
+    static constexpr qreal synopsisSize = 15;
+    static constexpr qreal synopsisAlpha = 0.7;
 };
 
 // A titled block of a detail page: 28 above, the section header (padded 16 on both
@@ -43,6 +45,10 @@ QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const Q
 // The parts that are not blank, trimmed and joined by " · " on one faint line, then the
 // explicit mark when asked for.
 QWidget *metaLine(const QStringList &parts, bool isExplicit = false);
+
+// The "Synopsis" section of a title: its description wrapped, in the description's own
+// direction.
+QWidget *synopsisSection(const QString &description);
 
 // The tracklist of an album without tracks: its meta line, then "No tracks yet".
 QWidget *emptyTracklist(QWidget *meta);

@@ -123,10 +123,13 @@ QString previewMetaLine(const MediaItem &item, const AppLocalizations &l10n)
     return joinIsolated(parts, u" · ");
 }
 
+// Text from the service (the title, the description) takes its own direction.
 GlassLabel *previewLabel(QVBoxLayout *column, const QString &text, qreal size, qreal alpha, int gapBefore,
-                         const char *name, QFont::Weight weight = QFont::Normal)
+                         const char *name, QFont::Weight weight = QFont::Normal, bool fromService = false)
 {
     auto *label = new GlassLabel(text, size, weight);
+    if (fromService)
+        label->setLayoutDirection(directionOfText(text, label->layoutDirection()));
     label->setObjectName(QLatin1String(name));
     label->setLines(GlassLabel::Lines::wrap);
     label->setAlpha(alpha);
@@ -157,7 +160,7 @@ QWidget *buildMediaPreview(const MediaItem &item, bool withPlay, bool withDownlo
     header->addWidget(artwork, 0, Qt::AlignTop);
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
-    previewLabel(text, item.title(), Tokens::titleSize, 1.0, 0, "media-preview-title", QFont::Bold);
+    previewLabel(text, item.title(), Tokens::titleSize, 1.0, 0, "media-preview-title", QFont::Bold, true);
     if (!item.subtitle().isEmpty())
         previewLabel(text, localizeSubtitleDigits(item.subtitle(), item.kind(), l10n), Tokens::subtitleSize,
                      Tokens::mutedAlpha, Tokens::subtitleGap, "media-preview-subtitle");
@@ -166,7 +169,8 @@ QWidget *buildMediaPreview(const MediaItem &item, bool withPlay, bool withDownlo
         previewLabel(text, meta, Tokens::smallSize, Tokens::mutedAlpha, Tokens::metaGap, "media-preview-meta");
     const QString description = item.description().value_or(QString()).trimmed();
     if (!description.isEmpty())
-        previewLabel(text, description, Tokens::smallSize, 1.0, Tokens::descriptionGap, "media-preview-description");
+        previewLabel(text, description, Tokens::smallSize, 1.0, Tokens::descriptionGap, "media-preview-description",
+                     QFont::Normal, true);
     text->addStretch();
     header->addLayout(text, 1);
     outer->addLayout(header);

@@ -23,7 +23,11 @@ ContentRail::ContentRail(const QString &sectionId, const QString &title, const Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ContentRailTokens::headerGap);
-    column->addWidget(new GlassSectionHeader(title, actionLabel, std::move(onAction)));
+    auto *header = new GlassSectionHeader(title, actionLabel, std::move(onAction));
+    // In line with the cards, inside the rail's ring room.
+    const int ringRoom = HorizontalMediaRailTokens::ringRoom;
+    header->setContentsMargins(ringRoom, 0, ringRoom, 0);
+    column->addWidget(header);
     const MediaShape railShape = items.isEmpty() ? MediaShape::poster : items.first().shape();
     const qreal cardWidth = CardMetrics(pageWidth).cardWidthFor(railShape);
     // Rails may mix shapes: the tallest card sets the height.

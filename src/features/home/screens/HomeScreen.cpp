@@ -205,7 +205,9 @@ QWidget *HomeScreen::buildSection(const MediaSection &section, qreal screenWidth
     rail->setObjectName(railId);
     SectionFocusScope::attach(rail, railId);
     auto *railRow = new QHBoxLayout;
-    railRow->setContentsMargins(padding, 0, padding, 0);
+    // The rail's ring room lies in the page's padding: the cards line up with the header.
+    const int railPadding = padding - HorizontalMediaRailTokens::ringRoom;
+    railRow->setContentsMargins(railPadding, 0, railPadding, 0);
     railRow->addWidget(rail);
     layout->addLayout(railRow);
     return box;

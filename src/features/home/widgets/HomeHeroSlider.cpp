@@ -2,15 +2,19 @@
 
 #include "core/focus/DpadKeys.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/media/ArtPalette.h"
 #include "core/widgets/media/ArtworkImageCache.h"
 #include "core/widgets/media/ArtworkUrl.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassPageDots.h"
+#include "platform/glass/GlassPainter.h"
 #include "platform/glass/GlassTheme.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -23,6 +27,10 @@ struct HeroSliderTokens {
     static constexpr qreal dotsBottomGap = 10;
     static constexpr qreal dragThreshold = 8;
     static constexpr int shadowLayers = 6;
+    // The title at the slide's foot, in shares of the slide's height.
+    static constexpr qreal titleSizeShare = 0.085;
+    static constexpr qreal titleInsetShare = 0.07;
+    static constexpr qreal titleShadeAlpha = 0.6;
 };
 
 // The box around the dots: a tap on it outside a dot moves to the next slide.
@@ -55,6 +63,27 @@ std::optional<QString> heroSlideArtUrl(const SliderItem &slide)
     if (item.artworkUrl() && !item.artworkUrl()->isEmpty())
         return item.artworkUrl();
     return std::nullopt;
+}
+
+// The slide's title in white at the bottom of its box, over a shade that keeps it legible
+// on any artwork; it reads in its own direction.
+void paintHeroSlideTitle(QPainter &painter, const QString &title, const QRectF &box, QFont font)
+{
+    using T = HeroSliderTokens;
+    if (title.isEmpty() || box.height() <= 0)
+        return;
+    font.setPixelSize(std::max(1, qRound(box.height() * T::titleSizeShare)));
+    font.setWeight(QFont::Bold);
+    const qreal inset = box.height() * T::titleInsetShare;
+    const qreal lineHeight = QFontMetricsF(font).height();
+    const QRectF shade(box.left(), box.bottom() - lineHeight - 3 * inset, box.width(), lineHeight + 3 * inset);
+    QLinearGradient gradient(shade.topLeft(), shade.bottomLeft());
+    gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0));
+    gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, T::titleShadeAlpha));
+    painter.fillRect(shade, gradient);
+    const QRectF line(box.left() + inset, box.bottom() - inset - lineHeight, box.width() - 2 * inset, lineHeight);
+    GlassText::drawLine(painter, line, title, font, Qt::white, Qt::AlignLeading | Qt::AlignVCenter,
+                        directionOfText(title, painter.layoutDirection()));
 }
 
 QString heroArtKey(const QString &url, const QSize &size)
@@ -329,7 +358,7 @@ void HomeHeroSlider::precache()
         artFor(slide, size);
 }
 
-void HomeHeroSlider::paintSlideArt(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius)
+void HomeHeroSlider::paintSlide(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius)
 {
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
@@ -340,6 +369,7 @@ void HomeHeroSlider::paintSlideArt(QPainter &painter, const SliderItem &slide, c
     const QImage image = artFor(slide, isPeek() ? QSizeF(metrics.cardWidth, metrics.cardHeight) : QSizeF(size()));
     if (!image.isNull())
         painter.drawImage(box, image);
+    paintHeroSlideTitle(painter, slide.title(), box, font());
     painter.restore();
 }
 
@@ -365,7 +395,7 @@ void HomeHeroSlider::paintEvent(QPaintEvent *)
             if (page < 0 || page >= count())
                 continue;
             const qreal shift = (page - p) * box.width() * (rtl ? -1 : 1);
-            paintSlideArt(painter, m_slides.at(page), box.translated(shift, 0), 0);
+            paintSlide(painter, m_slides.at(page), box.translated(shift, 0), 0);
         }
         return;
     }
@@ -394,7 +424,7 @@ void HomeHeroSlider::paintEvent(QPaintEvent *)
                                         radius + grow, radius + grow);
             }
         }
-        paintSlideArt(painter, m_slides.at(HeroCarousel::slideOfPage(index, count(), loops())), card, radius);
+        paintSlide(painter, m_slides.at(HeroCarousel::slideOfPage(index, count(), loops())), card, radius);
         const qreal veil = HeroCarousel::veilAlphaAt(d);
         if (veil > 0) {
             painter.setPen(Qt::NoPen);

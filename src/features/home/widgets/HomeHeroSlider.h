@@ -63,7 +63,7 @@ private:
     void setPage(int page);
     void tapAt(const QPointF &point);
     qreal position() const;
-    void paintSlideArt(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius);
+    void paintSlide(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius);
     QImage artFor(const SliderItem &slide, const QSizeF &size);
     void precache();
     QCoro::Task<void> loadArt(QString url, QSize decodeSize);

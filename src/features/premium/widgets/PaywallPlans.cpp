@@ -1,5 +1,7 @@
 #include "PaywallPlans.h"
 
+#include "core/l10n/BidiText.h"
+#include "core/l10n/NumberFormatting.h"
 #include "l10n/AppLocalizations.h"
 
 #include <cmath>
@@ -74,7 +76,9 @@ QString priceLabel(const Plan &plan, const AppLocalizations &l10n)
         period = l10n.premiumPeriodYear;
     else if (plan.period == QLatin1String("forever"))
         period = l10n.premiumPeriodForever;
-    return l10n.isPersian() ? period + QLatin1Char(' ') + amount : amount + QStringLiteral(" / ") + period;
+    // In Persian the amount is a Latin piece in a Persian line, with Persian digits.
+    return l10n.isPersian() ? period + QLatin1Char(' ') + isolateDirection(localizeDigits(amount, l10n))
+                            : amount + QStringLiteral(" / ") + period;
 }
 
 std::optional<int> yearlySavingsPercent(const QList<Plan> &plans)

@@ -6,8 +6,10 @@
 #include "PaywallPlans.h"
 #include "platform/glass/GlassTheme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace zel {
 
@@ -26,7 +28,24 @@ PlanCard::PlanCard(const Plan &plan, bool selected, std::optional<int> savingsPe
     }
 }
 
-QSize PlanCard::sizeHint() const { return {320, PlanCardTokens::height}; }
+QFont PlanCard::lineFont(qreal size, QFont::Weight weight) const
+{
+    QFont f = font();
+    f.setPixelSize(int(size));
+    f.setWeight(weight);
+    return f;
+}
+
+QSize PlanCard::sizeHint() const
+{
+    using T = PlanCardTokens;
+    // Tall enough for the name and the price in the language's font, which may run taller
+    // than the Latin one.
+    const qreal text = QFontMetricsF(lineFont(T::nameSize, QFont::DemiBold)).height() + T::lineGap
+        + QFontMetricsF(lineFont(T::priceSize, QFont::Normal)).height();
+    const qreal frame = 2 * (1 + T::borderWidth + 1) + 2 * T::paddingVertical;
+    return {320, std::max(T::height, qCeil(frame + text))};
+}
 
 QAccessible::State PlanCard::semanticsState() const
 {
@@ -82,9 +101,7 @@ void PlanCard::paintEvent(QPaintEvent *)
     const QRectF text = content.adjusted(rtl ? mark + 12 : 0, 0, rtl ? 0 : -(mark + 12), 0);
     // Mirrored by the painter in right-to-left, so it is the leading edge either way.
     const Qt::Alignment start = Qt::AlignLeft | Qt::AlignVCenter;
-    QFont nameFont = font();
-    nameFont.setPixelSize(int(PlanCardTokens::nameSize));
-    nameFont.setWeight(QFont::DemiBold);
+    const QFont nameFont = lineFont(PlanCardTokens::nameSize, QFont::DemiBold);
     const QFontMetricsF nameMetrics(nameFont);
     const QRectF nameRow(text.left(), text.top(), text.width(), nameMetrics.height());
     painter.setFont(nameFont);
@@ -92,9 +109,7 @@ void PlanCard::paintEvent(QPaintEvent *)
     painter.drawText(nameRow, start, m_name);
 
     if (!m_pill.isEmpty()) {
-        QFont pillFont = font();
-        pillFont.setPixelSize(int(PlanCardTokens::pillSize));
-        pillFont.setWeight(QFont::Bold);
+        const QFont pillFont = lineFont(PlanCardTokens::pillSize, QFont::Bold);
         const QFontMetricsF pillMetrics(pillFont);
         const qreal pillWidth = pillMetrics.horizontalAdvance(m_pill) + 2 * PlanCardTokens::pillPaddingHorizontal;
         const qreal pillHeight = pillMetrics.height() + 2 * PlanCardTokens::pillPaddingVertical;
@@ -109,9 +124,7 @@ void PlanCard::paintEvent(QPaintEvent *)
         painter.drawText(pill, Qt::AlignCenter, m_pill);
     }
 
-    QFont priceFont = font();
-    priceFont.setPixelSize(int(PlanCardTokens::priceSize));
-    painter.setFont(priceFont);
+    painter.setFont(lineFont(PlanCardTokens::priceSize, QFont::Normal));
     painter.setPen(GlassTheme::withAlpha(theme.label, PlanCardTokens::priceAlpha));
     painter.drawText(QRectF(text.left(), nameRow.bottom() + PlanCardTokens::lineGap, text.width(),
                             text.bottom() - nameRow.bottom() - PlanCardTokens::lineGap),

@@ -47,6 +47,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont lineFont(qreal size, QFont::Weight weight) const;
+
     Plan m_plan;
     bool m_selected;
     QString m_name;

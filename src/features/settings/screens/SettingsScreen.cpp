@@ -482,7 +482,8 @@ QWidget *SettingsScreen::miscSection()
     auto *about = new SettingsLinkRow(QStringLiteral("misc-about"), l10n.settingsAbout);
     const PackageInfo &package = appPackageInfo();
     about->setValue(package.version.isEmpty() ? QStringLiteral("— (—)")
-                                              : isolateDirection(package.version + QStringLiteral(" (") + package.buildNumber + QLatin1Char(')')));
+                                              : isolateDirection(localizeDigits(
+                                                    package.version + QStringLiteral(" (") + package.buildNumber + QLatin1Char(')'), l10n)));
     about->setOnPressed([] { goOrReplace(locationWithFrom(QStringLiteral("/releases"), appHistory().currentLocation())); });
     section->addRow(about);
     return section;
