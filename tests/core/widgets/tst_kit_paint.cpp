@@ -241,7 +241,8 @@ private slots:
                 paint(painter, box);
             }
             GlassFaces::clear();
-            for (int draw = 0; draw < 2; ++draw) {
+            // Painted directly, then the face made and copied, then the kept face copied.
+            for (int draw = 0; draw < 3; ++draw) {
                 QImage kept = canvas();
                 QPainter painter(&kept);
                 GlassFaces::draw(painter, box, GlassFaces::Key("test-face") << shape.size() << fill.rgba(), paint);
@@ -254,6 +255,23 @@ private slots:
                     QVERIFY(largestChannelDifference(kept, direct) <= 1);
             }
         }
+    }
+
+    // A box drawn at a new size or place each time (a seek bar's filled part as the
+    // position moves) is painted directly and never kept; one drawn again is.
+    void onlyABoxDrawnAgainIsKept()
+    {
+        GlassFaces::clear();
+        QImage canvas(QSize(400, 20), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        const auto paint = [](QPainter &into, const QRectF &box) { into.fillRect(box, QColor(40, 120, 200)); };
+        const QByteArray key = GlassFaces::Key("test-fill");
+        for (int step = 1; step <= 1000; ++step)
+            GlassFaces::draw(painter, QRectF(0, 4, step * 0.37, 12), key, paint);
+        QCOMPARE(GlassFaces::keptCount(), 0);
+        GlassFaces::draw(painter, QRectF(0, 4, 370, 12), key, paint);
+        QCOMPARE(GlassFaces::keptCount(), 1);
     }
 
     void aCardRepaintsWithWhatChanged_data()
