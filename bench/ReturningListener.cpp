@@ -12,14 +12,13 @@ using test::AppState;
 using test::ScriptedCatalogue;
 using test::ScriptedService;
 
-ReturningListener::ReturningListener(const QStringList &launcher)
+ReturningListener::ReturningListener()
 {
     const test::CatalogueTitle &found = ScriptedCatalogue::albumSongs[0];
     test::serveSearch(m_service, {QJsonObject{{"id", ScriptedCatalogue::song.id},
                                               {"title", ScriptedCatalogue::song.name},
                                               {"content_type", "song"}},
                                   QJsonObject{{"id", found.id}, {"title", found.name}, {"content_type", "song"}}});
-    m_app.setLauncher(launcher);
     m_app.setReturningUser();
 }
 

@@ -7,8 +7,6 @@
 #include "ScriptedService.h"
 #include "WholeApp.h"
 
-#include <QStringList>
-
 namespace zel::bench {
 
 class ReturningListener {
@@ -16,8 +14,7 @@ public:
     // The service's search finds a song of the album (not the restored one) by this text.
     static inline const QString searchQuery = QStringLiteral("tide");
 
-    // launcher: a command the program runs under (a heap profiler), or none.
-    explicit ReturningListener(const QStringList &launcher = {});
+    ReturningListener();
 
     // Signs in and plays the song once, then stops the program; false (with the reason
     // on stderr) when the program did not follow.

@@ -5,9 +5,8 @@
 //   service_home_rss <start> <MB> libmpv=<0|1>
 //   service_home_rss median <MB>
 // Needs a display and a session bus with a keyring (bench/run-startup-bench.sh gives
-// both). Extra arguments are a command to run the program under, e.g.
-//   bench/heaptrack-exec.sh /tmp/home.gz
-//   usage: service_home_memory [STARTS] [LAUNCHER...]
+// both).
+//   usage: service_home_memory [STARTS]
 #include "BenchSupport.h"
 #include "ReturningListener.h"
 
@@ -20,9 +19,9 @@ using namespace zel;
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments().mid(1);
-    const int starts = arguments.isEmpty() ? 5 : arguments.takeFirst().toInt();
-    bench::ReturningListener listener(arguments);
+    const QStringList arguments = application.arguments();
+    const int starts = arguments.size() > 1 ? arguments.at(1).toInt() : 5;
+    bench::ReturningListener listener;
     if (!listener.prepare())
         return 1;
     std::vector<double> resident;

@@ -9,8 +9,9 @@
 //   soak <minutes> <rss_start_mb> <rss_end_mb> <max_mb>
 // A step the program did not follow is reported on stderr and the browse goes on from
 // Home. Needs a display and a session bus with a keyring (bench/soak.sh gives both).
-// Extra arguments are a command to run the program under (bench/heaptrack-exec.sh).
-//   usage: soak MINUTES [LAUNCHER...]
+// What the program keeps: "heaptrack -p <its pid>" while it runs, interrupted after a
+// few rounds, lists what was allocated meanwhile and not freed.
+//   usage: soak MINUTES
 #include "KeyFlows.h"
 #include "ReturningListener.h"
 
@@ -96,9 +97,9 @@ bool browseOnce(WholeApp &app, int &failedSteps)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments().mid(1);
-    const int minutes = arguments.isEmpty() ? 20 : arguments.takeFirst().toInt();
-    bench::ReturningListener listener(arguments);
+    const QStringList arguments = application.arguments();
+    const int minutes = arguments.size() > 1 ? arguments.at(1).toInt() : 20;
+    bench::ReturningListener listener;
     if (!listener.prepare() || !listener.startAtHome())
         return 1;
     WholeApp &app = listener.app();

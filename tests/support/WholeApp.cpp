@@ -69,10 +69,8 @@ WholeApp::~WholeApp()
 
 bool WholeApp::start()
 {
-    QStringList command = m_launcher;
-    command << QStringLiteral(ZEL_APP_UNDER_TEST) << m_service.configHost() << m_service.configKey() << m_service.apiBase()
-            << m_controlName;
-    m_process.start(command.takeFirst(), command);
+    m_process.start(QStringLiteral(ZEL_APP_UNDER_TEST),
+                    {m_service.configHost(), m_service.configKey(), m_service.apiBase(), m_controlName});
     if (!m_process.waitForStarted())
         return false;
     // The control socket listens before start-up begins; until then connecting fails.

@@ -44,9 +44,6 @@ public:
     WholeApp(const WholeApp &) = delete;
     WholeApp &operator=(const WholeApp &) = delete;
 
-    // Runs the program under this command from the next start (a profiler that ends by
-    // exec'ing the program, so the signals still reach it); none runs it directly.
-    void setLauncher(const QStringList &command) { m_launcher = command; }
     // Starts the program and connects to it; false if it did not come up.
     bool start();
     // SIGTERM, then waits for the process to end: its exit code, or -1 if a signal
@@ -91,7 +88,6 @@ private:
     QProcess m_process;
     QLocalSocket m_control;
     QString m_controlName;
-    QStringList m_launcher;
     QByteArray m_output;
     AppState m_last;
 };
