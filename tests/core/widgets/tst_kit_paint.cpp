@@ -12,6 +12,7 @@
 #include "platform/glass/GlassFaces.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassScrollBarStyle.h"
+#include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextLine.h"
 #include "platform/glass/GlassTheme.h"
@@ -272,6 +273,26 @@ private slots:
         QCOMPARE(GlassFaces::keptCount(), 0);
         GlassFaces::draw(painter, QRectF(0, 4, 370, 12), key, paint);
         QCOMPARE(GlassFaces::keptCount(), 1);
+    }
+
+    // A seek bar repainted again and again as playback moves it keeps its groove's face
+    // and nothing for the fill and thumb that move with the value.
+    void aMovingSliderKeepsNoMoreFaces()
+    {
+        GlassFaces::clear();
+        GlassSlider slider;
+        slider.resize(300, slider.sizeHint().height());
+        const auto paintTwiceAt = [&](double value) {
+            slider.setValue(value);
+            slider.grab();
+            slider.grab();
+        };
+        paintTwiceAt(0.5);
+        const int kept = GlassFaces::keptCount();
+        QVERIFY(kept > 0);
+        for (int step = 0; step <= 300; ++step)
+            paintTwiceAt(step / 300.0);
+        QCOMPARE(GlassFaces::keptCount(), kept);
     }
 
     void aCardRepaintsWithWhatChanged_data()
