@@ -72,9 +72,17 @@ def run_once(program, arguments=(), returning=False):
     return since_start("first-frame"), since_start("first-content"), rss_kb / 1024, since_start("home")
 
 
+def service_session_rss(command, rounds):
+    """The median resident memory with Home shown in a signed-in service session, or None."""
+    finished = subprocess.run([*command, str(rounds)], stdout=subprocess.PIPE, text=True)
+    found = re.search(r"service_home_rss median ([\d.]+)", finished.stdout)
+    return float(found.group(1)) if found else None
+
+
 def main():
     bare, app, loopback = sys.argv[1], sys.argv[2], sys.argv[3]
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    service_session = sys.argv[5:]
     sample = "sample mode"
     results = {bare: [], app: [], loopback: [], sample: []}
     for _ in range(rounds):
@@ -107,6 +115,13 @@ def main():
               f"RSS with Home shown {home_rss:.1f} MB (target <= 80)")
     else:
         print("sample mode: Home showed no content within 5 s")
+    if service_session:
+        service_rss = service_session_rss(service_session, rounds)
+        if service_rss is not None:
+            print(f"signed-in service session with a restored song, RSS with Home shown {service_rss:.1f} MB "
+                  f"(target <= 80)")
+        else:
+            print("signed-in service session: Home did not show")
 
 
 if __name__ == "__main__":

@@ -52,6 +52,9 @@ public:
     // SIGKILL, as a crash or a power cut ends a program: nothing of it runs any more.
     void kill();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // The running program's process id (0 when it is not running), for benches that
+    // read its memory.
+    qint64 processId() const { return m_process.processId(); }
 
     // Presses the keys ("Down", "Return", "Shift+Tab") as the keyboard does, one after
     // another, and returns the state after them.

@@ -34,6 +34,12 @@ QCache<QByteArray, GlassKeptFace> &glassFaceStore()
     return store;
 }
 
+QCache<QByteArray, bool> &glassSeenBoxes()
+{
+    static QCache<QByteArray, bool> seen(Tokens::seenBoxes);
+    return seen;
+}
+
 bool isOpaqueFaceRow(const QImage &image, int y)
 {
     const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -57,7 +63,9 @@ GlassKeptFace keptFaceOf(const QImage &image)
     }
     GlassKeptFace face;
     if (bestLength < Tokens::minOpaqueRows) {
-        face.top = QPixmap::fromImage(image);
+        // A copy: the painted image holds on to its paint engine for as long as its
+        // pixels live, several kilobytes that no cost would count.
+        face.top = QPixmap::fromImage(image.copy());
         return face;
     }
     const int width = image.width();
@@ -110,6 +118,10 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
     GlassKeptFace face;
     if (const GlassKeptFace *known = glassFaceStore().object(lookup)) {
         face = *known;
+    } else if (!glassSeenBoxes().remove(lookup)) {
+        glassSeenBoxes().insert(lookup, new bool(true));
+        paint(painter, box);
+        return;
     } else {
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -140,7 +152,10 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
 void clear()
 {
     glassFaceStore().clear();
+    glassSeenBoxes().clear();
 }
+
+int keptCount() { return int(glassFaceStore().count()); }
 
 }
 

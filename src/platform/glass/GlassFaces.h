@@ -12,6 +12,8 @@ namespace zel {
 struct GlassFacesTokens {
     // All faces together; the least recently drawn go first.
     static constexpr qint64 cacheBytes = 64LL * 1024 * 1024;
+    // Boxes drawn once so far, remembered so that a second draw keeps the face.
+    static constexpr int seenBoxes = 4096;
     // Larger boxes (sheets, heroes) are painted directly each time.
     static constexpr qint64 maxFaceBytes = 2LL * 1024 * 1024;
     // Fewer fully opaque rows than this are blended with the rest of the face.
@@ -26,6 +28,8 @@ struct GlassFacesTokens {
 // thing. A face is found again by the key its caller gives (everything the picture
 // depends on) together with the box's size, its position within a device pixel and the
 // pixel ratio, so it always lands on the same device pixels a direct paint would cover.
+// A box is kept from its second draw on: one drawn only once (a seek bar's filled part
+// at each position it passes, say) is painted directly and never fills the cache.
 namespace GlassFaces {
 
 using Paint = std::function<void(QPainter &painter, const QRectF &box)>;
@@ -37,6 +41,8 @@ void draw(QPainter &painter, const QRectF &box, const QByteArray &key, const Pai
 
 // Forgets every face (tests compare against pictures painted from scratch).
 void clear();
+// How many faces are kept.
+int keptCount();
 
 // Builds face keys from plain values.
 class Key {

@@ -106,6 +106,13 @@ void paintSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape
     });
 }
 
+void paintMovingSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
+                        const GlassTheme &theme, const QColor &tint)
+{
+    if (style != GlassStyle::transparent && !rect.isEmpty())
+        paintSurfaceDirect(painter, rect, shape, style, theme, tint);
+}
+
 void paintElevated(QPainter &painter, const QRectF &rect, const GlassShape &shape, const GlassTheme &theme)
 {
     painter.save();

@@ -32,6 +32,10 @@ namespace GlassPainter {
 
 void paintSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
                   const GlassTheme &theme, const QColor &tint = QColor());
+// The same, painted afresh each time: for a box that moves or resizes with a value (a
+// slider's fill and thumb), whose kept faces would only fill the face cache.
+void paintMovingSurface(QPainter &painter, const QRectF &rect, const GlassShape &shape, GlassStyle style,
+                        const GlassTheme &theme, const QColor &tint = QColor());
 // The opaque surface of sheets, dialogs, menus and toasts.
 void paintElevated(QPainter &painter, const QRectF &rect, const GlassShape &shape, const GlassTheme &theme);
 // A border of the given width drawn on the inside of the shape, over an optional fill.

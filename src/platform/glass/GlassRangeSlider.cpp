@@ -100,12 +100,12 @@ void GlassRangeSlider::paintEvent(QPaintEvent *)
     const qreal a = xOf(m_start);
     const qreal b = xOf(m_end);
     const QRectF chosen(std::min(a, b), track.top(), std::abs(b - a), track.height());
-    GlassPainter::paintSurface(painter, chosen, GlassShape::capsule(), GlassStyle::flat, theme, theme.accent);
+    GlassPainter::paintMovingSurface(painter, chosen, GlassShape::capsule(), GlassStyle::flat, theme, theme.accent);
     const qreal d = GlassSliderTokens::thumbDiameter;
     for (const Thumb thumb : {Thumb::start, Thumb::end}) {
         const QPointF centre = thumbCentre(thumb);
         const QRectF disc(centre.x() - d / 2, centre.y() - d / 2, d, d);
-        GlassPainter::paintSurface(painter, disc, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
+        GlassPainter::paintMovingSurface(painter, disc, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
         if (hasFocus() && thumb == m_keyThumb) {
             painter.setPen(QPen(theme.accent, 2));
             painter.setBrush(Qt::NoBrush);

@@ -106,11 +106,11 @@ void GlassSlider::paintEvent(QPaintEvent *)
     const qreal filled = track.width() * fraction;
     const QRectF done = rtl ? QRectF(track.right() - filled, track.top(), filled, track.height())
                             : QRectF(track.left(), track.top(), filled, track.height());
-    GlassPainter::paintSurface(painter, done, GlassShape::capsule(), GlassStyle::flat, theme, active);
+    GlassPainter::paintMovingSurface(painter, done, GlassShape::capsule(), GlassStyle::flat, theme, active);
     const qreal cx = rtl ? track.right() - filled : track.left() + filled;
     const QRectF thumb(cx - Tokens::thumbDiameter / 2, (height() - Tokens::thumbDiameter) / 2, Tokens::thumbDiameter,
                        Tokens::thumbDiameter);
-    GlassPainter::paintSurface(painter, thumb, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
+    GlassPainter::paintMovingSurface(painter, thumb, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
 }
 
 void GlassSlider::mousePressEvent(QMouseEvent *event)

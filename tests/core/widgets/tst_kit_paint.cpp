@@ -12,6 +12,7 @@
 #include "platform/glass/GlassFaces.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassScrollBarStyle.h"
+#include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextLine.h"
 #include "platform/glass/GlassTheme.h"
@@ -241,7 +242,8 @@ private slots:
                 paint(painter, box);
             }
             GlassFaces::clear();
-            for (int draw = 0; draw < 2; ++draw) {
+            // Painted directly, then the face made and copied, then the kept face copied.
+            for (int draw = 0; draw < 3; ++draw) {
                 QImage kept = canvas();
                 QPainter painter(&kept);
                 GlassFaces::draw(painter, box, GlassFaces::Key("test-face") << shape.size() << fill.rgba(), paint);
@@ -254,6 +256,43 @@ private slots:
                     QVERIFY(largestChannelDifference(kept, direct) <= 1);
             }
         }
+    }
+
+    // A box drawn at a new size or place each time (a seek bar's filled part as the
+    // position moves) is painted directly and never kept; one drawn again is.
+    void onlyABoxDrawnAgainIsKept()
+    {
+        GlassFaces::clear();
+        QImage canvas(QSize(400, 20), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        const auto paint = [](QPainter &into, const QRectF &box) { into.fillRect(box, QColor(40, 120, 200)); };
+        const QByteArray key = GlassFaces::Key("test-fill");
+        for (int step = 1; step <= 1000; ++step)
+            GlassFaces::draw(painter, QRectF(0, 4, step * 0.37, 12), key, paint);
+        QCOMPARE(GlassFaces::keptCount(), 0);
+        GlassFaces::draw(painter, QRectF(0, 4, 370, 12), key, paint);
+        QCOMPARE(GlassFaces::keptCount(), 1);
+    }
+
+    // A seek bar repainted again and again as playback moves it keeps its groove's face
+    // and nothing for the fill and thumb that move with the value.
+    void aMovingSliderKeepsNoMoreFaces()
+    {
+        GlassFaces::clear();
+        GlassSlider slider;
+        slider.resize(300, slider.sizeHint().height());
+        const auto paintTwiceAt = [&](double value) {
+            slider.setValue(value);
+            slider.grab();
+            slider.grab();
+        };
+        paintTwiceAt(0.5);
+        const int kept = GlassFaces::keptCount();
+        QVERIFY(kept > 0);
+        for (int step = 0; step <= 300; ++step)
+            paintTwiceAt(step / 300.0);
+        QCOMPARE(GlassFaces::keptCount(), kept);
     }
 
     void aCardRepaintsWithWhatChanged_data()
