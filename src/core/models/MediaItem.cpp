@@ -2,6 +2,7 @@
 
 #include "JsonFields.h"
 #include "ValueHash.h"
+#include "core/utils/IsoDateTime.h"
 
 namespace zel {
 namespace {
@@ -51,12 +52,7 @@ std::optional<MediaSource> readSource(const QJsonObject &json, QLatin1StringView
 std::optional<QDateTime> readReleasedAt(const QJsonObject &json)
 {
     const QJsonValue value = json.value(kReleasedAt);
-    if (!value.isString())
-        return std::nullopt;
-    QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed;
+    return value.isString() ? readIsoDateTime(value.toString()) : std::nullopt;
 }
 
 }

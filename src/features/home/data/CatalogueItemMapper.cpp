@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "core/models/JsonFields.h"
+#include "core/utils/IsoDateTime.h"
 #include "core/utils/StableHash.h"
 
 #include <cmath>
@@ -55,17 +56,7 @@ std::chrono::microseconds catalogueDuration(const QJsonObject &json)
 std::optional<QDateTime> catalogueReleaseDate(const QJsonObject &json)
 {
     const std::optional<QString> text = catalogueLenientText(json, QLatin1StringView("released_at"));
-    if (!text)
-        return std::nullopt;
-    QDateTime when = QDateTime::fromString(*text, Qt::ISODateWithMs);
-    if (!when.isValid())
-        when = QDateTime::fromString(*text, Qt::ISODate);
-    if (!when.isValid()) {
-        const QDate day = QDate::fromString(*text, Qt::ISODate);
-        if (day.isValid())
-            when = day.startOfDay(Qt::UTC);
-    }
-    return when.isValid() ? std::optional(when) : std::nullopt;
+    return text ? readIsoDateTime(*text) : std::nullopt;
 }
 
 }
