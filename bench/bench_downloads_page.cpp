@@ -1,9 +1,8 @@
 // The downloads page holding 500 downloads while three transfers report progress: the
 // time from the store publishing a change to the window having repainted what changed.
 #include "BenchSupport.h"
-#include "core/widgets/pages/PageFrames.h"
+#include "DownloadsPageWindow.h"
 #include "DownloadStoreHarness.h"
-#include "features/downloads/screens/DownloadsScreen.h"
 #include "ScopedPreferences.h"
 
 #include <QApplication>
@@ -45,11 +44,8 @@ void progressEventToRepaint(benchmark::State &state)
         QElapsedTimer sinceChange;
         QObject::connect(harness.store.get(), &DownloadStore::itemsChanged, [&sinceChange] { sinceChange.start(); });
         QObject::connect(harness.store.get(), &DownloadStore::itemProgressed, [&sinceChange] { sinceChange.start(); });
-        QWidget window;
-        window.resize(640, 900);
-        auto *frame = new RoutePageFrame(new DownloadsScreen, &window);
-        frame->resize(window.size());
-        window.show();
+        zel::bench::DownloadsPageWindow page;
+        QWidget &window = page.window;
         QApplication::processEvents();
         std::vector<double> samples;
         // Connected after the page: it runs once the page has taken the change.
@@ -81,7 +77,7 @@ void progressEventToRepaint(benchmark::State &state)
         state.PauseTiming();
         bench::reportMedianAndP95(state, samples, "us");
         state.counters["events"] = double(samples.size());
-        delete frame;
+        delete page.frame;
         setDownloadStore(nullptr);
         state.ResumeTiming();
     }

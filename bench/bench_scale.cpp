@@ -2,6 +2,7 @@
 // one line "scale <case> <n1> <ms1> <n2> <ms2>", the medians of several runs, so the
 // cost per unit of both sizes can be compared.
 #include "BenchSupport.h"
+#include "DownloadsPageWindow.h"
 #include "base/NetworkTypeSignal.h"
 #include "DownloadStoreHarness.h"
 #include "ScopedPreferences.h"
@@ -9,10 +10,8 @@
 #include "core/downloads/DownloadEngine.h"
 #include "core/history/WatchHistoryStore.h"
 #include "core/models/HomeFeed.h"
-#include "core/widgets/pages/PageFrames.h"
 #include "features/auth/controllers/GuestDataMigration.h"
 #include "features/downloads/controllers/DownloadsController.h"
-#include "features/downloads/screens/DownloadsScreen.h"
 #include "features/explore/data/SearchResultsPage.h"
 #include "features/home/data/HomeFeedResponse.h"
 #include "features/library/data/FavoritesService.h"
@@ -296,11 +295,7 @@ double progressEvent(int listed)
     // No address: these fail at once and stay listed.
     for (int n = 1; n < listed; ++n)
         downloads.enqueue(QStringLiteral("idle-%1").arg(n), QStringLiteral(" "));
-    QWidget window;
-    window.resize(640, 900);
-    auto *frame = new RoutePageFrame(new DownloadsScreen, &window);
-    frame->resize(window.size());
-    window.show();
+    const zel::bench::DownloadsPageWindow page;
     // The lists the page laid out while the downloads came are gone before the first
     // report, as they would be after a turn of the event loop.
     QApplication::processEvents();
