@@ -349,6 +349,8 @@ private slots:
             << QStringList{"/explore", "/album/none", "esc"} << QStringLiteral("/explore");
         QTest::newRow("profiles after the account hub")
             << QStringList{"sign-in", "/auth", "@hub-manage-profiles", "esc"} << QStringLiteral("/auth");
+        QTest::newRow("account hub from home's account button")
+            << QStringList{"/explore", "/", "@account", "esc"} << QStringLiteral("/");
         QTest::newRow("profile editor after profiles")
             << QStringList{"sign-in", "/auth", "@hub-manage-profiles", "@profile-row-p1", "esc"}
             << QStringLiteral("/profiles");
@@ -384,6 +386,8 @@ private slots:
                 QTRY_VERIFY2(appRouter().location() != before, qPrintable(step));
         }
         QTRY_COMPARE(QUrl(appRouter().location()).path(), expected);
+        // Back on the page, the keyboard goes on from a control the user can see.
+        expectFocusOnArrival(m_window);
     }
 };
 
