@@ -19,6 +19,8 @@ struct AppState {
     // Whether start-up has built the application (the splash and gate come before).
     bool started() const { return json.value(QLatin1String("started")).toBool(); }
     QString location() const { return json.value(QLatin1String("location")).toString(); }
+    // The main window's title.
+    QString title() const { return json.value(QLatin1String("title")).toString(); }
     // What the player holds: "item" (current), "pending" (waited for), "playing",
     // "position_ms" and "open" (the full player).
     QJsonObject playback() const { return json.value(QLatin1String("playback")).toObject(); }

@@ -138,6 +138,7 @@ QJsonObject RemoteControl::state() const
         state.insert(QStringLiteral("location"), appRouter().location());
         state.insert(QStringLiteral("playback"), describePlayback());
     }
+    state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {

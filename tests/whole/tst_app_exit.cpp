@@ -24,6 +24,8 @@ private slots:
                          return state.location() == QLatin1String("/") && state.shows(ScriptedService::homeRailTitle);
                      }),
                      app.lastState().dump().constData());
+            // Home is the first page built, before the window wires its title.
+            QCOMPARE(app.lastState().title(), QStringLiteral("Home — ZELVANTA"));
             const int exitCode = app.terminate();
             if (exitCode != 0)
                 QFAIL(qPrintable(QStringLiteral("run %1 ended with %2:\n%3")

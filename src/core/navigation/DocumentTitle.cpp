@@ -52,7 +52,12 @@ void DocumentTitle::setTitle(std::optional<QString> title)
 
 QString DocumentTitle::appliedTitle() const { return m_title.value_or(appLocalizations().appDocumentTitle); }
 
-void DocumentTitle::setSink(std::function<void(const QString &)> sink) { titleSink() = std::move(sink); }
+void DocumentTitle::setSink(std::function<void(const QString &)> sink)
+{
+    titleSink() = std::move(sink);
+    // Pages built before the sink was wired keep their title.
+    applyTop();
+}
 
 void DocumentTitle::applyTop()
 {

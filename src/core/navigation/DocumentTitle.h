@@ -21,8 +21,9 @@ public:
     void setTitle(std::optional<QString> title);
     QString appliedTitle() const;
 
-    // Where the top title goes: the main window's title, wired at start-up. Without a
-    // sink titles go nowhere. An empty function removes the sink.
+    // Where the top title goes: the main window's title, wired at start-up; the title on
+    // top goes there at once. Without a sink titles go nowhere. An empty function
+    // removes the sink.
     static void setSink(std::function<void(const QString &)> sink);
 
 private:

@@ -23,6 +23,18 @@ private slots:
         QCOMPARE(shown.last(), QStringLiteral("base"));
         DocumentTitle::setSink({});
     }
+
+    // The first page is often built before the window wires its title: the window
+    // still shows that page's title, not the bare brand.
+    void aSinkWiredLaterShowsTheTitleOnTop()
+    {
+        QWidget page;
+        PageTitle title(&page, QStringLiteral("Home"));
+        QStringList shown;
+        DocumentTitle::setSink([&shown](const QString &text) { shown.append(text); });
+        QCOMPARE(shown, QStringList{QStringLiteral("Home — ZELVANTA")});
+        DocumentTitle::setSink({});
+    }
 };
 
 QTEST_MAIN(PageTitleTest)
