@@ -330,6 +330,37 @@ private slots:
         demoPlayback().stop();
     }
 
+    // Down from any control above the search results lands in the results, never in the
+    // sidebar beside them.
+    void downFromTheToolbarReachesTheResults_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("from");
+        for (const char *language : {"en", "fa"}) {
+            for (const char *from : {"explore-filters-button", "explore-sort-trigger", "explore-layout-toggle"})
+                QTest::addRow("%s/%s", language, from) << QString::fromLatin1(language) << QString::fromLatin1(from);
+        }
+    }
+    void downFromTheToolbarReachesTheResults()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, from);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/explore?tab=tracks&q=Tehran"));
+        QTRY_VERIFY(shown(QStringLiteral("explore-results:tracks:row:sg2")));
+        settle();
+        QPointer<QWidget> control = shown(from);
+        QVERIFY2(control, qPrintable(from));
+        control->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClick(control, Qt::Key_Down);
+        settle();
+        QWidget *row = shown(QStringLiteral("explore-results:tracks:row:sg2"));
+        if (from == QLatin1String("explore-filters-button"))
+            QEXPECT_FAIL("", "the sidebar item beside Filters scores nearer than the wide row below it", Continue);
+        QVERIFY2(contains(row, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+    }
+
     // Steps: a location is opened as a link opens it (a new entry), "@name" selects that
     // control by keys, "esc" presses Escape where the focus is, "sign-in" signs in with
     // the demo account, "through" presses Return until the page is left.
