@@ -18,6 +18,7 @@ constexpr qint64 kMovieMs = 30000;
 // A slow body: 200 kB/s.
 constexpr int kSlowPieceMs = 20;
 constexpr qsizetype kSlowPieceBytes = 4096;
+constexpr char kRefreshPath[] = "/downloads/refresh-url";
 
 QByteArray compactJson(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -49,6 +50,8 @@ ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seco
               {{"id", album.id}, {"title", album.name}, {"artist_name", "Lumen"}, {"year", 2023}, {"songs", albumSongs}}});
     addTitle({movie, QStringLiteral("movie"), movieJson(movie, false)});
     addTitle({premiumMovie, QStringLiteral("movie"), movieJson(premiumMovie, true)});
+    m_service.route(kRefreshPath, ScriptedService::Access::account,
+                    [this](const RecordedRequest &request) { return refreshedDownloadAddress(request); });
 }
 
 void ScriptedCatalogue::addTitle(const Entry &entry)
@@ -96,7 +99,8 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
 {
     if (m_streamLimitReached)
         return ScriptedResponse::json(R"({"code":"STREAM_LIMIT_EXCEEDED","message":"Too many devices are streaming."})", 403);
-    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    const QDateTime expiry =
+        QDateTime::currentDateTimeUtc().addSecs(m_lifetimes.value(entry.title.id, m_addressLifetime).count());
     const bool video = entry.contentType == QLatin1String("movie");
     QJsonObject variant{{"url", signedAddress(entry, expiry).toString()},
                         {"quality", "hd"},
@@ -121,11 +125,13 @@ QUrl ScriptedCatalogue::signedAddress(const Entry &entry, const QDateTime &expir
     const QByteArray path = mediaPath(entry);
     const QByteArray expires = QByteArray::number(expiry.toSecsSinceEpoch());
     const QByteArray nonce = QByteArray::number(++m_issued);
+    const QByteArray sig = signature(path, expires, nonce);
+    m_issuedSignatures[entry.title.id].insert(sig);
     QUrl url = m_service.server().baseUrl();
     url.setPath(QString::fromUtf8(path));
     url.setQuery(QStringLiteral("expires=%1&n=%2&signature=%3")
                      .arg(QString::fromLatin1(expires), QString::fromLatin1(nonce),
-                          QString::fromLatin1(signature(path, expires, nonce))));
+                          QString::fromLatin1(sig)));
     return url;
 }
 
@@ -160,6 +166,18 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
     }
     return response;
 }
+
+ScriptedResponse ScriptedCatalogue::refreshedDownloadAddress(const RecordedRequest &request)
+{
+    const QJsonObject asked = QJsonDocument::fromJson(request.body).object();
+    const Entry *entry = find(asked.value(QLatin1String("media_id")).toString());
+    if (request.method != "POST" || !entry || entry->contentType == QLatin1String("album"))
+        return ScriptedResponse::json(R"({"message":"Not found."})", 404);
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    return ScriptedResponse::json(compactJson({{"url", signedAddress(*entry, expiry).toString()}}));
+}
+
+int ScriptedCatalogue::downloadAddressRefreshes() const { return m_service.server().count(kRefreshPath); }
 
 int ScriptedCatalogue::manifestRequests(const QString &titleId) const
 {
@@ -206,6 +224,11 @@ void ScriptedCatalogue::setSlowMedia(const QString &titleId, bool slow)
         m_slow.insert(titleId);
     else
         m_slow.remove(titleId);
+}
+
+void ScriptedCatalogue::revokeAddresses(const QString &titleId)
+{
+    m_revokedSignatures.unite(m_issuedSignatures.value(titleId));
 }
 
 QByteArray ScriptedCatalogue::mediaContent(const QString &titleId)

@@ -27,7 +27,8 @@ struct CatalogueTitle {
 // song or film, as its own "stream_url") hands out a media address signed for a while,
 // with a signature of its own each time ("expires" and "signature" in the query); the
 // media route answers byte ranges (Range, If-Range, 206) and refuses with 403 an address
-// whose time has run out or whose signature does not hold.
+// whose time has run out or whose signature does not hold. POST "/downloads/refresh-url"
+// signs a new address of the media for a download whose address was refused.
 class ScriptedCatalogue {
 public:
     static inline const CatalogueTitle song{QStringLiteral("t1"), QStringLiteral("Night Drive")};
@@ -60,6 +61,11 @@ public:
     // While slow, the title's media answers come a few kilobytes at a time, so a program
     // can be stopped in the middle of a body.
     void setSlowMedia(const QString &titleId, bool slow);
+    // The title's manifests from now on hand out addresses signed for this long only, and
+    // say so in their expiry.
+    void setManifestLifetime(const QString &titleId, std::chrono::seconds lifetime) { m_lifetimes.insert(titleId, lifetime); }
+    // Every address of the title's media handed out so far is refused from now on.
+    void revokeAddresses(const QString &titleId);
 
     // The content the title's media route serves.
     QByteArray mediaContent(const QString &titleId);
@@ -69,6 +75,8 @@ public:
     // The name of the title with this id; "" for an id it does not hold.
     QString nameOf(const QString &titleId) const;
     int manifestRequests(const QString &titleId) const;
+    // Requests for a new address of a download ("/downloads/refresh-url").
+    int downloadAddressRefreshes() const;
     // The distinct addresses the title's media were asked by, in the order first asked:
     // one per manifest that was played from.
     QStringList mediaAddressesAsked(const QString &titleId) const;
@@ -89,6 +97,7 @@ private:
     ScriptedResponse details(const Entry &entry, const RecordedRequest &request);
     ScriptedResponse manifest(const Entry &entry);
     ScriptedResponse media(const Entry &entry, const RecordedRequest &request);
+    ScriptedResponse refreshedDownloadAddress(const RecordedRequest &request);
     // A new address of the title's media, signed until expiry.
     QUrl signedAddress(const Entry &entry, const QDateTime &expiry);
     QByteArray signature(const QByteArray &path, const QByteArray &expires, const QByteArray &nonce) const;
@@ -109,6 +118,8 @@ private:
     QHash<QString, bool> m_cuts; // title -> whether the cut also revokes the address
     QSet<QString> m_slow;
     QSet<QByteArray> m_revokedSignatures;
+    QHash<QString, QSet<QByteArray>> m_issuedSignatures; // title -> signatures of its addresses
+    QHash<QString, std::chrono::seconds> m_lifetimes;    // title -> lifetime of its manifests
 };
 
 }
