@@ -99,8 +99,7 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
 {
     if (m_streamLimitReached)
         return ScriptedResponse::json(R"({"code":"STREAM_LIMIT_EXCEEDED","message":"Too many devices are streaming."})", 403);
-    const QDateTime expiry =
-        QDateTime::currentDateTimeUtc().addSecs(m_lifetimes.value(entry.title.id, m_addressLifetime).count());
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
     const bool video = entry.contentType == QLatin1String("movie");
     QJsonObject variant{{"url", signedAddress(entry, expiry).toString()},
                         {"quality", "hd"},
@@ -125,13 +124,11 @@ QUrl ScriptedCatalogue::signedAddress(const Entry &entry, const QDateTime &expir
     const QByteArray path = mediaPath(entry);
     const QByteArray expires = QByteArray::number(expiry.toSecsSinceEpoch());
     const QByteArray nonce = QByteArray::number(++m_issued);
-    const QByteArray sig = signature(path, expires, nonce);
-    m_issuedSignatures[entry.title.id].insert(sig);
     QUrl url = m_service.server().baseUrl();
     url.setPath(QString::fromUtf8(path));
     url.setQuery(QStringLiteral("expires=%1&n=%2&signature=%3")
                      .arg(QString::fromLatin1(expires), QString::fromLatin1(nonce),
-                          QString::fromLatin1(sig)));
+                          QString::fromLatin1(signature(path, expires, nonce))));
     return url;
 }
 
@@ -224,11 +221,6 @@ void ScriptedCatalogue::setSlowMedia(const QString &titleId, bool slow)
         m_slow.insert(titleId);
     else
         m_slow.remove(titleId);
-}
-
-void ScriptedCatalogue::revokeAddresses(const QString &titleId)
-{
-    m_revokedSignatures.unite(m_issuedSignatures.value(titleId));
 }
 
 QByteArray ScriptedCatalogue::mediaContent(const QString &titleId)

@@ -61,11 +61,6 @@ public:
     // While slow, the title's media answers come a few kilobytes at a time, so a program
     // can be stopped in the middle of a body.
     void setSlowMedia(const QString &titleId, bool slow);
-    // The title's manifests from now on hand out addresses signed for this long only, and
-    // say so in their expiry.
-    void setManifestLifetime(const QString &titleId, std::chrono::seconds lifetime) { m_lifetimes.insert(titleId, lifetime); }
-    // Every address of the title's media handed out so far is refused from now on.
-    void revokeAddresses(const QString &titleId);
 
     // The content the title's media route serves.
     QByteArray mediaContent(const QString &titleId);
@@ -118,8 +113,6 @@ private:
     QHash<QString, bool> m_cuts; // title -> whether the cut also revokes the address
     QSet<QString> m_slow;
     QSet<QByteArray> m_revokedSignatures;
-    QHash<QString, QSet<QByteArray>> m_issuedSignatures; // title -> signatures of its addresses
-    QHash<QString, std::chrono::seconds> m_lifetimes;    // title -> lifetime of its manifests
 };
 
 }
