@@ -18,6 +18,7 @@ constexpr qint64 kMovieMs = 30000;
 // A slow body: 200 kB/s.
 constexpr int kSlowPieceMs = 20;
 constexpr qsizetype kSlowPieceBytes = 4096;
+constexpr char kRefreshPath[] = "/downloads/refresh-url";
 
 QByteArray compactJson(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -49,6 +50,8 @@ ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seco
               {{"id", album.id}, {"title", album.name}, {"artist_name", "Lumen"}, {"year", 2023}, {"songs", albumSongs}}});
     addTitle({movie, QStringLiteral("movie"), movieJson(movie, false)});
     addTitle({premiumMovie, QStringLiteral("movie"), movieJson(premiumMovie, true)});
+    m_service.route(kRefreshPath, ScriptedService::Access::account,
+                    [this](const RecordedRequest &request) { return refreshedDownloadAddress(request); });
 }
 
 void ScriptedCatalogue::addTitle(const Entry &entry)
@@ -160,6 +163,18 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
     }
     return response;
 }
+
+ScriptedResponse ScriptedCatalogue::refreshedDownloadAddress(const RecordedRequest &request)
+{
+    const QJsonObject asked = QJsonDocument::fromJson(request.body).object();
+    const Entry *entry = find(asked.value(QLatin1String("media_id")).toString());
+    if (request.method != "POST" || !entry || entry->contentType == QLatin1String("album"))
+        return ScriptedResponse::json(R"({"message":"Not found."})", 404);
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    return ScriptedResponse::json(compactJson({{"url", signedAddress(*entry, expiry).toString()}}));
+}
+
+int ScriptedCatalogue::downloadAddressRefreshes() const { return m_service.server().count(kRefreshPath); }
 
 int ScriptedCatalogue::manifestRequests(const QString &titleId) const
 {

@@ -27,7 +27,8 @@ struct CatalogueTitle {
 // song or film, as its own "stream_url") hands out a media address signed for a while,
 // with a signature of its own each time ("expires" and "signature" in the query); the
 // media route answers byte ranges (Range, If-Range, 206) and refuses with 403 an address
-// whose time has run out or whose signature does not hold.
+// whose time has run out or whose signature does not hold. POST "/downloads/refresh-url"
+// signs a new address of the media for a download whose address was refused.
 class ScriptedCatalogue {
 public:
     static inline const CatalogueTitle song{QStringLiteral("t1"), QStringLiteral("Night Drive")};
@@ -69,6 +70,8 @@ public:
     // The name of the title with this id; "" for an id it does not hold.
     QString nameOf(const QString &titleId) const;
     int manifestRequests(const QString &titleId) const;
+    // Requests for a new address of a download ("/downloads/refresh-url").
+    int downloadAddressRefreshes() const;
     // The distinct addresses the title's media were asked by, in the order first asked:
     // one per manifest that was played from.
     QStringList mediaAddressesAsked(const QString &titleId) const;
@@ -89,6 +92,7 @@ private:
     ScriptedResponse details(const Entry &entry, const RecordedRequest &request);
     ScriptedResponse manifest(const Entry &entry);
     ScriptedResponse media(const Entry &entry, const RecordedRequest &request);
+    ScriptedResponse refreshedDownloadAddress(const RecordedRequest &request);
     // A new address of the title's media, signed until expiry.
     QUrl signedAddress(const Entry &entry, const QDateTime &expiry);
     QByteArray signature(const QByteArray &path, const QByteArray &expires, const QByteArray &nonce) const;
