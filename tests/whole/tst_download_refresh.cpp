@@ -25,9 +25,7 @@ private slots:
         ScriptedCatalogue &catalogue = service.catalogue();
         const CatalogueTitle &movie = ScriptedCatalogue::movie;
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(signInAndReturnHome(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY2(startSignedInAtHome(app, service), app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
         catalogue.expireMidPlay(movie.id);
         QVERIFY2(downloadFromTitlePage(app, movie), app.lastState().dump() + service.requestLog());

@@ -47,9 +47,7 @@ private slots:
         const CatalogueTitle &movie = ScriptedCatalogue::movie;
         const CatalogueTitle &song = ScriptedCatalogue::song;
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(signInAndReturnHome(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY2(startSignedInAtHome(app, service), app.lastState().dump() + service.requestLog() + app.output());
 
         QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
         catalogue.dropMidBody(movie.id);

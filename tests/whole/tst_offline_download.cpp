@@ -22,9 +22,7 @@ private slots:
         QVERIFY(service.isReady());
         const CatalogueTitle &movie = ScriptedCatalogue::movie;
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(signInAndReturnHome(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY2(startSignedInAtHome(app, service), app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
         QVERIFY2(downloadFromTitlePage(app, movie), app.lastState().dump() + service.requestLog());
         QVERIFY2(app.waitFor([&](const AppState &) { return app.filesInHome("*.mp4").size() == 1; }),
