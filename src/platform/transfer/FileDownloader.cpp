@@ -381,6 +381,8 @@ void FileDownloader::rescheduleKilledTasks()
     for (const TaskRecord &record : m_db->allRecords()) {
         if (m_active.contains(record.task.taskId) || isFinalTransferStatus(record.status))
             continue;
+        if (finishedBeforeTheStop(record))
+            continue;
         auto active = std::make_shared<Active>();
         active->record = record;
         m_active.insert(record.task.taskId, active);
@@ -388,6 +390,26 @@ void FileDownloader::rescheduleKilledTasks()
             setStatus(*active, TransferStatus::enqueued);
     }
     schedule();
+}
+
+bool FileDownloader::finishedBeforeTheStop(const TaskRecord &record)
+{
+    // The worker renames the finished file before the news reaches this thread; a program
+    // ended in between left a whole file under a record that still says it runs.
+    const QString directory = directoryOf(record.task);
+    const QFileInfo file(QDir(directory).filePath(record.task.filename));
+    if (!file.isFile() || QFileInfo::exists(file.filePath() + QStringLiteral(".part"))
+        || (record.expectedFileSize > 0 && file.size() != record.expectedFileSize)) {
+        return false;
+    }
+    TaskRecord finished = record;
+    finished.status = TransferStatus::complete;
+    finished.exception.reset();
+    finished.progress = 1.0;
+    finished.expectedFileSize = file.size();
+    finished.filePath = file.filePath();
+    m_db->store(finished);
+    return true;
 }
 
 void FileDownloader::configureHoldingQueue(int maxConcurrent)

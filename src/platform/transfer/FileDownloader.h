@@ -56,7 +56,9 @@ public:
     bool deleteRecord(const QString &taskId);
     // Forgets canceled records; complete, failed and unfinished ones stay.
     void cleanUp();
-    // Takes up the tasks that were queued or running when the last process ended.
+    // Takes up the tasks that were queued or running when the last process ended. One
+    // whose file was already whole is recorded complete, silently: the caller reads
+    // complete records after this.
     void rescheduleKilledTasks();
     // Nothing transfers while the app is not running, so there is nothing to deliver.
     void resumeFromBackground() {}
@@ -99,6 +101,7 @@ private:
     void notice(const TaskRecord &record, bool completed);
     QString directoryOf(const TransferTask &task) const;
     bool canRunNow(const TaskRecord &record) const;
+    bool finishedBeforeTheStop(const TaskRecord &record);
 
     Options m_options;
     std::unique_ptr<TaskRecordDatabase> m_db;

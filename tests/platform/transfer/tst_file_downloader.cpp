@@ -315,6 +315,45 @@ private slots:
         QCOMPARE(f.downloader->allTaskRecords(QStringLiteral("zel_downloads")).size(), 1);
     }
 
+    // Stopped after the worker renamed the whole file but before its news reached the
+    // records: the task is complete, not fetched again (nor failed, without a network).
+    void aFileFinishedJustBeforeTheStopIsComplete()
+    {
+        Fixture f;
+        const QByteArray content = sampleContent(4096);
+        TaskRecord record;
+        record.task = f.task();
+        record.status = TransferStatus::running;
+        record.expectedFileSize = content.size();
+        record.progress = 0.95;
+        f.downloader.reset();
+        {
+            TaskRecordDatabase records(f.options.databasePath);
+            QVERIFY(records.store(record));
+            TaskRecord shortFile = record;
+            shortFile.task = f.task(QStringLiteral("short"));
+            QVERIFY(records.store(shortFile));
+        }
+        QDir().mkpath(QFileInfo(f.finalPath()).absolutePath());
+        for (const auto &[path, bytes] : {std::pair{f.finalPath(), content}, std::pair{f.finalPath(QStringLiteral("short")), content.left(100)}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        f.reopen();
+        f.downloader->rescheduleKilledTasks();
+        const auto finished = f.downloader->taskRecord(QStringLiteral("t1"));
+        QVERIFY(finished);
+        QCOMPARE(finished->status, TransferStatus::complete);
+        QCOMPARE(f.downloader->filePath(finished->task), f.finalPath());
+        QVERIFY(!f.downloader->activeTask(QStringLiteral("t1")));
+        // A file of the wrong size is not taken for a whole one: that task runs again.
+        QTRY_COMPARE(f.lastStatus(QStringLiteral("short")), TransferStatus::complete);
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(fileSha256(f.finalPath(QStringLiteral("short"))), sha256(content));
+    }
+
     void recordsHoldWhatTheStoreReliesOn()
     {
         Fixture f;
