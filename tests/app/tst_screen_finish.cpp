@@ -78,6 +78,25 @@ std::pair<int, int> inkedColumns(GlassLabel *label, const QString &text)
     return {first, last};
 }
 
+// Where a focus ring 4 around the control shows: whole, except where a scroll view (its
+// viewport or the content it scrolls) or the window cuts it.
+QRect expectedRing(const QWidget *control)
+{
+    QWidget *window = control->window();
+    QRect ring = QRect(control->mapTo(window, QPoint(0, 0)), control->size())
+                     .adjusted(-FocusFrameTokens::outset, -FocusFrameTokens::outset, FocusFrameTokens::outset,
+                               FocusFrameTokens::outset);
+    for (const QWidget *w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        const auto isViewport = [](const QWidget *widget) {
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+            return area && area->viewport() == widget;
+        };
+        if (isViewport(w) || (w->parentWidget() && isViewport(w->parentWidget())))
+            ring &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    }
+    return ring & window->rect();
+}
+
 // The height a state's column needs for its width: more only centres it.
 int packedHeight(const QWidget *column)
 {
@@ -147,8 +166,11 @@ class ScreenFinishTest : public QObject {
         }
         checkFocusRings(page, context);
         // Pages outside the shell (onboarding) have nothing floating over them.
-        if (AppShell *shell = AppShell::of(page))
+        if (AppShell *shell = AppShell::of(page)) {
             checkUncovered(page, shell->offlineIndicator(), context);
+            if (shell->sidebar() && shell->sidebar()->isVisible())
+                checkFocusRings(shell->sidebar(), context);
+        }
     }
 
     // What floats over the pages (the offline pill) covers no control, label or icon of
@@ -172,12 +194,14 @@ class ScreenFinishTest : public QObject {
         }
     }
 
-    // Each control the keys reach shows its ring inside the window, around the control.
-    void checkFocusRings(QWidget *page, const QString &context)
+    // Each control the keys reach shows its ring inside the window, around the control,
+    // and whole: only a scroll view cuts it (a button as wide as its column, opaque as the
+    // white ones are, would hide a ring cut to its own edge).
+    void checkFocusRings(QWidget *area, const QString &context)
     {
         InputModality::instance().setKeyDriven(true);
         const QRect window = m_window->rect();
-        for (QWidget *control : page->findChildren<QWidget *>()) {
+        for (QWidget *control : area->findChildren<QWidget *>()) {
             if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(m_window) || !control->isEnabled())
                 continue;
             control->setFocus(Qt::TabFocusReason);
@@ -189,6 +213,8 @@ class ScreenFinishTest : public QObject {
             QVERIFY2(window.contains(ring), qPrintable(context + QStringLiteral(": ring outside the window: ") + nameOf(control)));
             const QRect target(control->mapTo(m_window, QPoint(0, 0)), control->size());
             QVERIFY2(ring.intersects(target), qPrintable(context + QStringLiteral(": ring away from ") + nameOf(control)));
+            QVERIFY2(ring == expectedRing(control),
+                     qPrintable(context + QStringLiteral(": ring cut around ") + nameOf(control)));
             // A card a rail shows whole, its first one included, shows its whole ring: the
             // rail leaves room for it.
             const HorizontalMediaRail *rail = nullptr;

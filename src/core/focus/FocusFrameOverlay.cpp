@@ -3,6 +3,7 @@
 #include "InputModality.h"
 #include "platform/glass/GlassPainter.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 
@@ -23,6 +24,28 @@ QRect unclippedArea(const QWidget *widget)
     return area;
 }
 
+bool isScrollViewport(const QWidget *widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
+// The lowest ancestor of the target that holds its whole ring. It climbs no higher than
+// the content of a scroll view, whose viewport cuts the ring as it scrolls, or the window.
+QWidget *ringHost(const QWidget *target)
+{
+    QWidget *host = target->parentWidget();
+    QRect ring = target->geometry().adjusted(-Tokens::outset, -Tokens::outset, Tokens::outset, Tokens::outset);
+    while (!host->isWindow() && !host->rect().contains(ring) && !isScrollViewport(host)) {
+        QWidget *up = host->parentWidget();
+        if (!up || isScrollViewport(up))
+            break;
+        ring.translate(host->pos());
+        host = up;
+    }
+    return host;
+}
+
 }
 
 FocusFrameOverlay::FocusFrameOverlay(QWidget *target, qreal radius)
@@ -36,6 +59,13 @@ FocusFrameOverlay::FocusFrameOverlay(QWidget *target, qreal radius)
     target->installEventFilter(this);
     connect(&InputModality::instance(), &InputModality::changed, this, &FocusFrameOverlay::sync);
     connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+FocusFrameOverlay::~FocusFrameOverlay()
+{
+    // A host taken down before the target leaves it without a ring, not with a dangling one.
+    if (m_target && of(m_target) == this)
+        m_target->setProperty(overlayProperty, QVariant());
 }
 
 FocusFrameOverlay *FocusFrameOverlay::track(QWidget *target, qreal radius)
@@ -67,11 +97,13 @@ bool FocusFrameOverlay::showsHighlight(const QWidget *target)
     return target->hasFocus() && InputModality::instance().isKeyDriven();
 }
 
-void FocusFrameOverlay::paintRing(QPainter &painter, const QRectF &ring, qreal radius, const GlassTheme &theme)
+void FocusFrameOverlay::paintRing(QPainter &painter, const QRectF &ring, qreal radius, const GlassTheme &theme,
+                                  bool filled)
 {
     GlassPainter::paintInsideBorder(painter, ring, GlassShape::superellipse(radius),
                                     GlassTheme::withAlpha(theme.onSurface, Tokens::borderAlpha), Tokens::borderWidth,
-                                    GlassTheme::withAlpha(theme.onSurface, Tokens::fillAlpha));
+                                    filled ? GlassTheme::withAlpha(theme.onSurface, Tokens::fillAlpha)
+                                           : QColor(Qt::transparent));
 }
 
 void FocusFrameOverlay::setRadius(qreal radius)
@@ -80,28 +112,47 @@ void FocusFrameOverlay::setRadius(qreal radius)
     update();
 }
 
-void FocusFrameOverlay::sync()
+void FocusFrameOverlay::placeIn(QWidget *host)
 {
-    if (!m_target)
-        return;
-    if (parentWidget() != m_target->parentWidget()) {
-        setParent(m_target->parentWidget());
+    if (parentWidget() != host) {
+        setParent(host);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    if (!parentWidget())
+    QList<QPointer<QWidget>> between;
+    for (QWidget *w = m_target->parentWidget(); w && w != host; w = w->parentWidget())
+        between.append(w);
+    if (between == m_between)
+        return;
+    for (const QPointer<QWidget> &w : std::as_const(m_between)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    for (const QPointer<QWidget> &w : std::as_const(between))
+        w->installEventFilter(this);
+    m_between = between;
+}
+
+void FocusFrameOverlay::sync()
+{
+    if (!m_target || !m_target->parentWidget())
         return;
     const bool shown = m_target->isVisible() && showsHighlight(m_target);
     if (shown) {
-        setGeometry(m_target->geometry().adjusted(-Tokens::outset, -Tokens::outset, Tokens::outset, Tokens::outset));
-        stackUnder(m_target);
+        placeIn(ringHost(m_target));
+        const QRect target(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
+        setGeometry(target.adjusted(-Tokens::outset, -Tokens::outset, Tokens::outset, Tokens::outset));
+        if (overTarget())
+            raise();
+        else
+            stackUnder(m_target);
     }
     setVisible(shown);
 }
 
 QRect FocusFrameOverlay::ringRect() const
 {
-    // Where a container would cut the ring (a control at the edge of a scroll view or a
-    // panel), the ring moves in to the container's edge: it is drawn whole. A control
+    // Where a scroll view or the window would cut the ring (a control at its edge), the
+    // ring moves in to that edge: it is drawn whole. A control
     // scrolled out of sight shows none.
     if (!m_target || unclippedArea(m_target).isEmpty())
         return {};
@@ -114,12 +165,16 @@ void FocusFrameOverlay::paintEvent(QPaintEvent *)
     if (ring.isEmpty())
         return;
     QPainter painter(this);
-    paintRing(painter, ring, m_radius, GlassTheme::of(this));
+    paintRing(painter, ring, m_radius, GlassTheme::of(this), !overTarget());
 }
 
 bool FocusFrameOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_target) {
+    const bool container = m_between.contains(qobject_cast<QWidget *>(watched))
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
+    if (container) {
+        sync();
+    } else if (watched == m_target) {
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:

@@ -17,17 +17,24 @@ struct FocusFrameTokens {
 // The focus ring of a control: a glass frame 4 outside the control on every side,
 // under it, with a 2-wide border in the on-surface colour and a faint fill. It follows
 // the control's geometry and shows only while the control has focus and the user is
-// driving with keys; it never takes pointer events.
+// driving with keys; it never takes pointer events. Only a scroll view or the window
+// cuts it: where the control's own container leaves no room around it (a button as
+// wide as its column), the ring is placed in the nearest ancestor that has the room and
+// drawn over the control as a border alone, which an opaque control would hide.
 class FocusFrameOverlay : public QWidget {
     Q_OBJECT
 public:
+    ~FocusFrameOverlay() override;
+
     static FocusFrameOverlay *track(QWidget *target, qreal radius);
     // Removes the ring of a target that draws its own focus frame from now on.
     static void untrack(QWidget *target);
     static FocusFrameOverlay *of(const QWidget *target);
     // A control shows a focus highlight while it has focus in key-driven modality.
     static bool showsHighlight(const QWidget *target);
-    static void paintRing(QPainter &painter, const QRectF &ring, qreal radius, const GlassTheme &theme);
+    // Without the fill when the ring is drawn over its control.
+    static void paintRing(QPainter &painter, const QRectF &ring, qreal radius, const GlassTheme &theme,
+                          bool filled = true);
 
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
@@ -43,9 +50,14 @@ protected:
 
 private:
     FocusFrameOverlay(QWidget *target, qreal radius);
+    // The widget the ring lives in, and the containers between it and the target,
+    // whose moves move the target within it.
+    void placeIn(QWidget *host);
+    bool overTarget() const { return m_target && parentWidget() != m_target->parentWidget(); }
 
     QPointer<QWidget> m_target;
     qreal m_radius;
+    QList<QPointer<QWidget>> m_between;
 };
 
 }
