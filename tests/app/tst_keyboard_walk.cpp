@@ -1,5 +1,6 @@
 #include "app/gate/AppBootstrap.h"
 #include "app/routing/AppRouter.h"
+#include "core/cache/AppCache.h"
 #include "core/focus/FocusTree.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
@@ -11,6 +12,7 @@
 #include "platform/glass/ModalFocus.h"
 #include "FirstLaunchHome.h"
 #include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
 
@@ -359,6 +361,27 @@ private slots:
         if (from == QLatin1String("explore-filters-button"))
             QEXPECT_FAIL("", "the sidebar item beside Filters scores nearer than the wide row below it", Continue);
         QVERIFY2(contains(row, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // A title opened by keys from Home's hero has the focus on arrival, not the sidebar,
+    // also when it takes a while to load.
+    void aTitleOpenedByKeysTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("fa") << QStringLiteral("fa");
+    }
+    void aTitleOpenedByKeysTakesTheFocus()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/"));
+        // Never opened before: the title loads instead of coming from the cache.
+        appCache().details().clear();
+        press(QStringLiteral("home:hero"));
+        QTRY_VERIFY(appRouter().location() != QLatin1String("/") && shown(QStringLiteral("detail-back")));
+        QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+        QTRY_VERIFY2(contains(page, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
     }
 
     // Steps: a location is opened as a link opens it (a new entry), "@name" selects that

@@ -1,5 +1,6 @@
 #include "DetailAsyncView.h"
 
+#include "core/focus/DpadInitialFocus.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/utils/UncaughtErrors.h"
@@ -43,12 +44,15 @@ void DetailAsyncView::rebuild()
     if (QScrollArea *old = detailScrollIn(m_current))
         offset = old->verticalScrollBar()->value();
     QWidget *next;
-    if (m_controller->isLoading())
+    if (m_controller->isLoading()) {
         next = m_builders.skeleton();
-    else if (m_controller->error() || !m_builders.hasData())
-        next = errorPanel();
-    else
-        next = m_builders.content();
+    } else {
+        next = m_controller->error() || !m_builders.hasData() ? errorPanel() : m_builders.content();
+        // The skeleton has no control to hold the focus, and a title may load for longer
+        // than the page waits for one: what replaces it takes the focus the user has not
+        // placed elsewhere.
+        DpadInitialFocus::attach(next);
+    }
     if (m_current) {
         // Later: the control that asked for the rebuild may still be on the stack.
         m_current->hide();
