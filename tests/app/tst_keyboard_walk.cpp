@@ -191,6 +191,12 @@ class KeyboardWalkTest : public QObject {
         if (appAuthRepository().currentSession())
             return;
         appRouter().go(QStringLiteral("/login"));
+        signInOnTheForm();
+    }
+
+    // The sample account typed into the sign-in form on screen.
+    void signInOnTheForm()
+    {
         QLineEdit *email = nullptr;
         QTRY_VERIFY((email = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-email")))));
         auto *password = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-password")));
@@ -386,7 +392,8 @@ private slots:
 
     // Steps: a location is opened as a link opens it (a new entry), "@name" selects that
     // control by keys, "esc" presses Escape where the focus is, "sign-in" signs in with
-    // the demo account, "through" presses Return until the page is left.
+    // the demo account, "form-sign-in" with it on the form shown, "through" presses
+    // Return until the page is left.
     void backLeadsWhereTheUserCameFrom_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -397,6 +404,9 @@ private slots:
             << QStringList{"/explore", "@sidebar-log-in", "@login-forgot", "esc"} << QStringLiteral("/login");
         QTest::newRow("register after sign-in") << QStringList{"/auth", "@hub-sign-in", "@login-to-register", "esc"}
                                                 << QStringLiteral("/login");
+        // The finished sign-in leaves no form behind to come back to.
+        QTest::newRow("home after signing in from the account hub")
+            << QStringList{"/explore", "/auth", "@hub-sign-in", "form-sign-in", "esc"} << QStringLiteral("/explore");
         QTest::newRow("a title that failed to load has a back control")
             << QStringList{"/explore", "/album/none", "@detail-back"} << QStringLiteral("/explore");
         QTest::newRow("escape from a title that failed to load")
@@ -420,6 +430,8 @@ private slots:
             const QString before = appRouter().location();
             if (step == QLatin1String("sign-in")) {
                 signInWithTheDemoAccount();
+            } else if (step == QLatin1String("form-sign-in")) {
+                signInOnTheForm();
             } else if (step == QLatin1String("esc")) {
                 expectFocusOnArrival(m_window);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -53,13 +53,11 @@ QString authLocation(const QString &authPath, const std::optional<QString> &from
 
 void goAuth(const QString &authPath, const std::optional<QString> &from) { goOrReplace(authLocation(authPath, from)); }
 
-void goAfterAuth(const QString &destination, const std::optional<QString> &from)
+void goAfterAuth(const QString &destination)
 {
-    const std::optional<QString> target = authReturnTarget(from);
-    if (target && *target == destination)
-        appReplace(destination);
-    else
-        goOrReplace(destination);
+    // The finished form takes no place in the history: back from the destination must not
+    // show a signed-in user the sign-in form again.
+    appReplace(destination);
 }
 
 void closeAuth(const std::optional<QString> &from)

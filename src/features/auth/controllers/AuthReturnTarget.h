@@ -15,9 +15,9 @@ QString authLocation(const QString &authPath, const std::optional<QString> &from
 
 // Opens the auth page remembering where to return.
 void goAuth(const QString &authPath, const std::optional<QString> &from);
-// After signing in: back to where the flow started (replacing the auth page) when that
-// is the destination, else on to the destination.
-void goAfterAuth(const QString &destination, const std::optional<QString> &from);
+// After signing in: on to the destination (where the flow started, or the redirect asked
+// for), in place of the auth page.
+void goAfterAuth(const QString &destination);
 // The auth pages' close button: to the safe target, else back (or home).
 void closeAuth(const std::optional<QString> &from);
 

@@ -125,7 +125,7 @@ void AuthFormScreen::addDemoNote(QVBoxLayout *column, int gapBefore, const QStri
 void AuthFormScreen::continueAfterSignIn()
 {
     const QString fallback = authReturnTarget(m_from).value_or(QStringLiteral("/"));
-    goAfterAuth(demoAuthController().consumeRedirectRoute(fallback), m_from);
+    goAfterAuth(demoAuthController().consumeRedirectRoute(fallback));
 }
 
 }
