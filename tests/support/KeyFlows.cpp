@@ -30,4 +30,25 @@ bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
            && app.waitFor([&](const AppState &state) { return state.shows(QStringLiteral("Downloading ") + title.name); });
 }
 
+bool focusPlayPauseInFilm(WholeApp &app)
+{
+    // The film's transport row runs rewind, play/pause, forward, stop; coming down from
+    // the top bar the focus lands at its end.
+    return app.pressUntil(QStringLiteral("Down"),
+                          [](const AppState &state) {
+                              return state.focusName().startsWith(QStringLiteral("player-transport-"));
+                          },
+                          4)
+           && app.pressUntil(QStringLiteral("Left"),
+                             [](const AppState &state) { return focusIs(state, QStringLiteral("player-transport-play-pause")); },
+                             4);
+}
+
+bool playOrPauseByKeys(WholeApp &app, bool play)
+{
+    return app.pressUntil(
+        QStringLiteral("Return"),
+        [play](const AppState &state) { return state.playback().value(QLatin1String("playing")).toBool() == play; }, 2);
+}
+
 }

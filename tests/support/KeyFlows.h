@@ -27,4 +27,13 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 // until the app says the title is downloading.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
 
+// In the full player of a film, brings its controls up with a key and moves the focus
+// with the arrow keys to the play/pause button.
+bool focusPlayPauseInFilm(WholeApp &app);
+
+// Presses Return on the focused play/pause button until the film plays (or stands
+// paused): when the controls have hidden meanwhile, the first press only brings them
+// back, with the focus on the button.
+bool playOrPauseByKeys(WholeApp &app, bool play);
+
 }
