@@ -22,6 +22,12 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
 }
 
+bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title)
+{
+    app.setReturningUser();
+    return app.start() && openTitleFromHome(app, title);
+}
+
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
 {
     return app.pressUntil(QStringLiteral("Tab"),

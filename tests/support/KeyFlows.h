@@ -23,6 +23,10 @@ bool startSignedInAtHome(WholeApp &app, const ScriptedService &service);
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 
+// Starts the program as a returning user, without signing in, and opens the title's
+// page from home.
+bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title);
+
 // On the title's page, moves the focus to its download button, presses it and waits
 // until the app says the title is downloading.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);

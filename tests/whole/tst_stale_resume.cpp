@@ -24,9 +24,7 @@ private slots:
         // after it is given, long before the film has played two.
         catalogue.setManifestLifetime(movie.id, std::chrono::seconds(31));
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
+        QVERIFY2(startAtTitlePage(app, movie), app.lastState().dump() + service.requestLog() + app.output());
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, movie.id, 2000); }),
                  app.lastState().dump() + service.requestLog());
