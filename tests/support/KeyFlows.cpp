@@ -38,16 +38,15 @@ bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
 
 bool focusPlayPauseInFilm(WholeApp &app)
 {
-    // The film's transport row runs rewind, play/pause, forward, stop; coming down from
-    // the top bar the focus lands at its end.
+    // The film's transport row runs rewind, play/pause, forward, stop; where the focus
+    // enters it depends on where it came down from.
+    const auto onPlayPause = [](const AppState &state) { return focusIs(state, QStringLiteral("player-transport-play-pause")); };
     return app.pressUntil(QStringLiteral("Down"),
                           [](const AppState &state) {
                               return state.focusName().startsWith(QStringLiteral("player-transport-"));
                           },
                           4)
-           && app.pressUntil(QStringLiteral("Left"),
-                             [](const AppState &state) { return focusIs(state, QStringLiteral("player-transport-play-pause")); },
-                             4);
+           && (app.pressUntil(QStringLiteral("Left"), onPlayPause, 3) || app.pressUntil(QStringLiteral("Right"), onPlayPause, 3));
 }
 
 bool playOrPauseByKeys(WholeApp &app, bool play)
