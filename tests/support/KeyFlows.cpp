@@ -22,12 +22,38 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
 }
 
+bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title)
+{
+    app.setReturningUser();
+    return app.start() && openTitleFromHome(app, title);
+}
+
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
 {
     return app.pressUntil(QStringLiteral("Tab"),
                           [](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:download")); })
            && !app.press({QStringLiteral("Return")}).json.isEmpty()
            && app.waitFor([&](const AppState &state) { return state.shows(QStringLiteral("Downloading ") + title.name); });
+}
+
+bool focusPlayPauseInFilm(WholeApp &app)
+{
+    // The film's transport row runs rewind, play/pause, forward, stop; where the focus
+    // enters it depends on where it came down from.
+    const auto onPlayPause = [](const AppState &state) { return focusIs(state, QStringLiteral("player-transport-play-pause")); };
+    return app.pressUntil(QStringLiteral("Down"),
+                          [](const AppState &state) {
+                              return state.focusName().startsWith(QStringLiteral("player-transport-"));
+                          },
+                          4)
+           && (app.pressUntil(QStringLiteral("Left"), onPlayPause, 3) || app.pressUntil(QStringLiteral("Right"), onPlayPause, 3));
+}
+
+bool playOrPauseByKeys(WholeApp &app, bool play)
+{
+    return app.pressUntil(
+        QStringLiteral("Return"),
+        [play](const AppState &state) { return state.playback().value(QLatin1String("playing")).toBool() == play; }, 2);
 }
 
 }

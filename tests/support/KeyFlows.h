@@ -23,8 +23,21 @@ bool startSignedInAtHome(WholeApp &app, const ScriptedService &service);
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 
+// Starts the program as a returning user, without signing in, and opens the title's
+// page from home.
+bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title);
+
 // On the title's page, moves the focus to its download button, presses it and waits
 // until the app says the title is downloading.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
+
+// In the full player of a film, brings its controls up with a key and moves the focus
+// with the arrow keys to the play/pause button.
+bool focusPlayPauseInFilm(WholeApp &app);
+
+// Presses Return on the focused play/pause button until the film plays (or stands
+// paused): when the controls have hidden meanwhile, the first press only brings them
+// back, with the focus on the button.
+bool playOrPauseByKeys(WholeApp &app, bool play);
 
 }

@@ -99,7 +99,8 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
 {
     if (m_streamLimitReached)
         return ScriptedResponse::json(R"({"code":"STREAM_LIMIT_EXCEEDED","message":"Too many devices are streaming."})", 403);
-    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    const std::chrono::seconds lifetime = m_manifestLifetimes.value(entry.title.id, m_addressLifetime);
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(lifetime.count());
     const bool video = entry.contentType == QLatin1String("movie");
     QJsonObject variant{{"url", signedAddress(entry, expiry).toString()},
                         {"quality", "hd"},
@@ -141,6 +142,7 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
     const QByteArray nonce = query.queryItemValue(QStringLiteral("n")).toLatin1();
     const QByteArray sig = query.queryItemValue(QStringLiteral("signature")).toLatin1();
     const bool holds = !sig.isEmpty() && sig == signature(mediaPath(entry), expires, nonce) && !m_revokedSignatures.contains(sig)
+                       && nonce.toInt() > m_revokedUpTo.value(entry.title.id)
                        && QDateTime::currentSecsSinceEpoch() < expires.toLongLong();
     if (!holds) {
         ++m_refused;
@@ -222,6 +224,13 @@ void ScriptedCatalogue::setSlowMedia(const QString &titleId, bool slow)
     else
         m_slow.remove(titleId);
 }
+
+void ScriptedCatalogue::setManifestLifetime(const QString &titleId, std::chrono::seconds lifetime)
+{
+    m_manifestLifetimes.insert(titleId, lifetime);
+}
+
+void ScriptedCatalogue::revokeAddresses(const QString &titleId) { m_revokedUpTo.insert(titleId, m_issued); }
 
 QByteArray ScriptedCatalogue::mediaContent(const QString &titleId)
 {

@@ -61,6 +61,12 @@ public:
     // While slow, the title's media answers come a few kilobytes at a time, so a program
     // can be stopped in the middle of a body.
     void setSlowMedia(const QString &titleId, bool slow);
+    // The title's manifests from now on are signed for this long (their media addresses
+    // and "expires_at"), instead of the service's usual while.
+    void setManifestLifetime(const QString &titleId, std::chrono::seconds lifetime);
+    // Every address of the title's media handed out so far is refused from now on, as a
+    // signature withdrawn by the service; later ones hold.
+    void revokeAddresses(const QString &titleId);
 
     // The content the title's media route serves.
     QByteArray mediaContent(const QString &titleId);
@@ -113,6 +119,8 @@ private:
     QHash<QString, bool> m_cuts; // title -> whether the cut also revokes the address
     QSet<QString> m_slow;
     QSet<QByteArray> m_revokedSignatures;
+    QHash<QString, std::chrono::seconds> m_manifestLifetimes;
+    QHash<QString, int> m_revokedUpTo; // title -> the last address number withdrawn
 };
 
 }

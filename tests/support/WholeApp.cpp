@@ -30,6 +30,11 @@ QString AppState::focusText() const
     return json.value(QLatin1String("focus")).toObject().value(QLatin1String("text")).toString();
 }
 
+QString AppState::focusName() const
+{
+    return json.value(QLatin1String("focus")).toObject().value(QLatin1String("name")).toString();
+}
+
 QStringList AppState::links() const
 {
     QStringList links;

@@ -28,6 +28,8 @@ struct AppState {
     QStringList links() const;
     // The text of the focused control, if it shows one.
     QString focusText() const;
+    // The object name of the focused control.
+    QString focusName() const;
     // Whether a visible label, button or field shows exactly this text.
     bool shows(const QString &text) const;
     // The whole report, for a failure message.

@@ -7,10 +7,7 @@
 
 namespace zel::test {
 
-bool focusIs(const AppState &state, const QString &name)
-{
-    return state.json.value(QLatin1String("focus")).toObject().value(QLatin1String("name")).toString() == name;
-}
+bool focusIs(const AppState &state, const QString &name) { return state.focusName() == name; }
 
 bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs)
 {

@@ -114,10 +114,12 @@ QWidget *RemoteControl::focusedControl() const
 
 void RemoteControl::pressKeys(const QStringList &keys)
 {
-    // Without a window manager nothing hands the window the keyboard; keys reach its
-    // focused control even if it never becomes active.
-    if (!m_activationAsked && !QGuiApplication::focusWindow()) {
-        m_activationAsked = true;
+    // Without a window manager nothing hands the window the keyboard: not when it first
+    // shows, nor when Qt makes its native window anew (the film's OpenGL picture needs
+    // one of another kind). Asked once per native window; keys reach its focused
+    // control even if it never becomes active.
+    if (!QGuiApplication::focusWindow() && m_window.effectiveWinId() != m_activatedWindow) {
+        m_activatedWindow = m_window.effectiveWinId();
         m_window.activateWindow();
         static_cast<void>(QTest::qWaitForWindowActive(&m_window));
     }

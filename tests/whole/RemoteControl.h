@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QObject>
+#include <qwindowdefs.h>
 
 class QLocalSocket;
 class QMainWindow;
@@ -37,7 +38,8 @@ private:
     QLocalServer m_server;
     QMainWindow &m_window;
     const RecordingLinkPort &m_links;
-    bool m_activationAsked = false;
+    // The native window activation was last asked for.
+    WId m_activatedWindow = 0;
 };
 
 }

@@ -21,9 +21,7 @@ private slots:
         ScriptedCatalogue &catalogue = service.catalogue();
         const CatalogueTitle &movie = ScriptedCatalogue::movie;
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
+        QVERIFY2(startAtTitlePage(app, movie), app.lastState().dump() + service.requestLog() + app.output());
         catalogue.expireMidPlay(movie.id);
         app.press({"Return"});
         // The first address carried the film's first third, 10 of its 30 s.

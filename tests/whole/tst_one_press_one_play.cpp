@@ -27,9 +27,7 @@ private slots:
         const ScriptedCatalogue &catalogue = service.catalogue();
         const QString first = ScriptedCatalogue::albumSongs[0].id;
         WholeApp app(service);
-        app.setReturningUser();
-        QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::album), app.lastState().dump() + service.requestLog());
+        QVERIFY2(startAtTitlePage(app, ScriptedCatalogue::album), app.lastState().dump() + service.requestLog() + app.output());
         for (int press = 1; press <= 3; ++press) {
             app.press({"Return"});
             // Far enough into the song for a second start to have shown.

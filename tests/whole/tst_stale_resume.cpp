@@ -1,0 +1,51 @@
+// test-needs: session-bus display
+#include "KeyFlows.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+class StaleResumeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A film is paused by keys on a manifest that has gone stale, and its address is
+    // withdrawn meanwhile. Resumed by keys, it asks for a fresh manifest and plays on
+    // from the new address, past the paused point, without touching the withdrawn one.
+    void aFilmResumedOnAStaleManifestPlaysOnFromAFreshOne()
+    {
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedCatalogue &catalogue = service.catalogue();
+        const CatalogueTitle &movie = ScriptedCatalogue::movie;
+        // The app counts a manifest stale from 30 s before its expiry: this one a second
+        // after it is given, long before the film has played two.
+        catalogue.setManifestLifetime(movie.id, std::chrono::seconds(31));
+        WholeApp app(service);
+        QVERIFY2(startAtTitlePage(app, movie), app.lastState().dump() + service.requestLog() + app.output());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, movie.id, 2000); }),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(catalogue.manifestRequests(movie.id), 1);
+
+        QVERIFY2(focusPlayPauseInFilm(app), app.lastState().dump());
+        QVERIFY2(playOrPauseByKeys(app, false), app.lastState().dump());
+        const qint64 pausedAt = app.lastState().playback().value("position_ms").toInteger();
+        catalogue.revokeAddresses(movie.id);
+
+        QVERIFY2(playOrPauseByKeys(app, true), app.lastState().dump());
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return catalogue.mediaAddressesAsked(movie.id).size() == 2 && playsPast(state, movie.id, pausedAt + 3000);
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(catalogue.manifestRequests(movie.id), 2);
+        QCOMPARE(catalogue.refusedMediaRequests(), 0);
+        QVERIFY(!app.lastState().shows("Couldn't play this item — try again."));
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(StaleResumeTest)
+#include "tst_stale_resume.moc"
