@@ -1,6 +1,5 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Sql DBus Concurrent Test HttpServer OpenGL OpenGLWidgets NetworkAuth)
-find_package(QCoro6 REQUIRED COMPONENTS Core Network)
-find_package(Qt6Keychain REQUIRED)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network DBus)
 find_package(OpenSSL 3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)

@@ -44,8 +44,8 @@ private:
     bool m_failing = false;
 };
 
-// The system keychain through QtKeychain (Secret Service on Linux). Never falls back
-// to storing secrets as plain text.
+// The system keychain: the desktop's Secret Service over the session bus, with the
+// entries QtKeychain kept there before. Never falls back to storing secrets as plain text.
 class KeychainSecureStore final : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service);
