@@ -9,6 +9,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <exception>
+#include <functional>
+#include <optional>
 
 // The Secret Service spoken directly over the session bus: libsecret keeps about 1.4 KB
 // of every lookup for good, and the session is read from here before each request.
