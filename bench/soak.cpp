@@ -27,31 +27,10 @@ using test::WholeApp;
 
 namespace {
 
-bool goTo(WholeApp &app, const QString &label, const QString &path)
-{
-    return test::activateByKeys(app, label)
-           && app.waitFor([&](const AppState &state) { return state.location().startsWith(path); });
-}
-
-bool searchAndOpenAResult(WholeApp &app)
-{
-    // Not the song that plays: the mini player shows that one's title too.
-    const QString result = ScriptedCatalogue::albumSongs[0].name;
-    if (!test::searchInExplore(app, bench::ReturningListener::searchQuery)
-        || !app.waitFor([&](const AppState &state) { return state.shows(result); }))
-        return false;
-    const QString results = app.lastState().location();
-    if (!test::activateByKeys(app, result)
-        || !app.waitFor([](const AppState &state) { return state.location().startsWith("/track/"); }))
-        return false;
-    app.press({"Escape"});
-    return app.waitFor([&](const AppState &state) { return state.location() == results; });
-}
-
 bool playAWhileAndPause(WholeApp &app)
 {
     const auto position = [](const AppState &state) { return state.playback().value("position_ms").toInteger(); };
-    if (!goTo(app, "Home", "/") || !test::openTitleFromHome(app, ScriptedCatalogue::song))
+    if (!test::goToSection(app, "Home", "/") || !test::openTitleFromHome(app, ScriptedCatalogue::song))
         return false;
     // Play opens the full player over the page; its Pause pauses, Escape closes it.
     app.press({"Return"});
@@ -75,9 +54,11 @@ bool playAWhileAndPause(WholeApp &app)
 bool browseOnce(WholeApp &app, int &failedSteps)
 {
     const std::pair<const char *, std::function<bool()>> steps[] = {
-        {"home", [&] { return goTo(app, "Home", "/"); }},
-        {"search", [&] { return searchAndOpenAResult(app); }},
-        {"library", [&] { return goTo(app, "Library", "/library"); }},
+        {"home", [&] { return test::goToSection(app, "Home", "/"); }},
+        // Not the song that plays: the mini player shows that one's title too.
+        {"search", [&] { return test::openSearchResultAndReturn(app, bench::ReturningListener::searchQuery,
+                                                                ScriptedCatalogue::albumSongs[0].name); }},
+        {"library", [&] { return test::goToSection(app, "Library", "/library"); }},
         {"play", [&] { return playAWhileAndPause(app); }},
     };
     for (const auto &[name, step] : steps) {

@@ -28,6 +28,24 @@ bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title)
     return app.start() && openTitleFromHome(app, title);
 }
 
+bool goToSection(WholeApp &app, const QString &label, const QString &path)
+{
+    return activateByKeys(app, label)
+           && app.waitFor([&](const AppState &state) { return state.location().startsWith(path); });
+}
+
+bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QString &title)
+{
+    if (!searchInExplore(app, query) || !app.waitFor([&](const AppState &state) { return state.shows(title); }))
+        return false;
+    const QString results = app.lastState().location();
+    if (!activateByKeys(app, title)
+        || !app.waitFor([](const AppState &state) { return state.location().startsWith(QStringLiteral("/track/")); }))
+        return false;
+    app.press({QStringLiteral("Escape")});
+    return app.waitFor([&](const AppState &state) { return state.location() == results; });
+}
+
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
 {
     return app.pressUntil(QStringLiteral("Tab"),

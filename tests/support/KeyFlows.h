@@ -27,6 +27,14 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 // page from home.
 bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title);
 
+// Activates the control showing the label (a section of the sidebar: "Home", "Library")
+// and waits for a location under the path.
+bool goToSection(WholeApp &app, const QString &label, const QString &path);
+
+// Searches Explore for the query, opens the result showing the title, and comes back to
+// the results with Escape.
+bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QString &title);
+
 // On the title's page, moves the focus to its download button, presses it and waits
 // until the app says the title is downloading.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);

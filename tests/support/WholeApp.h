@@ -32,6 +32,9 @@ struct AppState {
     QString focusName() const;
     // Whether a visible label, button or field shows exactly this text.
     bool shows(const QString &text) const;
+    // How many objects the application's windows and the application object own; what
+    // a page left behind after it closed shows here.
+    int liveObjects() const { return json.value(QLatin1String("objects")).toInt(); }
     // The whole report, for a failure message.
     QByteArray dump() const;
 };

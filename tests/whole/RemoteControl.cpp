@@ -130,6 +130,14 @@ void RemoteControl::pressKeys(const QStringList &keys)
     }
 }
 
+int RemoteControl::liveObjects()
+{
+    int objects = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        objects += 1 + int(window->findChildren<QObject *>().size());
+    return objects + int(qApp->findChildren<QObject *>().size());
+}
+
 QJsonObject RemoteControl::state() const
 {
     QJsonObject state;
@@ -153,6 +161,7 @@ QJsonObject RemoteControl::state() const
         }
     }
     state.insert(QStringLiteral("texts"), texts);
+    state.insert(QStringLiteral("objects"), liveObjects());
     state.insert(QStringLiteral("links"), QJsonArray::fromStringList(m_links.opened));
     return state;
 }

@@ -17,7 +17,8 @@ class RecordingLinkPort;
 //   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
 //   {"text": "abc"}               types the text into the focused control
 //   {"state": true}               where the app is: location, focused control, texts shown,
-//                                 what the player holds, the links it sent to the browser
+//                                 what the player holds, the links it sent to the browser,
+//                                 how many objects its windows and the application own
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ private:
     QWidget *focusedControl() const;
     void pressKeys(const QStringList &keys);
     QJsonObject state() const;
+    // The objects the windows (shown or not) and the application object own.
+    static int liveObjects();
 
     QLocalServer m_server;
     QMainWindow &m_window;

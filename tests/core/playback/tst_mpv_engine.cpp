@@ -6,6 +6,8 @@
 #include "core/playback/engine/MpvEngine.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -46,6 +48,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 3000);
         QVERIFY(m_server->requests().constFirst().hasHeader("Range"));
+    }
+
+    // A playing player runs no script interpreter: each would be a thread with a heap of
+    // its own for as long as the player lives.
+    void playingRunsNoScripts()
+    {
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 100ms, 3000);
+        QStringList threads;
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (name.open(QIODevice::ReadOnly))
+                threads << QString::fromUtf8(name.readAll().trimmed());
+        }
+        QVERIFY(threads.contains(QStringLiteral("mpv/mpv core")));
+        QCOMPARE(threads.filter(QStringLiteral("mpv/lua")), QStringList());
     }
 
     // A paused load of a source of known length creates no player (libmpv stays unloaded

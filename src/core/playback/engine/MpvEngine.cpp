@@ -114,11 +114,13 @@ void MpvEngine::start()
     // A machine without a sound device still plays, silently and in real time. A dropped
     // stream is reopened once at once, never again after a pause: libmpv has ffmpeg retry
     // for about 11 s by default, also when the answer is a 4xx of a signed address that
-    // expired, which only a fresh manifest mends (the controller's retry).
+    // expired, which only a fresh manifest mends (the controller's retry). The built-in
+    // overlays (statistics, console) would each run a Lua interpreter on a thread of its
+    // own for as long as the player lives, with nothing that could ever show them.
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
         {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"audio-fallback-to-null", "yes"},
-        {"stream-lavf-o", "reconnect_delay_max=0"},
+        {"stream-lavf-o", "reconnect_delay_max=0"},  {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
         const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());
