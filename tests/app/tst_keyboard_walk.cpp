@@ -101,7 +101,9 @@ class KeyboardWalkTest : public QObject {
     }
 
     // From the focus, every control of the area is reached by arrow moves (the real
-    // traversal, key by key); inside a layer, no arrow or Tab leaves it.
+    // traversal, key by key); inside a layer, no arrow or Tab leaves it. Depth first:
+    // a control is explored as soon as it is reached, before a move that scrolls the
+    // page away drops it (rails build only the cards in view).
     void expectArrowsReachEverything(QWidget *area, bool modal)
     {
         const QString location = appRouter().location();
@@ -129,7 +131,7 @@ class KeyboardWalkTest : public QObject {
                                                              .arg(key).arg(start, describe(now))));
             if (now && !seen.contains(now) && contains(area, now)) {
                 seen.insert(now);
-                queue.append(now);
+                queue.prepend(now);
             }
         };
         while (!queue.isEmpty()) {
@@ -364,8 +366,6 @@ private slots:
         QTest::keyClick(control, Qt::Key_Down);
         settle();
         QWidget *row = shown(QStringLiteral("explore-results:tracks:row:sg2"));
-        if (from == QLatin1String("explore-filters-button"))
-            QEXPECT_FAIL("", "the sidebar item beside Filters scores nearer than the wide row below it", Continue);
         QVERIFY2(contains(row, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
     }
 
