@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 #include <algorithm>
 
 namespace zel::test {
@@ -20,14 +19,14 @@ inline bool hasArabicScript(const QString &text)
 
 // Whether a name read to the user is in the interface's language ("en" or "fa"): an
 // English name holds no Arabic script; a Persian one holds no English word unless it
-// also holds Persian (a title inside a Persian phrase) or is one of the given titles
-// standing alone. Technical labels such as "SD - 480p" hold no word.
-inline bool readsInLanguage(const QString &name, const QString &languageCode, const QStringList &titles = {})
+// also holds Persian (a catalogue title inside a Persian phrase). Technical labels such
+// as "SD - 480p" hold no word.
+inline bool readsInLanguage(const QString &name, const QString &languageCode)
 {
     if (languageCode != QLatin1String("fa"))
         return !hasArabicScript(name);
     static const QRegularExpression englishWord(QStringLiteral("[A-Za-z][a-z]{2,}"));
-    return hasArabicScript(name) || !name.contains(englishWord) || titles.contains(name);
+    return hasArabicScript(name) || !name.contains(englishWord);
 }
 
 }
