@@ -128,14 +128,22 @@ class ScreenReaderTest : public QObject {
         settle();
     }
 
+    // Opens the location and selects the named control there by keys: focus, then Return.
+    QWidget *selectOn(const QString &location, const QString &name)
+    {
+        go(location);
+        QWidget *control = nullptr;
+        if (!QTest::qWaitFor([&] { return (control = m_window->findChild<QWidget *>(name)) && control->isVisible(); }))
+            return nullptr;
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        return control;
+    }
+
     // By keys: the language row of Settings, then the other language in its picker.
     void switchLanguageInSettings(const QString &to)
     {
-        go(QStringLiteral("/settings"));
-        QWidget *row = nullptr;
-        QTRY_VERIFY((row = m_window->findChild<QWidget *>(QStringLiteral("appearance-language"))) && row->isVisible());
-        row->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(row, Qt::Key_Return);
+        QVERIFY(selectOn(QStringLiteral("/settings"), QStringLiteral("appearance-language")));
         QWidget *picker = nullptr;
         QTRY_VERIFY((picker = ModalFocus::topIn(m_window)));
         PickerCheckTile *other = nullptr;
@@ -317,11 +325,8 @@ private slots:
     void theFullPlayerHidesWhatIsBehindIt()
     {
         QCoro::waitFor(appSettings().setLanguage(QStringLiteral("en")));
-        go(QStringLiteral("/album/al1"));
-        QWidget *play = nullptr;
-        QTRY_VERIFY((play = m_window->findChild<QWidget *>(QStringLiteral("detail-action:play"))) && play->isVisible());
-        play->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(play, Qt::Key_Return);
+        QWidget *play = selectOn(QStringLiteral("/album/al1"), QStringLiteral("detail-action:play"));
+        QVERIFY(play);
         QWidget *player = nullptr;
         QTRY_VERIFY((player = m_window->findChild<QWidget *>(QStringLiteral("player-overlay"))) && player->isVisible());
         settle();
