@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/data/DemoCatalog.h"
+
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 
@@ -17,16 +20,33 @@ inline bool hasArabicScript(const QString &text)
     });
 }
 
+// The names the built-in catalogue gives (titles, artists, albums): the same in both
+// languages.
+inline const QSet<QString> &catalogueNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const MediaItem &item : allCatalogItems()) {
+            out << item.title() << item.subtitle();
+            for (const std::optional<QString> &name : {item.artistName(), item.albumName()})
+                if (name)
+                    out << *name;
+        }
+        return out;
+    }();
+    return names;
+}
+
 // Whether a name read to the user is in the interface's language ("en" or "fa"): an
 // English name holds no Arabic script; a Persian one holds no English word unless it
-// also holds Persian (a catalogue title inside a Persian phrase). Technical labels such
-// as "SD - 480p" hold no word.
+// also holds Persian (a catalogue title inside a Persian phrase) or is a name of the
+// catalogue standing alone. Technical labels such as "SD - 480p" hold no word.
 inline bool readsInLanguage(const QString &name, const QString &languageCode)
 {
     if (languageCode != QLatin1String("fa"))
         return !hasArabicScript(name);
     static const QRegularExpression englishWord(QStringLiteral("[A-Za-z][a-z]{2,}"));
-    return hasArabicScript(name) || !name.contains(englishWord);
+    return hasArabicScript(name) || !name.contains(englishWord) || catalogueNames().contains(name);
 }
 
 }
