@@ -11,6 +11,7 @@
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "FirstLaunchHome.h"
+#include "InterfaceLanguage.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "SampleModeLaunch.h"
@@ -60,6 +61,43 @@ bool contains(const QWidget *area, const QWidget *widget)
     return area && widget && (area == widget || area->isAncestorOf(widget));
 }
 
+// Whether the user sees the widget: shown, its middle inside the window and inside
+// every scroll viewport and container around it, and no other widget over it there.
+bool seenByUser(QWidget *widget)
+{
+    if (!widget->isVisible())
+        return false;
+    const QPoint middle = widget->rect().center();
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (!w->rect().contains(widget->mapTo(w, middle)))
+            return false;
+    QWidget *window = widget->window();
+    QWidget *top = window->childAt(widget->mapTo(window, middle));
+    return top && (top == widget || widget->isAncestorOf(top));
+}
+
+// What is wrong with the focus on arrival in the area, or nothing: it must be on a
+// control the user sees, read by its name in the interface's language, never on the
+// window or a container without a role of its own.
+QString arrivalFault(QWidget *area, QWidget *focus)
+{
+    if (!contains(area, focus) || focus == area || focus->isWindow())
+        return QStringLiteral("not on a control of the screen");
+    if (!seenByUser(focus))
+        return QStringLiteral("not seen by the user");
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
+    static const QSet<QAccessible::Role> containers{QAccessible::NoRole, QAccessible::Window, QAccessible::Client,
+                                                    QAccessible::Pane, QAccessible::Grouping, QAccessible::ScrollBar};
+    if (!face || containers.contains(face->role()))
+        return QStringLiteral("on a bare container");
+    const QString name = face->text(QAccessible::Name);
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("without a name");
+    if (!test::readsInLanguage(name, appSettings().languageCode()))
+        return QStringLiteral("named in another language");
+    return {};
+}
+
 }
 
 // The whole program in sample mode, driven by the keyboard alone: on every routed screen
@@ -90,18 +128,17 @@ class KeyboardWalkTest : public QObject {
         return controls;
     }
 
-    // Arrival: the focus is on a visible control with a name, never on the window.
     void expectFocusOnArrival(QWidget *area)
     {
-        QTRY_VERIFY2(contains(area, QApplication::focusWidget()) && QApplication::focusWidget() != area
-                         && !QApplication::focusWidget()->isWindow(),
-                     qPrintable(describe(QApplication::focusWidget())));
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus->isVisible() && !accessibleNameOf(focus).isEmpty(), qPrintable(describe(focus)));
+        QTRY_VERIFY2(arrivalFault(area, QApplication::focusWidget()).isEmpty(),
+                     qPrintable(arrivalFault(area, QApplication::focusWidget()) + QStringLiteral(": ")
+                                + describe(QApplication::focusWidget())));
     }
 
     // From the focus, every control of the area is reached by arrow moves (the real
-    // traversal, key by key); inside a layer, no arrow or Tab leaves it.
+    // traversal, key by key); inside a layer, no arrow or Tab leaves it. Depth first:
+    // a control is explored as soon as it is reached, before a move that scrolls the
+    // page away drops it (rails build only the cards in view).
     void expectArrowsReachEverything(QWidget *area, bool modal)
     {
         const QString location = appRouter().location();
@@ -129,7 +166,7 @@ class KeyboardWalkTest : public QObject {
                                                              .arg(key).arg(start, describe(now))));
             if (now && !seen.contains(now) && contains(area, now)) {
                 seen.insert(now);
-                queue.append(now);
+                queue.prepend(now);
             }
         };
         while (!queue.isEmpty()) {
@@ -364,8 +401,6 @@ private slots:
         QTest::keyClick(control, Qt::Key_Down);
         settle();
         QWidget *row = shown(QStringLiteral("explore-results:tracks:row:sg2"));
-        if (from == QLatin1String("explore-filters-button"))
-            QEXPECT_FAIL("", "the sidebar item beside Filters scores nearer than the wide row below it", Continue);
         QVERIFY2(contains(row, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
     }
 

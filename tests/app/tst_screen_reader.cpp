@@ -4,13 +4,16 @@
 #include "app/startup/PlatformLayers.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/widgets/sheets/PickerCheckTile.h"
 #include "features/explore/widgets/ExploreTabRow.h"
 #include "features/settings/widgets/SettingsRows.h"
 #include "FirstLaunchHome.h"
+#include "InterfaceLanguage.h"
 #include "l10n/AppLocalizations.h"
 #include "main.h"
 #include "platform/glass/GlassSegmentedControl.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/glass/ModalFocus.h"
 #include "platform/router/Router.h"
 
 #include <QAbstractScrollArea>
@@ -125,6 +128,35 @@ class ScreenReaderTest : public QObject {
         settle();
     }
 
+    // Opens the location and selects the named control there by keys: focus, then Return.
+    QWidget *selectOn(const QString &location, const QString &name)
+    {
+        go(location);
+        QWidget *control = nullptr;
+        if (!QTest::qWaitFor([&] { return (control = m_window->findChild<QWidget *>(name)) && control->isVisible(); }))
+            return nullptr;
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        return control;
+    }
+
+    // By keys: the language row of Settings, then the other language in its picker.
+    void switchLanguageInSettings(const QString &to)
+    {
+        QVERIFY(selectOn(QStringLiteral("/settings"), QStringLiteral("appearance-language")));
+        QWidget *picker = nullptr;
+        QTRY_VERIFY((picker = ModalFocus::topIn(m_window)));
+        PickerCheckTile *other = nullptr;
+        for (PickerCheckTile *tile : picker->findChildren<PickerCheckTile *>())
+            if (!tile->isSelected())
+                other = tile;
+        QVERIFY(other);
+        other->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(other, Qt::Key_Return);
+        QTRY_COMPARE(appSettings().languageCode(), to);
+        settle();
+    }
+
     // The shown controls a reader is told it can focus.
     QList<QWidget *> shownFocusables() const
     {
@@ -203,6 +235,47 @@ private slots:
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(", "))));
     }
 
+    // The language switched live, in Settings or while Home shows: on Home, every control
+    // reads in the new language, the account button included.
+    void homeReadsInTheLanguageSwitchedTo_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("inSettings");
+        for (const bool inSettings : {true, false}) {
+            const char *where = inSettings ? "in settings" : "on home";
+            QTest::addRow("to English %s", where) << QStringLiteral("fa") << QStringLiteral("en") << inSettings;
+            QTest::addRow("to Persian %s", where) << QStringLiteral("en") << QStringLiteral("fa") << inSettings;
+        }
+    }
+    void homeReadsInTheLanguageSwitchedTo()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, inSettings);
+        // Home built anew in the first language.
+        QCoro::waitFor(appSettings().setLanguage(from));
+        go(QStringLiteral("/library"));
+        go(QStringLiteral("/"));
+        QTRY_VERIFY(m_window->findChild<QWidget *>(QStringLiteral("account")));
+        if (inSettings) {
+            switchLanguageInSettings(to);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        } else {
+            QCoro::waitFor(appSettings().setLanguage(to));
+        }
+        settle();
+
+        QStringList misread;
+        for (QWidget *widget : shownFocusables()) {
+            const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+            if (!test::readsInLanguage(name, to))
+                misread << describe(widget) + QStringLiteral(": ") + name;
+        }
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join(QStringLiteral(", "))));
+    }
+
     // Switches read as check boxes with their state, tab rows as tab lists with their
     // tabs, and a picker row with its current choice.
     void controlsReadWithTheirRoleAndState()
@@ -252,11 +325,8 @@ private slots:
     void theFullPlayerHidesWhatIsBehindIt()
     {
         QCoro::waitFor(appSettings().setLanguage(QStringLiteral("en")));
-        go(QStringLiteral("/album/al1"));
-        QWidget *play = nullptr;
-        QTRY_VERIFY((play = m_window->findChild<QWidget *>(QStringLiteral("detail-action:play"))) && play->isVisible());
-        play->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(play, Qt::Key_Return);
+        QWidget *play = selectOn(QStringLiteral("/album/al1"), QStringLiteral("detail-action:play"));
+        QVERIFY(play);
         QWidget *player = nullptr;
         QTRY_VERIFY((player = m_window->findChild<QWidget *>(QStringLiteral("player-overlay"))) && player->isVisible());
         settle();

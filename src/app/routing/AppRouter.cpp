@@ -4,6 +4,7 @@
 #include "app/shell/AppShellFrame.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/storage/KeyValueStore.h"
 #include "DeferredRoute.h"
@@ -195,9 +196,11 @@ QString currentActiveProfileId() { return activeProfileId().value(); }
 
 Page appPage(std::function<QWidget *()> create, const RouteState &state, const QString &pageKey)
 {
-    // Every page takes focus on arrival; one that places its own got there first.
+    // Every page takes focus on arrival; one that places its own got there first. A
+    // page is a focus scope: arrows stay on it while it has a control that way.
     return Page{pageKey.isEmpty() ? state.pageKey() : pageKey, [create = std::move(create)] {
                     QWidget *page = create();
+                    FocusTree::markScope(page);
                     DpadInitialFocus::attach(page);
                     return page;
                 }};

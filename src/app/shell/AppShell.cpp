@@ -3,6 +3,7 @@
 #include "AppShellSources.h"
 #include "ContentUpdatedNotice.h"
 #include "core/focus/DpadTabBar.h"
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -83,6 +84,8 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
 
     m_downloadsButton = new AppIconButton(GlassGlyph::download, texts.navDownloads, m_behind);
     m_downloadsButton->setObjectName(QStringLiteral("app-shell-downloads-fab"));
+    // It floats over the page, so the page's arrow moves reach it.
+    FocusTree::floatOver(m_downloadsButton, m_pageArea);
     m_downloadsButton->setOnPressed(
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
 

@@ -63,7 +63,7 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, const QPointF &c
 {
     QWidget *best = nullptr;
     qreal bestScore = 0;
-    for (QWidget *candidate : FocusTree::traversalDescendants(scope)) {
+    for (QWidget *candidate : FocusTree::directionalCandidates(scope)) {
         if (candidate == current)
             continue;
         if (confinedTo) {

@@ -2,6 +2,7 @@
 
 #include "platform/glass/ModalFocus.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -10,6 +11,9 @@ namespace zel {
 namespace {
 
 constexpr char scopeProperty[] = "zel_focus_scope";
+constexpr char floatingProperty[] = "zel_focus_floating";
+
+using FloatingControls = QList<QPointer<QWidget>>;
 
 void collect(const QWidget *parent, QList<QWidget *> &out)
 {
@@ -71,6 +75,31 @@ QList<QWidget *> traversalDescendants(const QWidget *scope)
     QList<QWidget *> out;
     if (scope && canScopeTakeFocus(scope))
         collect(scope, out);
+    return out;
+}
+
+void floatOver(QWidget *control, QWidget *area)
+{
+    auto floating = area->property(floatingProperty).value<FloatingControls>();
+    floating.append(control);
+    area->setProperty(floatingProperty, QVariant::fromValue(floating));
+}
+
+QList<QWidget *> directionalCandidates(const QWidget *scope)
+{
+    if (!scope || !canScopeTakeFocus(scope))
+        return {};
+    QList<QWidget *> out = traversalDescendants(scope);
+    // Up to the first scope above: what floats over an area belongs to the outermost
+    // scopes inside it.
+    for (const QWidget *w = scope; w; w = w->parentWidget()) {
+        if (w != scope && isScope(w))
+            break;
+        for (const QPointer<QWidget> &control : w->property(floatingProperty).value<FloatingControls>()) {
+            if (control && isCandidate(control) && !isInside(control, scope) && !out.contains(control.data()))
+                out.append(control.data());
+        }
+    }
     return out;
 }
 

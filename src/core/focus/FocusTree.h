@@ -31,6 +31,14 @@ bool canScopeTakeFocus(const QWidget *scope);
 // The candidates below the scope (through nested scopes), in tree order.
 QList<QWidget *> traversalDescendants(const QWidget *scope);
 
+// A control floating over an area (the shell's downloads button over the page) is,
+// for arrow moves, also a control of the outermost scopes inside that area: a page
+// that keeps arrows to itself still reaches what floats over it.
+void floatOver(QWidget *control, QWidget *area);
+// The candidates of an arrow move within the scope: its traversal descendants, then
+// the controls floating over it.
+QList<QWidget *> directionalCandidates(const QWidget *scope);
+
 // The widget's rectangle in its window's coordinates.
 QRect windowRect(const QWidget *widget);
 bool isInside(const QWidget *widget, const QWidget *ancestor);

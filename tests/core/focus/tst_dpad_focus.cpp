@@ -179,6 +179,46 @@ private slots:
         QCOMPARE(SectionFocusRegistry::instance().rememberedItem(QStringLiteral("bottom")), QStringLiteral("3"));
     }
 
+    // A page is a scope: Down from the start of its toolbar goes to the wide row below,
+    // not to the nearer navigation item beside the page, and a button floating over the
+    // page is one of its stops although the page goes on below it.
+    void aPageKeepsArrowsAndReachesWhatFloatsOverIt()
+    {
+        Window w;
+        auto *navigation = new QWidget(&w.root);
+        navigation->setGeometry(0, 0, 100, 600);
+        FocusTree::markScope(navigation);
+        w.tile(QStringLiteral("nav"), QRect(10, 110, 80, 40), navigation);
+        auto *area = new QWidget(&w.root);
+        area->setGeometry(110, 0, 690, 600);
+        auto *page = new QWidget(area);
+        page->setGeometry(0, 0, 690, 1000);
+        FocusTree::markScope(page);
+        auto *toolbar = new QWidget(page);
+        toolbar->setGeometry(0, 0, 690, 60);
+        SectionFocusScope::attach(toolbar, QStringLiteral("toolbar"));
+        SectionFocusItem::tag(w.tile(QStringLiteral("filters"), QRect(10, 10, 100, 40), toolbar), QStringLiteral("filters"));
+        w.tile(QStringLiteral("row"), QRect(10, 100, 660, 60), page);
+        w.tile(QStringLiteral("upper"), QRect(560, 300, 100, 40), page);
+        w.tile(QStringLiteral("beyond"), QRect(560, 900, 100, 40), page);
+        Tile *fab = w.tile(QStringLiteral("fab"), QRect(690, 500, 50, 50));
+        FocusTree::floatOver(fab, area);
+        w.show();
+
+        w.root.findChild<QWidget *>(QStringLiteral("filters"))->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("row"));
+        w.root.findChild<QWidget *>(QStringLiteral("upper"))->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("fab"));
+        press(Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("upper"));
+        // Past the page's edge, the move goes on outside it.
+        w.root.findChild<QWidget *>(QStringLiteral("filters"))->setFocus();
+        press(Qt::Key_Left);
+        QCOMPARE(focusedName(), QStringLiteral("nav"));
+    }
+
     void rightToLeftReadsFromTheRight()
     {
         Window w(Qt::RightToLeft);

@@ -7,6 +7,7 @@
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/navigation/ScrollMemory.h"
+#include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/media/CardPreview.h"
 #include "core/widgets/media/GlassMediaCard.h"
@@ -35,7 +36,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
 {
     setObjectName(QStringLiteral("home"));
     const AppLocalizations &l10n = appLocalizations();
-    new PageTitle(this, l10n.homeTitle);
+    m_title = new PageTitle(this, l10n.homeTitle);
 
     m_scroll = pageScrollArea(QStringLiteral("home-scroll"), this);
     // The page paints the glass background itself: being opaque, it scrolls by moving
@@ -54,6 +55,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     layout->addWidget(m_scroll);
 
     connect(m_controller, &ChangeNotifier::changed, this, &HomeScreen::rebuild);
+    connect(&appSettings(), &ChangeNotifier::changed, this, &HomeScreen::followLanguage);
     rebuild();
     DpadInitialFocus::attach(this);
 }
@@ -83,6 +85,15 @@ void HomeScreen::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void HomeScreen::followLanguage()
+{
+    if (appSettings().languageCode() == m_builtLanguage)
+        return;
+    m_title->setPageTitle(appLocalizations().homeTitle);
+    m_shown = Shown::none;
+    rebuild();
+}
+
 void HomeScreen::rebuild()
 {
     const AppLocalizations &l10n = appLocalizations();
@@ -97,6 +108,7 @@ void HomeScreen::rebuild()
     if (next == m_shown && (next != Shown::content || (feed == m_shownFeed && widthBand() == m_shownBand)))
         return;
     m_shown = next;
+    m_builtLanguage = appSettings().languageCode();
     m_shownFeed = next == Shown::content ? feed : std::nullopt;
     m_shownBand = widthBand();
 

@@ -12,6 +12,7 @@ namespace zel {
 class DemoCatalogRepository;
 class HomeHeroSlider;
 class MediaSection;
+class PageTitle;
 class SliderItem;
 
 struct HomeScreenTokens {
@@ -23,7 +24,7 @@ struct HomeScreenTokens {
 // The home page ("/"): the header, the hero of featured slides and one rail per
 // section that has something to show, over the home load; a skeleton while the first
 // feed loads, an error with retry, and an empty state that leads to explore. F5
-// reloads.
+// reloads. Its texts follow a change of language at once.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ protected:
 
 private:
     void rebuild();
+    void followLanguage();
     QWidget *buildContent(const HomeFeed &feed);
     QWidget *buildSection(const MediaSection &section, qreal screenWidth);
     void openSlide(const SliderItem &slide);
@@ -52,6 +54,8 @@ private:
     int widthBand() const;
 
     HomeLoadController *m_controller;
+    PageTitle *m_title;
+    QString m_builtLanguage;
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
     QWidget *m_body = nullptr;

@@ -5,6 +5,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
+#include "core/settings/SettingsService.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "features/auth/data/AppAuthRepository.h"
@@ -50,6 +51,13 @@ HomeHeader::HomeHeader(qreal horizontalPadding, QWidget *parent) : QWidget(paren
     row->addWidget(section);
 
     connect(&appAuthRepository(), &AuthRepository::authState, this, &HomeHeader::showSession);
+    connect(&appSettings(), &ChangeNotifier::changed, this, &HomeHeader::showTexts);
+    showSession();
+}
+
+void HomeHeader::showTexts()
+{
+    m_title->setText(appLocalizations().homeTitle);
     showSession();
 }
 

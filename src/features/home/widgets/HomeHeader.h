@@ -18,6 +18,7 @@ struct HomeHeaderTokens {
 
 // The top of the home page: the page title and, in the focus section "home:header",
 // the account button (sign in, or the signed-in user's avatar); both open "/auth".
+// Its texts follow a change of language at once.
 class HomeHeader : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
 
 private:
     void showSession();
+    void showTexts();
 
     GlassLabel *m_title;
     AppIconButton *m_account;
