@@ -425,6 +425,24 @@ private slots:
         QTRY_VERIFY2(contains(page, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
     }
 
+    // Back on a page, the focus returns to the control the user left it on.
+    void aPageLeftAndComeBackToKeepsTheFocusedControl()
+    {
+        setLanguage(QStringLiteral("en"));
+        arriveAt(QStringLiteral("/library/playlist/") + m_playlistId);
+        expectFocusOnArrival(m_window);
+        QWidget *shuffle = nullptr;
+        QTRY_VERIFY((shuffle = shown(QStringLiteral("playlist-shuffle"))));
+        shuffle->setFocus(Qt::TabFocusReason);
+        appRouter().go(QStringLiteral("/explore"));
+        QTRY_COMPARE(QUrl(appRouter().location()).path(), QStringLiteral("/explore"));
+        expectFocusOnArrival(m_window);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QUrl(appRouter().location()).path(), QStringLiteral("/library/playlist/") + m_playlistId);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("playlist-shuffle"));
+    }
+
     // Steps: a location is opened as a link opens it (a new entry), "@name" selects that
     // control by keys, "esc" presses Escape where the focus is, "sign-in" signs in with
     // the demo account, "form-sign-in" with it on the form shown, "through" presses

@@ -4,6 +4,7 @@
 #include "app/shell/AppShellFrame.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusRoute.h"
 #include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/storage/KeyValueStore.h"
@@ -197,10 +198,13 @@ QString currentActiveProfileId() { return activeProfileId().value(); }
 Page appPage(std::function<QWidget *()> create, const RouteState &state, const QString &pageKey)
 {
     // Every page takes focus on arrival; one that places its own got there first. A
-    // page is a focus scope: arrows stay on it while it has a control that way.
-    return Page{pageKey.isEmpty() ? state.pageKey() : pageKey, [create = std::move(create)] {
+    // page is a focus scope: arrows stay on it while it has a control that way. Its key
+    // lets its sections remember where the focus was, for the next visit.
+    const QString key = pageKey.isEmpty() ? state.pageKey() : pageKey;
+    return Page{key, [create = std::move(create), key] {
                     QWidget *page = create();
                     FocusTree::markScope(page);
+                    FocusRoutes::provide(page, FocusRoute{key});
                     DpadInitialFocus::attach(page);
                     return page;
                 }};
