@@ -1,6 +1,8 @@
 #include "app/AppTheme.h"
 #include "core/settings/SettingsService.h"
+#include "platform/glass/GlassListTile.h"
 
+#include <QImage>
 #include <QTest>
 #include <cmath>
 #include <QWidget>
@@ -46,6 +48,35 @@ private slots:
 
         settings.setThemeMode(AppThemeMode::dark);
         QCOMPARE(GlassTheme::of(page).brightness, GlassBrightness::dark);
+    }
+
+    // A row built before it joins a window (as pages build theirs) draws in the
+    // window's theme: the light theme's premium gold, not the dark theme's yellow.
+    void aRowDrawsInTheThemeOfItsWindow()
+    {
+        SettingsService settings;
+        settings.setThemeMode(AppThemeMode::light);
+        auto *row = new GlassListTile(QStringLiteral("Premium"));
+        const auto premium = [](const GlassTheme &theme) { return theme.premium; };
+        row->setLeadingGlyph(GlassGlyph::star, premium);
+        row->setTitleColour(premium);
+        QWidget window;
+        followThemeSetting(window, settings);
+        row->setParent(&window);
+        row->setGeometry(0, 0, 300, 48);
+        const QImage image = row->grab().toImage();
+        const auto near = [](QRgb pixel, QRgb colour) {
+            return std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour))
+                + std::abs(qBlue(pixel) - qBlue(colour)) < 12;
+        };
+        int light = 0;
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                light += near(image.pixel(x, y), GlassThemeTokens::lightPremium);
+                dark += near(image.pixel(x, y), GlassThemeTokens::darkPremium);
+            }
+        QVERIFY2(light > 20 && dark == 0, qPrintable(QStringLiteral("light %1, dark %2").arg(light).arg(dark)));
     }
 
     // The premium colour marks icons and words ("Premium", the member's star): it reads
