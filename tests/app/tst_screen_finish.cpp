@@ -13,6 +13,7 @@
 #include "features/auth/controllers/AuthController.h"
 #include "features/details/widgets/DetailSections.h"
 #include "features/home/widgets/HomeHeroSlider.h"
+#include "features/home/widgets/HomeSkeleton.h"
 #include "features/premium/widgets/PlanCard.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
@@ -123,10 +124,17 @@ class ScreenFinishTest : public QObject {
     {
         appRouter().go(location);
         QTRY_COMPARE(appRouter().location(), location);
-        QTRY_VERIFY(!m_app->shown<ShimmerPlaceholder>());
-        // Pages lay out with posted events.
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::processEvents();
+        // Pages show what they build, a skeleton while loading included, and lay out
+        // with posted events.
+        const auto settle = [] {
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+        };
+        settle();
+        const auto *view = m_window->findChild<RouterView *>();
+        QTRY_VERIFY(view->currentPage() && view->currentPage()->isVisibleTo(m_window) && !m_app->shown<ShimmerPlaceholder>()
+                    && !m_app->shown<HomeSkeleton>());
+        settle();
     }
 
     void checkPage(const QString &context)
@@ -173,16 +181,16 @@ class ScreenFinishTest : public QObject {
         }
     }
 
-    // What floats over the pages (the offline pill) covers no control, label or icon of
-    // the page.
-    void checkUncovered(QWidget *page, QWidget *floating, const QString &context)
+    // What floats over the pages (the offline pill, the downloads button) covers no
+    // control of the page, nor (unless only controls are asked for) a label or an icon.
+    void checkUncovered(QWidget *page, QWidget *floating, const QString &context, bool controlsOnly = false)
     {
         if (!floating->isVisible())
             return;
         const QRect cover(floating->mapTo(m_window, QPoint(0, 0)), floating->size());
         for (QWidget *widget : page->findChildren<QWidget *>()) {
-            const bool shown = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<GlassLabel *>(widget)
-                || qobject_cast<GlassGlyphView *>(widget);
+            const bool shown = (widget->focusPolicy() & Qt::TabFocus)
+                || (!controlsOnly && (qobject_cast<GlassLabel *>(widget) || qobject_cast<GlassGlyphView *>(widget)));
             if (!shown || !widget->isVisibleTo(m_window))
                 continue;
             const QRect seen = widget->visibleRegion().boundingRect();
@@ -384,6 +392,34 @@ private slots:
             checkUncovered(page, AppShell::of(page)->offlineIndicator(), location + QStringLiteral(" offline (") + language + u')');
         }
         m_connectivity->setOnline(true);
+    }
+
+    // Scrolled to its end, every page leaves its last controls clear of the floating
+    // downloads button, in both languages (the button sits at the left in Persian).
+    void theDownloadsButtonCoversNoControl_data() { addLanguageRows(); }
+    void theDownloadsButtonCoversNoControl()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        const QStringList screens{"/",          "/explore",  "/library",  "/library/continue-watching", "/settings",
+                                  "/register",  "/login",    "/auth",     "/premium",                   "/album/al1",
+                                  "/movie/mv1", "/series/sr1", "/artist/ar1", "/podcast/pc1"};
+        for (const QString &location : screens) {
+            open(location);
+            QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+            QWidget *button = AppShell::of(page)->downloadsButton();
+            QVERIFY(button->isVisible());
+            for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+                if (area->isVisibleTo(m_window))
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            m_window->grab().save(zel::test::screenshotPath(
+                QStringLiteral("finish-end-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
+            checkUncovered(page, button, location + QStringLiteral(" at its end (") + language + u')', true);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // Collapsed, the sidebar is one column of icons: the toggle, the destinations and the

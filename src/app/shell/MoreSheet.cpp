@@ -57,7 +57,7 @@ QWidget *buildMoreSheetContent(AppShellSources &sources)
     downloads->setTrailing(badge);
     auto *signOut = new GlassListTile(texts.moreSignOut);
     signOut->setObjectName(QStringLiteral("moreSignOut"));
-    signOut->setTitleColour(GlassTheme::of(signOut).destructive);
+    signOut->setTitleColour([](const GlassTheme &theme) { return theme.destructive; });
     QObject::connect(signOut, &QAbstractButton::clicked, signOut, [signOut] {
         startReportingFailure(confirmSignOut(signOut), QStringLiteral("sign-out confirmation"));
     });

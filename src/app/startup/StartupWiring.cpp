@@ -221,6 +221,13 @@ QCoro::Task<void> stepListeners(StartupSlots &hooks, Context)
         appCache().onProfileSwitch();
         callSlot(hooks.onActiveProfileChanged);
     });
+    // Content comes worded in the language the app asked for: after a switch it is asked
+    // for again.
+    QObject::connect(&appSettings().root(), &ChangeNotifier::changed, &appSettings(),
+                     [language = appSettings().languageCode()]() mutable {
+                         if (std::exchange(language, appSettings().languageCode()) != language)
+                             appCache().onLanguageSwitch();
+                     });
     callSlot(hooks.refreshOnIdentityChange);
     callSlot(hooks.listenToAuthEvents);
     co_return;

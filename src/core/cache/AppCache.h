@@ -23,6 +23,13 @@ public:
     // The home feed depends on the viewer; detail keys already name their viewer and
     // explore rails do not depend on one, so only home is dropped.
     void onProfileSwitch() { m_home.clear(); }
+    // Everything here is worded in the language the app asked for.
+    void onLanguageSwitch()
+    {
+        m_home.clear();
+        m_details.clear();
+        m_explore.clear();
+    }
 
 private:
     Cache m_home{homeEntries};

@@ -1,5 +1,9 @@
 #include "DemoCatalog.h"
 
+#include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/ContentLabels.h"
+#include "core/l10n/NumberFormatting.h"
+#include "l10n/AppLocalizations.h"
 #include "SampleMedia.h"
 
 #include <QSet>
@@ -12,6 +16,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
+
+// One copy per language, each built on first use and kept for the process.
+template<typename Build>
+const auto &sampleInAppLanguage(Build build)
+{
+    static std::array<std::optional<decltype(build())>, 2> copies;
+    auto &copy = copies[appLocalizations().isPersian() ? 1 : 0];
+    if (!copy)
+        copy.emplace(build());
+    return *copy;
+}
 
 struct ArtistRow {
     const char *id;
@@ -98,6 +113,7 @@ struct VideoRow {
     MediaKind kind;
     const char *title;
     const char *subtitle;
+    const char *persianSubtitle;
     const char *genre;
     int year;
     double rating;
@@ -111,7 +127,7 @@ MediaItem video(const VideoRow &row)
     return MediaItem({
         .id = QString::fromLatin1(row.id),
         .title = QString::fromUtf8(row.title),
-        .subtitle = QString::fromUtf8(row.subtitle),
+        .subtitle = samplePhrase(row.subtitle, row.persianSubtitle),
         .kind = row.kind,
         .artSeed = row.artSeed,
         .source = sampleVideoSource(QString::fromLatin1(row.id)),
@@ -143,36 +159,38 @@ const QList<MediaItem> &songs()
 
 const QList<MediaItem> &movies()
 {
-    static const QList<MediaItem> items{
-        video({"mv1", MediaKind::movie, "The Last Caravan", "Film · 2h 4m", "Action", 2021, 4.3,
-               "A caravan guard crosses the salt desert with a cargo nobody will name.",
-               {QStringLiteral("Violence"), QStringLiteral("Language")}, 31}),
-        video({"mv2", MediaKind::movie, "Silent Harbor", "Film · 1h 52m", "Thriller", 2019, 4.0,
-               "A lighthouse keeper finds a ship that left port forty years ago.", {QStringLiteral("Violence")}, 37}),
-        video({"mv3", MediaKind::movie, "A Garden in Shiraz", "Film · 1h 38m", "Drama", 2018, 4.7,
-               "Three sisters return home to save their late mother's orchard.", kNoAdvisories, 41}),
-        video({"mv4", MediaKind::movie, "Orbit of Glass", "Film · 2h 11m", "Sci-fi", 2023, 3.9,
-               "The last crew of a failing station must choose who flies home.", kNoAdvisories, 43}),
-        video({"mv5", MediaKind::movie, "Letters from Yazd", "Film · 1h 45m", "Drama", 2016, 4.9,
-               "A postman delivers letters written decades too late.", kNoAdvisories, 47}),
-    };
-    return items;
+    return sampleInAppLanguage([] {
+        return QList<MediaItem>{
+            video({"mv1", MediaKind::movie, "The Last Caravan", "Film · 2h 4m", "فیلم · ۲ ساعت ۴ دقیقه", "Action", 2021, 4.3,
+                   "A caravan guard crosses the salt desert with a cargo nobody will name.",
+                   {QStringLiteral("Violence"), QStringLiteral("Language")}, 31}),
+            video({"mv2", MediaKind::movie, "Silent Harbor", "Film · 1h 52m", "فیلم · ۱ ساعت ۵۲ دقیقه", "Thriller", 2019, 4.0,
+                   "A lighthouse keeper finds a ship that left port forty years ago.", {QStringLiteral("Violence")}, 37}),
+            video({"mv3", MediaKind::movie, "A Garden in Shiraz", "Film · 1h 38m", "فیلم · ۱ ساعت ۳۸ دقیقه", "Drama", 2018, 4.7,
+                   "Three sisters return home to save their late mother's orchard.", kNoAdvisories, 41}),
+            video({"mv4", MediaKind::movie, "Orbit of Glass", "Film · 2h 11m", "فیلم · ۲ ساعت ۱۱ دقیقه", "Sci-fi", 2023, 3.9,
+                   "The last crew of a failing station must choose who flies home.", kNoAdvisories, 43}),
+            video({"mv5", MediaKind::movie, "Letters from Yazd", "Film · 1h 45m", "فیلم · ۱ ساعت ۴۵ دقیقه", "Drama", 2016, 4.9,
+                   "A postman delivers letters written decades too late.", kNoAdvisories, 47}),
+        };
+    });
 }
 
 const QList<MediaItem> &series()
 {
-    static const QList<MediaItem> items{
-        video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "Thriller", 2022, 4.5,
-               "A harbour city floods every night, and someone is using the tide to hide the truth.",
-               {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51}),
-        video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "Drama", 2020, 4.4,
-               "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53}),
-        video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "Mystery", 2021, 4.1,
-               "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57}),
-        video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "Sci-fi", 2024, 4.0,
-               "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59}),
-    };
-    return items;
+    return sampleInAppLanguage([] {
+        return QList<MediaItem>{
+            video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "سریال · ۲ فصل", "Thriller", 2022, 4.5,
+                   "A harbour city floods every night, and someone is using the tide to hide the truth.",
+                   {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51}),
+            video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "سریال · ۳ فصل", "Drama", 2020, 4.4,
+                   "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53}),
+            video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "سریال · ۱ فصل", "Mystery", 2021, 4.1,
+                   "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57}),
+            video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "سریال · ۲ فصل", "Sci-fi", 2024, 4.0,
+                   "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59}),
+        };
+    });
 }
 
 const MediaItem &byId(const QList<MediaItem> &items, QLatin1StringView id)
@@ -194,23 +212,23 @@ QList<MediaItem> pick(const QList<MediaItem> &items, std::initializer_list<const
 
 HomeFeed buildHomeFeed()
 {
-    const MediaItem f1 = video({"f1", MediaKind::series, "Shadows of Kerman", "New series · Season 1", "Thriller",
+    const MediaItem f1 = video({"f1", MediaKind::series, "Shadows of Kerman", "New series · Season 1", "سریال جدید · فصل ۱", "Thriller",
                                 2025, 4.6, "A detective returns to the desert town that made her leave.",
                                 kNoAdvisories, 101});
-    const MediaItem f2 = video({"f2", MediaKind::series, "The Glass Garden", "Only on ZELVANTA", "Drama", 2025, 4.5,
+    const MediaItem f2 = video({"f2", MediaKind::series, "The Glass Garden", "Only on ZELVANTA", "فقط در ZELVANTA", "Drama", 2025, 4.5,
                                 "A family of glassmakers guards a recipe older than the city.", kNoAdvisories, 103});
-    const MediaItem t1 = video({"t1", MediaKind::movie, "Desert Runner", "Film · 1h 58m", "Action", 2024, 4.2,
+    const MediaItem t1 = video({"t1", MediaKind::movie, "Desert Runner", "Film · 1h 58m", "فیلم · ۱ ساعت ۵۸ دقیقه", "Action", 2024, 4.2,
                                 "A courier races a sandstorm to deliver a promise.", kNoAdvisories, 107});
-    auto slide = [](const char *eyebrow, const MediaItem &item) {
-        return SliderItem(QString::fromLatin1(eyebrow), item.title(), item.subtitle(), item.artSeed(), item.id(), item);
+    auto slide = [](const char *eyebrow, const char *persianEyebrow, const MediaItem &item) {
+        return SliderItem(samplePhrase(eyebrow, persianEyebrow), item.title(), item.subtitle(), item.artSeed(), item.id(), item);
     };
 
-    const MediaItem h1 = video({"h1", MediaKind::series, "House of Mirrors", "S2 E4 · 23 min left", "Mystery", 2021,
+    const MediaItem h1 = video({"h1", MediaKind::series, "House of Mirrors", "S2 E4 · 23 min left", "فصل ۲ قسمت ۴ · ۲۳ دقیقه باقی‌مانده", "Mystery", 2021,
                                 4.3, "Every room of the old house shows a different year.", kNoAdvisories, 109});
     const MediaItem h2(MediaItem::Fields{
         .id = QStringLiteral("h2"),
         .title = QStringLiteral("Velvet Road"),
-        .subtitle = QStringLiteral("Album · 4 tracks left"),
+        .subtitle = samplePhrase("Album · 4 tracks left", "آلبوم · ۴ آهنگ باقی‌مانده"),
         .kind = MediaKind::song,
         .artSeed = 113,
         .source = sampleAudioSource(QStringLiteral("h2")),
@@ -219,7 +237,7 @@ HomeFeed buildHomeFeed()
         .artistId = QStringLiteral("ar3"),
         .artistName = artistName(QStringLiteral("ar3")),
     });
-    const MediaItem h3 = video({"h3", MediaKind::movie, "The Long Winter", "Film · 12 min left", "Drama", 2020, 4.4,
+    const MediaItem h3 = video({"h3", MediaKind::movie, "The Long Winter", "Film · 12 min left", "فیلم · ۱۲ دقیقه باقی‌مانده", "Drama", 2020, 4.4,
                                 "A village waits out a winter that will not end.", kNoAdvisories, 127});
 
     auto section = [](const char *id, const char *title, QList<MediaItem> items) {
@@ -227,7 +245,8 @@ HomeFeed buildHomeFeed()
     };
     QList<MediaItem> albums = demoAlbumItems();
     return HomeFeed(
-        {slide("NEW SERIES", f1), slide("ONLY HERE", f2), slide("IN THE SPOTLIGHT", t1)},
+        {slide("NEW SERIES", "سریال جدید", f1), slide("ONLY HERE", "فقط اینجا", f2),
+         slide("IN THE SPOTLIGHT", "در کانون توجه", t1)},
         {
             section("latest_tracks", "Latest Tracks", songs()),
             section("latest_albums", "Latest Albums", albums.mid(0, 5)),
@@ -258,21 +277,22 @@ QList<MediaItem> buildCatalogOnlyItems()
         const char *id;
         const char *title;
         const char *subtitle;
+        const char *persianSubtitle;
         const char *genre;
         qint64 artSeed;
     };
     constexpr std::array<PodcastRow, 4> podcasts{{
-        {"pc1", "Story Hour", "Weekly stories", "Fiction", 131},
-        {"pc2", "Science Café", "Weekly science", "Science", 137},
-        {"pc3", "Behind the Music", "Weekly interviews", "Music", 139},
-        {"pc4", "Midnight Files", "Weekly true crime", "True crime", 149},
+        {"pc1", "Story Hour", "Weekly stories", "داستان‌های هفتگی", "Fiction", 131},
+        {"pc2", "Science Café", "Weekly science", "علم هفتگی", "Science", 137},
+        {"pc3", "Behind the Music", "Weekly interviews", "گفت‌وگوهای هفتگی", "Music", 139},
+        {"pc4", "Midnight Files", "Weekly true crime", "جنایی واقعی هفتگی", "True crime", 149},
     }};
     QList<MediaItem> items;
     for (const PodcastRow &podcast : podcasts) {
         items.append(MediaItem({
             .id = QString::fromLatin1(podcast.id),
             .title = QString::fromUtf8(podcast.title),
-            .subtitle = QString::fromUtf8(podcast.subtitle),
+            .subtitle = samplePhrase(podcast.subtitle, podcast.persianSubtitle),
             .kind = MediaKind::podcast,
             .artSeed = podcast.artSeed,
             .source = sampleAudioSource(QString::fromLatin1(podcast.id)),
@@ -283,7 +303,7 @@ QList<MediaItem> buildCatalogOnlyItems()
         items.append(MediaItem({
             .id = QString::fromLatin1(artist.id),
             .title = QString::fromUtf8(artist.name),
-            .subtitle = QStringLiteral("Artist"),
+            .subtitle = samplePhrase("Artist", "هنرمند"),
             .kind = MediaKind::artist,
             .artSeed = artist.artSeed,
         }));
@@ -323,6 +343,7 @@ QList<MediaItem> buildFillerItems()
 {
     constexpr int perKind = 12;
     const std::array kinds{MediaKind::song, MediaKind::movie, MediaKind::series, MediaKind::podcast, MediaKind::artist};
+    const AppLocalizations &l10n = appLocalizations();
     QList<MediaItem> items;
     int running = 0;
     for (int k = 0; k < int(kinds.size()); ++k) {
@@ -353,16 +374,16 @@ QList<MediaItem> buildFillerItems()
                 break;
             }
             case MediaKind::podcast:
-                fields.subtitle = fields.genre.value_or(QString()) + QStringLiteral(" · Weekly");
+                fields.subtitle = localizedGenre(*fields.genre, l10n) + samplePhrase(" · Weekly", " · هفتگی");
                 fields.source = sampleAudioSource(fields.id);
                 break;
             case MediaKind::movie:
             case MediaKind::series:
-                fields.subtitle = fields.genre.value_or(QString()) + QStringLiteral(" · ") + QString::number(*fields.year);
+                fields.subtitle = localizedGenre(*fields.genre, l10n) + QStringLiteral(" · ") + localizeDigits(QString::number(*fields.year), l10n);
                 fields.source = sampleVideoSource(fields.id);
                 break;
             case MediaKind::artist:
-                fields.subtitle = QStringLiteral("Artist");
+                fields.subtitle = samplePhrase("Artist", "هنرمند");
                 break;
             case MediaKind::album: break;
             }
@@ -518,26 +539,22 @@ QHash<QString, ArtistProfile> buildArtistProfiles()
 
 const HomeFeed &demoHomeFeed()
 {
-    static const HomeFeed feed = buildHomeFeed();
-    return feed;
+    return sampleInAppLanguage([] { return buildHomeFeed(); });
 }
 
 const QList<MediaItem> &demoCatalogOnlyItems()
 {
-    static const QList<MediaItem> items = buildCatalogOnlyItems();
-    return items;
+    return sampleInAppLanguage([] { return buildCatalogOnlyItems(); });
 }
 
 const QList<MediaItem> &exploreFillerItems()
 {
-    static const QList<MediaItem> items = buildFillerItems();
-    return items;
+    return sampleInAppLanguage([] { return buildFillerItems(); });
 }
 
 const QList<MediaItem> &allCatalogItems()
 {
-    static const QList<MediaItem> items = buildAllCatalogItems();
-    return items;
+    return sampleInAppLanguage([] { return buildAllCatalogItems(); });
 }
 
 const QList<MediaItem> &demoAlbumItems()
@@ -560,19 +577,23 @@ const QHash<QString, ArtistProfile> &demoArtistProfiles()
 
 const QHash<QString, MediaItem> &demoCatalogById()
 {
-    static const QHash<QString, MediaItem> byId = [] {
+    return sampleInAppLanguage([] {
         QHash<QString, MediaItem> map;
         for (const MediaItem &item : allCatalogItems() + demoAlbumItems())
             map.insert(item.id(), item);
         return map;
-    }();
-    return byId;
+    });
 }
 
 const QHash<QString, SeriesDetail> &demoSeriesDetails()
 {
     static const QHash<QString, SeriesDetail> details{{QStringLiteral("sr1"), buildNeonTide()}};
     return details;
+}
+
+QString samplePhrase(const char *english, const char *persian)
+{
+    return QString::fromUtf8(appLocalizations().isPersian() ? persian : english);
 }
 
 QList<MediaItem> exploreItems(const QString &query, std::optional<MediaKind> kind)

@@ -12,7 +12,8 @@
 
 // The built-in sample catalogue: the content of the demo repositories that stand behind
 // every remote one, the source of content-sync revalidation and the last fallback when
-// an id must be resolved to an item. Built on first use, immutable, kept for the process.
+// an id must be resolved to an item. It answers in the app's language, as the service
+// does: one copy per language, each built on first use, immutable, kept for the process.
 namespace zel {
 
 // The home feed: three slides, the history row, ten rails, featured and trending.
@@ -38,6 +39,9 @@ const QHash<QString, MediaItem> &demoCatalogById();
 
 // Series sr1 with two seasons of three episodes, by series id.
 const QHash<QString, SeriesDetail> &demoSeriesDetails();
+
+// A phrase of the sample prose in the app's language.
+QString samplePhrase(const char *english, const char *persian);
 
 // The sample search: items whose title or subtitle contains the trimmed query, any
 // letter case, optionally of one kind only; every item (of that kind) for an empty query.

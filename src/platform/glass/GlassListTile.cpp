@@ -44,16 +44,16 @@ void GlassListTile::setSubtitle(const QString &subtitle)
     update();
 }
 
-void GlassListTile::setLeadingGlyph(GlassGlyph glyph, const QColor &colour)
+void GlassListTile::setLeadingGlyph(GlassGlyph glyph, Ink colour)
 {
     m_glyph = glyph;
-    m_glyphColour = colour;
+    m_glyphColour = std::move(colour);
     update();
 }
 
-void GlassListTile::setTitleColour(const QColor &colour)
+void GlassListTile::setTitleColour(Ink colour)
 {
-    m_titleColour = colour;
+    m_titleColour = std::move(colour);
     update();
 }
 
@@ -132,7 +132,7 @@ void GlassListTile::paintEvent(QPaintEvent *)
         const QRect glyph(content.left(), content.center().y() - int(Tokens::glyphSize / 2), int(Tokens::glyphSize),
                           int(Tokens::glyphSize));
         GlassGlyphs::paint(painter, m_glyph, QStyle::visualRect(direction, rect(), glyph),
-                           m_glyphColour.isValid() ? m_glyphColour : theme.onSurface);
+                           m_glyphColour ? m_glyphColour(theme) : theme.onSurface);
         content.setLeft(glyph.right() + 1 + Tokens::gap);
     }
     if (m_trailing)
@@ -145,7 +145,7 @@ void GlassListTile::paintEvent(QPaintEvent *)
     qreal y = content.top() + (content.height() - block) / 2;
     const QRectF titleBox(content.left(), y, content.width(), GlassText::lineHeight(title));
     GlassText::drawLine(painter, QStyle::visualRect(direction, rect(), titleBox.toAlignedRect()), text(), title,
-                        m_titleColour.isValid() ? m_titleColour : theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter,
+                        m_titleColour ? m_titleColour(theme) : theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter,
                         direction);
     if (!m_subtitle.isEmpty()) {
         y += GlassText::lineHeight(title) + Tokens::subtitleGap;

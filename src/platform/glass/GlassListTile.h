@@ -4,6 +4,8 @@
 #include "GlassGlyph.h"
 #include "GlassSurface.h"
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace zel {
@@ -28,9 +30,13 @@ class GlassListTile : public GlassButtonBase {
 public:
     explicit GlassListTile(const QString &title, QWidget *parent = nullptr);
 
+    // A colour of the theme the tile is drawn in, read when it paints: the tile may be
+    // built before it is in a themed window, and the theme may change.
+    using Ink = std::function<QColor(const GlassTheme &)>;
+
     void setSubtitle(const QString &subtitle);
-    void setLeadingGlyph(GlassGlyph glyph, const QColor &colour = QColor());
-    void setTitleColour(const QColor &colour);
+    void setLeadingGlyph(GlassGlyph glyph, Ink colour = {});
+    void setTitleColour(Ink colour);
     // Takes ownership; placed centred at the end edge.
     void setTrailing(QWidget *trailing);
     QWidget *trailing() const { return m_trailing; }
@@ -55,8 +61,8 @@ protected:
 private:
     QString m_subtitle;
     GlassGlyph m_glyph = GlassGlyph::none;
-    QColor m_glyphColour;
-    QColor m_titleColour;
+    Ink m_glyphColour;
+    Ink m_titleColour;
     QWidget *m_trailing = nullptr;
 };
 

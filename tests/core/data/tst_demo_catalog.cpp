@@ -1,4 +1,5 @@
 #include "DemoLookup.h"
+#include "ScopedLanguage.h"
 #include "SampleMediaTable.h"
 #include "core/data/SampleMedia.h"
 
@@ -31,6 +32,9 @@ const MediaItem &item(const QString &id) { return test::demoItem(id); }
 
 class DemoCatalogTest : public QObject {
     Q_OBJECT
+    // The catalogue's fixed prose is its English one.
+    test::ScopedLanguage m_language{QStringLiteral("en")};
+
 private slots:
     void homeRailsAreExactlyTheFixedOnes_data()
     {
@@ -124,6 +128,31 @@ private slots:
             QCOMPARE(item(id).subtitle(), QStringLiteral("Artist"));
         for (const QString &id : split("pc1 pc2 pc3 pc4"))
             QVERIFY(item(id).kind() == MediaKind::podcast && item(id).source()->audioUrl());
+    }
+
+    // In Persian the catalogue's lines about its items read in Persian, numbers in
+    // Persian digits; only titles and the brand stay Latin.
+    void persianLinesHaveNoLatinLettersOrDigits()
+    {
+        m_language.set(QStringLiteral("fa"));
+        const HomeFeed &feed = demoHomeFeed();
+        QList<std::pair<QString, QString>> lines;
+        for (const SliderItem &slide : feed.sliders())
+            lines.append({slide.itemId().value_or(QString()), slide.eyebrow()});
+        for (const HistoryEntry &entry : feed.history())
+            lines.append({entry.item().id(), entry.item().subtitle()});
+        for (const MediaItem &entry : allCatalogItems())
+            if (entry.kind() != MediaKind::song)
+                lines.append({entry.id(), entry.subtitle()});
+        m_language.set(QStringLiteral("en"));
+        const QString brand = QStringLiteral("ZELVANTA");
+        for (const auto &[id, line] : lines) {
+            QVERIFY2(!line.isEmpty(), qPrintable(id));
+            const QString unbranded = QString(line).remove(brand);
+            for (const QChar c : unbranded)
+                QVERIFY2(c.unicode() > 0x7f || !c.isLetterOrNumber(), qPrintable(id + QStringLiteral(": ") + line));
+        }
+        QCOMPARE(valueAt(demoCatalogById(), QStringLiteral("mv3")).subtitle(), QStringLiteral("Film · 1h 38m"));
     }
 
     void fillerHasTwelveOfEveryKindButAlbum()

@@ -6,6 +6,12 @@ class QWidget;
 
 namespace zel {
 
+struct PageScrollTokens {
+    // What a page's scroll content leaves free below its last control: the shell's
+    // floating downloads button sits in that band when the page is scrolled to its end.
+    static constexpr int floatingButtonClearance = 96;
+};
+
 // The vertical scroll view of a page: frameless, see-through, no focus of its own (its
 // content takes it), resizing what it holds, never scrolling sideways, with the kit's
 // scroll bars.

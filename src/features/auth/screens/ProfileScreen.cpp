@@ -213,8 +213,9 @@ QWidget *ProfileScreen::guestView()
         column->addWidget(new DemoNote(l10n.authDemoNoteCredentials));
     }
     auto *premium = tile(QStringLiteral("hub-premium"), l10n.hubPremiumTile, [] { goOrReplace(QStringLiteral("/premium")); });
-    premium->setLeadingGlyph(GlassGlyph::star, GlassTheme::of(this).premium);
-    premium->setTitleColour(GlassTheme::of(this).premium);
+    const auto premiumInk = [](const GlassTheme &theme) { return theme.premium; };
+    premium->setLeadingGlyph(GlassGlyph::star, premiumInk);
+    premium->setTitleColour(premiumInk);
     premium->setTrailing(new DirectionalChevron);
     column->addWidget(section(QString(), {premium}));
     column->addWidget(section(l10n.hubAppSection, {tile(QStringLiteral("hub-settings"), l10n.hubSettings, [] {
@@ -366,7 +367,7 @@ QWidget *ProfileScreen::signedInView(const Session &session)
                          [this] { startReportingFailure(confirmLogout(false), QStringLiteral("sign-out")); });
     auto *signOutAll = tile(QStringLiteral("hub-sign-out-all"), l10n.hubSignOutAll,
                             [this] { startReportingFailure(confirmLogout(true), QStringLiteral("sign-out")); });
-    const QColor red = GlassTheme::of(this).error();
+    const auto red = [](const GlassTheme &theme) { return theme.error(); };
     signOut->setTitleColour(red);
     signOutAll->setTitleColour(red);
     column->addWidget(section(QString(), {signOut, signOutAll}));

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -54,7 +55,7 @@ DetailScaffold::DetailScaffold(Options options, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
-    m_column->setContentsMargins(0, 0, 0, DetailLayoutTokens::bottomGap);
+    m_column->setContentsMargins(0, 0, 0, std::max(DetailLayoutTokens::bottomGap, PageScrollTokens::floatingButtonClearance));
     m_column->setSpacing(0);
     if (m_options.hero)
         m_column->addWidget(m_options.hero);

@@ -4,6 +4,8 @@
 #include "BuiltInExploreCatalogue.h"
 #include "core/cache/AppCache.h"
 #include "core/data/DemoCatalog.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/ContentLabels.h"
 #include "core/network/ApiClient.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/OfflineMiss.h"
@@ -26,7 +28,7 @@ QList<RailChipItem> chipsOf(const QList<GenreCategory> &genres)
 {
     QList<RailChipItem> chips;
     for (const GenreCategory &genre : genres)
-        chips.append({genre.slug, genre.name, genre.count});
+        chips.append({genre.slug, localizedGenre(genre.name, appLocalizations()), genre.count});
     return chips;
 }
 
@@ -49,17 +51,20 @@ QList<Rail> builtInRails(bool signedIn)
         moods.append({mood.value, mood.label, mood.count.value_or(0)});
 
     QList<Rail> rails{
-        {QStringLiteral("trending"), QStringLiteral("Trending Now"), RailLayout::rail, curated.mid(0, 10), {}},
-        {QStringLiteral("popular_week"), QStringLiteral("Popular This Week"), RailLayout::ranked, popular.mid(0, 10), {}},
-        {QStringLiteral("moods"), QStringLiteral("Moods"), RailLayout::chips, {}, moods},
-        {QStringLiteral("genres"), QStringLiteral("Genres"), RailLayout::chips, {},
+        {QStringLiteral("trending"), samplePhrase("Trending Now", "پرطرفدار این روزها"), RailLayout::rail,
+         curated.mid(0, 10), {}},
+        {QStringLiteral("popular_week"), samplePhrase("Popular This Week", "محبوب این هفته"), RailLayout::ranked,
+         popular.mid(0, 10), {}},
+        {QStringLiteral("moods"), samplePhrase("Moods", "حال‌وهوا"), RailLayout::chips, {}, moods},
+        {QStringLiteral("genres"), samplePhrase("Genres", "ژانرها"), RailLayout::chips, {},
          chipsOf(built_in_explore::genreCategories().mid(0, 6))},
     };
     if (signedIn) {
         QList<MediaItem> history;
         for (const HistoryEntry &entry : demoHomeFeed().history())
             history.append(entry.item());
-        rails.append({QStringLiteral("recently_viewed"), QStringLiteral("Continue Watching"), RailLayout::list, history, {}});
+        rails.append({QStringLiteral("recently_viewed"), samplePhrase("Continue Watching", "ادامه تماشا"), RailLayout::list,
+                      history, {}});
     }
     return rails;
 }

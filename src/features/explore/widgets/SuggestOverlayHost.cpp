@@ -77,8 +77,9 @@ void SuggestOverlayHost::show()
         auto *row = new GlassListTile(item.title, m_dropdown);
         row->setObjectName(QStringLiteral("%1:%2:%3").arg(int(item.type)).arg(item.kind, item.id));
         row->setSubtitle(item.subtitle);
-        row->setLeadingGlyph(glyphFor(item), GlassTheme::withAlpha(GlassTheme::of(m_field).onSurface,
-                                                                    OverlayTokens::glyphAlpha));
+        row->setLeadingGlyph(glyphFor(item), [](const GlassTheme &theme) {
+            return GlassTheme::withAlpha(theme.onSurface, OverlayTokens::glyphAlpha);
+        });
         connect(row, &QAbstractButton::clicked, this, [this, item] { select(item); });
         rows->addWidget(row);
     }

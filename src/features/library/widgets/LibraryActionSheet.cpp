@@ -22,7 +22,7 @@ QWidget *buildLibraryActionList(const QList<LibraryAction> &actions, const QStri
         auto *tile = new GlassListTile(action.label);
         tile->setObjectName(action.key);
         if (action.destructive) {
-            const QColor red = GlassTheme::of(tile).destructive;
+            const auto red = [](const GlassTheme &theme) { return theme.destructive; };
             tile->setLeadingGlyph(action.glyph, red);
             tile->setTitleColour(red);
         } else {

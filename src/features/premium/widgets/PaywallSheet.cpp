@@ -271,7 +271,9 @@ QWidget *PaywallSheet::buildBody()
     for (const auto &[glyph, text] : perkRows) {
         auto *row = new GlassListTile(text);
         row->setFocusPolicy(Qt::NoFocus);
-        row->setLeadingGlyph(glyph, GlassTheme::withAlpha(GlassTheme::of(this).label, PaywallSheetTokens::perkIconAlpha));
+        row->setLeadingGlyph(glyph, [](const GlassTheme &theme) {
+            return GlassTheme::withAlpha(theme.label, PaywallSheetTokens::perkIconAlpha);
+        });
         perks->addRow(row);
     }
     layout->addWidget(perks);

@@ -114,7 +114,10 @@ SettingsLinkRow::SettingsLinkRow(const QString &id, const QString &title, QWidge
     setTrailing(trailing);
 }
 
-void SettingsLinkRow::setDestructive() { setTitleColour(GlassTheme::of(this).error()); }
+void SettingsLinkRow::setDestructive()
+{
+    setTitleColour([](const GlassTheme &theme) { return theme.error(); });
+}
 
 QString SettingsLinkRow::value() const { return m_value->text(); }
 
