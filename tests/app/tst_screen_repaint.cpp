@@ -203,8 +203,10 @@ private slots:
         QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
         expectFresh(location, QStringLiteral("sheet closed"));
 
-        QWidget *anchor = QApplication::focusWidget();
-        QVERIFY(anchor);
+        // The focus is back on the page once the sheet is gone (on a stand-in for a control
+        // the page dropped meanwhile, within a frame or two).
+        QWidget *anchor = nullptr;
+        QTRY_VERIFY((anchor = QApplication::focusWidget()));
         auto menu = GlassMenu::show(anchor, {{.label = QStringLiteral("First")}, {.label = QStringLiteral("Second")}});
         QTRY_VERIFY(GlassOverlayHost::existing(m_window)->top());
         expectFresh(location, QStringLiteral("menu open"));

@@ -48,10 +48,19 @@ bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QStrin
 
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
 {
+    // Every file the downloads write, partial or whole: a download that began shows in
+    // them even when its toast came and went between two looks at the screen.
+    const auto files = [&app] {
+        return app.filesInHome(QStringLiteral("*.part")) + app.filesInHome(QStringLiteral("*.mp4"))
+               + app.filesInHome(QStringLiteral("*.ogg"));
+    };
+    const QStringList before = files();
     return app.pressUntil(QStringLiteral("Tab"),
                           [](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:download")); })
            && !app.press({QStringLiteral("Return")}).json.isEmpty()
-           && app.waitFor([&](const AppState &state) { return state.shows(QStringLiteral("Downloading ") + title.name); });
+           && app.waitFor([&](const AppState &state) {
+                  return state.shows(QStringLiteral("Downloading ") + title.name) || files() != before;
+              });
 }
 
 bool focusPlayPauseInFilm(WholeApp &app)

@@ -36,7 +36,7 @@ bool goToSection(WholeApp &app, const QString &label, const QString &path);
 bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QString &title);
 
 // On the title's page, moves the focus to its download button, presses it and waits
-// until the app says the title is downloading.
+// until the app says the title is downloading or its file appears.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
 
 // In the full player of a film, brings its controls up with a key and moves the focus
