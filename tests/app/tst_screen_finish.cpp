@@ -17,6 +17,7 @@
 #include "features/premium/widgets/PlanCard.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassMenu.h"
 #include "platform/glass/GlassScrollBar.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
@@ -24,6 +25,7 @@
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
@@ -420,6 +422,46 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // A sort menu offers every order the list can take, each entry whole in the window.
+    void sortMenusOfferEveryOrder_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("orders");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s movies", language) << QString::fromLatin1(language) << "/explore?tab=movies" << 8;
+            QTest::addRow("%s tracks", language) << QString::fromLatin1(language) << "/explore?tab=tracks" << 8;
+            QTest::addRow("%s artists", language) << QString::fromLatin1(language) << "/explore?tab=artists" << 1;
+        }
+    }
+    void sortMenusOfferEveryOrder()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(int, orders);
+        runTask(appSettings().setLanguage(language));
+        open(location);
+        auto *trigger = m_app->shown<QAbstractButton>(QStringLiteral("explore-sort-trigger"));
+        QVERIFY(trigger);
+        trigger->click();
+        GlassMenu *menu = nullptr;
+        QTRY_VERIFY((menu = m_app->shown<GlassMenu>()));
+        QCoreApplication::processEvents();
+        QList<QAbstractButton *> entries;
+        for (QAbstractButton *entry : menu->findChildren<QAbstractButton *>())
+            if (entry->isVisibleTo(m_window))
+                entries << entry;
+        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-sort-%1.png")
+                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        QCOMPARE(entries.size(), orders);
+        for (QAbstractButton *entry : entries) {
+            const QRect inWindow(entry->mapTo(m_window, QPoint(0, 0)), entry->size());
+            QVERIFY2(m_window->rect().contains(inWindow) && !cutByContainer(entry), qPrintable(entry->text()));
+        }
+        QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
+        QTRY_VERIFY(!m_app->shown<GlassMenu>());
     }
 
     // Collapsed, the sidebar is one column of icons: the toggle, the destinations and the
