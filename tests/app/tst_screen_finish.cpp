@@ -15,6 +15,7 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/premium/widgets/PlanCard.h"
+#include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassMenu.h"
@@ -443,6 +444,8 @@ private slots:
         QFETCH(int, orders);
         runTask(appSettings().setLanguage(language));
         open(location);
+        // The tab's orders come with its results.
+        QTRY_VERIFY(!m_app->shown<GlassActivityIndicator>());
         auto *trigger = m_app->shown<QAbstractButton>(QStringLiteral("explore-sort-trigger"));
         QVERIFY(trigger);
         trigger->click();
@@ -450,18 +453,21 @@ private slots:
         QTRY_VERIFY((menu = m_app->shown<GlassMenu>()));
         QCoreApplication::processEvents();
         QList<QAbstractButton *> entries;
-        for (QAbstractButton *entry : menu->findChildren<QAbstractButton *>())
-            if (entry->isVisibleTo(m_window))
-                entries << entry;
+        bool whole = true;
+        for (QAbstractButton *entry : menu->findChildren<QAbstractButton *>()) {
+            if (!entry->isVisibleTo(m_window))
+                continue;
+            entries << entry;
+            whole = whole && m_window->rect().contains(QRect(entry->mapTo(m_window, QPoint(0, 0)), entry->size()))
+                && !cutByContainer(entry);
+        }
         m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-sort-%1.png")
                                                             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
-        QCOMPARE(entries.size(), orders);
-        for (QAbstractButton *entry : entries) {
-            const QRect inWindow(entry->mapTo(m_window, QPoint(0, 0)), entry->size());
-            QVERIFY2(m_window->rect().contains(inWindow) && !cutByContainer(entry), qPrintable(entry->text()));
-        }
+        const int offered = int(entries.size());
         QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
         QTRY_VERIFY(!m_app->shown<GlassMenu>());
+        QCOMPARE(offered, orders);
+        QVERIFY2(whole, "a sort entry is cut");
     }
 
     // Collapsed, the sidebar is one column of icons: the toggle, the destinations and the
