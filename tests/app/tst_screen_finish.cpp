@@ -15,8 +15,10 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/premium/widgets/PlanCard.h"
+#include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassMenu.h"
 #include "platform/glass/GlassScrollBar.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
@@ -24,6 +26,7 @@
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
@@ -420,6 +423,51 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // A sort menu offers every order the list can take, each entry whole in the window.
+    void sortMenusOfferEveryOrder_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("orders");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s movies", language) << QString::fromLatin1(language) << "/explore?tab=movies" << 8;
+            QTest::addRow("%s tracks", language) << QString::fromLatin1(language) << "/explore?tab=tracks" << 8;
+            QTest::addRow("%s artists", language) << QString::fromLatin1(language) << "/explore?tab=artists" << 1;
+        }
+    }
+    void sortMenusOfferEveryOrder()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(int, orders);
+        runTask(appSettings().setLanguage(language));
+        open(location);
+        // The tab's orders come with its results.
+        QTRY_VERIFY(!m_app->shown<GlassActivityIndicator>());
+        auto *trigger = m_app->shown<QAbstractButton>(QStringLiteral("explore-sort-trigger"));
+        QVERIFY(trigger);
+        trigger->click();
+        GlassMenu *menu = nullptr;
+        QTRY_VERIFY((menu = m_app->shown<GlassMenu>()));
+        QCoreApplication::processEvents();
+        QList<QAbstractButton *> entries;
+        bool whole = true;
+        for (QAbstractButton *entry : menu->findChildren<QAbstractButton *>()) {
+            if (!entry->isVisibleTo(m_window))
+                continue;
+            entries << entry;
+            whole = whole && m_window->rect().contains(QRect(entry->mapTo(m_window, QPoint(0, 0)), entry->size()))
+                && !cutByContainer(entry);
+        }
+        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-sort-%1.png")
+                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        const int offered = int(entries.size());
+        QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
+        QTRY_VERIFY(!m_app->shown<GlassMenu>());
+        QCOMPARE(offered, orders);
+        QVERIFY2(whole, "a sort entry is cut");
     }
 
     // Collapsed, the sidebar is one column of icons: the toggle, the destinations and the

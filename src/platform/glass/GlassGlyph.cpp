@@ -489,6 +489,17 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.moveTo(11, 18.5);
         p.lineTo(13, 18.5);
         break;
+    case GlassGlyph::copy:
+        p.addRoundedRect(QRectF(8.5, 8.5, 12, 12), 2, 2);
+        p.moveTo(15.5, 5.5);
+        p.lineTo(15.5, 5);
+        p.quadTo(15.5, 3.5, 14, 3.5);
+        p.lineTo(5, 3.5);
+        p.quadTo(3.5, 3.5, 3.5, 5);
+        p.lineTo(3.5, 14);
+        p.quadTo(3.5, 15.5, 5, 15.5);
+        p.lineTo(5.5, 15.5);
+        break;
     }
     return p;
 }

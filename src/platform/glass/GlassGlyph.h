@@ -69,6 +69,7 @@ enum class GlassGlyph {
     share,
     desktop,
     phone,
+    copy,
 };
 
 namespace GlassGlyphs {

@@ -3,8 +3,10 @@
 #include "GlassPainter.h"
 #include "GlassScopes.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -44,6 +46,13 @@ void GlassListTile::setSubtitle(const QString &subtitle)
     update();
 }
 
+void GlassListTile::setSubtitleWraps(bool wraps)
+{
+    m_subtitleWraps = wraps;
+    updateGeometry();
+    update();
+}
+
 void GlassListTile::setLeadingGlyph(GlassGlyph glyph, Ink colour)
 {
     m_glyph = glyph;
@@ -79,15 +88,50 @@ QFont GlassListTile::subtitleFont() const
     return GlassText::font(this, TextScale::scaled(this, Tokens::subtitleSize), QFont::Normal);
 }
 
-QSize GlassListTile::sizeHint() const
+qreal GlassListTile::subtitleHeight(qreal width) const
+{
+    if (m_subtitle.isEmpty())
+        return 0;
+    const QFont font = subtitleFont();
+    if (!m_subtitleWraps || width <= 0)
+        return GlassText::lineHeight(font);
+    return std::max(GlassText::lineHeight(font),
+                    QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, m_subtitle).height());
+}
+
+qreal GlassListTile::contentHeight(qreal textWidth) const
 {
     qreal height = GlassText::lineHeight(titleFont());
     if (!m_subtitle.isEmpty())
-        height += Tokens::subtitleGap + GlassText::lineHeight(subtitleFont());
+        height += Tokens::subtitleGap + subtitleHeight(textWidth);
     if (m_trailing)
         height = std::max<qreal>(height, m_trailing->sizeHint().height());
-    height += 2 * Tokens::paddingVertical;
-    return {240, std::max(Tokens::minHeight, qCeil(height))};
+    return height;
+}
+
+QSize GlassListTile::sizeHint() const
+{
+    const int height = qCeil(contentHeight(0) + 2 * Tokens::paddingVertical);
+    return {240, std::max(Tokens::minHeight, height)};
+}
+
+bool GlassListTile::hasHeightForWidth() const { return m_subtitleWraps && !m_subtitle.isEmpty(); }
+
+int GlassListTile::heightForWidth(int width) const
+{
+    const int height = qCeil(contentHeight(textBox(QRect(0, 0, width, 0)).width()) + 2 * Tokens::paddingVertical);
+    return std::max(Tokens::minHeight, height);
+}
+
+QRect GlassListTile::textBox(const QRect &tile) const
+{
+    QRect content = tile.adjusted(Tokens::paddingHorizontal, Tokens::paddingVertical, -Tokens::paddingHorizontal,
+                                  -Tokens::paddingVertical);
+    if (m_glyph != GlassGlyph::none)
+        content.setLeft(content.left() + int(Tokens::glyphSize) + Tokens::gap);
+    if (m_trailing)
+        content.setRight(content.right() - m_trailing->sizeHint().width() - Tokens::gap);
+    return content;
 }
 
 QSize GlassListTile::minimumSizeHint() const
@@ -126,34 +170,40 @@ void GlassListTile::paintEvent(QPaintEvent *)
     if (hasFocus() || isDown())
         painter.fillRect(rect(), GlassTheme::withAlpha(theme.onSurface, Tokens::focusFillAlpha));
     const Qt::LayoutDirection direction = layoutDirection();
-    QRect content = rect().adjusted(Tokens::paddingHorizontal, Tokens::paddingVertical, -Tokens::paddingHorizontal,
-                                    -Tokens::paddingVertical);
+    const QRect content = textBox(rect());
     if (m_glyph != GlassGlyph::none) {
-        const QRect glyph(content.left(), content.center().y() - int(Tokens::glyphSize / 2), int(Tokens::glyphSize),
-                          int(Tokens::glyphSize));
+        const QRect glyph(content.left() - Tokens::gap - int(Tokens::glyphSize), rect().center().y() - int(Tokens::glyphSize / 2),
+                          int(Tokens::glyphSize), int(Tokens::glyphSize));
         GlassGlyphs::paint(painter, m_glyph, QStyle::visualRect(direction, rect(), glyph),
                            m_glyphColour ? m_glyphColour(theme) : theme.onSurface);
-        content.setLeft(glyph.right() + 1 + Tokens::gap);
     }
-    if (m_trailing)
-        content.setRight(content.right() - m_trailing->sizeHint().width() - Tokens::gap);
     const QFont title = titleFont();
     const QFont subtitle = subtitleFont();
+    const qreal subtitleLines = subtitleHeight(content.width());
     qreal block = GlassText::lineHeight(title);
     if (!m_subtitle.isEmpty())
-        block += Tokens::subtitleGap + GlassText::lineHeight(subtitle);
+        block += Tokens::subtitleGap + subtitleLines;
     qreal y = content.top() + (content.height() - block) / 2;
     const QRectF titleBox(content.left(), y, content.width(), GlassText::lineHeight(title));
     GlassText::drawLine(painter, QStyle::visualRect(direction, rect(), titleBox.toAlignedRect()), text(), title,
                         m_titleColour ? m_titleColour(theme) : theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter,
                         direction);
-    if (!m_subtitle.isEmpty()) {
-        y += GlassText::lineHeight(title) + Tokens::subtitleGap;
-        const QRectF subtitleBox(content.left(), y, content.width(), GlassText::lineHeight(subtitle));
-        GlassText::drawLine(painter, QStyle::visualRect(direction, rect(), subtitleBox.toAlignedRect()), m_subtitle,
-                            subtitle, GlassTheme::withAlpha(theme.onSurface, Tokens::subtitleAlpha),
-                            Qt::AlignLeading | Qt::AlignVCenter, direction);
+    if (m_subtitle.isEmpty())
+        return;
+    y += GlassText::lineHeight(title) + Tokens::subtitleGap;
+    const QRect subtitleBox = QStyle::visualRect(direction, rect(), QRectF(content.left(), y, content.width(), subtitleLines).toAlignedRect());
+    const QColor subtitleColour = GlassTheme::withAlpha(theme.onSurface, Tokens::subtitleAlpha);
+    if (!m_subtitleWraps) {
+        GlassText::drawLine(painter, subtitleBox, m_subtitle, subtitle, subtitleColour, Qt::AlignLeading | Qt::AlignVCenter,
+                            direction);
+        return;
     }
+    QTextOption option(QStyle::visualAlignment(direction, Qt::AlignLeading | Qt::AlignTop));
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WordWrap);
+    painter.setFont(subtitle);
+    painter.setPen(subtitleColour);
+    painter.drawText(subtitleBox, m_subtitle, option);
 }
 
 GlassGroupedSection::GlassGroupedSection(QWidget *parent)

@@ -24,7 +24,8 @@ struct GlassListTileTokens {
 };
 
 // A row of a glass list: a leading glyph, a title with an optional subtitle (one line
-// each, elided) and an optional trailing widget at the end edge. Pressable when enabled.
+// each, elided, unless the subtitle wraps) and an optional trailing widget at the end
+// edge. Pressable when enabled.
 class GlassListTile : public GlassButtonBase {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
     using Ink = std::function<QColor(const GlassTheme &)>;
 
     void setSubtitle(const QString &subtitle);
+    // A subtitle that says something whole (a status, a reason) wraps instead of being cut.
+    void setSubtitleWraps(bool wraps);
     void setLeadingGlyph(GlassGlyph glyph, Ink colour = {});
     void setTitleColour(Ink colour);
     // Takes ownership; placed centred at the end edge.
@@ -48,6 +51,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     // A trailing widget whose size changes (a name that arrives later) is placed again.
@@ -59,7 +64,13 @@ protected:
     QFont subtitleFont() const;
 
 private:
+    // The box the title and subtitle share in a tile of the given width.
+    QRect textBox(const QRect &tile) const;
+    qreal subtitleHeight(qreal width) const;
+    qreal contentHeight(qreal textWidth) const;
+
     QString m_subtitle;
+    bool m_subtitleWraps = false;
     GlassGlyph m_glyph = GlassGlyph::none;
     Ink m_glyphColour;
     Ink m_titleColour;

@@ -112,6 +112,33 @@ private slots:
         QVERIFY(!s.find<QWidget>("auth-demo-note"));
     }
 
+    // A failed sign-in's error is the sign-in form's: every form opened after it, the
+    // sign-in form again included, starts without it.
+    void aSignInErrorStaysWithItsForm_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("register") << "/register";
+        QTest::newRow("forgot password") << "/forgot-password";
+        QTest::newRow("reset password") << "/reset-password?email=sara%40example.com&token=t-1";
+    }
+    void aSignInErrorStaysWithItsForm()
+    {
+        QFETCH(QString, next);
+        AccountScreens s;
+        s.go(QStringLiteral("/login"));
+        s.server.setDefault(ScriptedResponse::json(R"({"code":"INVALID_CREDENTIALS","message":"Nope"})", 401));
+        typeInto(s.find<QLineEdit>("login-email"), QStringLiteral("sara@example.com"));
+        typeInto(s.find<QLineEdit>("login-password"), QStringLiteral("secret"));
+        s.find<QAbstractButton>("login-submit")->click();
+        QTRY_VERIFY(!s.find<AuthErrorBanner>("auth-error-banner")->text().isEmpty());
+        s.go(next);
+        QVERIFY(s.find<AuthErrorBanner>("auth-error-banner"));
+        QCOMPARE(s.find<AuthErrorBanner>("auth-error-banner")->text(), QString());
+        s.go(QStringLiteral("/login"));
+        QVERIFY(s.screen<LoginScreen>());
+        QCOMPARE(s.find<AuthErrorBanner>("auth-error-banner")->text(), QString());
+    }
+
     void registrationChecksEveryFieldAtOnce_data()
     {
         QTest::addColumn<QString>("name");

@@ -285,20 +285,30 @@ private slots:
         SettingsToggleRow row(QStringLiteral("privacy-share-analytics"), QStringLiteral("Share Analytics"),
                               [&flips](bool) { ++flips; });
         row.setValue(QStringLiteral("Helps us improve ZELVANTA."));
+        row.setOn(true);
+        auto *drawn = row.findChild<GlassSwitch *>();
+        QVERIFY(drawn->isChecked());
+        // Nothing the setting stands for happens here: the switch shows it off.
         row.setUnavailableReason(QStringLiteral("Not available on this platform"));
+        QVERIFY(!drawn->isChecked());
         QVERIFY(!row.isEnabled());
         QCOMPARE(row.focusPolicy(), Qt::NoFocus);
         QCOMPARE(row.subtitle(), QStringLiteral("Not available on this platform"));
         row.click();
         QCOMPARE(flips, 0);
         row.setUnavailableReason(std::nullopt);
+        QVERIFY(drawn->isChecked());
         QCOMPARE(row.subtitle(), QStringLiteral("Helps us improve ZELVANTA."));
         row.click();
         QCOMPARE(flips, 1);
     }
 
+    void pushWithoutADeliveringLayerIsUnavailableAndSaysWhy_data() { addLanguageRows(); }
     void pushWithoutADeliveringLayerIsUnavailableAndSaysWhy()
     {
+        QFETCH(QString, language);
+        demoNotificationPrefs().ensureHydrated();
+        demoNotificationPrefs().setEnabled(true);
         LoopbackServer server;
         ApiClient pushApi(server.baseUrl().toString());
         UnsupportedPushMessagingGateway gateway;
@@ -306,11 +316,22 @@ private slots:
                                           demoNotificationPrefs(), {});
         setPushNotificationClient(&pushClient);
         {
-            SettingsFixture f;
+            SettingsFixture f(language);
             auto *section = f.screen->findChild<NotificationsSection *>();
-            QTRY_VERIFY(!section->row()->isEnabled());
-            QCOMPARE(section->row()->focusPolicy(), Qt::NoFocus);
-            QCOMPARE(section->row()->subtitle(), appLocalizations().settingsUnavailablePushReason);
+            SettingsToggleRow *row = section->row();
+            QTRY_VERIFY(!row->isEnabled());
+            QCOMPARE(row->focusPolicy(), Qt::NoFocus);
+            const QString reason = appLocalizations().settingsUnavailablePushReason;
+            QCOMPARE(row->subtitle(), reason);
+            QVERIFY(!row->isOn());
+            // The reason reads whole: its last character shows, which a cut line hides.
+            const auto drawnWith = [row](const QString &text) {
+                row->setUnavailableReason(text);
+                QCoreApplication::processEvents();
+                return row->grab().toImage();
+            };
+            const QImage whole = drawnWith(reason);
+            QVERIFY(whole != drawnWith(reason.chopped(1) + u'!'));
         }
         setPushNotificationClient(nullptr);
     }
@@ -336,6 +357,21 @@ private slots:
         setPushNotificationClient(nullptr);
     }
 
+    // A switch's icon says what it is about; a chevron would promise a page behind it.
+    void noSwitchLeadsWithAChevron()
+    {
+        SettingsFixture f;
+        const QList<SettingsToggleRow *> rows = f.screen->findChildren<SettingsToggleRow *>();
+        QVERIFY(rows.size() >= 5);
+        for (SettingsToggleRow *row : rows) {
+            GlassListTile chevron(row->title(), row->parentWidget());
+            chevron.setLeadingGlyph(GlassGlyph::chevronForward);
+            chevron.resize(row->size());
+            const QRect icon(0, 0, GlassListTileTokens::paddingHorizontal + int(GlassListTileTokens::glyphSize) + 4, row->height());
+            QVERIFY2(row->grab(icon).toImage() != chevron.grab(icon).toImage(), qPrintable(row->objectName()));
+        }
+    }
+
     void legalLinksFallBackToCopying()
     {
         SettingsFixture f;
@@ -344,6 +380,15 @@ private slots:
         f.selectWithKeys("account-privacy-policy");
         QTRY_VERIFY(f.sheet());
         QCOMPARE(browser.opened.size(), 1);
+        // The sheet says which page it is about and holds its address as text to select.
+        const QList<GlassLabel *> labels = f.sheet()->findChildren<GlassLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](const GlassLabel *label) { return label->text() == QStringLiteral("Privacy Policy"); }));
+        auto *address = f.sheet()->findChild<QLineEdit *>("legal-link-url");
+        QVERIFY(address && address->isReadOnly());
+        QCOMPARE(address->text(), browser.opened.first());
+        address->selectAll();
+        QCOMPARE(address->selectedText(), browser.opened.first());
         auto *copy = f.sheet()->findChild<QAbstractButton *>("legal-link-copy");
         QVERIFY(copy);
         copy->click();

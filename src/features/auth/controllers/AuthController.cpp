@@ -45,6 +45,15 @@ void AuthController::begin()
     emit changed();
 }
 
+void AuthController::clearError()
+{
+    if (m_busy || (!m_errorKey && !m_errorMessage))
+        return;
+    m_errorKey.reset();
+    m_errorMessage.reset();
+    emit changed();
+}
+
 bool AuthController::finish(bool succeeded)
 {
     m_busy = false;

@@ -42,6 +42,8 @@ public:
     QCoro::Task<bool> deleteAccount(QString password);
     // Raises what the repository raised, with busy reset.
     QCoro::Task<void> logout(bool allDevices);
+    // An error belongs to the attempt that made it: a form that opens starts clean.
+    void clearError();
 
     // The pending route, taken once, else the fallback.
     QString consumeRedirectRoute(const QString &fallback);

@@ -14,6 +14,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -84,6 +85,13 @@ void AuthFormScreen::refreshFromController()
         if (button)
             button->setState(controller.busy(), !controller.busy());
     }
+}
+
+void AuthFormScreen::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        demoAuthController().clearError();
+    QWidget::showEvent(event);
 }
 
 QWidget *AuthFormScreen::socialButtons()

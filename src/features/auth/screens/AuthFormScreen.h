@@ -57,6 +57,8 @@ protected:
     // To the pending route, else the return target, else home.
     void continueAfterSignIn();
     void refreshFromController();
+    // A form that opens shows no error of an earlier attempt.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<void> signInWithGoogle();

@@ -30,9 +30,9 @@
 #include "features/settings/widgets/NotificationsSection.h"
 #include "features/settings/widgets/SettingsRows.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassSurface.h"
+#include "platform/glass/GlassTextField.h"
 #include "platform/glass/GlassToast.h"
 
 #include <QClipboard>
@@ -48,7 +48,6 @@ namespace {
 
 struct SettingsScreenTokens {
     static constexpr int listPadding = 16;
-    static constexpr qreal linkSize = 14;
 };
 
 const QList<qint64> kStorageCaps{0, 1073741824LL, 5368709120LL, 10737418240LL, 26843545600LL, 53687091200LL, 107374182400LL};
@@ -271,7 +270,7 @@ QWidget *SettingsScreen::playbackSection()
 
     auto *skipIntro = new SettingsToggleRow(QStringLiteral("playback-auto-skip-intro"), l10n.settingsAutoSkipIntro,
                                             [&settings](bool on) { settings.setAutoSkipIntro(on); });
-    skipIntro->setLeadingGlyph(GlassGlyph::chevronForward);
+    skipIntro->setLeadingGlyph(GlassGlyph::skipNext);
     m_refreshers << [skipIntro, &settings] { skipIntro->setOn(settings.autoSkipIntro()); };
     section->addRow(skipIntro);
 
@@ -412,13 +411,13 @@ QWidget *SettingsScreen::accountSection()
     const QLocale locale(appSettings().languageCode());
 
     auto *privacy = new SettingsLinkRow(QStringLiteral("account-privacy-policy"), l10n.settingsPrivacyPolicy);
-    privacy->setOnPressed([this, url = LegalLinks::privacyUrl(locale)] {
-        startReportingFailure(openLegalPage(url), QStringLiteral("legal page"));
+    privacy->setOnPressed([this, url = LegalLinks::privacyUrl(locale), title = QString(l10n.settingsPrivacyPolicy)] {
+        startReportingFailure(openLegalPage(url, title), QStringLiteral("legal page"));
     });
     section->addRow(privacy);
     auto *terms = new SettingsLinkRow(QStringLiteral("account-terms-of-service"), l10n.settingsTermsOfService);
-    terms->setOnPressed([this, url = LegalLinks::termsUrl(locale)] {
-        startReportingFailure(openLegalPage(url), QStringLiteral("legal page"));
+    terms->setOnPressed([this, url = LegalLinks::termsUrl(locale), title = QString(l10n.settingsTermsOfService)] {
+        startReportingFailure(openLegalPage(url, title), QStringLiteral("legal page"));
     });
     section->addRow(terms);
 
@@ -431,30 +430,36 @@ QWidget *SettingsScreen::accountSection()
     return section;
 }
 
-QCoro::Task<void> SettingsScreen::openLegalPage(QString url)
+QCoro::Task<void> SettingsScreen::openLegalPage(QString url, QString title)
 {
     QPointer<SettingsScreen> alive(this);
     auto opening = externalLinkPort().openExternal(url);
     if (co_await std::move(opening) || !alive)
         co_return;
-    // No browser: the address can still be copied.
-    auto showing = AppBottomSheet::show(this, [url] {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *address = new GlassLabel(url, SettingsScreenTokens::linkSize);
-        address->setObjectName(QStringLiteral("legal-link-url"));
-        address->setLines(GlassLabel::Lines::wrap);
-        row->addWidget(address, 1);
-        auto *copy = new AppIconButton(GlassGlyph::add, appLocalizations().settingsCopyLink);
-        copy->setObjectName(QStringLiteral("legal-link-copy"));
-        copy->setOnPressed([content, url] {
-            QGuiApplication::clipboard()->setText(url);
-            GlassToast::show(content, appLocalizations().settingsLinkCopied, {.kind = GlassToastKind::success});
-        });
-        row->addWidget(copy);
-        return content;
-    });
+    // No browser: the page's address, to select or copy and open elsewhere.
+    auto showing = AppBottomSheet::show(
+        this,
+        [url] {
+            auto *content = new QWidget;
+            auto *row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
+            auto *address = new GlassTextField;
+            address->setObjectName(QStringLiteral("legal-link-url"));
+            address->setText(url);
+            address->setReadOnly(true);
+            // An address reads left to right in either language.
+            address->setLayoutDirection(Qt::LeftToRight);
+            row->addWidget(address, 1);
+            auto *copy = new AppIconButton(GlassGlyph::copy, appLocalizations().settingsCopyLink);
+            copy->setObjectName(QStringLiteral("legal-link-copy"));
+            copy->setOnPressed([content, url] {
+                QGuiApplication::clipboard()->setText(url);
+                GlassToast::show(content, appLocalizations().settingsLinkCopied, {.kind = GlassToastKind::success});
+            });
+            row->addWidget(copy);
+            return content;
+        },
+        title);
     co_await std::move(showing);
 }
 

@@ -38,7 +38,7 @@ private:
     QWidget *privacySection();
     QWidget *accountSection();
     QWidget *miscSection();
-    QCoro::Task<void> openLegalPage(QString url);
+    QCoro::Task<void> openLegalPage(QString url, QString title);
     QCoro::Task<void> changePin(QPointer<SettingsLinkRow> row);
     QCoro::Task<void> deleteAccount();
     QCoro::Task<void> showActiveProfileName(QPointer<SettingsLinkRow> row);

@@ -19,6 +19,8 @@ namespace zel {
 SettingsRow::SettingsRow(const QString &id, const QString &title, QWidget *parent) : GlassListTile(title, parent)
 {
     setObjectName(id);
+    // A reason in place of the value is a sentence: read whole.
+    setSubtitleWraps(true);
     SectionFocusItem::tag(this, id);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_onPressed && !m_unavailable)
@@ -83,16 +85,31 @@ SettingsToggleRow::SettingsToggleRow(const QString &id, const QString &title, st
     m_switch->setObjectName(id + QStringLiteral("-switch"));
     m_switch->setAccessibleName(title);
     setTrailing(m_switch);
-    connect(m_switch, &QAbstractButton::clicked, this, [onToggled](bool on) { onToggled(on); });
+    connect(m_switch, &QAbstractButton::clicked, this, [this, onToggled](bool on) {
+        m_on = on;
+        onToggled(on);
+    });
     setOnPressed([this, onToggled] {
-        m_switch->setChecked(!m_switch->isChecked());
-        onToggled(m_switch->isChecked());
+        setOn(!m_on);
+        onToggled(m_on);
     });
 }
 
-void SettingsToggleRow::setOn(bool on) { m_switch->setChecked(on); }
+void SettingsToggleRow::setOn(bool on)
+{
+    m_on = on;
+    showSwitch();
+}
 
 bool SettingsToggleRow::isOn() const { return m_switch->isChecked(); }
+
+void SettingsToggleRow::showValue(const QString &value)
+{
+    setSubtitle(value);
+    showSwitch();
+}
+
+void SettingsToggleRow::showSwitch() { m_switch->setChecked(m_on && !isUnavailable()); }
 
 QAccessible::State SettingsToggleRow::semanticsState() const
 {

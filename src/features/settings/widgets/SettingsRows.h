@@ -37,6 +37,7 @@ public:
 protected:
     // What the row shows as its value; the reason replaces it while unavailable.
     virtual void showValue(const QString &value) = 0;
+    bool isUnavailable() const { return m_unavailable; }
 
 private:
     std::function<void()> m_onPressed;
@@ -65,23 +66,28 @@ private:
     std::function<void(int)> m_choose;
 };
 
-// A switch at the end; the row and the switch both flip it.
+// A switch at the end; the row and the switch both flip it. While the platform does not
+// support the setting, the switch shows it off: nothing it stands for happens here.
 class SettingsToggleRow final : public SettingsRow {
     Q_OBJECT
 public:
     SettingsToggleRow(const QString &id, const QString &title, std::function<void(bool)> onToggled,
                       QWidget *parent = nullptr);
     void setOn(bool on);
+    // What the switch shows.
     bool isOn() const;
     // The row is the switch to a reader: a check box with the row's title.
     QAccessible::Role semanticsRole() const override { return QAccessible::CheckBox; }
     QAccessible::State semanticsState() const override;
 
 protected:
-    void showValue(const QString &value) override { setSubtitle(value); }
+    void showValue(const QString &value) override;
 
 private:
+    void showSwitch();
+
     GlassSwitch *m_switch;
+    bool m_on = false;
 };
 
 // A value text and a chevron at the end; the destructive kind is in the error colour.
