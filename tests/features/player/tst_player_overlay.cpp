@@ -39,6 +39,7 @@
 #include "features/player/widgets/UpNextSheet.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "features/player/widgets/VideoSubtitleLine.h"
+#include "FilmControlKeys.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackApi.h"
 #include "platform/glass/GlassLabel.h"
@@ -46,7 +47,6 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassToast.h"
-#include "platform/glass/ModalFocus.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
 
@@ -451,60 +451,17 @@ void TestPlayerOverlay::wakingReturnsToTheLastControl()
     QTRY_COMPARE(QApplication::focusWidget(), forward);
 }
 
-// With a film's controls up, the arrows go between them row by row (down from the top
-// bar onto the seek bar, on to the transport row, and no further) and from any control
-// reach every other one; the bare picture is no stop until the controls hide.
+// A film's controls by arrows alone, in both languages.
 void TestPlayerOverlay::arrowsReachEveryFilmControl()
 {
     QFETCH(QString, language);
     OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 2h), language);
     w.fixture.controller.seek(0.5);
-    VideoPlayerSurface *surface = w.surface();
-    FocusableSeekBar *seekBar = surface->seekBar();
-    const TransportRow *row = surface->transportRow();
-    const QList<QWidget *> controls = ModalFocus::focusChain(w.overlay);
-    QVERIFY(!controls.contains(surface));
-    QVERIFY(controls.contains(row->button(QStringLiteral("stop"))));
-    const auto press = [](QWidget *from, Qt::Key key) -> QWidget * {
-        from->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(from, key);
-        return QApplication::focusWidget();
-    };
-    const auto name = [](const QWidget *widget) { return widget ? widget->objectName() : QStringLiteral("(nothing)"); };
-    const QList<QWidget *> topBar = surface->topBar()->controls();
-    QVERIFY(topBar.size() >= 2);
-    for (QWidget *control : topBar) {
-        QWidget *below = press(control, Qt::Key_Down);
-        QVERIFY2(below == seekBar, qPrintable(name(control) + QStringLiteral(" -> ") + name(below)));
-    }
-    for (AppIconButton *button : row->buttons()) {
-        QCOMPARE(press(button, Qt::Key_Up), seekBar);
-        QWidget *below = press(button, Qt::Key_Down);
-        QVERIFY2(row->isAncestorOf(below), qPrintable(name(button) + QStringLiteral(" -> ") + name(below)));
-    }
-    QVERIFY(row->isAncestorOf(press(seekBar, Qt::Key_Down)));
-    QVERIFY(surface->topBar()->isAncestorOf(press(seekBar, Qt::Key_Up)));
-
-    // A graph search over the real keys from the focus the player starts with.
-    QWidget *first = row->button(QStringLiteral("play-pause"));
-    QSet<QWidget *> seen{first};
-    QList<QWidget *> queue{first};
-    while (!queue.isEmpty()) {
-        QWidget *from = queue.takeFirst();
-        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Backtab}) {
-            QWidget *now = press(from, key);
-            QVERIFY2(now && w.overlay->isAncestorOf(now) && now != surface,
-                     qPrintable(name(from) + QStringLiteral(" key ") + QString::number(key) + QStringLiteral(" -> ") + name(now)));
-            if (!seen.contains(now)) {
-                seen.insert(now);
-                queue.append(now);
-            }
-        }
-    }
-    for (QWidget *control : controls)
-        QVERIFY2(seen.contains(control), qPrintable(QStringLiteral("not reached: ") + name(control)));
-    QVERIFY(surface->controlsVisible());
+    test::expectFilmControlsByArrows(w.overlay);
+    if (QTest::currentTestFailed())
+        return;
     // Hidden, the picture holds the focus, and a key brings the controls back.
+    VideoPlayerSurface *surface = w.surface();
     w.hideControls();
     QCOMPARE(QApplication::focusWidget(), surface);
     QTest::keyClick(surface, Qt::Key_Down);
