@@ -18,12 +18,15 @@
 #include "features/player/data/PlayerTrackChoices.h"
 #include "features/player/widgets/GlassMiniPlayer.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "FilmControlKeys.h"
 #include "FirstLaunchHome.h"
 #include "SampleModeLaunch.h"
+#include "Screenshots.h"
 #include "main.h"
 #include "platform/glass/GlassOverlay.h"
 
 #include <QAbstractButton>
+#include <QCoroTask>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -137,6 +140,17 @@ class SampleModeAppTest : public QObject {
         appRouter().go(QStringLiteral("/"));
         QTRY_VERIFY(find(m_window, QStringLiteral("home-content")));
     }
+    // Films are for members: the signed-in user starts the sample trial on Premium.
+    void startTheSampleTrial()
+    {
+        if (demoPlayback().isPremiumUnlocked())
+            return;
+        appRouter().go(QStringLiteral("/premium"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("paywall-cta")));
+        activate(find(m_window, QStringLiteral("paywall-cta")));
+        QTRY_VERIFY(demoPlayback().isPremiumUnlocked());
+    }
+
     // Opens a title's page by its link, as a deep link or a card does.
     void openTitle(const QString &location, const QString &page)
     {
@@ -280,10 +294,7 @@ private slots:
     // its built-in subtitles turn on from the player's bar.
     void aMemberWatchesAFilmWithSubtitles()
     {
-        appRouter().go(QStringLiteral("/premium"));
-        QTRY_VERIFY(find(m_window, QStringLiteral("paywall-cta")));
-        activate(find(m_window, QStringLiteral("paywall-cta")));
-        QTRY_VERIFY(demoPlayback().isPremiumUnlocked());
+        startTheSampleTrial();
 
         const MediaItem movie = *demoCatalogById().constFind(QStringLiteral("mv1"));
         QVERIFY(isLocal(movie));
@@ -306,6 +317,33 @@ private slots:
         demoPlayback().stop();
         QTest::keyClick(overlay, Qt::Key_Escape);
         QTRY_VERIFY(!overlay->isVisible());
+    }
+
+    // A member's film by arrows alone, in both languages, from the focus the player
+    // opens with.
+    void aMembersFilmByArrowsAlone_data() { test::addLanguageRows(); }
+    void aMembersFilmByArrowsAlone()
+    {
+        QFETCH(QString, language);
+        QCoro::waitFor(appSettings().setLanguage(language));
+        startTheSampleTrial();
+        openTitle(QStringLiteral("/movie/mv1"), QStringLiteral("movie-detail"));
+        QTRY_VERIFY(find(m_window, QStringLiteral("detail-action:play")));
+        activate(find(m_window, QStringLiteral("detail-action:play")));
+        auto *overlay = find<PlayerOverlay>(m_window, QStringLiteral("player-overlay"));
+        QVERIFY(overlay);
+        QTRY_VERIFY(overlay->videoSurface());
+        // The picture's OpenGL needs a native window of its own kind; without a window
+        // manager the new one is handed the keyboard here.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("player-transport-play-pause"));
+        test::expectFilmControlsByArrows(overlay);
+        demoPlayback().stop();
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        QTRY_VERIFY(!overlay->isVisible());
+        QCoro::waitFor(appSettings().setLanguage(QStringLiteral("en")));
     }
 
     void profilesSwitch()

@@ -4,7 +4,9 @@
 #include "FocusTree.h"
 #include "SectionFocusScope.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -58,6 +61,18 @@ bool claimsKey(QWidget *widget, const QKeyEvent *key)
     return probe.isAccepted();
 }
 
+// How far the candidate lies beside the line of the move: from its middle, or, for a
+// wide control, from its nearest edge (none while the line crosses it).
+qreal lateralOf(const QRectF &rect, const QPointF &c, bool vertical, bool wide)
+{
+    const qreal at = vertical ? c.x() : c.y();
+    const qreal from = vertical ? rect.left() : rect.top();
+    const qreal to = vertical ? rect.right() : rect.bottom();
+    if (!wide)
+        return std::abs((from + to) / 2 - at);
+    return std::max({from - at, at - to, qreal(0)});
+}
+
 QWidget *winnerIn(const QWidget *scope, const QWidget *current, const QPointF &c, Direction direction,
                   const QWidget *confinedTo)
 {
@@ -71,29 +86,25 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, const QPointF &c
             if (nearest != confinedTo && SectionFocusScope::isSection(nearest))
                 continue;
         }
-        const QPointF p = QRectF(FocusTree::windowRect(candidate)).center();
-        const qreal dx = p.x() - c.x();
-        const qreal dy = p.y() - c.y();
+        const QRectF rect(FocusTree::windowRect(candidate));
+        const QPointF p = rect.center();
         qreal forward = 0;
-        qreal lateral = 0;
         switch (direction) {
         case Direction::up:
-            forward = -dy;
-            lateral = std::abs(dx);
+            forward = c.y() - p.y();
             break;
         case Direction::right:
-            forward = dx;
-            lateral = std::abs(dy);
+            forward = p.x() - c.x();
             break;
         case Direction::down:
-            forward = dy;
-            lateral = std::abs(dx);
+            forward = p.y() - c.y();
             break;
         case Direction::left:
-            forward = -dx;
-            lateral = std::abs(dy);
+            forward = c.x() - p.x();
             break;
         }
+        const bool vertical = direction == Direction::up || direction == Direction::down;
+        const qreal lateral = lateralOf(rect, c, vertical, FocusTree::isWide(candidate));
         if (forward < DpadTraversalPolicy::minForward)
             continue;
         const qreal score = forward + DpadTraversalPolicy::lateralWeight * lateral;
@@ -186,7 +197,12 @@ bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
     const Direction direction = *directionOf(key->key());
     if (!governs(current) || keepsOwnArrow(current, direction) || claimsKey(current, key))
         return false;
-    return inDirection(current, direction);
+    if (inDirection(current, direction))
+        return true;
+    // A button would turn an arrow with nowhere to go into Tab and wrap around to the
+    // far side of the screen; here the focus stays where it is.
+    auto *button = qobject_cast<QAbstractButton *>(current);
+    return button && !button->autoExclusive() && !button->group();
 }
 
 }

@@ -10,7 +10,8 @@ namespace zel {
 // part of a window (the shell puts it around the page area and the sidebar); overlays
 // always have it. An arrow key moves focus unless the focused widget keeps that arrow:
 // text fields (a one-line field lets Up and Down go), and controls that claim the key
-// through ShortcutOverride (tab bars, sliders).
+// through ShortcutOverride (tab bars, sliders). An arrow with nowhere to go leaves the
+// focus where it is.
 class DpadTraversalPolicy : public QObject {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char scopeProperty[] = "zel_focus_scope";
 constexpr char floatingProperty[] = "zel_focus_floating";
+constexpr char wideProperty[] = "zel_focus_wide";
 
 using FloatingControls = QList<QPointer<QWidget>>;
 
@@ -102,6 +103,10 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
     }
     return out;
 }
+
+void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
+
+bool isWide(const QWidget *control) { return control->property(wideProperty).toBool(); }
 
 QRect windowRect(const QWidget *widget)
 {

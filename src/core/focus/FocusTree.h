@@ -39,6 +39,12 @@ void floatOver(QWidget *control, QWidget *area);
 // the controls floating over it.
 QList<QWidget *> directionalCandidates(const QWidget *scope);
 
+// A control that stretches along its row (a seek bar) is, for arrow moves, as far
+// sideways as its nearest edge rather than its middle: it lies straight above or below
+// whatever its row spans, so vertical moves stop on it instead of passing it by.
+void markWide(QWidget *control);
+bool isWide(const QWidget *control);
+
 // The widget's rectangle in its window's coordinates.
 QRect windowRect(const QWidget *widget);
 bool isInside(const QWidget *widget, const QWidget *ancestor);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -144,6 +145,51 @@ private slots:
         w.tile(QStringLiteral("oneDown"), QRect(400, 101, 20, 20))->show();
         press(Qt::Key_Down);
         QCOMPARE(focusedName(), QStringLiteral("oneDown"));
+    }
+
+    // A control spanning its row (a seek bar) is as far aside as its nearest edge: down
+    // from a corner it wins over a button nearer to its middle but further down.
+    void aWideControlIsMetAtItsNearestEdge_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QString>("expected");
+        // From (110, 110): the bar's middle (400, 310) scores 200 + 5 × 290 = 1650 and
+        // the button (310, 410) 300 + 5 × 200 = 1300; met at its edge the bar scores 200.
+        QTest::newRow("wide") << true << QStringLiteral("bar");
+        QTest::newRow("narrow") << false << QStringLiteral("button");
+    }
+    void aWideControlIsMetAtItsNearestEdge()
+    {
+        QFETCH(bool, wide);
+        QFETCH(QString, expected);
+        Window w;
+        Tile *start = w.tile(QStringLiteral("start"), QRect(100, 100, 20, 20));
+        Tile *bar = w.tile(QStringLiteral("bar"), QRect(0, 300, 800, 20));
+        if (wide)
+            FocusTree::markWide(bar);
+        w.tile(QStringLiteral("button"), QRect(300, 400, 20, 20));
+        w.show();
+        start->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), expected);
+    }
+
+    // A button turns an arrow it does not use into Tab; with nowhere to go in that
+    // direction, the focus stays on it instead of wrapping round to the top.
+    void anArrowWithNowhereToGoLeavesAButtonFocused()
+    {
+        Window w;
+        auto *top = new QPushButton(QStringLiteral("Top"), &w.root);
+        top->setGeometry(100, 100, 80, 30);
+        auto *bottom = new QPushButton(QStringLiteral("Bottom"), &w.root);
+        bottom->setObjectName(QStringLiteral("bottom"));
+        bottom->setGeometry(100, 400, 80, 30);
+        w.show();
+        bottom->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("bottom"));
+        press(Qt::Key_Right);
+        QCOMPARE(focusedName(), QStringLiteral("bottom"));
     }
 
     void horizontalMovesStayInTheirRail()

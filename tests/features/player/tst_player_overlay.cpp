@@ -39,6 +39,7 @@
 #include "features/player/widgets/UpNextSheet.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "features/player/widgets/VideoSubtitleLine.h"
+#include "FilmControlKeys.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackApi.h"
 #include "platform/glass/GlassLabel.h"
@@ -276,6 +277,8 @@ private slots:
     void arrowsMoveTheSeekBarTenSeconds();
     void dpadWalksTheTransportRow();
     void wakingReturnsToTheLastControl();
+    void arrowsReachEveryFilmControl_data() { test::addLanguageRows(); }
+    void arrowsReachEveryFilmControl();
     void lyricsFollowTheSong();
     void overflowMenuAndSpeedSheet();
     void speedSheetFromTheOverflowMenu();
@@ -446,6 +449,23 @@ void TestPlayerOverlay::wakingReturnsToTheLastControl()
     w.hideControls();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTRY_COMPARE(QApplication::focusWidget(), forward);
+}
+
+// A film's controls by arrows alone, in both languages.
+void TestPlayerOverlay::arrowsReachEveryFilmControl()
+{
+    QFETCH(QString, language);
+    OverlayWindow w(test::playerTestItem(QStringLiteral("mv"), MediaKind::movie, 2h), language);
+    w.fixture.controller.seek(0.5);
+    test::expectFilmControlsByArrows(w.overlay);
+    if (QTest::currentTestFailed())
+        return;
+    // Hidden, the picture holds the focus, and a key brings the controls back.
+    VideoPlayerSurface *surface = w.surface();
+    w.hideControls();
+    QCOMPARE(QApplication::focusWidget(), surface);
+    QTest::keyClick(surface, Qt::Key_Down);
+    QVERIFY(surface->controlsVisible());
 }
 
 void TestPlayerOverlay::lyricsFollowTheSong()

@@ -1,5 +1,6 @@
 #include "FocusableSeekBar.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerMeasures.h"
@@ -17,6 +18,8 @@ FocusableSeekBar::FocusableSeekBar(const QString &label, std::function<void(doub
 {
     setObjectName(QStringLiteral("player-seek-bar"));
     setFocusPolicy(Qt::StrongFocus);
+    // It spans its row: an arrow up or down from anything above or below stops on it.
+    FocusTree::markWide(this);
     // Time runs left to right in both languages.
     setLayoutDirection(Qt::LeftToRight);
     m_slider->setFocusPolicy(Qt::NoFocus);

@@ -59,7 +59,8 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
       m_indicatorTimer(appClock().createTimer())
 {
     setObjectName(QStringLiteral("video-player-surface"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The picture is a stop only while the controls are hidden.
+    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     const AppLocalizations &l10n = appLocalizations();
@@ -192,8 +193,10 @@ void VideoPlayerSurface::scheduleAutoHide() { m_autoHide->start(VideoPlayerSurfa
 
 void VideoPlayerSurface::hideControls()
 {
-    // No invisible control keeps focus: the surface takes it.
-    if (QWidget *focus = QApplication::focusWidget(); focus && m_chrome->isAncestorOf(focus))
+    // No invisible control keeps focus: the surface takes it, and keys there wake them.
+    // The window's own focus counts too, for when the window is not the active one.
+    setFocusPolicy(Qt::StrongFocus);
+    if (QWidget *focus = window()->focusWidget(); focus && m_chrome->isAncestorOf(focus))
         setFocus(Qt::OtherFocusReason);
     m_controlsVisible = false;
     m_chrome->hide();
@@ -202,6 +205,8 @@ void VideoPlayerSurface::hideControls()
 
 void VideoPlayerSurface::showControls()
 {
+    // With the controls up, arrows and Tab go between them, never to the bare picture.
+    setFocusPolicy(Qt::NoFocus);
     m_controlsVisible = true;
     m_chrome->show();
     layoutLayers();

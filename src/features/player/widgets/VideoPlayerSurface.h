@@ -73,7 +73,8 @@ struct VideoPlayerSurfaceInputs {
 // clicked), the skip-intro and skip-recap button, and the chrome: top bar, seek bar and
 // transport row.
 //
-// The controls hide 3 s after the last activity. While hidden, focus rests on the
+// The controls hide 3 s after the last activity. While they show, the arrows and Tab go
+// between them and the bare picture is no stop. While hidden, focus rests on the
 // surface: any key wakes them and is consumed, except back keys (they reach the
 // overlay) and media keys (they go on to the media-key handling); waking gives focus
 // back to the chrome control that had it last. F and M toggle full screen and mute,
