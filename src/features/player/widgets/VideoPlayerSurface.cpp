@@ -196,8 +196,10 @@ void VideoPlayerSurface::hideControls()
     // No invisible control keeps focus: the surface takes it, and keys there wake them.
     // The window's own focus counts too, for when the window is not the active one.
     setFocusPolicy(Qt::StrongFocus);
-    if (QWidget *focus = window()->focusWidget(); focus && m_chrome->isAncestorOf(focus))
+    if (QWidget *focus = window()->focusWidget(); focus && m_chrome->isAncestorOf(focus)) {
+        m_lastChromeFocus = focus; // no focus change is announced in an inactive window
         setFocus(Qt::OtherFocusReason);
+    }
     m_controlsVisible = false;
     m_chrome->hide();
     showSideCardsWhenDue();
@@ -272,11 +274,13 @@ void VideoPlayerSurface::clearDoubleTapIndicator()
 
 void VideoPlayerSurface::wakeControls()
 {
-    const bool surfaceHadFocus = hasFocus();
+    // The window's own focus: hasFocus() is false in a window that is not the active one.
+    const auto surfaceHasFocus = [this] { return window()->focusWidget() == this; };
+    const bool surfaceHadFocus = surfaceHasFocus();
     showControls();
     if (surfaceHadFocus)
-        QTimer::singleShot(0, this, [this] {
-            if (hasFocus())
+        QTimer::singleShot(0, this, [this, surfaceHasFocus] {
+            if (surfaceHasFocus())
                 focusChrome();
         });
 }
