@@ -2,11 +2,15 @@
 #include "app/routing/AppRouter.h"
 #include "core/cache/AppCache.h"
 #include "core/focus/FocusTree.h"
+#include "core/focus/SectionFocusScope.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/widgets/ProfilePinPad.h"
+#include "features/home/widgets/HomeSkeleton.h"
 #include "features/library/data/PlaylistService.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
@@ -25,6 +29,7 @@
 #include <QPointer>
 #include <QTest>
 #include <array>
+#include <functional>
 
 using namespace zel;
 
@@ -48,11 +53,42 @@ QString describe(QWidget *widget)
         .arg(QString::fromLatin1(widget->metaObject()->className()), accessibleNameOf(widget), widget->objectName());
 }
 
+// A card of a rail or grid is built anew when it comes back into view: it is the same
+// control to the user when it has the same kind and name in the same focus section.
+QWidget *sectionAround(const QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (SectionFocusScope::isSection(w))
+            return w;
+    return nullptr;
+}
+
+QString sectionKeyOf(QWidget *widget)
+{
+    const QWidget *section = sectionAround(widget);
+    return section ? SectionFocusScope::of(section)->sectionId() + QStringLiteral(": ") + describe(widget) : QString();
+}
+
 bool inToast(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget())
         if (qobject_cast<const GlassToast *>(w))
             return true;
+    return false;
+}
+
+// A page still loading shows placeholders where its content will be (artwork that is
+// loading has its own, which do not count).
+bool showsPlaceholders(QWidget *window)
+{
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        if (qobject_cast<HomeSkeleton *>(widget))
+            return true;
+        if (qobject_cast<ShimmerPlaceholder *>(widget) && !qobject_cast<ArtworkImage *>(widget->parentWidget()))
+            return true;
+    }
     return false;
 }
 
@@ -128,6 +164,14 @@ class KeyboardWalkTest : public QObject {
         return controls;
     }
 
+    QWidget *findIn(QWidget *section, const QString &key) const
+    {
+        for (QWidget *widget : controlsIn(section))
+            if (sectionKeyOf(widget) == key)
+                return widget;
+        return nullptr;
+    }
+
     void expectFocusOnArrival(QWidget *area)
     {
         QTRY_VERIFY2(arrivalFault(area, QApplication::focusWidget()).isEmpty(),
@@ -136,58 +180,81 @@ class KeyboardWalkTest : public QObject {
     }
 
     // From the focus, every control of the area is reached by arrow moves (the real
-    // traversal, key by key); inside a layer, no arrow or Tab leaves it. Depth first:
-    // a control is explored as soon as it is reached, before a move that scrolls the
-    // page away drops it (rails build only the cards in view).
+    // traversal, key by key); inside a layer, no arrow or Tab leaves it. Depth first: a
+    // control is explored as soon as it is reached, before a move that scrolls the page
+    // away drops it (rails build only the cards in view).
     void expectArrowsReachEverything(QWidget *area, bool modal)
     {
         const QString location = appRouter().location();
         QList<QPointer<QWidget>> expected;
         for (QWidget *widget : controlsIn(area))
             expected.append(widget);
-        QSet<QWidget *> seen{QApplication::focusWidget()};
-        QList<QPointer<QWidget>> queue{QApplication::focusWidget()};
-        const auto visit = [&](const QPointer<QWidget> &from, int key, Qt::KeyboardModifiers modifiers) {
+        QSet<const QWidget *> seen;
+        QSet<QString> seenInSections;
+        const auto isNew = [&](QWidget *widget) {
+            const QString key = sectionKeyOf(widget);
+            return !seen.contains(widget) && (key.isEmpty() || !seenInSections.contains(key));
+        };
+        const auto markSeen = [&](QWidget *widget) {
+            seen.insert(widget);
+            if (const QString key = sectionKeyOf(widget); !key.isEmpty())
+                seenInSections.insert(key);
+        };
+        const auto press = [&](QPointer<QWidget> &from, const QPointer<QWidget> &section, const QString &key, int arrow,
+                               Qt::KeyboardModifiers modifiers) -> QWidget * {
+            // A card dropped since it was reached is built again when its section comes
+            // back into view.
+            if ((!from || !from->isVisible()) && section) {
+                scrollIntoView(section);
+                settle();
+                from = findIn(section, key);
+            }
             if (!from || !from->isVisible())
-                return;
+                return nullptr;
             from->setFocus(Qt::OtherFocusReason);
             scrollIntoView(from);
             settle();
             if (QApplication::focusWidget() != from)
-                return;
+                return nullptr;
             const QString start = describe(from);
-            QTest::keyClick(from, Qt::Key(key), modifiers);
+            QTest::keyClick(from, Qt::Key(arrow), modifiers);
             settle();
             QWidget *now = QApplication::focusWidget();
-            QVERIFY2(appRouter().location() == location,
-                     qPrintable(QStringLiteral("key %1 on %2 went to %3").arg(key).arg(start, appRouter().location())));
-            if (modal)
-                QVERIFY2(contains(area, now), qPrintable(QStringLiteral("key %1 on %2 left the layer for %3")
-                                                             .arg(key).arg(start, describe(now))));
-            if (now && !seen.contains(now) && contains(area, now)) {
-                seen.insert(now);
-                queue.prepend(now);
+            [&] {
+                QVERIFY2(appRouter().location() == location, qPrintable(QStringLiteral("key %1 on %2 went to %3")
+                                                                             .arg(arrow).arg(start, appRouter().location())));
+                if (modal)
+                    QVERIFY2(contains(area, now), qPrintable(QStringLiteral("key %1 on %2 left the layer for %3")
+                                                                 .arg(arrow).arg(start, describe(now))));
+            }();
+            return now;
+        };
+        QList<std::pair<int, Qt::KeyboardModifiers>> keys;
+        for (int arrow : arrowKeys)
+            keys.append({arrow, Qt::NoModifier});
+        if (modal)
+            keys << std::pair{int(Qt::Key_Tab), Qt::NoModifier} << std::pair{int(Qt::Key_Backtab), Qt::ShiftModifier};
+        std::function<void(QWidget *)> explore = [&](QWidget *start) {
+            markSeen(start);
+            QPointer<QWidget> node = start;
+            const QPointer<QWidget> section = sectionAround(start);
+            const QString key = sectionKeyOf(start);
+            for (const auto &[arrow, modifiers] : keys) {
+                QWidget *now = press(node, section, key, arrow, modifiers);
+                if (QTest::currentTestFailed())
+                    return;
+                if (now && contains(area, now) && isNew(now))
+                    explore(now);
+                if (QTest::currentTestFailed())
+                    return;
             }
         };
-        while (!queue.isEmpty()) {
-            const QPointer<QWidget> node = queue.takeFirst();
-            if (!node || !node->isVisible())
-                continue;
-            for (int key : arrowKeys) {
-                visit(node, key, Qt::NoModifier);
-                if (QTest::currentTestFailed())
-                    return;
-            }
-            if (modal) {
-                visit(node, Qt::Key_Tab, Qt::NoModifier);
-                visit(node, Qt::Key_Backtab, Qt::ShiftModifier);
-                if (QTest::currentTestFailed())
-                    return;
-            }
-        }
+        explore(QApplication::focusWidget());
+        if (QTest::currentTestFailed())
+            return;
         QStringList unreached;
         for (const QPointer<QWidget> &widget : expected)
-            if (widget && widget->isVisible() && !seen.contains(widget))
+            if (widget && widget->isVisible() && isNew(widget))
                 unreached << describe(widget);
         QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached by arrows: ") + unreached.join(u"; ")));
     }
@@ -204,6 +271,8 @@ class KeyboardWalkTest : public QObject {
         settle();
         appRouter().go(location);
         QTRY_COMPARE(QUrl(appRouter().location()).path(), QUrl(location).path());
+        // The walk is over what the page shows once loaded, not over its placeholders.
+        QTRY_VERIFY_WITH_TIMEOUT(!showsPlaceholders(m_window), 10000);
     }
 
     QWidget *shown(const QString &name) const
