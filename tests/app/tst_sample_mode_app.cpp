@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QNetworkProxy>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -220,6 +222,34 @@ private slots:
         QVERIFY(!find(m_window, QStringLiteral("home-error")));
         // The first rail holds the sample songs.
         QTRY_VERIFY(cardOf(m_window, QStringLiteral("sg1")));
+    }
+
+    // A language chosen in the settings reaches what Home shows: its titles come
+    // worded again in that language, without a restart.
+    void homeContentFollowsALanguageSwitch()
+    {
+        goHome();
+        // The film's card, in a rail further down: the page scrolls until it is built.
+        const auto filmSubtitle = [this] {
+            auto *scroll = find<QScrollArea>(m_window, QStringLiteral("home-scroll"));
+            for (int y = 0; scroll && y <= scroll->verticalScrollBar()->maximum(); y += scroll->viewport()->height() / 2) {
+                scroll->verticalScrollBar()->setValue(y);
+                QCoreApplication::processEvents();
+                if (const GlassMediaCard *card = cardOf(m_window, QStringLiteral("mv3")))
+                    return card->item().subtitle();
+            }
+            return QString();
+        };
+        const QHash<QString, QString> wordings{{QStringLiteral("en"), QStringLiteral("Film · 1h 38m")},
+                                               {QStringLiteral("fa"), QStringLiteral("فیلم · ۱ ساعت ۳۸ دقیقه")}};
+        const QString first = appSettings().languageCode();
+        const QString other = first == QLatin1String("fa") ? QStringLiteral("en") : QStringLiteral("fa");
+        QTRY_COMPARE(filmSubtitle(), wordings[first]);
+        for (const QString &language : {other, first}) {
+            QCoro::waitFor(appSettings().setLanguage(language));
+            QTRY_COMPARE(filmSubtitle(), wordings[language]);
+            m_window->grab().save(test::screenshotPath(QStringLiteral("sample-home-after-switch-%1.png").arg(language)));
+        }
     }
 
     void anAlbumPlaysFromItsLocalFile()

@@ -295,7 +295,7 @@ QCoro::Task<void> stepPersistentCaches(StartupSlots &, Context context)
 {
     // Cached pages survive a restart: restore what was saved, then save what comes.
     // The save listeners hold only the preferences store, so the store object may go.
-    PersistentCacheStore persistentCache(*context->preferences, appCache());
+    PersistentCacheStore persistentCache(*context->preferences, appCache(), [] { return appSettings().languageCode(); });
     persistentCache.hydrate();
     persistentCache.attach();
     co_return;

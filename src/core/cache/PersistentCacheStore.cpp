@@ -18,6 +18,7 @@ const QLatin1StringView kExplore("explore");
 const QLatin1StringView kSavedAt("t");
 const QLatin1StringView kVersion("ver");
 const QLatin1StringView kValue("v");
+const QLatin1StringView kLanguage("lang");
 
 QString compactText(const QJsonDocument &document)
 {
@@ -60,7 +61,8 @@ void writeManifest(KeyValueStore &preferences, const QList<Pair> &pairs)
     preferences.setString(PersistentCacheStore::kManifestKey, compactText(QJsonDocument(array)));
 }
 
-void save(KeyValueStore &preferences, const QString &cacheName, const QString &key, const CacheEntry<std::any> &entry)
+void save(KeyValueStore &preferences, const QString &cacheName, const QString &key, const CacheEntry<std::any> &entry,
+          const QString &languageCode)
 {
     try {
         const auto encoded = persistent_cache_codec::encode(cacheName, key, entry.value);
@@ -70,6 +72,7 @@ void save(KeyValueStore &preferences, const QString &cacheName, const QString &k
             {kSavedAt, entry.savedAt.toMSecsSinceEpoch()},
             {kVersion, entry.version},
             {kValue, *encoded},
+            {kLanguage, languageCode},
         };
         preferences.setString(PersistentCacheStore::entryKey(cacheName, key), compactText(QJsonDocument(stored)));
 
@@ -101,8 +104,8 @@ AppCache::Cache *cacheNamed(AppCache &cache, const QString &name)
 
 }
 
-PersistentCacheStore::PersistentCacheStore(KeyValueStore &preferences, AppCache &cache)
-    : m_preferences(preferences), m_cache(cache)
+PersistentCacheStore::PersistentCacheStore(KeyValueStore &preferences, AppCache &cache, LanguageSource language)
+    : m_preferences(preferences), m_cache(cache), m_language(std::move(language))
 {
 }
 
@@ -129,6 +132,13 @@ void PersistentCacheStore::hydrate()
             const QJsonObject stored = document.object();
             if (!stored.contains(kValue))
                 throw FormatException(QStringLiteral("no value"));
+            // Worded in another language than the interface's now: of no use, and it
+            // would show until the next fetch. Entries of older builds carry none.
+            if (const QString language = stored.value(kLanguage).toString();
+                !language.isEmpty() && language != m_language()) {
+                m_preferences.remove(storedKey);
+                continue;
+            }
             const qint64 savedAtMs = json::requireInteger(stored, kSavedAt);
             const int version = int(json::optionalInteger(stored, kVersion).value_or(0));
             auto value = persistent_cache_codec::decode(cacheName, key, stored.value(kValue));
@@ -149,9 +159,10 @@ void PersistentCacheStore::attach()
 {
     KeyValueStore &preferences = m_preferences;
     for (const QString &name : {QString(kHome), QString(kDetails), QString(kExplore)}) {
-        cacheNamed(m_cache, name)->setPutListener([&preferences, name](const QString &key, const CacheEntry<std::any> &entry) {
-            save(preferences, name, key, entry);
-        });
+        cacheNamed(m_cache, name)->setPutListener(
+            [&preferences, name, language = m_language](const QString &key, const CacheEntry<std::any> &entry) {
+                save(preferences, name, key, entry, language());
+            });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "core/cache/AppCache.h"
+#include "core/settings/SettingsService.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/MutableRemoteCatalog.h"
 #include "core/sync/OfflineMiss.h"
@@ -32,8 +33,11 @@ QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeed(bool forceRefresh) co
         co_return *cached;
     if (!online)
         throw OfflineMiss();
+    const QString language = appSettings().languageCode();
     HomeFeed feed = co_await fetchHomeFeedRaw();
-    appCache().home().put(kHomeKey, feed, demoRemoteCatalog().version());
+    // A feed asked for in the language the interface has since left is not kept.
+    if (appSettings().languageCode() == language)
+        appCache().home().put(kHomeKey, feed, demoRemoteCatalog().version());
     co_return feed;
 }
 

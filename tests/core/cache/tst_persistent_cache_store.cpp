@@ -19,9 +19,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+QString english() { return QStringLiteral("en"); }
+
 // One launch of the app's cache layer over the preferences file: hydrate, then attach.
 struct Launch {
-    explicit Launch(const QString &path) : preferences(path), store(preferences, cache)
+    explicit Launch(const QString &path) : preferences(path), store(preferences, cache, english)
     {
         store.hydrate();
         store.attach();
@@ -154,7 +156,7 @@ private slots:
         test::FakeClock clock;
         MemoryKeyValueStore preferences;
         AppCache cache;
-        PersistentCacheStore(preferences, cache).attach();
+        PersistentCacheStore(preferences, cache, english).attach();
         const SeriesDetail &detail = test::valueAt(demoSeriesDetails(), QStringLiteral("sr1"));
         cache.details().put(QStringLiteral("series:sr1"), SeriesBundle{test::demoItem(QStringLiteral("sr1")), detail.seasons()});
         const QJsonObject stored =
@@ -162,7 +164,7 @@ private slots:
         QCOMPARE(findStreamAddress(stored), QString());
 
         AppCache restarted;
-        PersistentCacheStore(preferences, restarted).hydrate();
+        PersistentCacheStore(preferences, restarted, english).hydrate();
         const auto &bundle = std::any_cast<const SeriesBundle &>(restarted.details().peek(QStringLiteral("series:sr1"))->value);
         const Episode &first = bundle.seasons[0].episodes()[0];
         QCOMPARE(first.id(), QStringLiteral("sr1-s1e1"));
@@ -176,7 +178,7 @@ private slots:
         test::FakeClock clock;
         MemoryKeyValueStore preferences;
         AppCache cache;
-        PersistentCacheStore(preferences, cache).attach();
+        PersistentCacheStore(preferences, cache, english).attach();
         for (int n = 1; n <= 48; ++n)
             cache.details().put(QStringLiteral("movie:m%1").arg(n), movie(n));
         cache.details().put(QStringLiteral("movie:m1"), movie(1)); // saved again: moves to the end
@@ -197,7 +199,7 @@ private slots:
         MemoryKeyValueStore preferences;
         {
             AppCache cache;
-            PersistentCacheStore(preferences, cache).attach();
+            PersistentCacheStore(preferences, cache, english).attach();
             for (int n = 1; n <= 4; ++n)
                 cache.details().put(QStringLiteral("movie:m%1").arg(n), movie(n));
         }
@@ -206,7 +208,7 @@ private slots:
         preferences.remove(QStringLiteral("cache.details.movie:m3"));
 
         AppCache cache;
-        PersistentCacheStore(preferences, cache).hydrate();
+        PersistentCacheStore(preferences, cache, english).hydrate();
         QCOMPARE(manifestOf(preferences), (QList<QPair<QString, QString>>{{QStringLiteral("details"), QStringLiteral("movie:m4")}}));
         QVERIFY(!preferences.contains(QStringLiteral("cache.details.movie:m1")));
         QVERIFY(!preferences.contains(QStringLiteral("cache.details.movie:m2")));
@@ -216,9 +218,35 @@ private slots:
 
         preferences.setString(PersistentCacheStore::kManifestKey, QStringLiteral("[[\"details\",\"movie:m4\"],[1,2],\"x\"]"));
         AppCache again;
-        PersistentCacheStore(preferences, again).hydrate();
+        PersistentCacheStore(preferences, again, english).hydrate();
         QCOMPARE(again.details().entries().size(), 1);
         QCOMPARE(manifestOf(preferences).size(), 1);
+    }
+
+    // A start in another language drops what was saved in the old one (it would show
+    // until the next fetch); an entry of an older build, without a language, stays.
+    void entriesOfAnotherLanguageAreDroppedAtStart()
+    {
+        test::FakeClock clock;
+        MemoryKeyValueStore preferences;
+        {
+            AppCache cache;
+            PersistentCacheStore(preferences, cache, english).attach();
+            for (int n = 1; n <= 2; ++n)
+                cache.details().put(QStringLiteral("movie:m%1").arg(n), movie(n));
+        }
+        const QString olderKey = QStringLiteral("cache.details.movie:m2");
+        QJsonObject older = QJsonDocument::fromJson(preferences.getString(olderKey)->toUtf8()).object();
+        QCOMPARE(older.value(QLatin1String("lang")).toString(), QStringLiteral("en"));
+        older.remove(QLatin1String("lang"));
+        preferences.setString(olderKey, QString::fromUtf8(QJsonDocument(older).toJson(QJsonDocument::Compact)));
+
+        AppCache persian;
+        PersistentCacheStore(preferences, persian, [] { return QStringLiteral("fa"); }).hydrate();
+        QVERIFY(!persian.details().peek(QStringLiteral("movie:m1")));
+        QVERIFY(!preferences.contains(QStringLiteral("cache.details.movie:m1")));
+        QVERIFY(persian.details().peek(QStringLiteral("movie:m2")));
+        QCOMPARE(manifestOf(preferences), (QList<QPair<QString, QString>>{{QStringLiteral("details"), QStringLiteral("movie:m2")}}));
     }
 };
 

@@ -5,11 +5,13 @@
 #include "core/data/ActiveProfile.h"
 #include "core/data/DemoCatalogRepository.h"
 #include "core/perf/AppReadyTracker.h"
+#include "core/settings/SettingsService.h"
 #include "core/sync/SyncService.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/data/ContentRestriction.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace zel {
 namespace {
@@ -48,6 +50,8 @@ HomeLoadController::HomeLoadController(DemoCatalogRepository &repository, Servic
     m_seenSyncCount = m_services.sync->appliedCount();
     connect(m_services.sync, &SyncService::changed, this, &HomeLoadController::onSyncChanged);
     connect(&activeProfileId(), &ChangeNotifier::changed, this, &HomeLoadController::onProfileChanged);
+    m_language = appSettings().languageCode();
+    connect(&appSettings(), &ChangeNotifier::changed, this, &HomeLoadController::onSettingsChanged);
     if (std::optional<HomeFeed> cached = m_repository.peekHomeFeed()) {
         show(filterHomeFeedForProfile(*cached, std::nullopt));
         revalidateCachedHomeFeed(*m_services.sync);
@@ -137,6 +141,16 @@ void HomeLoadController::onProfileChanged()
     m_error.reset();
     m_failure = nullptr;
     runLoad(this, false);
+}
+
+void HomeLoadController::onSettingsChanged()
+{
+    const QString language = appSettings().languageCode();
+    if (std::exchange(m_language, language) == language)
+        return;
+    // The feed is worded in the language it was asked in: ask again, past what the
+    // repository holds. The old feed stays on screen until the new one comes.
+    runLoad(this, true);
 }
 
 void HomeLoadController::onSyncChanged()

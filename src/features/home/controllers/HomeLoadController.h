@@ -25,8 +25,9 @@ struct HomeLoadServices {
 };
 
 // The home feed the home page shows, for the active viewer: what is cached at once, then
-// the repository's feed, reloaded when content sync applies a newer one, the user asks
-// or another viewer profile becomes active (whose feed replaces the previous one's).
+// the repository's feed, reloaded when content sync applies a newer one, the user asks,
+// another viewer profile becomes active (whose feed replaces the previous one's) or the
+// interface changes language.
 // Every feed it exposes is filtered for the viewer's profile; until the profile is known
 // it is filtered as for no profile, so mature items never show.
 class HomeLoadController final : public ChangeNotifier {
@@ -64,6 +65,7 @@ private:
     void show(HomeFeed feed);
     void onSyncChanged();
     void onProfileChanged();
+    void onSettingsChanged();
 
     DemoCatalogRepository &m_repository;
     Services m_services;
@@ -73,6 +75,7 @@ private:
     bool m_loading = false;
     int m_generation = 0;
     int m_seenSyncCount = 0;
+    QString m_language;
 };
 
 // The feed as a profile may see it: slides, sections, featured and trending filtered,
