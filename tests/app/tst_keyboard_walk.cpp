@@ -21,12 +21,14 @@
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <array>
 #include <functional>
@@ -166,9 +168,28 @@ class KeyboardWalkTest : public QObject {
 
     QWidget *findIn(QWidget *section, const QString &key) const
     {
-        for (QWidget *widget : controlsIn(section))
-            if (sectionKeyOf(widget) == key)
-                return widget;
+        const auto look = [&]() -> QWidget * {
+            for (QWidget *widget : controlsIn(section))
+                if (sectionKeyOf(widget) == key)
+                    return widget;
+            return nullptr;
+        };
+        if (QWidget *found = look())
+            return found;
+        // A rail builds only the cards in its view: it is swept from end to end.
+        QList<QAbstractScrollArea *> rails = section->findChildren<QAbstractScrollArea *>();
+        if (auto *self = qobject_cast<QAbstractScrollArea *>(section))
+            rails.prepend(self);
+        for (QAbstractScrollArea *rail : rails) {
+            QScrollBar *bar = rail->horizontalScrollBar();
+            const int step = std::max(1, rail->viewport()->width() / 2);
+            for (int x = bar->minimum(); x <= bar->maximum(); x += step) {
+                bar->setValue(x);
+                settle();
+                if (QWidget *found = look())
+                    return found;
+            }
+        }
         return nullptr;
     }
 
