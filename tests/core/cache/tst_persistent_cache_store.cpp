@@ -79,6 +79,15 @@ TrackBundle trackBundle()
 
 MediaItem movie(int n) { return test::fullItem(QStringLiteral("m%1").arg(n)); }
 
+// A session in English that saved the movies m1..mcount.
+void saveMovies(MemoryKeyValueStore &preferences, int count)
+{
+    AppCache cache;
+    PersistentCacheStore(preferences, cache, english).attach();
+    for (int n = 1; n <= count; ++n)
+        cache.details().put(QStringLiteral("movie:m%1").arg(n), movie(n));
+}
+
 }
 
 class PersistentCacheStoreTest : public QObject {
@@ -197,12 +206,7 @@ private slots:
     {
         test::FakeClock clock;
         MemoryKeyValueStore preferences;
-        {
-            AppCache cache;
-            PersistentCacheStore(preferences, cache, english).attach();
-            for (int n = 1; n <= 4; ++n)
-                cache.details().put(QStringLiteral("movie:m%1").arg(n), movie(n));
-        }
+        saveMovies(preferences, 4);
         preferences.setString(QStringLiteral("cache.details.movie:m1"), QStringLiteral("{not json"));
         preferences.setString(QStringLiteral("cache.details.movie:m2"), QStringLiteral("{\"ver\":0,\"v\":{}}"));
         preferences.remove(QStringLiteral("cache.details.movie:m3"));
@@ -229,12 +233,7 @@ private slots:
     {
         test::FakeClock clock;
         MemoryKeyValueStore preferences;
-        {
-            AppCache cache;
-            PersistentCacheStore(preferences, cache, english).attach();
-            for (int n = 1; n <= 2; ++n)
-                cache.details().put(QStringLiteral("movie:m%1").arg(n), movie(n));
-        }
+        saveMovies(preferences, 2);
         const QString olderKey = QStringLiteral("cache.details.movie:m2");
         QJsonObject older = QJsonDocument::fromJson(preferences.getString(olderKey)->toUtf8()).object();
         QCOMPARE(older.value(QLatin1String("lang")).toString(), QStringLiteral("en"));
