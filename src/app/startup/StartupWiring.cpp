@@ -223,11 +223,8 @@ QCoro::Task<void> stepListeners(StartupSlots &hooks, Context)
     });
     // Content comes worded in the language the app asked for: after a switch it is asked
     // for again.
-    QObject::connect(&appSettings().root(), &ChangeNotifier::changed, &appSettings(),
-                     [language = appSettings().languageCode()]() mutable {
-                         if (std::exchange(language, appSettings().languageCode()) != language)
-                             appCache().onLanguageSwitch();
-                     });
+    QObject::connect(&appSettings(), &SettingsService::languageChanged, &appSettings(),
+                     [] { appCache().onLanguageSwitch(); });
     callSlot(hooks.refreshOnIdentityChange);
     callSlot(hooks.listenToAuthEvents);
     co_return;

@@ -33,7 +33,7 @@ const AppLocalizations &appLocalizations()
 void followLanguageSetting(SettingsService &settings)
 {
     applyLanguage(settings.languageCode());
-    QObject::connect(&settings.root(), &ChangeNotifier::changed, &settings,
+    QObject::connect(&settings, &SettingsService::languageChanged, &settings,
                      [&settings] { applyLanguage(settings.languageCode()); });
 }
 

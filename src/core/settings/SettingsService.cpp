@@ -186,8 +186,11 @@ SettingsRoot SettingsService::currentRoot() const
 
 void SettingsService::notifyListeners()
 {
+    const bool newLanguage = m_root.value().languageCode != m_languageCode;
     m_root.setValue(currentRoot());
     emit changed();
+    if (newLanguage)
+        emit languageChanged();
 }
 
 // The value in memory stays authoritative: a failed write is neither retried nor

@@ -24,7 +24,8 @@ struct SettingsRoot {
 };
 
 // Every user setting, in memory. Loaded once from the preferences store at start-up;
-// each change is written back and announced through changed().
+// each change is written back and announced through changed(), and a change of the
+// interface language also through languageChanged(), after changed().
 class SettingsService : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -94,6 +95,11 @@ public:
 
     // Refreshes the root record, then tells this service's listeners.
     void notifyListeners();
+
+signals:
+    // The interface language is another one than before: texts and content worded in
+    // the old one are to be replaced.
+    void languageChanged();
 
 private:
     QString deviceOrFallbackLanguage() const;

@@ -358,6 +358,7 @@ private slots:
         hydrate(settings, preferences);
         QSignalSpy changed(&settings, &ChangeNotifier::changed);
         QSignalSpy rootChanged(&settings.root(), &ChangeNotifier::changed);
+        QSignalSpy languageChanged(&settings, &SettingsService::languageChanged);
 
         settings.setThemeMode(AppThemeMode::dark); // already dark
         QCOMPARE(changed.count(), 1);
@@ -370,16 +371,19 @@ private slots:
         settings.setThemeMode(AppThemeMode::light);
         QCOMPARE(rootChanged.count(), 1);
         QCOMPARE(settings.root().value().themeMode, AppThemeMode::light);
+        QCOMPARE(languageChanged.count(), 0);
 
         auto languageChange = settings.setLanguage(QStringLiteral("en"));
         QCOMPARE(settings.languageCode(), QStringLiteral("fa")); // not before the next turn
         QCoro::waitFor(std::move(languageChange));
         QCOMPARE(rootChanged.count(), 2);
+        QCOMPARE(languageChanged.count(), 1);
         QCOMPARE(settings.root().value().languageCode, QStringLiteral("en"));
         QCOMPARE(preferences.getString(QStringLiteral("settings.language_code")), std::optional<QString>(QStringLiteral("en")));
 
         QCoro::waitFor(settings.setLanguage(QStringLiteral("en")));
         QCOMPARE(rootChanged.count(), 2);
+        QCOMPARE(languageChanged.count(), 1);
         QCOMPARE(changed.count(), 6);
     }
 

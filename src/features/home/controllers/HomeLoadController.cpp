@@ -11,7 +11,6 @@
 #include "features/auth/data/ContentRestriction.h"
 
 #include <QDebug>
-#include <utility>
 
 namespace zel {
 namespace {
@@ -50,8 +49,7 @@ HomeLoadController::HomeLoadController(DemoCatalogRepository &repository, Servic
     m_seenSyncCount = m_services.sync->appliedCount();
     connect(m_services.sync, &SyncService::changed, this, &HomeLoadController::onSyncChanged);
     connect(&activeProfileId(), &ChangeNotifier::changed, this, &HomeLoadController::onProfileChanged);
-    m_language = appSettings().languageCode();
-    connect(&appSettings(), &ChangeNotifier::changed, this, &HomeLoadController::onSettingsChanged);
+    connect(&appSettings(), &SettingsService::languageChanged, this, &HomeLoadController::onLanguageChanged);
     if (std::optional<HomeFeed> cached = m_repository.peekHomeFeed()) {
         show(filterHomeFeedForProfile(*cached, std::nullopt));
         revalidateCachedHomeFeed(*m_services.sync);
@@ -143,11 +141,8 @@ void HomeLoadController::onProfileChanged()
     runLoad(this, false);
 }
 
-void HomeLoadController::onSettingsChanged()
+void HomeLoadController::onLanguageChanged()
 {
-    const QString language = appSettings().languageCode();
-    if (std::exchange(m_language, language) == language)
-        return;
     // The feed is worded in the language it was asked in: ask again, past what the
     // repository holds. The old feed stays on screen until the new one comes.
     runLoad(this, true);

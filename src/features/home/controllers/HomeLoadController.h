@@ -65,7 +65,7 @@ private:
     void show(HomeFeed feed);
     void onSyncChanged();
     void onProfileChanged();
-    void onSettingsChanged();
+    void onLanguageChanged();
 
     DemoCatalogRepository &m_repository;
     Services m_services;
@@ -75,7 +75,6 @@ private:
     bool m_loading = false;
     int m_generation = 0;
     int m_seenSyncCount = 0;
-    QString m_language;
 };
 
 // The feed as a profile may see it: slides, sections, featured and trending filtered,

@@ -55,7 +55,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     layout->addWidget(m_scroll);
 
     connect(m_controller, &ChangeNotifier::changed, this, &HomeScreen::rebuild);
-    connect(&appSettings(), &ChangeNotifier::changed, this, &HomeScreen::followLanguage);
+    connect(&appSettings(), &SettingsService::languageChanged, this, &HomeScreen::followLanguage);
     rebuild();
     DpadInitialFocus::attach(this);
 }
@@ -87,8 +87,6 @@ void HomeScreen::keyPressEvent(QKeyEvent *event)
 
 void HomeScreen::followLanguage()
 {
-    if (appSettings().languageCode() == m_builtLanguage)
-        return;
     m_title->setPageTitle(appLocalizations().homeTitle);
     m_shown = Shown::none;
     rebuild();
@@ -108,7 +106,6 @@ void HomeScreen::rebuild()
     if (next == m_shown && (next != Shown::content || (feed == m_shownFeed && widthBand() == m_shownBand)))
         return;
     m_shown = next;
-    m_builtLanguage = appSettings().languageCode();
     m_shownFeed = next == Shown::content ? feed : std::nullopt;
     m_shownBand = widthBand();
 

@@ -55,7 +55,6 @@ private:
 
     HomeLoadController *m_controller;
     PageTitle *m_title;
-    QString m_builtLanguage;
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
     QWidget *m_body = nullptr;

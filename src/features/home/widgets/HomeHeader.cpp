@@ -51,7 +51,7 @@ HomeHeader::HomeHeader(qreal horizontalPadding, QWidget *parent) : QWidget(paren
     row->addWidget(section);
 
     connect(&appAuthRepository(), &AuthRepository::authState, this, &HomeHeader::showSession);
-    connect(&appSettings(), &ChangeNotifier::changed, this, &HomeHeader::showTexts);
+    connect(&appSettings(), &SettingsService::languageChanged, this, &HomeHeader::showTexts);
     showSession();
 }
 

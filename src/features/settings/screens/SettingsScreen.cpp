@@ -162,19 +162,14 @@ SettingsScreen::SettingsScreen(std::optional<QString> from, QWidget *parent)
     layout->addWidget(m_scaffold);
 
     SettingsService &settings = appSettings();
-    connect(&settings, &ChangeNotifier::changed, this, [this] {
-        if (appSettings().languageCode() != m_builtLanguage)
-            rebuild();
-        else
-            refreshValues();
-    });
+    connect(&settings, &ChangeNotifier::changed, this, &SettingsScreen::refreshValues);
+    connect(&settings, &SettingsService::languageChanged, this, &SettingsScreen::rebuild);
     connect(&appAuthRepository(), &AuthRepository::authState, this, [this] { rebuild(); });
 }
 
 void SettingsScreen::rebuild()
 {
     m_refreshers.clear();
-    m_builtLanguage = appSettings().languageCode();
     // The header and the window title follow the language with the list.
     m_title->setPageTitle(appLocalizations().settingsTitle);
     if (m_scaffold)

@@ -47,7 +47,6 @@ private:
     PageTitle *m_title;
     CappedPageScaffold *m_scaffold = nullptr;
     QList<std::function<void()>> m_refreshers;
-    QString m_builtLanguage;
 };
 
 }
