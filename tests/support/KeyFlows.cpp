@@ -14,8 +14,11 @@ bool startSignedInAtHome(WholeApp &app, const ScriptedService &service)
 
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
 {
-    // A card names its title first, then what else it shows.
-    return app.waitFor([](const AppState &state) { return state.shows(ScriptedService::homeRailTitle); })
+    // A card names its title first, then what else it shows. The rail is titled in the
+    // language the feed was asked in.
+    return app.waitFor([](const AppState &state) {
+               return state.shows(ScriptedService::homeRailTitle) || state.shows(ScriptedService::persianHomeRailTitle);
+           })
            && app.pressUntil(QStringLiteral("Tab"),
                              [&](const AppState &state) { return state.focusText().startsWith(title.name); })
            && !app.press({QStringLiteral("Return")}).json.isEmpty()

@@ -2,6 +2,7 @@
 
 #include "SignedConfigFixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace zel::test {
@@ -10,6 +11,20 @@ namespace {
 QByteArray compact(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
 QJsonObject bodyOf(const RecordedRequest &request) { return QJsonDocument::fromJson(request.body).object(); }
+
+// The feed as the service words it for a Persian reader: the home rail's title.
+QJsonObject inPersian(QJsonObject feed)
+{
+    QJsonArray sections = feed.value(QLatin1String("sections")).toArray();
+    for (QJsonValueRef sectionRef : sections) {
+        QJsonObject section = sectionRef.toObject();
+        if (section.value(QLatin1String("title")).toString() == ScriptedService::homeRailTitle)
+            section.insert(QLatin1String("title"), ScriptedService::persianHomeRailTitle);
+        sectionRef = section;
+    }
+    feed.insert(QLatin1String("sections"), sections);
+    return feed;
+}
 
 }
 
@@ -31,7 +46,10 @@ ScriptedService::ScriptedService(std::chrono::seconds accessLifetime) : m_access
     setHomeFeed(QString(), m_catalogue.homeFeed());
     route("/feed/home", Access::anyone, [this](const RecordedRequest &request) {
         const QString profile = QString::fromUtf8(request.header("X-Viewing-Profile-Id"));
-        return ScriptedResponse::json(compact(m_feeds.value(profile, m_feeds.value(QString()))));
+        QJsonObject feed = m_feeds.value(profile, m_feeds.value(QString()));
+        if (request.header("Accept-Language").startsWith("fa"))
+            feed = inPersian(feed);
+        return ScriptedResponse::json(compact(feed));
     });
 }
 

@@ -27,6 +27,8 @@ public:
     // The title of the one rail of the home feed given to anyone without a feed of
     // their own.
     static inline const QString homeRailTitle = QStringLiteral("Fresh picks");
+    // The same rail's title in a feed asked for in Persian (Accept-Language "fa").
+    static inline const QString persianHomeRailTitle = QStringLiteral("تازه‌ها");
 
     explicit ScriptedService(std::chrono::seconds accessLifetime = std::chrono::minutes(15));
 

@@ -173,6 +173,15 @@ QCoro::Task<void> stepCrashReporter(StartupSlots &hooks, Context context)
     co_await std::move(crash);
 }
 
+QCoro::Task<void> stepStoredLanguage(StartupSlots &, Context)
+{
+    // Requests carry the interface's language from the first one on (the home feed is
+    // asked for at 5, the settings come whole at 20.2): an English user's first home
+    // must not come worded in the default language.
+    appSettings().adoptStoredLanguage(appPreferences());
+    co_return;
+}
+
 QCoro::Task<void> stepSettings(StartupSlots &, Context context)
 {
     QCoro::Task<void> hydrate = appSettings().hydrate(*context->preferences);
@@ -306,6 +315,7 @@ std::vector<StartupStep> startupSteps(StartupSlots &hooks)
 {
     // Steps 1, 2 and 9 have nothing to do here: the kit paints itself, QLocale carries
     // its own data, and the window's back keys belong to the app from the first frame.
+    // The stored language alone is read first, before anything is asked of the service.
     // 17 (the tag manager) does nothing on this platform. Settings and the opt-in
     // listener (20.2, 20.3) come right after the telemetry services, so an opt-out
     // reaches them even when a later step fails.
@@ -314,6 +324,7 @@ std::vector<StartupStep> startupSteps(StartupSlots &hooks)
         const char *name;
         StepBody body;
     } table[] = {
+        {"2.1", "stored interface language", stepStoredLanguage},
         {"3", "initAppAuthRepository", stepAuth},
         {"4", "initAppProfileRepository", stepProfiles},
         {"5", "initAppHomeRepository", stepHome},

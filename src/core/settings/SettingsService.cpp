@@ -127,12 +127,7 @@ QCoro::Task<void> SettingsService::hydrate(KeyValueStore &preferences)
     co_await DownloadMigration::run(preferences);
 
     readEnum(preferences, key::themeMode, m_themeMode, AppThemeMode::dark);
-    guarded(
-        [&] {
-            const auto stored = preferences.getString(key::languageCode);
-            m_languageCode = stored ? *stored : deviceOrFallbackLanguage();
-        },
-        [&] { m_languageCode = deviceOrFallbackLanguage(); });
+    m_languageCode = storedLanguage(preferences);
     readEnum(preferences, key::streamingQuality, m_streamingQuality, StreamQuality::hd);
     readEnum(preferences, key::downloadQuality, m_downloadQuality, StreamQuality::hd);
     readBool(preferences, key::wifiOnlyDownloads, m_wifiOnlyDownloads, true);
@@ -157,6 +152,27 @@ QCoro::Task<void> SettingsService::hydrate(KeyValueStore &preferences)
     readEnum(preferences, key::playMethod, m_playMethod, PlayMethod::builtIn);
 
     notifyListeners();
+}
+
+void SettingsService::adoptStoredLanguage(const KeyValueStore &preferences)
+{
+    const QString language = storedLanguage(preferences);
+    if (language == m_languageCode)
+        return;
+    m_languageCode = language;
+    notifyListeners();
+}
+
+QString SettingsService::storedLanguage(const KeyValueStore &preferences) const
+{
+    QString language = deviceOrFallbackLanguage();
+    guarded(
+        [&] {
+            if (const auto stored = preferences.getString(key::languageCode))
+                language = *stored;
+        },
+        [] {});
+    return language;
 }
 
 bool SettingsService::readAnalyticsOptIn(const KeyValueStore &preferences)

@@ -37,6 +37,9 @@ public:
     // Reads every setting from the store, keeps the store for later writes and
     // notifies once. An unreadable or badly typed value gives that setting its default.
     QCoro::Task<void> hydrate(KeyValueStore &preferences);
+    // Takes only the stored interface language, ahead of hydrate: what the app asks of
+    // the service before then is worded in the user's language. Notifies when it differs.
+    void adoptStoredLanguage(const KeyValueStore &preferences);
 
     // The stored analytics opt-in without touching the service: true when absent or
     // unreadable.
@@ -103,6 +106,8 @@ signals:
 
 private:
     QString deviceOrFallbackLanguage() const;
+    // The stored language, else the device's (or the fallback) when absent or unreadable.
+    QString storedLanguage(const KeyValueStore &preferences) const;
     SettingsRoot currentRoot() const;
     void write(const QString &key, const QJsonValue &value);
 

@@ -242,6 +242,30 @@ private slots:
         QCOMPARE(unreadable.languageCode(), QStringLiteral("en"));
     }
 
+    // Ahead of hydrate, the stored language alone: announced once when it differs, and
+    // hydrate then finds nothing new in it.
+    void theStoredLanguageCanBeTakenAheadOfTheRest()
+    {
+        MemoryKeyValueStore preferences;
+        preferences.setString(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+        preferences.setBool(QStringLiteral("settings.autoplay_next"), false);
+        SettingsService settings(device("fa"));
+        QSignalSpy languageChanged(&settings, &SettingsService::languageChanged);
+        settings.adoptStoredLanguage(preferences);
+        QCOMPARE(settings.languageCode(), QStringLiteral("en"));
+        QCOMPARE(languageChanged.count(), 1);
+        QVERIFY(settings.autoplayNext()); // the rest waits for hydrate
+        settings.adoptStoredLanguage(preferences);
+        hydrate(settings, preferences);
+        QCOMPARE(languageChanged.count(), 1);
+        QVERIFY(!settings.autoplayNext());
+
+        MemoryKeyValueStore none;
+        SettingsService fresh(device("en"));
+        fresh.adoptStoredLanguage(none);
+        QCOMPARE(fresh.languageCode(), QStringLiteral("en"));
+    }
+
     void aFailingReadAffectsOnlyItsOwnKey()
     {
         FailingPreferences preferences;
