@@ -21,14 +21,12 @@
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
 
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTest>
 #include <array>
 #include <functional>
@@ -168,28 +166,9 @@ class KeyboardWalkTest : public QObject {
 
     QWidget *findIn(QWidget *section, const QString &key) const
     {
-        const auto look = [&]() -> QWidget * {
-            for (QWidget *widget : controlsIn(section))
-                if (sectionKeyOf(widget) == key)
-                    return widget;
-            return nullptr;
-        };
-        if (QWidget *found = look())
-            return found;
-        // A rail builds only the cards in its view: it is swept from end to end.
-        QList<QAbstractScrollArea *> rails = section->findChildren<QAbstractScrollArea *>();
-        if (auto *self = qobject_cast<QAbstractScrollArea *>(section))
-            rails.prepend(self);
-        for (QAbstractScrollArea *rail : rails) {
-            QScrollBar *bar = rail->horizontalScrollBar();
-            const int step = std::max(1, rail->viewport()->width() / 2);
-            for (int x = bar->minimum(); x <= bar->maximum(); x += step) {
-                bar->setValue(x);
-                settle();
-                if (QWidget *found = look())
-                    return found;
-            }
-        }
+        for (QWidget *widget : controlsIn(section))
+            if (sectionKeyOf(widget) == key)
+                return widget;
         return nullptr;
     }
 
@@ -210,14 +189,16 @@ class KeyboardWalkTest : public QObject {
         QList<QPointer<QWidget>> expected;
         for (QWidget *widget : controlsIn(area))
             expected.append(widget);
-        QSet<const QWidget *> seen;
+        // Held by guarded pointers: a card built anew may take the address of one that
+        // was seen and deleted.
+        QHash<const QWidget *, QPointer<QWidget>> seen;
         QSet<QString> seenInSections;
         const auto isNew = [&](QWidget *widget) {
             const QString key = sectionKeyOf(widget);
-            return !seen.contains(widget) && (key.isEmpty() || !seenInSections.contains(key));
+            return seen.value(widget) != widget && (key.isEmpty() || !seenInSections.contains(key));
         };
         const auto markSeen = [&](QWidget *widget) {
-            seen.insert(widget);
+            seen.insert(widget, widget);
             if (const QString key = sectionKeyOf(widget); !key.isEmpty())
                 seenInSections.insert(key);
         };
