@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (or $ZEL_BUILD_DIR). Extra arguments go to CMake.
-# ZEL_BUILD_STAGE=configure or =build runs only that half.
+# ZEL_BUILD_STAGE=configure or =build runs only that half. ZEL_JOBS limits the parallel
+# compiles (default: one per core); each takes up to about 1 GiB of memory.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
@@ -16,5 +17,5 @@ if [ "$stage" != build ]; then
   cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 fi
 if [ "$stage" != configure ]; then
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "${ZEL_JOBS:-$(nproc)}"
 fi
