@@ -4,6 +4,7 @@
 #include "core/utils/Ed25519.h"
 #include "core/utils/StrictDecoding.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -3,6 +3,7 @@
 #include "DownloadEngineTypes.h"
 #include "DownloadStoreAccess.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <memory>
