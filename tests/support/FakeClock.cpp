@@ -64,6 +64,7 @@ void FakeClock::advance(std::chrono::milliseconds by)
         }
         if (!next)
             break;
+        m_monotonic += std::chrono::milliseconds(m_now.msecsTo(next->m_deadline));
         m_now = next->m_deadline;
         if (next->m_repeating)
             next->m_deadline = m_now.addMSecs(std::max<qint64>(1, next->m_interval.count()));
@@ -74,6 +75,7 @@ void FakeClock::advance(std::chrono::milliseconds by)
         // Let coroutines resumed by the timer run their next step before time moves on.
         QCoreApplication::processEvents();
     }
+    m_monotonic += std::chrono::milliseconds(m_now.msecsTo(target));
     m_now = target;
     QCoreApplication::processEvents();
 }

@@ -8,7 +8,8 @@
 namespace zel::test {
 
 // A clock whose time moves only when the test advances it. Timers fire in deadline
-// order as time passes them. Installs itself as the app clock while alive.
+// order as time passes them. setNow sets the wall clock as a user would: the monotonic
+// time does not follow it. Installs itself as the app clock while alive.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC));
@@ -16,6 +17,7 @@ public:
 
     QDateTime now() const override { return m_now; }
     std::unique_ptr<ClockTimer> createTimer() override;
+    std::chrono::milliseconds monotonic() const override { return m_monotonic; }
 
     void advance(std::chrono::milliseconds by);
     void setNow(QDateTime now) { m_now = std::move(now); }
@@ -29,6 +31,7 @@ private:
     friend class Timer;
 
     QDateTime m_now;
+    std::chrono::milliseconds m_monotonic{0};
     QList<QPointer<Timer>> m_timers;
 };
 
