@@ -31,6 +31,7 @@
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/media/CardPreview.h"
+#include "features/auth/controllers/ActiveProfileKeeper.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/auth/data/AppAccountRepository.h"
@@ -158,6 +159,8 @@ void plugAccounts(StartupSlots &hooks)
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
     hooks.initAppProfileRepository = []() -> QCoro::Task<void> {
         initAppProfileRepository();
+        // Before anything is asked for the viewer: the home feed is prefetched next.
+        keepActiveProfilePerAccount(appPreferences(), appAuthRepository());
         co_return;
     };
     hooks.initAppAccountRepository = initAppAccountRepository;
