@@ -36,11 +36,6 @@ QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
 
 std::unique_ptr<ClockTimer> SystemClock::createTimer() { return std::make_unique<QtClockTimer>(); }
 
-std::chrono::milliseconds SystemClock::monotonic() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
 Clock &appClock() { return g_clock ? *g_clock : systemClock(); }
 
 void setAppClock(Clock *clock) { g_clock = clock; }

@@ -27,9 +27,6 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     virtual std::unique_ptr<ClockTimer> createTimer() = 0;
-    // A time that only moves forward, whatever the wall clock is set to: for spans that
-    // end within this run (a grant that lapses), never for what is stored.
-    virtual std::chrono::milliseconds monotonic() const = 0;
 
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
 };
@@ -39,7 +36,6 @@ class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
     std::unique_ptr<ClockTimer> createTimer() override;
-    std::chrono::milliseconds monotonic() const override;
 };
 
 // The process clock. Tests install their own with setAppClock and restore it after.

@@ -24,9 +24,17 @@ public:
     bool m_active = false;
 };
 
-FakeClock::FakeClock(QDateTime start) : m_now(std::move(start)) { setAppClock(this); }
+FakeClock::FakeClock(QDateTime start) : m_now(std::move(start))
+{
+    setAppClock(this);
+    setMonotonicSource([this] { return m_monotonic; });
+}
 
-FakeClock::~FakeClock() { setAppClock(nullptr); }
+FakeClock::~FakeClock()
+{
+    setAppClock(nullptr);
+    setMonotonicSource(nullptr);
+}
 
 std::unique_ptr<ClockTimer> FakeClock::createTimer()
 {
