@@ -98,7 +98,8 @@ int WholeApp::startAgain(const QStringList &arguments)
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QStringLiteral(ZEL_APP_UNDER_TEST), arguments);
     // The running program answers the hand-over while this loop keeps serving it.
-    const bool ended = second.waitForStarted() && spinUntil([&second] { return second.state() == QProcess::NotRunning; }, kAnswerLimit);
+    const bool ended = second.waitForStarted()
+                       && spinUntil([&second] { return second.state() == QProcess::NotRunning; }, kAnswerLimit);
     if (!ended) {
         second.kill();
         second.waitForFinished();

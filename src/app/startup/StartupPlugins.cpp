@@ -159,10 +159,9 @@ void plugAccounts(StartupSlots &hooks)
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
     hooks.initAppProfileRepository = []() -> QCoro::Task<void> {
         initAppProfileRepository();
-        // Before anything is asked for the viewer: the home feed is prefetched next.
-        keepActiveProfilePerAccount(appPreferences(), appAuthRepository());
         co_return;
     };
+    hooks.keepActiveProfilePerAccount = [] { keepActiveProfilePerAccount(appPreferences(), appAuthRepository()); };
     hooks.initAppAccountRepository = initAppAccountRepository;
     hooks.hydrateActiveProfileCache = [](KeyValueStore &preferences) { appActiveProfileCache().hydrate(preferences); };
     hooks.refreshActiveProfileCache = [] { return appActiveProfileCache().refresh(); };

@@ -6,7 +6,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
-#include "features/auth/data/ContentRestriction.h"
+#include "features/auth/data/Profile.h"
 #include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/ProfileRepository.h"
 
