@@ -69,7 +69,7 @@ private slots:
 
         handOver("/movie/" + movie + "?player=" + movie + "&kind=movie");
         QVERIFY2(m_app->waitFor([&](const AppState &state) {
-                     return isAt(state, "/movie/" + movie) && state.shows(ScriptedCatalogue::movie.title);
+                     return isAt(state, "/movie/" + movie) && state.shows(ScriptedCatalogue::movie.name);
                  }),
                  m_app->lastState().dump());
         QVERIFY2(m_app->lastState().playback().value("item").toString().isEmpty()
