@@ -44,6 +44,7 @@ struct RecordingSlots {
         hooks.initAppAuthRepository = step(u"initAppAuthRepository"_qs);
         hooks.initAppProfileRepository = step(u"initAppProfileRepository"_qs);
         hooks.initAppAccountRepository = step(u"initAppAccountRepository"_qs);
+        hooks.keepActiveProfilePerAccount = call(u"keepActiveProfilePerAccount"_qs);
         hooks.initAppHomeRepository = step(u"initAppHomeRepository"_qs);
         hooks.prefetchHomeFeed = call(u"prefetchHomeFeed"_qs);
         hooks.initAppExploreRepository = step(u"initAppExploreRepository"_qs);
@@ -103,8 +104,8 @@ bool runWiring(StartupSlots &hooks)
 }
 
 const QStringList kEveryCall{
-    "initAppAuthRepository", "initAppProfileRepository", "initAppAccountRepository", "initAppHomeRepository",
-    "prefetchHomeFeed", "initAppExploreRepository", "initAppDetailRepository", "initAppPlaybackRepository",
+    "initAppAuthRepository", "initAppProfileRepository", "initAppAccountRepository", "keepActiveProfilePerAccount",
+    "initAppHomeRepository", "prefetchHomeFeed", "initAppExploreRepository", "initAppDetailRepository", "initAppPlaybackRepository",
     "initAppCheckoutRepository", "initAnalytics", "initCrashReporter", "wirePremiumCheck", "wireMaturityCheck",
     "restorePlayback", "listenToAuthEvents", "bootDownloadStore", "runAutoDeleteSweep", "initMediaSession",
     "attachScreenTracker"};

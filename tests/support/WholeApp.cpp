@@ -91,6 +91,23 @@ bool WholeApp::start()
         kAnswerLimit) && isRunning();
 }
 
+int WholeApp::startAgain(const QStringList &arguments)
+{
+    QProcess second;
+    second.setProcessEnvironment(m_process.processEnvironment());
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(ZEL_APP_UNDER_TEST), arguments);
+    // The running program answers the hand-over while this loop keeps serving it.
+    const bool ended = second.waitForStarted()
+                       && spinUntil([&second] { return second.state() == QProcess::NotRunning; }, kAnswerLimit);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    m_output += second.readAll();
+    return ended && second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
 int WholeApp::terminate()
 {
     m_control.abort();

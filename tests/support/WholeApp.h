@@ -53,6 +53,10 @@ public:
 
     // Starts the program and connects to it; false if it did not come up.
     bool start();
+    // Starts the program a second time with the arguments while it runs, as the desktop
+    // does to open a link with it: the exit code of that second start (-1 when it did
+    // not end by itself).
+    int startAgain(const QStringList &arguments);
     // SIGTERM, then waits for the process to end: its exit code, or -1 if a signal
     // ended it.
     int terminate();

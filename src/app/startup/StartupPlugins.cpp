@@ -31,6 +31,7 @@
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/media/CardPreview.h"
+#include "features/auth/controllers/ActiveProfileKeeper.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/auth/data/AppAccountRepository.h"
@@ -160,6 +161,7 @@ void plugAccounts(StartupSlots &hooks)
         initAppProfileRepository();
         co_return;
     };
+    hooks.keepActiveProfilePerAccount = [] { keepActiveProfilePerAccount(appPreferences(), appAuthRepository()); };
     hooks.initAppAccountRepository = initAppAccountRepository;
     hooks.hydrateActiveProfileCache = [](KeyValueStore &preferences) { appActiveProfileCache().hydrate(preferences); };
     hooks.refreshActiveProfileCache = [] { return appActiveProfileCache().refresh(); };

@@ -22,9 +22,11 @@ struct StartupSlots {
     Step initAppAuthRepository;
     std::function<bool()> hasSession;
     Call startPushAfterLogin;
-    // 4
+    // 4; then, in both modes, the account's remembered profile becomes the active one
+    // before anything is asked for the viewer.
     Step initAppProfileRepository;
     Step initAppAccountRepository;
+    Call keepActiveProfilePerAccount;
     // 5: the home feed is prefetched when the app opens on "/".
     Step initAppHomeRepository;
     Call prefetchHomeFeed;
