@@ -8,6 +8,7 @@
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace zel::test {
 namespace {
@@ -172,13 +173,13 @@ void LoopbackServer::route(const QByteArray &path, std::function<ScriptedRespons
     m_routes.insert(path, std::move(handler));
 }
 
-void LoopbackServer::serveFile(const QByteArray &path, const QString &filePath, int delayMs)
+void LoopbackServer::serveFile(const QByteArray &path, const QString &filePath, int openingDelayMs)
 {
     QFile file(filePath);
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    route(path, [content, delayMs](const RecordedRequest &request) {
+    route(path, [content, delayMs = openingDelayMs](const RecordedRequest &request) mutable {
         ScriptedResponse response = staticFileResponse(request, content);
-        response.delayMs = delayMs;
+        response.delayMs = std::exchange(delayMs, 0);
         return response;
     });
 }

@@ -74,9 +74,10 @@ public:
     void enqueue(const QByteArray &path, ScriptedResponse response);
     void route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler);
     void setDefault(ScriptedResponse response) { m_default = std::move(response); }
-    // Serves the file's current content on the path, with range support; every answer
-    // waits delayMs on the app clock first (a slow origin).
-    void serveFile(const QByteArray &path, const QString &filePath, int delayMs = 0);
+    // Serves the file's current content on the path, with range support; the first
+    // answer waits openingDelayMs on the app clock (an origin slow to open; a test with a
+    // fake clock then says when it opens, and the reads after it flow).
+    void serveFile(const QByteArray &path, const QString &filePath, int openingDelayMs = 0);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     int count(const QByteArray &path) const;

@@ -160,8 +160,10 @@ private slots:
         m_clock->advance(100ms); // then the answer comes
         QTRY_VERIFY(running.finished());
         QVERIFY(running.value()->has_value()); // the caller still gets its answer
-        (void)test::runTask(m_service->manifest(kItem));
-        QCOMPARE(m_api->server.count(kPlaybackPath), 2);
+        test::TaskProbe again(m_service->manifest(kItem));
+        QTRY_COMPARE(m_api->server.count(kPlaybackPath), 2);
+        m_clock->advance(100ms);
+        QTRY_VERIFY(again.finished());
     }
 
     void batchKeepsOnlyObjectMembers()

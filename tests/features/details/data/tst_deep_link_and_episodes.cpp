@@ -133,12 +133,7 @@ private slots:
         ServiceFixture f;
         f.api.server.route("/episode/x2", [](const RecordedRequest &) { return ScriptedResponse::json(R"({"series_id":"srx"})"); });
         f.api.server.route("/media/srx", [](const RecordedRequest &) { return ScriptedResponse::json(kSeriesBody); });
-        // Counts the lookups the player has had its answer to (found, none or failed).
-        int answeredLookups = 0;
-        LiveEpisodeAdjacency adjacency([&answeredLookups](const QString &episodeId) -> QCoro::Task<std::optional<SeriesDetail>> {
-            const auto answered = qScopeGuard([&answeredLookups] { ++answeredLookups; });
-            co_return co_await EpisodeAdjacencyClient::seriesForEpisode(episodeId);
-        });
+        LiveEpisodeAdjacency adjacency(EpisodeAdjacencyClient::seriesForEpisode);
         QVERIFY(runTask(adjacency.ensureLocatable(QStringLiteral("x2"))));
         const auto location = locateEpisode(QStringLiteral("x2"));
         QVERIFY(location);
@@ -171,7 +166,12 @@ private slots:
             f.api.server.enqueue("/episode/x2",
                                  ScriptedResponse::json(status == 200 ? R"({"series_id":"srx"})" : R"({})", status));
         f.api.server.route("/media/srx", [](const RecordedRequest &) { return ScriptedResponse::json(kSeriesBody); });
-        LiveEpisodeAdjacency adjacency(EpisodeAdjacencyClient::seriesForEpisode);
+        // Counts the lookups the player has had its answer to (found, none or failed).
+        int answeredLookups = 0;
+        LiveEpisodeAdjacency adjacency([&answeredLookups](const QString &episodeId) -> QCoro::Task<std::optional<SeriesDetail>> {
+            const auto answered = qScopeGuard([&answeredLookups] { ++answeredLookups; });
+            co_return co_await EpisodeAdjacencyClient::seriesForEpisode(episodeId);
+        });
         setAppEpisodeAdjacency(&adjacency);
         PlaybackController playback(PlaybackController::Setup{
             .engine = std::make_unique<SimulatedEngine>(),
