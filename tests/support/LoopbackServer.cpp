@@ -8,7 +8,6 @@
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <utility>
 
 namespace zel::test {
 namespace {
@@ -173,13 +172,13 @@ void LoopbackServer::route(const QByteArray &path, std::function<ScriptedRespons
     m_routes.insert(path, std::move(handler));
 }
 
-void LoopbackServer::serveFile(const QByteArray &path, const QString &filePath, int openingDelayMs)
+void LoopbackServer::serveFile(const QByteArray &path, const QString &filePath, int delayMs)
 {
     QFile file(filePath);
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    route(path, [content, delayMs = openingDelayMs](const RecordedRequest &request) mutable {
+    route(path, [content, delayMs](const RecordedRequest &request) {
         ScriptedResponse response = staticFileResponse(request, content);
-        response.delayMs = std::exchange(delayMs, 0);
+        response.realDelayMs = delayMs;
         return response;
     });
 }
@@ -308,6 +307,10 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         });
         timer->start(response.trickleMs);
     };
+    if (response.realDelayMs > 0) {
+        QTimer::singleShot(response.realDelayMs, socket, send);
+        return;
+    }
     if (response.delayMs <= 0) {
         send();
         return;

@@ -26,6 +26,7 @@ struct ScriptedResponse {
     QByteArray body;
     HeaderList headers;       // sent in this order, after the status line
     int delayMs = 0;          // wait before answering, on the app clock (a test's fake clock when it has one)
+    int realDelayMs = 0;      // wait before answering, in real time
     int trickleMs = 0;        // send the body a piece at a time, this far apart
     qsizetype trickleBytes = 1; // the size of each piece
     bool drop = false;        // close the connection instead of answering
@@ -74,10 +75,10 @@ public:
     void enqueue(const QByteArray &path, ScriptedResponse response);
     void route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler);
     void setDefault(ScriptedResponse response) { m_default = std::move(response); }
-    // Serves the file's current content on the path, with range support; the first
-    // answer waits openingDelayMs on the app clock (an origin slow to open; a test with a
-    // fake clock then says when it opens, and the reads after it flow).
-    void serveFile(const QByteArray &path, const QString &filePath, int openingDelayMs = 0);
+    // Serves the file's current content on the path, with range support; every answer
+    // waits delayMs of real time first (a slow origin for a real player, which reads on
+    // its own threads whatever clock the test keeps).
+    void serveFile(const QByteArray &path, const QString &filePath, int delayMs = 0);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     int count(const QByteArray &path) const;

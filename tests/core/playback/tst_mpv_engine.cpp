@@ -1,7 +1,6 @@
 // test-needs: mpv
 // libmpv-specific behaviour on real media: served over loopback HTTP with ranges,
 // failures and their classification, buffering, subtitles and property reads.
-#include "FakeClock.h"
 #include "HeadlessMpv.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
@@ -177,7 +176,6 @@ private slots:
     // Waiting for a slow origin is buffering, and ends without an error once data flows.
     void slowOpeningIsBuffering()
     {
-        test::FakeClock originClock; // holds the answer until the test lets it go
         m_server->serveFile("/slow.ogg", m_media.audioFile(), 1200);
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
@@ -186,7 +184,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_server->count("/slow.ogg") > 0, kPlayerWaitMs);
         QVERIFY(m_engine->bufferingListenable().value());
         QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
-        originClock.advance(1200ms);
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), kPlayerWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCOMPARE(errors.count(), 0);
@@ -195,12 +192,9 @@ private slots:
     // Seeks and subtitle changes made while the source opens wait until it has loaded.
     void seekWhileOpeningLands()
     {
-        test::FakeClock originClock; // holds the answer until the seek is made
         m_server->serveFile("/slow.ogg", m_media.audioFile(), 400);
         m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero());
-        auto seek = m_engine->seek(2s);
-        originClock.advance(400ms);
-        QCoro::waitFor(std::move(seek));
+        QCoro::waitFor(m_engine->seek(2s));
         QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, kPlayerWaitMs);
     }
 

@@ -139,7 +139,6 @@ private slots:
         m_server->serveFile("/slow.wav", m_media.pcmAudioFile(), 400);
         test::TaskProbe<void> started(m_controller->play(itemAt("slow")));
         m_controller->toggle();
-        m_env->clock.advance(400ms); // the origin answers after the pause
         QTRY_VERIFY_WITH_TIMEOUT(started.finished(), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(playingPath().endsWith(u"/slow.wav"), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(lengthKnown(), waitMs);
