@@ -1,3 +1,4 @@
+// test-needs: program
 // A second start of the real program while this process holds its stores: it hands its
 // deep link over and ends, the holder's window comes to the front on that page, and
 // nothing in the configuration or data folders changes.

@@ -214,8 +214,9 @@ private slots:
         }(recording.hooks, done);
         QTRY_COMPARE(recording.calls.last(), QStringLiteral("wirePremiumCheck"));
         clock.advance(2999ms);
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(recording.calls.last(), QStringLiteral("wirePremiumCheck"));
+        QVERIFY(clock.activeTimersDueWithin(1ms) > 0); // the three seconds end in 1 ms
         clock.advance(1ms);
         QTRY_VERIFY(done);
         QCOMPARE(recording.calls, kEveryCall);

@@ -25,7 +25,8 @@ struct ScriptedResponse {
     int status = 200;
     QByteArray body;
     HeaderList headers;       // sent in this order, after the status line
-    int delayMs = 0;          // wait before answering
+    int delayMs = 0;          // wait before answering, on the app clock (a test's fake clock when it has one)
+    int realDelayMs = 0;      // wait before answering, in real time
     int trickleMs = 0;        // send the body a piece at a time, this far apart
     qsizetype trickleBytes = 1; // the size of each piece
     bool drop = false;        // close the connection instead of answering
@@ -75,7 +76,8 @@ public:
     void route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler);
     void setDefault(ScriptedResponse response) { m_default = std::move(response); }
     // Serves the file's current content on the path, with range support; every answer
-    // waits delayMs first (a slow origin).
+    // waits delayMs of real time first (a slow origin for a real player, which reads on
+    // its own threads whatever clock the test keeps).
     void serveFile(const QByteArray &path, const QString &filePath, int delayMs = 0);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }

@@ -1,3 +1,4 @@
+// test-needs: mpv
 // libmpv-specific behaviour on real media: served over loopback HTTP with ranges,
 // failures and their classification, buffering, subtitles and property reads.
 #include "HeadlessMpv.h"
@@ -16,6 +17,14 @@
 using namespace zel;
 using namespace std::chrono_literals;
 using Duration = PlaybackEngine::Duration;
+
+namespace {
+
+// libmpv plays in real time, which a busy machine may let fall far behind: a wait on the
+// player's reports only ends a hang.
+constexpr int kPlayerWaitMs = 30'000;
+
+}
 
 class MpvEngineTest : public QObject {
     Q_OBJECT
@@ -45,8 +54,8 @@ private slots:
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(audioAt("/a.ogg", Duration::zero()), Duration::zero()));
         QCOMPARE(m_engine->durationListenable().value(), Duration::zero()); // until the player reports it
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), kPlayerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, kPlayerWaitMs);
         QVERIFY(m_server->requests().constFirst().hasHeader("Range"));
     }
 
@@ -56,7 +65,7 @@ private slots:
     {
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 100ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 100ms, kPlayerWaitMs);
         QStringList threads;
         for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
@@ -78,19 +87,19 @@ private slots:
         QCOMPARE(m_engine->readProperty("pause"), std::nullopt);
 
         QCoro::waitFor(m_engine->seek(2s));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), kPlayerWaitMs);
         QVERIFY(std::abs(m_engine->readProperty("time-pos").value_or(QString()).toDouble() - 2.0) < 0.1);
         QCoro::waitFor(m_engine->play());
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 2200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 2200ms, kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("no-such-property"), std::nullopt);
 
         MpvEngine another(test::headlessMpvOptions());
         QCoro::waitFor(another.load(MediaSource(QUrl::fromLocalFile(m_media.audioFile()), std::nullopt, Duration::zero()),
                                     Duration::zero()));
-        QTRY_COMPARE_WITH_TIMEOUT(another.durationListenable().value(), Duration(3s), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(another.durationListenable().value(), Duration(3s), kPlayerWaitMs);
         QCOMPARE(another.readProperty("pause"), QStringLiteral("yes"));
     }
 
@@ -99,7 +108,7 @@ private slots:
     {
         QCoro::waitFor(m_engine->load(localAudio(), 1s));
         QCoro::waitFor(m_engine->play());
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1200ms, kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
     }
 
@@ -130,13 +139,16 @@ private slots:
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
-        QVERIFY(errors.wait(3000));
+        QVERIFY(errors.wait(kPlayerWaitMs));
         const auto error = errors.constFirst().constFirst().value<PlaybackError>();
         QVERIFY2(error.code == code, qPrintable(error.message));
         QCOMPARE(error.kind, PlaybackErrorKind::transient);
         QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
         QVERIFY(!m_engine->bufferingListenable().value());
-        QTest::qWait(200);
+        // libmpv answers the pause after every event it queued before it: a second report
+        // of the failure would have come by then.
+        QCoro::waitFor(m_engine->pause());
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(errors.count(), 1);
     }
 
@@ -145,7 +157,7 @@ private slots:
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(MediaSource(QUrl::fromLocalFile(m_media.audioFile()), QUrl(), 3s), Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCOMPARE(errors.count(), 0);
     }
 
@@ -157,7 +169,7 @@ private slots:
         QCoro::waitFor(m_engine->play());
         m_engine->load(audioAt("/missing.ogg", Duration::zero()), Duration::zero());
         QCoro::waitFor(m_engine->load(localAudio(), 2500ms));
-        QVERIFY(completed.wait(3000));
+        QVERIFY(completed.wait(kPlayerWaitMs));
         QCOMPARE(errors.count(), 0);
     }
 
@@ -169,11 +181,11 @@ private slots:
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero()));
         QVERIFY(m_engine->bufferingListenable().value());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->count("/slow.ogg") > 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count("/slow.ogg") > 0, kPlayerWaitMs);
         QVERIFY(m_engine->bufferingListenable().value());
         QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), kPlayerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCOMPARE(errors.count(), 0);
     }
 
@@ -183,18 +195,18 @@ private slots:
         m_server->serveFile("/slow.ogg", m_media.audioFile(), 400);
         m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero());
         QCoro::waitFor(m_engine->seek(2s));
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, kPlayerWaitMs);
     }
 
     void sourceWithoutAddressStops()
     {
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, std::nullopt, 42s), 5s));
         QCOMPARE(m_engine->positionListenable().value(), Duration(5s));
         QCOMPARE(m_engine->durationListenable().value(), Duration(42s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), kPlayerWaitMs);
         QCOMPARE(m_engine->positionListenable().value(), Duration(5s));
     }
 
@@ -204,20 +216,20 @@ private slots:
         m_engine->setVolume(0.3);
         m_engine->setSpeed(1.5);
         QCoro::waitFor(m_engine->play());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("30.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("30.000000"), kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("speed"), QStringLiteral("1.500000"));
 
         m_engine->setVolume(1.7);
         QCOMPARE(m_engine->volumeListenable().value(), 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), kPlayerWaitMs);
         m_engine->setVolume(0.4);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("40.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("40.000000"), kPlayerWaitMs);
         // libmpv's reports of the earlier volume may still be queued: the last one wins.
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->volumeListenable().value(), 0.4, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->volumeListenable().value(), 0.4, kPlayerWaitMs);
         m_engine->setSpeed(500);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("100.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("100.000000"), kPlayerWaitMs);
         m_engine->setSpeed(0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("0.010000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("0.010000"), kPlayerWaitMs);
     }
 
     void subtitlesTurnOffAndTakeText()
@@ -232,7 +244,7 @@ private slots:
         QCoro::waitFor(m_engine->setSubtitle(QStringLiteral("1\n00:00:00,000 --> 00:00:03,000\nInline words\n")));
         QCOMPARE(m_engine->readProperty("track-list/count"), QStringLiteral("5")); // video, audio, 2 embedded, 1 added
         QCOMPARE(m_engine->readProperty("current-tracks/sub/external"), QStringLiteral("yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("sub-text"), QStringLiteral("Inline words"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("sub-text"), QStringLiteral("Inline words"), kPlayerWaitMs);
     }
 
     void subtitleFromAnAddressIsTaggedWithItsLanguage()

@@ -1,4 +1,4 @@
-// test-needs: session-bus
+// test-needs: session-bus mpv
 // The player on a private session bus as the desktop sees it: the MPRIS service over
 // the real playback controller with the simulated engine on the fake clock (or libmpv on
 // generated media), read over D-Bus and driven by playerctl.
@@ -7,6 +7,7 @@
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/engine/SimulatedEngine.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/session/ZelvantaAudioHandler.h"
 #include "core/settings/SettingsService.h"
@@ -536,9 +537,14 @@ private slots:
         BusObserver observer(*m_observerBus);
         startWithMpv({mpvItem("broken", m_media.truncatedFile())});
         startPlaying();
+        // Each failure of the real player arms a reload on the clock: once it is armed,
+        // let its wait pass, until the reloads are spent and the error is held.
+        const auto retryArmed = [this] {
+            return m_env->clock.activeTimersDueWithin(PlaybackErrorCoordinator::retryDelay) > 0;
+        };
         for (int step = 0; step < 60 && !m_controller->errorMessage(); ++step) {
-            QTest::qWait(100);
-            m_env->clock.advance(1s);
+            QTRY_VERIFY_WITH_TIMEOUT(m_controller->errorMessage() || retryArmed(), 30'000);
+            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
         }
         QVERIFY(m_controller->errorMessage().has_value());
         QTRY_COMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Paused")));
