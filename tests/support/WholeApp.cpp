@@ -161,6 +161,15 @@ void WholeApp::setEnvironment(const QString &name, const QString &value)
     m_process.setProcessEnvironment(environment);
 }
 
+void WholeApp::removeEnvironment(const QString &name)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.remove(name);
+    m_process.setProcessEnvironment(environment);
+}
+
+QString WholeApp::dataPath() const { return m_home.filePath(QStringLiteral("data/Zelvanta/zelvanta")); }
+
 void WholeApp::setReturningUser()
 {
     setPreference(QStringLiteral("onboarding.completed"), true);
