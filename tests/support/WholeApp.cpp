@@ -53,7 +53,9 @@ QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocum
 WholeApp::WholeApp(ScriptedService &service) : m_service(service)
 {
     static int instances = 0;
-    m_controlName = QStringLiteral("zel-whole-app-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances);
+    // A full path: the program may be given another temporary folder than the test's.
+    m_controlName = QDir(QDir::tempPath())
+                        .filePath(QStringLiteral("zel-whole-app-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = m_home.path();
     environment.insert(QStringLiteral("HOME"), home);

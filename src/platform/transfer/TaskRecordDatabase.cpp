@@ -104,10 +104,7 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open()
     if (!db.open())
         return failure(db.lastError(), false);
     QSqlQuery query(db);
-    // WAL with full sync: a killed process leaves the last committed record readable.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        return failure(query.lastError(), false);
-    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // Read-only checks first: a file set aside must be kept as it was found.
     if (!query.exec(QStringLiteral("PRAGMA quick_check")))
         return failure(query.lastError(), false);
     if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
@@ -115,13 +112,26 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open()
         return Opening::damaged;
     }
     query.finish();
+    // Another program's database, or a table of ours with other columns, is not ours to change.
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        return failure(query.lastError(), false);
+    bool hasTable = false;
+    while (query.next()) {
+        if (query.value(0).toString() != QLatin1String("task_records"))
+            return failure(QSqlError(QString(), QStringLiteral("holds other tables")), true);
+        hasTable = true;
+    }
+    if (hasTable
+        && !query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
+        return failure(query.lastError(), true);
+    // WAL with full sync: a killed process leaves the last committed record readable.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return failure(query.lastError(), false);
+    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS task_records ("
                                    "task_id TEXT PRIMARY KEY, task_group TEXT NOT NULL, "
                                    "enqueue_order INTEGER NOT NULL, record TEXT NOT NULL)")))
         return failure(query.lastError(), false);
-    // A table of that name made by something else lacks our columns.
-    if (!query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
-        return failure(query.lastError(), true);
     // Every enqueue asks for the highest order: without an index that reads the whole table.
     if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
         return failure(query.lastError(), false);

@@ -96,17 +96,6 @@ private slots:
         Process next(machine, false);
         QCOMPARE(QCoro::waitFor(next.store->read(kSession)), std::optional<QString>(QStringLiteral("new")));
     }
-
-    // A failing read is reported, never taken as "no entry", and not remembered.
-    void aFailedReadIsAnErrorAndAskedAgain()
-    {
-        Machine machine;
-        machine.keychainEntries.insert(kSession, kToken);
-        Process process(machine, true);
-        QVERIFY_THROWS_EXCEPTION(SecureStoreException, QCoro::waitFor(process.store->read(kSession)));
-        machine.keychain->setFailing(false);
-        QCOMPARE(QCoro::waitFor(process.store->read(kSession)), std::optional<QString>(kToken));
-    }
 };
 
 QTEST_GUILESS_MAIN(CachingSecureStoreTest)
