@@ -89,6 +89,10 @@ public:
     void setPreference(const QString &key, const QJsonValue &value);
     // Sets a variable of the program's environment for the next start() ("QT_LOGGING_RULES").
     void setEnvironment(const QString &name, const QString &value);
+    // Leaves a variable out of the program's environment for the next start().
+    void removeEnvironment(const QString &name);
+    // The program's data folder ("$XDG_DATA_HOME/Zelvanta/zelvanta").
+    QString dataPath() const;
     // A user who has been through onboarding and reads English: the program opens at home.
     void setReturningUser();
 

@@ -14,6 +14,7 @@
 #include "core/analytics/DownloadAnalyticsReporter.h"
 #include "core/analytics/PlaybackPhaseSource.h"
 #include "core/analytics/PlayFunnelReporter.h"
+#include "core/downloads/DownloadEngine.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
@@ -103,6 +104,12 @@ void plugDownloads(StartupSlots &hooks)
                              appShellSources().activeDownloads.setValue(countActiveDownloads(items));
                          });
         co_await downloadStore().boot(completeTitle, failedTitle, appSettings().maxConcurrentDownloads());
+    };
+    hooks.downloadsRepairNotice = []() -> std::optional<QString> {
+        const auto found = downloadStore().engine().recoveredDownloads();
+        if (!found)
+            return std::nullopt;
+        return appLocalizations().downloadsRecovered(*found);
     };
     hooks.startDownloadAnalytics = [] {
         auto *reporter = new DownloadAnalyticsReporter(

@@ -7,6 +7,7 @@
 #include "TransferWorker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
         m_options.databasePath = QDir(m_options.baseDirectory).filePath(QStringLiteral("zel_downloads.db"));
     QDir().mkpath(QFileInfo(m_options.databasePath).absolutePath());
     m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath);
+    checkFinishedFiles();
 
     m_worker = new TransferWorker;
     m_worker->moveToThread(&m_thread);
@@ -390,6 +392,30 @@ void FileDownloader::rescheduleKilledTasks()
             setStatus(*active, TransferStatus::enqueued);
     }
     schedule();
+}
+
+void FileDownloader::checkFinishedFiles()
+{
+    for (TaskRecord record : m_db->allRecords()) {
+        if (record.status != TransferStatus::complete)
+            continue;
+        const QFileInfo file(filePath(record.task));
+        const bool whole = file.isFile() && (record.expectedFileSize < 0 || file.size() == record.expectedFileSize);
+        if (whole)
+            continue;
+        // Downloading it again is the user's choice: the row says it failed.
+        qWarning().noquote() << "transfer records: the finished file" << file.filePath()
+                             << (file.isFile() ? "has another size than it was downloaded with" : "is gone");
+        record.status = TransferStatus::failed;
+        record.exception = TransferException{0, file.isFile() ? QStringLiteral("file size differs")
+                                                              : QStringLiteral("file missing")};
+        m_db->store(record);
+    }
+}
+
+const std::optional<QList<TaskRecord>> &FileDownloader::recoveredRecords() const
+{
+    return m_db->recovered();
 }
 
 bool FileDownloader::finishedBeforeTheStop(const TaskRecord &record)
