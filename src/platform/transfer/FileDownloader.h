@@ -100,6 +100,7 @@ private:
     void retryOrFail(Active &active, int httpStatus, const QString &description, bool retryable);
     void notice(const TaskRecord &record, bool completed);
     QString directoryOf(const TransferTask &task) const;
+    QString partPathOf(const TransferTask &task) const;
     bool canRunNow(const TaskRecord &record) const;
     bool finishedBeforeTheStop(const TaskRecord &record);
 
