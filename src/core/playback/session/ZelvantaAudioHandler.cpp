@@ -20,7 +20,7 @@ std::optional<QUrl> mediaSessionArtUri(const std::optional<QString> &artworkUrl)
     if (!artworkUrl)
         return std::nullopt;
     const QUrl parsed(*artworkUrl, QUrl::StrictMode);
-    return isWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
+    return isSecureWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
 }
 
 }
