@@ -6,6 +6,7 @@
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace zel::test {
 namespace {
@@ -261,6 +262,12 @@ ScriptedResponse LoopbackServer::responseFor(const RecordedRequest &request)
     return m_default;
 }
 
+void LoopbackServer::releaseHeld()
+{
+    for (const auto &send : std::exchange(m_held, {}))
+        send();
+}
+
 void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
     const ScriptedResponse response = responseFor(request);
@@ -305,7 +312,9 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         });
         timer->start(response.trickleMs);
     };
-    if (response.delayMs > 0)
+    if (response.held)
+        m_held.append(send);
+    else if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, socket, send);
     else
         send();
