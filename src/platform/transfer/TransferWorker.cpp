@@ -128,7 +128,8 @@ void TransferWorker::start(const TransferJob &job)
     }
     QNetworkReply *reply = m_network->get(request);
     run->reply = reply;
-    reply->setReadBufferSize(kReadBufferBytes);
+    // No cap on the reply's buffer: with one, what the server sent before it closed the
+    // connection is dropped, and a file received whole is resumed as if it were not.
     connect(reply, &QNetworkReply::redirected, this, [run, reply](const QUrl &target) {
         if (isAllowedTransferRedirect(run->currentUrl, target)) {
             run->currentUrl = target;
