@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace zel {
@@ -13,6 +14,19 @@ inline bool isWebUrl(const QUrl &url)
         return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Whether an address the service hands out for fetching (media, subtitles, downloads,
+// artwork) may be fetched: a web address over https. Plain http only to this machine's
+// own loopback, which no one else can read or answer on.
+inline bool isSecureWebUrl(const QUrl &url)
+{
+    if (!isWebUrl(url))
+        return false;
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 }

@@ -314,6 +314,7 @@ struct AppLocalizations {
     Text downloadsStatusDonePrefix;
     Text downloadsStatusDownloading;
     Text downloadsStatusFailed;
+    Text downloadsStatusFailedStorage; // the disk filled up
     Text downloadsStatusIntegrityFailed;
     Text downloadsStatusOf;
     Text downloadsStatusPaused;

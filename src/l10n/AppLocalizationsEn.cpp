@@ -320,6 +320,7 @@ constinit const AppLocalizations kEnglish{
     .downloadsStatusDonePrefix = u"Downloaded · ",
     .downloadsStatusDownloading = u"Downloading",
     .downloadsStatusFailed = u"Failed",
+    .downloadsStatusFailedStorage = u"Failed · Not enough storage space",
     .downloadsStatusIntegrityFailed = u"Verification failed",
     .downloadsStatusOf = u" of ",
     .downloadsStatusPaused = u"Paused",

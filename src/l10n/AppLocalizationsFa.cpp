@@ -312,6 +312,7 @@ constinit const AppLocalizations kPersian{
     .downloadsStatusDonePrefix = u"دانلودشده · ",
     .downloadsStatusDownloading = u"در حال دانلود",
     .downloadsStatusFailed = u"ناموفق",
+    .downloadsStatusFailedStorage = u"ناموفق · فضای ذخیره‌سازی کافی نیست",
     .downloadsStatusIntegrityFailed = u"بررسی صحت ناموفق",
     .downloadsStatusOf = u" از ",
     .downloadsStatusPaused = u"متوقف‌شده",

@@ -8,6 +8,7 @@
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace zel::test {
 namespace {
@@ -263,6 +264,12 @@ ScriptedResponse LoopbackServer::responseFor(const RecordedRequest &request)
     return m_default;
 }
 
+void LoopbackServer::releaseHeld()
+{
+    for (const auto &send : std::exchange(m_held, {}))
+        send();
+}
+
 void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
     const ScriptedResponse response = responseFor(request);
@@ -307,6 +314,10 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         });
         timer->start(response.trickleMs);
     };
+    if (response.held) {
+        m_held.append(send);
+        return;
+    }
     if (response.realDelayMs > 0) {
         QTimer::singleShot(response.realDelayMs, socket, send);
         return;

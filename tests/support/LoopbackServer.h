@@ -31,6 +31,7 @@ struct ScriptedResponse {
     qsizetype trickleBytes = 1; // the size of each piece
     bool drop = false;        // close the connection instead of answering
     bool hang = false;        // never answer (the client must time out)
+    bool held = false;        // answer only when the test calls releaseHeld()
     qsizetype declaredLength = -1; // announce this Content-Length instead (a longer one never completes)
     bool closeAfterBody = false;   // close the connection once the body is sent (with a longer length: a body cut short)
 
@@ -83,6 +84,10 @@ public:
     const QList<RecordedRequest> &requests() const { return m_requests; }
     int count(const QByteArray &path) const;
 
+    // Sends the held answers, in the order they were asked for.
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
     // Stops accepting and drops open connections; start() listens again on the same port.
     void stop();
     bool start();
@@ -106,6 +111,7 @@ private:
     ScriptedResponse m_default = ScriptedResponse::withStatus(404);
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<std::function<void()>> m_held;
 };
 
 }

@@ -160,9 +160,25 @@ AnalyticsIdentityFacts currentIdentityFacts()
     return facts;
 }
 
+// The service can refuse the stored session from the first request of a start on, long
+// before the shell is built: the shell is told through a flag it reads when it is.
+void reportEndedSessions()
+{
+    auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository());
+    if (!remote)
+        return;
+    QObject::connect(remote, &RemoteAuthRepository::sessionRefused, remote,
+                     [] { appShellSources().sessionEndUntold.setValue(true); });
+    if (remote->sessionWasRefused())
+        appShellSources().sessionEndUntold.setValue(true);
+}
+
 void plugAccounts(StartupSlots &hooks)
 {
-    hooks.initAppAuthRepository = initAppAuthRepository;
+    hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
+        co_await initAppAuthRepository();
+        reportEndedSessions();
+    };
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
     hooks.initAppProfileRepository = []() -> QCoro::Task<void> {
         initAppProfileRepository();
@@ -179,9 +195,6 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
-        if (auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository()))
-            QObject::connect(remote, &RemoteAuthRepository::sessionRefused, remote,
-                             [] { emit appShellSources().sessionEnded.changed(); });
     };
     // Another viewer: their maturity rules, then what analytics may know of them.
     hooks.onActiveProfileChanged = [] {

@@ -101,6 +101,11 @@ QString FileDownloader::directoryOf(const TransferTask &task) const
     return QDir(m_options.baseDirectory).filePath(task.directory);
 }
 
+QString FileDownloader::partPathOf(const TransferTask &task) const
+{
+    return QDir(directoryOf(task)).filePath(task.filename + QStringLiteral(".part"));
+}
+
 QString FileDownloader::filePath(const TransferTask &task) const
 {
     const QString inPlace = QDir(directoryOf(task)).filePath(task.filename);
@@ -128,7 +133,7 @@ bool FileDownloader::enqueue(const TransferTask &task)
     // A task handed over again (a fresh address for the same file) resumes from its
     // partial file; If-Range with the kept validator makes the server send it whole if
     // the content changed.
-    const QString part = QDir(directoryOf(task)).filePath(task.filename + QStringLiteral(".part"));
+    const QString part = partPathOf(task);
     if (const auto previous = m_db->record(task.taskId);
         previous && previous->task.directory == task.directory && previous->task.filename == task.filename
         && QFileInfo(part).isFile()) {
@@ -177,7 +182,7 @@ void FileDownloader::startFetch(Active &active)
     setStatus(active, TransferStatus::running);
     const QString directory = directoryOf(active.record.task);
     const QString finalPath = QDir(directory).filePath(active.record.task.filename);
-    const TransferJob job{active.runId, QUrl(active.record.task.url), finalPath + QStringLiteral(".part"), finalPath,
+    const TransferJob job{active.runId, QUrl(active.record.task.url), partPathOf(active.record.task), finalPath,
                           active.record.validator, active.record.expectedFileSize};
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->start(job); }, Qt::QueuedConnection);
 }
@@ -253,7 +258,7 @@ void FileDownloader::onFinished(const QString &runId, const TransferOutcome &out
     }
     case Kind::partialRejected:
         // The partial file is not part of what the server serves now: fetch it whole.
-        QFile::remove(QDir(directoryOf(active->record.task)).filePath(active->record.task.filename + QStringLiteral(".part")));
+        QFile::remove(partPathOf(active->record.task));
         active->record.validator.clear();
         active->record.progress = 0;
         startFetch(*active);
@@ -267,6 +272,9 @@ void FileDownloader::onFinished(const QString &runId, const TransferOutcome &out
         retryOrFail(*active, 0, outcome.description, true);
         break;
     case Kind::storageError:
+        // What was written so far only keeps the disk full; the worker has let go of it.
+        QFile::remove(partPathOf(active->record.task));
+        active->record.validator.clear();
         retryOrFail(*active, 0, outcome.description, false);
         break;
     }
@@ -330,7 +338,7 @@ bool FileDownloader::cancel(const QString &taskId)
     m_active.erase(found);
     stopFetch(*active);
     active->retryTimer.reset();
-    const QString part = QDir(directoryOf(active->record.task)).filePath(active->record.task.filename + QStringLiteral(".part"));
+    const QString part = partPathOf(active->record.task);
     // The worker lets go of the file before it handles anything queued after the abort.
     QMetaObject::invokeMethod(m_worker, [part] { QFile::remove(part); }, Qt::QueuedConnection);
     active->record.validator.clear();

@@ -104,6 +104,7 @@ private:
     void retryOrFail(Active &active, int httpStatus, const QString &description, bool retryable);
     void notice(const TaskRecord &record, bool completed);
     QString directoryOf(const TransferTask &task) const;
+    QString partPathOf(const TransferTask &task) const;
     bool canRunNow(const TaskRecord &record) const;
     bool finishedBeforeTheStop(const TaskRecord &record);
     // A complete record whose file is gone or has another size becomes a failed one.

@@ -2,6 +2,7 @@
 // libmpv-specific behaviour on real media: served over loopback HTTP with ranges,
 // failures and their classification, buffering, subtitles and property reads.
 #include "HeadlessMpv.h"
+#include "LoopbackCertificate.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
 #include "core/playback/engine/MpvEngine.h"
@@ -120,6 +121,7 @@ private slots:
         QTest::newRow("refused port") << "refused" << PlaybackErrorCode::network;
         QTest::newRow("corrupt file") << "corrupt" << PlaybackErrorCode::unsupportedContainer;
         QTest::newRow("other scheme") << "scheme" << PlaybackErrorCode::unsupportedContainer;
+        QTest::newRow("plain http off the machine") << "remote" << PlaybackErrorCode::unsupportedContainer;
         QTest::newRow("empty address") << "empty" << PlaybackErrorCode::unsupportedContainer;
     }
     void failuresAreClassified()
@@ -132,6 +134,8 @@ private slots:
             url.setPort(closedPort());
         if (how == u"scheme")
             url.setScheme(QStringLiteral("ftp"));
+        if (how == u"remote")
+            url.setHost(QStringLiteral("media.example"));
         url.setQuery(QStringLiteral("sig=s3cret&exp=1"));
         if (how == u"empty")
             url.clear();
@@ -149,6 +153,65 @@ private slots:
         // of the failure would have come by then.
         QCoro::waitFor(m_engine->pause());
         QCoreApplication::sendPostedEvents();
+        QCOMPARE(errors.count(), 1);
+    }
+
+    // Media over https plays only from a server whose certificate the engine trusts, and
+    // only while it stays on https: a redirect down to plain http stops the source.
+    void httpsNeedsATrustedCertificateAndNoDowngrade_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("redirectTo");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("trusted certificate") << true << QString() << true;
+        QTest::newRow("untrusted certificate") << false << QString() << false;
+        QTest::newRow("redirect within https") << true << "https" << true;
+        QTest::newRow("redirect to http") << true << "http" << false;
+    }
+    void httpsNeedsATrustedCertificateAndNoDowngrade()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(QString, redirectTo);
+        QFETCH(bool, plays);
+        const test::LoopbackCertificate certificate;
+        QVERIFY(certificate.isValid());
+        test::LoopbackServer secure(certificate.serverConfiguration());
+        secure.serveFile("/a.ogg", m_media.audioFile());
+        m_server->serveFile("/a.ogg", m_media.audioFile());
+        const QUrl target = (redirectTo == u"http" ? m_server->baseUrl() : secure.baseUrl()).resolved(QUrl("/a.ogg"));
+        secure.route("/moved.ogg", [target](const test::RecordedRequest &) {
+            test::ScriptedResponse moved = test::ScriptedResponse::withStatus(302);
+            moved.headers = {{"Location", target.toEncoded()}};
+            return moved;
+        });
+        QList<MpvEngine::Option> options = test::headlessMpvOptions();
+        if (trusted)
+            options.append({"tls-ca-file", QFile::encodeName(certificate.certificatePath())});
+        m_engine = std::make_unique<MpvEngine>(options);
+
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        const QUrl url = secure.baseUrl().resolved(QUrl(redirectTo.isEmpty() ? "/a.ogg" : "/moved.ogg?sig=s3cret"));
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
+        if (plays) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 5000);
+            QCOMPARE(errors.count(), 0);
+            return;
+        }
+        QVERIFY(errors.wait(5000));
+        const auto error = errors.constFirst().constFirst().value<PlaybackError>();
+        QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
+        if (redirectTo == u"http") {
+            QVERIFY2(error.message.contains(u"plain http"), qPrintable(error.message));
+            QCOMPARE(m_server->count("/a.ogg") > 0, true); // the redirect was followed, then refused
+        } else {
+            QCOMPARE(secure.count("/a.ogg"), 0); // nothing was asked over the untrusted connection
+        }
+        // The source stays stopped: no position, no buffering, no second error.
+        QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
+        QVERIFY(!m_engine->bufferingListenable().value());
+        QCOMPARE(m_engine->readProperty("idle-active"), QStringLiteral("yes"));
         QCOMPARE(errors.count(), 1);
     }
 

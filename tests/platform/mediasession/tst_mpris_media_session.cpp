@@ -194,6 +194,9 @@ private slots:
         QTest::newRow("artwork that does not parse")
             << "s2" << qint64(30) << QString("http://[bad") << "/zelvanta/track/s2"
             << QVariant(qlonglong(30'000'000)) << none;
+        QTest::newRow("artwork over plain http")
+            << "s4" << qint64(30) << QString("http://img.test/a.jpg") << "/zelvanta/track/s4"
+            << QVariant(qlonglong(30'000'000)) << none;
         QTest::newRow("artwork that is not a web address")
             << "s3" << qint64(30) << QString("file:///etc/passwd") << "/zelvanta/track/s3"
             << QVariant(qlonglong(30'000'000)) << none;
