@@ -415,6 +415,9 @@ private slots:
         playAll();
         QTRY_VERIFY(observer.changedNames().contains("Metadata"));
         QTRY_VERIFY(observer.changedNames().contains("PlaybackStatus"));
+        // A call answered after every signal sent before it: nothing of the start is
+        // still on its way when the record is cleared.
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
 
         observer.changes.clear();
         m_controller->toggle();
