@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QUrl>
 
 namespace zel {
@@ -19,14 +18,6 @@ inline bool isWebUrl(const QUrl &url)
 // Whether an address the service hands out for fetching (media, subtitles, downloads,
 // artwork) may be fetched: a web address over https. Plain http only to this machine's
 // own loopback, which no one else can read or answer on.
-inline bool isSecureWebUrl(const QUrl &url)
-{
-    if (!isWebUrl(url))
-        return false;
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QString host = url.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-}
+bool isSecureWebUrl(const QUrl &url);
 
 }
