@@ -13,9 +13,11 @@ class UnstartedExpiryTest : public QObject {
 
 private slots:
     // The film's signed address runs out while its first answer is still on the way: that
-    // answer comes after all, but every further range of the address is refused. The app
-    // asks for a fresh manifest, as for an address refused mid-play, and the film plays
-    // from the new address; it never reports a position the film did not reach.
+    // answer comes after all, with the film's index but none of its pictures, and every
+    // further range of the address is refused. The app asks for a fresh manifest, as for
+    // an address refused mid-play, and the film plays from the new address; it never
+    // reports a position the film did not reach (libmpv jumps to the last frame of a
+    // source that ended without one).
     void aFilmWhoseAddressExpiresBeforeItsFirstPicturePlaysFromAFreshOne()
     {
         ScriptedService service;
@@ -23,6 +25,7 @@ private slots:
         ScriptedCatalogue &catalogue = service.catalogue();
         const CatalogueTitle &movie = ScriptedCatalogue::movie;
         catalogue.holdNextMedia(movie.id);
+        catalogue.dropBeforeMediaData(movie.id);
         WholeApp app(service);
         QVERIFY2(startAtTitlePage(app, movie), app.lastState().dump() + service.requestLog() + app.output());
         app.press({"Return"});
@@ -37,6 +40,7 @@ private slots:
                      std::chrono::seconds(60)),
                  app.lastState().dump() + service.requestLog() + app.output());
         QCOMPARE(catalogue.manifestRequests(movie.id), 2);
+        QVERIFY(catalogue.refusedMediaRequests() >= 1);
         QVERIFY(!app.lastState().shows("Couldn't play this item — try again."));
         const qint64 reached = app.lastState().playback().value("position_ms").toInteger();
         for (const RecordedRequest &request : service.server().requests()) {
