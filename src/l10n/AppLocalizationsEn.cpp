@@ -249,6 +249,7 @@ constinit const AppLocalizations kEnglish{
     .detailVideoDurationHoursMinutes =
         [](const QString &hours, const QString &minutes) { return hours + QStringLiteral(" hr ") + minutes + QStringLiteral(" min"); },
     .detailVideoDurationMinutes = [](const QString &minutes) { return minutes + QStringLiteral(" min"); },
+    .detailVideoDurationSeconds = [](const QString &seconds) { return seconds + QStringLiteral(" sec"); },
     .devicesConfirmCancel = u"Cancel",
     .devicesConfirmMessage = u"This device will be signed out immediately and will need to sign in again to reconnect.",
     .devicesConfirmSignOut = u"Sign out",
@@ -698,7 +699,9 @@ constinit const AppLocalizations kEnglish{
     .premiumSavePercent = [](const QString &percent) { return QStringLiteral("Save ") + percent + u'%'; },
     .premiumTagline = u"Ad-free, offline and lossless, on every screen.",
     .premiumTitle = u"ZELVANTA Premium",
+    .premiumTrialFreePrice = u"$0",
     .premiumTrialHeadline = u"3 months free",
+    .premiumTrialRegularPrice = u"$4.50",
     .premiumTrialThen = u"then $1.50 / month after your trial",
     .premiumWhatYouGet = u"What you get",
     .profileContentBlockedToast = u"Not available on this profile",
