@@ -34,6 +34,8 @@ struct AppShellSources {
     std::function<QWidget *(bool showLabels)> accountArea;
     // The auth controller's sign-out.
     std::function<QCoro::Task<void>()> signOut;
+    // Whether the account holds premium now, a trial included (nothing to offer then).
+    std::function<bool()> hasPremium;
     // Fires when the service ended the session without the user signing out.
     ChangeNotifier sessionEnded;
     // Opens the player on the deep link's item at the start second; answers false when
