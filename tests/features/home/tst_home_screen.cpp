@@ -21,6 +21,7 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSections.h"
 #include "HomeFixture.h"
+#include "features/home/screens/HomeSectionScreen.h"
 #include "l10n/AppLocalizations.h"
 #include "ManualConnectivity.h"
 #include "PaintCounter.h"
@@ -189,8 +190,7 @@ private slots:
         const MediaSection &section = feed.sections().at(0);
         auto *header = f.screen->findChildren<GlassSectionHeader *>().at(0);
         QTest::mouseClick(header->actionChip(), Qt::LeftButton);
-        QCOMPARE(f.location(),
-                 seeAllFilterForSection(section.id(), section.items().first().kind()).toLocation());
+        QCOMPARE(f.location(), HomeSectionScreen::locationFor(section.id()));
 
         f.router->go(QStringLiteral("/"));
         f.screen->hero()->setFocus(Qt::OtherFocusReason);
@@ -199,6 +199,38 @@ private slots:
         QTest::keyClick(f.screen->hero(), Qt::Key_Return);
         const SliderItem slide = feed.effectiveSlides().at(1);
         QCOMPARE(f.location(), mediaDetailLocation(*HomeScreen::itemForSlide(slide)));
+    }
+
+    // See All of a rail shows that rail's own items under its title, in either language.
+    void seeAllShowsTheRailsOwnItems_data() { addLanguageRows(); }
+    void seeAllShowsTheRailsOwnItems()
+    {
+        QFETCH(QString, language);
+        HomeScreenFixture f(language);
+        f.home.answerProfile(std::nullopt);
+        const QString id = QStringLiteral("iranian_series");
+        auto *page = new HomeSectionScreen(id, f.builtIn, f.home.services(), &f.window);
+        page->resize(f.window.size());
+        f.window.show();
+        f.clock.advance(DemoCatalogRepository::kLatency);
+        QTRY_VERIFY(page->findChild<GlassSectionHeader *>(QStringLiteral("home-section:title")));
+        HomeScreenFixture::settle();
+        QVERIFY(f.builtIn.peekHomeFeed());
+        const QList<MediaSection> sections = f.builtIn.peekHomeFeed()->sections();
+        const MediaSection section = *std::find_if(sections.cbegin(), sections.cend(),
+                                                   [&id](const MediaSection &s) { return s.id() == id; });
+        QCOMPARE(page->findChild<GlassSectionHeader *>(QStringLiteral("home-section:title"))->titleLabel()->text(),
+                 localizedHomeSectionTitle(appLocalizations(), id, section.title()));
+        QStringList shown;
+        for (auto *card : page->findChildren<GlassMediaCard *>())
+            shown << card->item().id();
+        QStringList expected;
+        for (const MediaItem &item : section.items())
+            expected << item.id();
+        shown.sort();
+        expected.sort();
+        QCOMPARE(shown, expected);
+        delete page;
     }
 
     void aSlideWithoutAKnownItemOpensNothing()
