@@ -3,6 +3,7 @@
 #include "app/playback/DetailPlaybackWiring.h"
 #include "app/playback/DownloadPlaybackPorts.h"
 #include "app/playback/PlayerShellWiring.h"
+#include "app/playback/SignOutPlaybackGuard.h"
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShellSources.h"
 #include "app/shell/Toast.h"
@@ -37,6 +38,7 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
+#include "features/auth/data/DemoAuthRepository.h"
 #include "features/auth/data/RemoteAuthRepository.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "features/details/actions/DetailDownloads.h"
@@ -170,6 +172,7 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
+        closeMembersOnlySessionOnSignOut(appAuthRepository(), demoPlayback());
         if (auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository()))
             QObject::connect(remote, &RemoteAuthRepository::sessionRefused, remote,
                              [] { emit appShellSources().sessionEnded.changed(); });
@@ -180,6 +183,10 @@ void plugAccounts(StartupSlots &hooks)
         syncAnalyticsIdentity();
     };
     appShellSources().signOut = [] { return demoAuthController().logout(false); };
+    appShellSources().hasPremium = [] {
+        const std::optional<Session> session = appAuthRepository().currentSession();
+        return session && session->premiumActive();
+    };
     appShellSources().accountArea = [](bool showLabels) -> QWidget * { return new SidebarAccountCard(showLabels); };
     hooks.revalidateActiveProfileCache = [] {
         startReportingFailure(appActiveProfileCache().revalidate(), QStringLiteral("maturity revalidation"));
@@ -344,8 +351,14 @@ void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
     plugHomeAndSearch(hooks);
     plugPremiumAndOnboarding(hooks);
     plugConnectivity(hooks);
-    if (mode == CatalogueMode::sample)
+    if (mode == CatalogueMode::sample) {
         unplugService(hooks);
+        // The sample account and its trial hold no secret: they stay until sign-out.
+        hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
+            demoAuthRepository().keepSessionIn(appPreferences());
+            co_return;
+        };
+    }
 }
 
 }
