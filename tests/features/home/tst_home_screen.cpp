@@ -221,12 +221,13 @@ private slots:
                                                    [&id](const MediaSection &s) { return s.id() == id; });
         QCOMPARE(page->findChild<GlassSectionHeader *>(QStringLiteral("home-section:title"))->titleLabel()->text(),
                  localizedHomeSectionTitle(appLocalizations(), id, section.title()));
-        QStringList shown;
-        for (auto *card : page->findChildren<GlassMediaCard *>())
-            shown << card->item().id();
         QStringList expected;
         for (const MediaItem &item : section.items())
             expected << item.id();
+        QTRY_COMPARE(page->findChildren<GlassMediaCard *>().size(), expected.size());
+        QStringList shown;
+        for (auto *card : page->findChildren<GlassMediaCard *>())
+            shown << card->item().id();
         shown.sort();
         expected.sort();
         QCOMPARE(shown, expected);
