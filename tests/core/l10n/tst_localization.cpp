@@ -258,8 +258,8 @@ private slots:
                                          << lri + "$۴٫۵۰" + pdi + " " + lri + "$۰" + pdi;
         QTest::newRow("fa after the trial") << QString(fa.premiumTrialThen)
                                             << "پس از دوره آزمایشی، ماهانه " + lri + "$۱٫۵۰" + pdi;
-        QTest::newRow("en count") << formatCompactCount(1'500, en) << "1K";
-        QTest::newRow("fa count") << formatCompactCount(1'500, fa) << "۱K";
+        QTest::newRow("en count") << zel::formatCompactCount(1'500, en) << "1K";
+        QTest::newRow("fa count") << zel::formatCompactCount(1'500, fa) << "۱K";
         QTest::newRow("fa episodes") << fa.detailEpisodeCount(12) << "۱۲ قسمت";
         QTest::newRow("en sleep choice") << en.playerSleepTimerMinutes(15) << "15 minutes";
         QTest::newRow("fa sleep choice") << fa.playerSleepTimerMinutes(15) << "۱۵ دقیقه";
