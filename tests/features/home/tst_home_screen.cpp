@@ -11,6 +11,8 @@
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/GlassMediaCard.h"
+#include "core/widgets/media/MediaCardGrid.h"
+#include "core/widgets/media/VirtualCells.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/states/LibraryEmptyState.h"
@@ -224,13 +226,13 @@ private slots:
         QStringList expected;
         for (const MediaItem &item : section.items())
             expected << item.id();
-        QTRY_COMPARE(page->findChildren<GlassMediaCard *>().size(), expected.size());
-        QStringList shown;
+        // The grid holds the rail's items; the cards it has built show them.
+        auto *grid = page->findChild<MediaCardGrid *>(QStringLiteral("home:see-all:") + id);
+        QVERIFY(grid);
+        QCOMPARE(grid->cells()->count(), expected.size());
+        QTRY_VERIFY(!page->findChildren<GlassMediaCard *>().isEmpty());
         for (auto *card : page->findChildren<GlassMediaCard *>())
-            shown << card->item().id();
-        shown.sort();
-        expected.sort();
-        QCOMPARE(shown, expected);
+            QVERIFY2(expected.contains(card->item().id()), qPrintable(card->item().id()));
         delete page;
     }
 
