@@ -23,6 +23,7 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSections.h"
 #include "HomeFixture.h"
+#include "features/auth/data/ContentRestriction.h"
 #include "features/home/screens/HomeSectionScreen.h"
 #include "l10n/AppLocalizations.h"
 #include "ManualConnectivity.h"
@@ -223,8 +224,9 @@ private slots:
                                                    [&id](const MediaSection &s) { return s.id() == id; });
         QCOMPARE(page->findChild<GlassSectionHeader *>(QStringLiteral("home-section:title"))->titleLabel()->text(),
                  localizedHomeSectionTitle(appLocalizations(), id, section.title()));
+        // What the rail shows a guest: its items less those the guest may not see.
         QStringList expected;
-        for (const MediaItem &item : section.items())
+        for (const MediaItem &item : filterItemsForProfile(section.items(), std::nullopt))
             expected << item.id();
         // The grid holds the rail's items; the cards it has built show them.
         auto *grid = page->findChild<MediaCardGrid *>(QStringLiteral("home:see-all:") + id);
