@@ -5,6 +5,8 @@
 // and reads what is shown.
 //   zel_app_under_test <config host:port> <Base64 of the k1 key> <API base> <control socket> [--sample-catalogue]
 // With the sample-catalogue switch it starts in sample mode, as the host does with it.
+// Started again with one argument while it runs, it is the second start the desktop makes
+// to open a link: it hands the link over and ends.
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/network/ApiConfig.h"
 #include "core/playback/PlaybackDefaults.h"
@@ -18,6 +20,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2)
+        return runHostProgram(argc, argv, [](QMainWindow &) { return 4; });
     if (argc != 5 && argc != 6)
         return 2;
     const bool sampleMode = argc == 6 && QString::fromLocal8Bit(argv[5]) == QLatin1String(zel::kSampleCatalogueSwitch);
