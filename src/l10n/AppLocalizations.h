@@ -700,9 +700,7 @@ struct AppLocalizations {
     Message<QString(const QString &percent)> premiumSavePercent;
     Text premiumTagline;
     Text premiumTitle;
-    Text premiumTrialFreePrice;
     Text premiumTrialHeadline;
-    Text premiumTrialRegularPrice;
     Text premiumTrialThen;
     Text premiumWhatYouGet;
     Text profileContentBlockedToast;

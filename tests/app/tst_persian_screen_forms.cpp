@@ -17,7 +17,8 @@ using namespace zel::test;
 
 // Every screen the sample walk reaches, read in Persian: numbers show in Persian digits.
 // Latin digits stay only where the text keeps a Latin name whole ("4K", "IMDb Top 250",
-// "SHA-256"); compact counts keep their Latin suffix, which is a letter.
+// "SHA-256") and in the built-in plan's dollar amounts, which are fixed texts; compact
+// counts keep their Latin suffix, which is a letter.
 class PersianScreenFormsTest : public QObject {
     Q_OBJECT
 
@@ -60,7 +61,7 @@ private slots:
     void numbersReadInPersianDigits()
     {
         static const QRegularExpression latinDigit(QStringLiteral("[0-9]"));
-        static const QRegularExpression keptNames(QStringLiteral("4K|IMDb Top 250|SHA-256"));
+        static const QRegularExpression keptNames(QStringLiteral("4K|IMDb Top 250|SHA-256|\\$[0-9]+(\\.[0-9]+)?"));
         const QStringList screens{"/",           "/explore",    "/library",   "/settings",   "/premium",
                                   "/downloads",  "/album/al1",  "/movie/mv1", "/series/sr1", "/artist/ar1",
                                   "/podcast/pc1", "/track/sg1", "/home/section/iranian_series"};

@@ -56,8 +56,9 @@ private slots:
             return false;
         };
         QVERIFY2(app.waitFor([&](const AppState &state) {
+                     // The connection check asks the service's root.
                      return state.shows(ScriptedService::persianHomeRailTitle) && asked("GET", "/config.json")
-                            && asked("HEAD", QUrl(service.apiBase()).path().toUtf8());
+                            && asked("HEAD", "/");
                  }),
                  app.lastState().dump() + service.requestLog());
         for (const RecordedRequest &request : service.server().requests())

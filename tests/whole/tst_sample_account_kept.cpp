@@ -32,7 +32,9 @@ private slots:
         QVERIFY(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-password"); }));
         app.type(ScriptedService::password);
         app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows("Sign out"); }), app.lastState().dump().constData());
+        // Signed in, the sidebar's account entry names the user.
+        const QString account = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(account); }), app.lastState().dump().constData());
 
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
                  app.lastState().dump().constData());
@@ -46,14 +48,15 @@ private slots:
         QVERIFY(app.start());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                  app.lastState().dump() + app.output());
-        const QString film = QStringLiteral("The Last Caravan");
-        QVERIFY2(app.pressUntil("Tab", [&](const AppState &state) { return state.focusText().startsWith(film); }, 80),
+        // Home opens on its lowest rail: up the rails to the first card of IMDb Top 250.
+        const QString film = QStringLiteral("Letters from Yazd");
+        QVERIFY2(app.pressUntil("Up", [&](const AppState &state) { return state.focusText().startsWith(film); }, 40),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),
                  app.lastState().dump().constData());
         app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) { return playsPast(state, "mv1", 1); }),
+        QVERIFY2(app.waitFor([](const AppState &state) { return playsPast(state, "mv5", 1); }),
                  app.lastState().dump() + app.output());
         QCOMPARE(app.terminate(), 0);
     }

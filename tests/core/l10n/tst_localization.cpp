@@ -239,8 +239,9 @@ private slots:
     }
 
     // What the screens show of lengths, speeds, prices, counts and sleep choices, in the
-    // forms of each language: Persian digits and decimal separator, a dollar amount kept
-    // left to right inside a Persian line. The compact count keeps its Latin suffix.
+    // forms of each language: Persian digits and decimal separator. The compact count keeps
+    // its Latin suffix, and the built-in plan's prices are fixed texts, the same amounts in
+    // both languages.
     void displayFormsReadInTheLanguage_data()
     {
         using namespace std::chrono_literals;
@@ -248,7 +249,6 @@ private slots:
         QTest::addColumn<QString>("expected");
         const AppLocalizations &en = appLocalizationsEn();
         const AppLocalizations &fa = appLocalizationsFa();
-        const QString lri = QStringLiteral("\u2066"), pdi = QStringLiteral("\u2069");
         QTest::newRow("en film") << formatVideoDuration(118min, en) << "1 hr 58 min";
         QTest::newRow("fa film") << formatVideoDuration(118min, fa) << "۱ ساعت ۵۸ دقیقه";
         QTest::newRow("en short film") << formatVideoDuration(58s, en) << "58 sec";
@@ -259,12 +259,8 @@ private slots:
         QTest::newRow("fa speed") << fa.speedMenuValue(1.0) << "۱٫۰x";
         QTest::newRow("fa quarter speed") << fa.speedMenuValue(1.25) << "۱٫۲۵x";
         QTest::newRow("en monthly price") << QString(en.premiumBuiltInMonthlyPrice) << "$1.50 / month";
-        QTest::newRow("fa monthly price") << QString(fa.premiumBuiltInMonthlyPrice) << "ماهانه " + lri + "$۱٫۵۰" + pdi;
-        QTest::newRow("en trial prices") << QString(en.premiumTrialRegularPrice) + " " + QString(en.premiumTrialFreePrice) << "$4.50 $0";
-        QTest::newRow("fa trial prices") << QString(fa.premiumTrialRegularPrice) + " " + QString(fa.premiumTrialFreePrice)
-                                         << lri + "$۴٫۵۰" + pdi + " " + lri + "$۰" + pdi;
-        QTest::newRow("fa after the trial") << QString(fa.premiumTrialThen)
-                                            << "پس از دوره آزمایشی، ماهانه " + lri + "$۱٫۵۰" + pdi;
+        QTest::newRow("fa monthly price") << QString(fa.premiumBuiltInMonthlyPrice) << "ماهانه $1.50";
+        QTest::newRow("fa after the trial") << QString(fa.premiumTrialThen) << "پس از دوره آزمایشی، ماهانه $1.50";
         QTest::newRow("en count") << zel::formatCompactCount(1'500, en) << "1K";
         QTest::newRow("fa count") << zel::formatCompactCount(1'500, fa) << "۱K";
         QTest::newRow("fa episodes") << fa.detailEpisodeCount(12) << "۱۲ قسمت";

@@ -223,13 +223,13 @@ QWidget *PaywallSheet::buildBody()
         auto *prices = new QHBoxLayout;
         prices->setSpacing(PaywallSheetTokens::trialPriceGap);
         prices->addStretch();
-        auto *was = new GlassLabel(l10n.premiumTrialRegularPrice, PaywallSheetTokens::strikeSize);
+        auto *was = new GlassLabel(QStringLiteral("$4.50"), PaywallSheetTokens::strikeSize);
         QFont struck = was->font();
         struck.setStrikeOut(true);
         was->setFont(struck);
         was->setAlpha(0.5);
         prices->addWidget(was);
-        prices->addWidget(new GlassLabel(l10n.premiumTrialFreePrice, PaywallSheetTokens::freePriceSize, QFont::ExtraBold));
+        prices->addWidget(new GlassLabel(QStringLiteral("$0"), PaywallSheetTokens::freePriceSize, QFont::ExtraBold));
         prices->addStretch();
         offerLayout->addLayout(prices);
         offerLayout->addWidget(paywallText(l10n.premiumTrialThen, PaywallSheetTokens::trialThenSize));
