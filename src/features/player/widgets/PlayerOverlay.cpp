@@ -4,6 +4,7 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
+#include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
@@ -78,8 +79,8 @@ QCoro::Task<void> playerPlayGated(QPointer<QWidget> context, PlaybackController 
 
 PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayController *overlay, QWidget *parent)
     : QWidget(parent), m_playback(playback ? *playback : demoPlayback()),
-      m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_series(new PlayerSeriesLogic(m_playback, appClock(), this)),
-      m_tracks(new PlayerTrackChoices(m_playback, this)),
+      m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_content(new QWidget),
+      m_series(new PlayerSeriesLogic(m_playback, appClock(), this)), m_tracks(new PlayerTrackChoices(m_playback, this)),
       m_errorBanner(new PlaybackErrorBanner(
           // Retry asks the profile gate as any other start from the player does.
           [this] { return playerPlayGated(this, m_playback, m_playback.queue().current()); },
@@ -87,13 +88,13 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
               m_dismissedError = m_playback.errorOccurrence();
               refreshError();
           },
-          nullptr))
+          m_content)),
+      m_windowTitle(new DocumentTitle(this))
 {
     setObjectName(QStringLiteral("player-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // Everything the player shows can be dragged down to close it; the dark ground stays.
-    m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("player-content"));
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +102,6 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_swipe);
-    m_errorBanner->setParent(m_content);
     m_errorBanner->hide();
     new SeekBarScrubScope(
         this, [this] { m_series->setScrubbing(true); },
@@ -161,6 +161,7 @@ void PlayerOverlay::rebuild()
     // The player reads as what it plays.
     const MediaItem shown = m_playback.pendingItem().value_or(m_playback.queue().current());
     setAccessibleName(appLocalizations().playerNowPlaying(shown.title(), shown.subtitle()));
+    m_windowTitle->setTitle(shown.title().isEmpty() ? std::nullopt : std::optional(brandedTitle(shown.title())));
     if (const std::optional<MediaItem> pending = m_playback.pendingItem()) {
         if (auto *body = pendingBody())
             body->setItem(*pending);

@@ -7,6 +7,7 @@
 namespace zel {
 
 class AudioPlayerBody;
+class DocumentTitle;
 class PlayerDecodeNotices;
 class PlaybackController;
 class PlayerOverlayController;
@@ -70,13 +71,15 @@ private:
     PlaybackController &m_playback;
     PlayerOverlayController &m_overlay;
     // What a downward drag moves: the body and the notices over it.
-    QWidget *m_content = nullptr;
+    QWidget *m_content;
     SwipeToDismiss *m_swipe = nullptr;
     PlayerSeriesLogic *m_series;
     PlayerTrackChoices *m_tracks;
     QString m_lastItemId;
     // Shared with a resolution that runs, which may outlive the player.
     PlaybackErrorBanner *m_errorBanner;
+    // While the player is up the window is named after what it plays.
+    DocumentTitle *m_windowTitle;
     std::optional<int> m_dismissedError;
     QPointer<PlayerDecodeNotices> m_decodeNotices;
     QPointer<QWidget> m_decodeNotice;
