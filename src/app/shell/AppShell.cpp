@@ -132,7 +132,6 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     connect(&m_sources.playbackActive, &ChangeNotifier::changed, this, [this] {
         rebuildMiniPlayer();
         applyLayout();
-        emit dockClearanceChanged();
     });
     connect(&appSettings().root(), &ChangeNotifier::changed, this, [this] {
         m_downloadsButton->setLabel(appLocalizations().navDownloads);
@@ -206,12 +205,6 @@ AppShell *AppShell::of(const QWidget *widget)
             return shell;
     }
     return nullptr;
-}
-
-int AppShell::dockClearanceOf(const QWidget *widget)
-{
-    const AppShell *shell = of(widget);
-    return shell ? shell->dockClearance() : 0;
 }
 
 std::optional<QPoint> AppShell::downloadsFabPositionOf(const QWidget *widget)
@@ -331,7 +324,6 @@ void AppShell::applyLayout()
         m_tabBar->setVisible(layout == ShellLayoutClass::mobile);
         if (floatingChanged)
             rebuildMiniPlayer();
-        emit dockClearanceChanged();
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRect area = rect();

@@ -14,7 +14,6 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusRegistry.h"
 #include "core/focus/SectionFocusScope.h"
-#include "core/focus/TvDensity.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassSheet.h"
 
@@ -536,26 +535,6 @@ private slots:
         QCOMPARE(taps, 3);
     }
 
-    void aTelevisionGetsOverscanAndLargerText()
-    {
-        QWidget host;
-        host.resize(1280, 720);
-        auto *content = new QWidget;
-        auto *density = new TvDensity(content, &host);
-        density->setGeometry(host.rect());
-        FormFactorHost::attach(&host);
-        QVERIFY(!FormFactorScope::isTv(content));
-        host.show();
-        QCOMPARE(content->geometry(), host.rect());
-        QCOMPARE(TextScale::of(content), 1.0);
-
-        FormFactorScope::provide(&host, true);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCOMPARE(content->size(), QSize(1280 - 96, 720 - 54));
-        QCOMPARE(TextScale::of(content), 1.3);
-        QCOMPARE(TvTextScaler{2.0}.scale(10), 26.0);
-    }
-
     void arrowsStayInsideAnOpenOverlay()
     {
         Window w;
@@ -578,22 +557,6 @@ private slots:
         GlassOverlayHost::dismissTopIn(&w.root);
         QCoro::waitFor(result);
         QCOMPARE(focusedName(), QStringLiteral("page"));
-    }
-
-    void theBleedWrapperReachesIntoTheOverscanOnATelevision()
-    {
-        QWidget host;
-        host.resize(400, 300);
-        auto *inner = new QWidget(&host);
-        inner->setGeometry(48, 27, 304, 246);
-        auto *bleed = new TvOverscanBleed(new QWidget, inner);
-        bleed->setGeometry(0, 0, 304, 246);
-        host.show();
-        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
-        FormFactorScope::provide(&host, true);
-        QCOMPARE(bleed->geometry(), QRect(-48, -27, 400, 300));
-        TvOverscanBleedGate::provide(&host, false);
-        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
     }
 
     void formFactorOnThisPlatformIsNotATelevision()

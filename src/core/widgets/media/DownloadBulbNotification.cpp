@@ -3,6 +3,7 @@
 #include "platform/glass/GlassGlyph.h"
 #include "platform/glass/GlassTheme.h"
 
+#include <QAbstractButton>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QRadialGradient>
@@ -91,6 +92,31 @@ void DownloadBulbNotification::captureOrigin(const QWidget *control)
     if (control && control->isVisible() && !control->size().isEmpty())
         bulbOrigin() = QPointF(control->mapToGlobal(control->rect().center()));
 }
+
+namespace {
+
+// A right click asks a control for its long press without pressing it as a button: any
+// pointer press counts as well.
+class BulbOriginMark : public QObject {
+public:
+    explicit BulbOriginMark(QAbstractButton *control) : QObject(control)
+    {
+        control->installEventFilter(this);
+        connect(control, &QAbstractButton::pressed, this, [control] { DownloadBulbNotification::captureOrigin(control); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            DownloadBulbNotification::captureOrigin(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+}
+
+void DownloadBulbNotification::markOrigin(QAbstractButton *control) { new BulbOriginMark(control); }
 
 std::optional<QPointF> DownloadBulbNotification::lastOrigin() { return bulbOrigin(); }
 

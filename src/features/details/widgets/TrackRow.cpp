@@ -8,6 +8,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/buttons/Badges.h"
 #include "core/widgets/LongPress.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "features/details/data/DetailFormatters.h"
 #include "features/details/widgets/DisabledDownloadButton.h"
 #include "l10n/AppLocalizations.h"
@@ -94,6 +95,7 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
             download = smallPlainButton(GlassGlyph::download, l10n.detailDownloadItem(track.title()), options.onDownload,
                                         content);
             LongPress::attach(download, options.onDownloadLongPress);
+            DownloadBulbNotification::markOrigin(download);
         }
         download->setObjectName(QStringLiteral("track-row-download:") + track.id());
         row->addWidget(download);

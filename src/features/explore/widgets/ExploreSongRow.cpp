@@ -1,5 +1,6 @@
 #include "ExploreSongRow.h"
 
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaItem.h"
@@ -94,6 +95,7 @@ ExploreSongRow::ExploreSongRow(const MediaItem &item, Options options, QWidget *
         row->addSpacing(SongRowTokens::downloadGap);
         m_download = songRowButton(GlassGlyph::download, l10n.mediaCardQuickDownloadSemantic(item.title()),
                                    std::move(options.onQuickDownload), "explore-row-download");
+        DownloadBulbNotification::markOrigin(m_download);
         row->addWidget(m_download);
     }
     if (options.onPlay) {
