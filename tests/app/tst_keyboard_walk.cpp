@@ -20,6 +20,7 @@
 #include "platform/router/RouterView.h"
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -146,11 +147,9 @@ class KeyboardWalkTest : public QObject {
     QMainWindow *m_window = nullptr;
     QString m_playlistId;
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // Keys, loads and first focus act through queued work and frames: the walk looks once
+    // the window says it has settled.
+    void settle() const { QVERIFY2(test::waitSettled(m_window), "still underway: " + test::underwayIn(m_window)); }
 
     void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
 
@@ -274,7 +273,8 @@ class KeyboardWalkTest : public QObject {
         appRouter().go(location);
         QTRY_COMPARE(QUrl(appRouter().location()).path(), QUrl(location).path());
         // The walk is over what the page shows once loaded, not over its placeholders.
-        QTRY_VERIFY_WITH_TIMEOUT(!showsPlaceholders(m_window), 10000);
+        settle();
+        QVERIFY(!showsPlaceholders(m_window));
     }
 
     QWidget *shown(const QString &name) const

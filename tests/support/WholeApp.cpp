@@ -132,22 +132,49 @@ AppState WholeApp::ask(const QJsonObject &request)
     return m_last;
 }
 
-AppState WholeApp::press(const QStringList &keys) { return ask({{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}}); }
+AppState WholeApp::act(QJsonObject request, const QJsonObject &target)
+{
+    if (!target.isEmpty())
+        request.insert(QStringLiteral("expect"), target);
+    request.insert(QStringLiteral("settle"), true);
+    return ask(request);
+}
+
+AppState WholeApp::press(const QStringList &keys) { return press(keys, m_last.focus()); }
+
+AppState WholeApp::press(const QStringList &keys, const QJsonObject &target)
+{
+    return act({{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}}, target);
+}
 
 bool WholeApp::pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times)
 {
     if (condition(state()))
         return true;
-    for (int pressed = 0; pressed < times && isRunning(); ++pressed) {
-        if (condition(press({key})))
+    // A refusal answers with the focus as it now stands, which the next press names.
+    constexpr int kRefusalLimit = 10;
+    int refusals = 0;
+    for (int pressed = 0; pressed < times && isRunning();) {
+        const AppState after = press({key});
+        if (after.refused()) {
+            if (++refusals > kRefusalLimit)
+                return false;
+            if (condition(after))
+                return true;
+            continue;
+        }
+        if (condition(after))
             return true;
+        ++pressed;
     }
     return false;
 }
 
-AppState WholeApp::type(const QString &text) { return ask({{QStringLiteral("text"), text}}); }
+AppState WholeApp::type(const QString &text) { return act({{QStringLiteral("text"), text}}, m_last.focus()); }
 
-AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}}); }
+AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}}); }
+
+AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
 
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {

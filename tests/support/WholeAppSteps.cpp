@@ -16,12 +16,24 @@ bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs)
            && playback.value(QLatin1String("position_ms")).toInteger() >= positionMs;
 }
 
+bool activateWhere(WholeApp &app, const std::function<bool(const AppState &)> &focused)
+{
+    // Return goes only to the control seen focused; when the focus moved before it
+    // arrived, the control is sought again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!app.pressUntil("Tab", focused))
+            return false;
+        const AppState after = app.press({"Return"});
+        if (!after.json.isEmpty() && !after.refused())
+            return true;
+    }
+    return false;
+}
+
 bool activateByKeys(WholeApp &app, const QString &text)
 {
-    if (!app.pressUntil("Tab", [&](const AppState &state) { return state.focusText() == text; }))
-        return false;
-    app.press({"Return"});
-    return true;
+    return activateWhere(app, [&](const AppState &state) { return state.focusText() == text; });
 }
 
 bool searchInExplore(WholeApp &app, const QString &query)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace zel::test {
 
@@ -26,7 +27,10 @@ bool focusIs(const AppState &state, const QString &name);
 // Whether the player plays the item (as its current one) and has gone past the position.
 bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs);
 
-// Moves the focus with Tab until the focused control shows the text, then presses Return.
+// Moves the focus with Tab until the focused control is the one wanted, then presses
+// Return on that control (sought again if the focus moved before the key arrived).
+bool activateWhere(WholeApp &app, const std::function<bool(const AppState &)> &focused);
+// The same for the control showing the text.
 bool activateByKeys(WholeApp &app, const QString &text);
 
 }

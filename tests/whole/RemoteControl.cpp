@@ -7,6 +7,7 @@
 #include "core/playback/PlayerOverlayController.h"
 #include "platform/glass/GlassSemantics.h"
 #include "RecordingLinkPort.h"
+#include "SettleWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QTest>
+#include <algorithm>
 
 namespace zel::test {
 namespace {
@@ -55,14 +57,22 @@ QJsonObject describePlayback()
             {QStringLiteral("open"), demoPlayerOverlay().expanded()}};
 }
 
+// A control as the test sees it; "id" tells apart controls that look the same.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
         return {};
-    return {{QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
+    return {{QStringLiteral("id"), QString::number(quintptr(widget), 16)},
+            {QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
             {QStringLiteral("name"), widget->objectName()},
             {QStringLiteral("text"), shownText(widget)}};
 }
+
+// What tells one control from another in a description.
+constexpr QLatin1String kIdentity[] = {QLatin1String("id"), QLatin1String("class"), QLatin1String("name")};
+
+// How long an answer waits for the window to settle before it reports it unsettled.
+constexpr std::chrono::seconds kSettleLimit(20);
 
 }
 
@@ -93,6 +103,12 @@ void RemoteControl::onReadable(QLocalSocket *socket)
 
 QJsonObject RemoteControl::answer(const QJsonObject &request)
 {
+    const bool acts = request.contains(QLatin1String("keys")) || request.contains(QLatin1String("text"));
+    if (acts && !focusAsExpected(request)) {
+        QJsonObject refused = state();
+        refused.insert(QStringLiteral("refused"), true);
+        return refused;
+    }
     if (request.contains(QLatin1String("keys"))) {
         QStringList keys;
         for (const QJsonValue &key : request.value(QLatin1String("keys")).toArray())
@@ -101,7 +117,21 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     }
     if (request.contains(QLatin1String("text")))
         QTest::keyClicks(focusedControl(), request.value(QLatin1String("text")).toString());
+    if (request.value(QLatin1String("settle")).toBool())
+        static_cast<void>(waitSettled(&m_window, kSettleLimit));
     return state();
+}
+
+bool RemoteControl::focusAsExpected(const QJsonObject &request) const
+{
+    if (!request.contains(QLatin1String("expect")))
+        return true;
+    // The same control, whatever it shows now (a card's label follows its download).
+    const QJsonObject expected = request.value(QLatin1String("expect")).toObject();
+    const QJsonObject focused = describe(focusedControl());
+    return std::all_of(std::begin(kIdentity), std::end(kIdentity), [&](QLatin1String key) {
+        return expected.value(key) == focused.value(key);
+    });
 }
 
 QWidget *RemoteControl::focusedControl() const
@@ -163,6 +193,10 @@ QJsonObject RemoteControl::state() const
     state.insert(QStringLiteral("texts"), texts);
     state.insert(QStringLiteral("objects"), liveObjects());
     state.insert(QStringLiteral("links"), QJsonArray::fromStringList(m_links.opened));
+    const bool settled = AppActivity::settled(&m_window);
+    state.insert(QStringLiteral("settled"), settled);
+    if (!settled)
+        state.insert(QStringLiteral("underway"), QJsonArray::fromStringList(AppActivity::underway(&m_window)));
     return state;
 }
 

@@ -16,9 +16,16 @@ class RecordingLinkPort;
 // per line and answering each with one JSON line.
 //   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
 //   {"text": "abc"}               types the text into the focused control
+//   {"expect": {focus}}           with keys or text: only if the focused control is still
+//                                 the one described (as "focus" reports it; what it shows
+//                                 may have changed), else nothing is pressed and the
+//                                 answer says "refused"
+//   {"settle": true}              answers once the main window has settled (in-flight
+//                                 requests, focus placements, animations, queued rebuilds)
 //   {"state": true}               where the app is: location, focused control, texts shown,
 //                                 what the player holds, the links it sent to the browser,
-//                                 how many objects its windows and the application own
+//                                 how many objects its windows and the application own,
+//                                 whether it has settled
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +40,8 @@ private:
     // Where a key goes: the focused control of the active window, or of the main window
     // while no window has the keyboard.
     QWidget *focusedControl() const;
+    // Whether the focused control is the one the request saw.
+    bool focusAsExpected(const QJsonObject &request) const;
     void pressKeys(const QStringList &keys);
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.

@@ -2,6 +2,7 @@
 
 #include "AppShellSources.h"
 #include "ContentUpdatedNotice.h"
+#include "core/activity/AppActivity.h"
 #include "core/focus/DpadTabBar.h"
 #include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -239,7 +239,7 @@ void AppShell::onLocationChanged()
         // item once the new page has taken its place; arriving any other way, the page
         // takes focus.
         if (!first && fromNavigation)
-            QMetaObject::invokeMethod(this, &AppShell::focusActiveNavigation, Qt::QueuedConnection);
+            AppActivity::queue(this, [this] { focusActiveNavigation(); });
         else if (!first && navigationHasFocus())
             QApplication::focusWidget()->clearFocus();
     }
@@ -443,7 +443,7 @@ void AppShell::pageShown(QWidget *page)
 {
     // Pages finish building their content once they are in place: look for the scroll
     // area to follow on the next turn.
-    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(page)] {
+    AppActivity::queue(this, [this, shown = QPointer<QWidget>(page)] {
         m_tabBarHiding->setAccessibleNavigation(QAccessible::isActive());
         m_tabBarHiding->followPage(shown);
     });

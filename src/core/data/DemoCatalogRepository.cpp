@@ -1,6 +1,6 @@
 #include "DemoCatalogRepository.h"
 
-#include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "core/cache/AppCache.h"
 #include "core/settings/SettingsService.h"
 #include "core/sync/ConnectivityStatus.h"
@@ -12,7 +12,7 @@ namespace zel {
 
 QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeedRaw() const
 {
-    co_await delay(kLatency);
+    co_await AppActivity::sampleRoundTrip(kLatency);
     co_return demoHomeFeed();
 }
 

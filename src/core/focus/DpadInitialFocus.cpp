@@ -15,11 +15,19 @@
 namespace zel {
 namespace {
 
-// Clears the provisional focus on the next key press anywhere.
+// Clears the provisional focus on the next key press anywhere, and notes when its
+// ring has been painted.
 class ProvisionalFocus : public QObject {
 public:
     QPointer<QWidget> node;
+    DpadInitialFocus::ProvisionalHold hold = DpadInitialFocus::ProvisionalHold::never;
+    bool painted = false;
     bool listening = false;
+
+    bool held() const
+    {
+        return node && hold == DpadInitialFocus::ProvisionalHold::oncePainted && painted && node->isVisible();
+    }
 
     void listen()
     {
@@ -42,6 +50,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress)
             clear();
+        else if (event->type() == QEvent::Paint && watched == node && FocusTree::primaryFocusFor(node) == node)
+            painted = true;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -64,11 +74,13 @@ const QWidget *childBelow(const QWidget *top, const QWidget *widget)
 
 }
 
-void DpadInitialFocus::markProvisional(QWidget *widget)
+void DpadInitialFocus::markProvisional(QWidget *widget, ProvisionalHold hold)
 {
     ProvisionalFocus &provisional = provisionalFocus();
     const bool hadNone = !provisional.node;
     provisional.node = widget;
+    provisional.hold = hold;
+    provisional.painted = false;
     if (hadNone)
         provisional.listen();
 }
@@ -150,9 +162,11 @@ void DpadInitialFocus::place(int generation, int attempt)
 
 bool DpadInitialFocus::focusHeld() const
 {
-    QWidget *primary = QApplication::focusWidget();
-    if (!primary || FocusTree::isScope(primary) || primary == provisional())
+    QWidget *primary = FocusTree::primaryFocusFor(m_page);
+    if (!primary || FocusTree::isScope(primary) || !primary->isVisible())
         return false;
+    if (primary == provisional())
+        return provisionalFocus().held();
     const QWidget *routeScope = FocusRoutes::routeScopeOf(m_page);
     if (!routeScope)
         return true;

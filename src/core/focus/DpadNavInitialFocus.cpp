@@ -5,7 +5,6 @@
 #include "FocusTree.h"
 #include "FrameScheduler.h"
 
-#include <QApplication>
 #include <QWidget>
 
 namespace zel {
@@ -25,7 +24,11 @@ DpadNavInitialFocus::~DpadNavInitialFocus() = default;
 void DpadNavInitialFocus::startTimer(bool onlyIfUnclaimed)
 {
     m_timer = appClock().createTimer();
-    connect(m_timer.get(), &ClockTimer::timeout, this, [this, onlyIfUnclaimed] { request(onlyIfUnclaimed); });
+    m_timerPending = ActivityToken(ActivityKind::focus, this);
+    connect(m_timer.get(), &ClockTimer::timeout, this, [this, onlyIfUnclaimed] {
+        request(onlyIfUnclaimed);
+        m_timerPending.release();
+    });
     m_timer->start(settleDelay);
 }
 
@@ -42,7 +45,7 @@ void DpadNavInitialFocus::request(bool onlyIfUnclaimed)
 {
     if (!m_scope)
         return;
-    QWidget *primary = QApplication::focusWidget();
+    QWidget *primary = FocusTree::primaryFocusFor(m_scope);
     if (onlyIfUnclaimed && primary && !FocusTree::isScope(primary))
         return;
     const QList<QWidget *> items = FocusTree::traversalDescendants(m_scope);
@@ -53,7 +56,7 @@ void DpadNavInitialFocus::request(bool onlyIfUnclaimed)
         return;
     item->setFocus(Qt::OtherFocusReason);
     if (onlyIfUnclaimed)
-        DpadInitialFocus::markProvisional(item);
+        DpadInitialFocus::markProvisional(item, DpadInitialFocus::ProvisionalHold::oncePainted);
     else
         DpadInitialFocus::clearProvisional();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/activity/AppActivity.h"
+
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -34,6 +36,7 @@ private:
     int m_index;
     int m_generation;
     std::unique_ptr<ClockTimer> m_timer;
+    ActivityToken m_timerPending;
 };
 
 }

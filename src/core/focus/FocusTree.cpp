@@ -2,6 +2,7 @@
 
 #include "platform/glass/ModalFocus.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -107,6 +108,14 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
 bool isWide(const QWidget *control) { return control->property(wideProperty).toBool(); }
+
+QWidget *primaryFocusFor(const QWidget *widget)
+{
+    if (QWidget *primary = QApplication::focusWidget())
+        return primary;
+    const QWidget *window = widget ? widget->window() : nullptr;
+    return window ? window->focusWidget() : nullptr;
+}
 
 QRect windowRect(const QWidget *widget)
 {

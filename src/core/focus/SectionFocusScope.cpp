@@ -173,8 +173,8 @@ void SectionFocusScope::selfRestore(int attempt)
     const auto remembered = SectionFocusRegistry::instance().rememberedSection(*routeKey);
     if (remembered && *remembered != m_sectionId)
         return;
-    QWidget *primary = QApplication::focusWidget();
-    if ((primary && !FocusTree::isScope(primary)) || !dpadPlacementAllowed(m_scope))
+    QWidget *primary = FocusTree::primaryFocusFor(m_scope);
+    if ((primary && !FocusTree::isScope(primary) && primary->isVisible()) || !dpadPlacementAllowed(m_scope))
         return;
     if (restoreHere())
         return;

@@ -4,6 +4,7 @@
 #include "ApiBody.h"
 #include "ApiException.h"
 #include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "core/data/ActiveProfile.h"
 #include "core/utils/SharedResult.h"
 #include "NetworkException.h"
@@ -284,6 +285,7 @@ bool hasDotSegment(const QString &path)
 
 QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
 {
+    const ActivityToken inFlight(ActivityKind::request);
     if (hasDotSegment(call.path)) {
         throw FormatException(QStringLiteral("refused path with a dot segment: %1 %2")
                                   .arg(QString::fromLatin1(call.method), call.path));
@@ -333,7 +335,13 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
     }
 }
 
-QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read) { co_return co_await read; }
+// Each caller counts as waiting on a request until it has its answer: a shared read may
+// hand it over after the read itself has ended.
+QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read)
+{
+    const ActivityToken waiting(ActivityKind::request);
+    co_return co_await read;
+}
 
 }
 
