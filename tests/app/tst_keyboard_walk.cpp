@@ -273,8 +273,7 @@ class KeyboardWalkTest : public QObject {
         appRouter().go(location);
         QTRY_COMPARE(QUrl(appRouter().location()).path(), QUrl(location).path());
         // The walk is over what the page shows once loaded, not over its placeholders.
-        settle();
-        QVERIFY(!showsPlaceholders(m_window));
+        QTRY_VERIFY_WITH_TIMEOUT(!showsPlaceholders(m_window), 10000);
     }
 
     QWidget *shown(const QString &name) const

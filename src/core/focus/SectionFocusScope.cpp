@@ -174,7 +174,7 @@ void SectionFocusScope::selfRestore(int attempt)
     if (remembered && *remembered != m_sectionId)
         return;
     QWidget *primary = FocusTree::primaryFocusFor(m_scope);
-    if ((primary && !FocusTree::isScope(primary) && primary->isVisible()) || !dpadPlacementAllowed(m_scope))
+    if ((primary && !FocusTree::isScope(primary)) || !dpadPlacementAllowed(m_scope))
         return;
     if (restoreHere())
         return;
