@@ -2,6 +2,7 @@
 
 #include "platform/glass/ModalFocus.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -106,7 +107,11 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
-bool isWide(const QWidget *control) { return control->property(wideProperty).toBool(); }
+// A one-line text field stretches along its row as well.
+bool isWide(const QWidget *control)
+{
+    return control->property(wideProperty).toBool() || qobject_cast<const QLineEdit *>(control);
+}
 
 QRect windowRect(const QWidget *widget)
 {

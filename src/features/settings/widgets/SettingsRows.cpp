@@ -138,6 +138,12 @@ void SettingsLinkRow::setDestructive()
 
 QString SettingsLinkRow::value() const { return m_value->text(); }
 
+QString SettingsLinkRow::semanticsDescription() const
+{
+    const QString subtitle = GlassListTile::semanticsDescription();
+    return subtitle.isEmpty() || value().isEmpty() ? subtitle + value() : value() + u'\n' + subtitle;
+}
+
 void SettingsLinkRow::showValue(const QString &value)
 {
     m_value->setText(value);
