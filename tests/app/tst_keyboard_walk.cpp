@@ -615,7 +615,7 @@ private slots:
         const QString title = accessibleNameOf(row);
         QVERIFY(contains(shown(QStringLiteral("explore-suggestions")), row) && !title.isEmpty());
         QTest::keyClick(row, Qt::Key_Return);
-        QTRY_COMPARE(QUrlQuery(QUrl(appRouter().location())).queryItemValue(QStringLiteral("q")), title);
+        QTRY_COMPARE(QUrlQuery(QUrl(appRouter().location())).queryItemValue(QStringLiteral("q")).replace(u'+', u' '), title);
         QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
 
         // Open again, then the focus goes elsewhere on the page: the list closes.
@@ -623,9 +623,13 @@ private slots:
         QTRY_VERIFY((field = shown(QStringLiteral("explore:search"))));
         typeIn();
         QTRY_VERIFY(shown(QStringLiteral("explore-suggestions")));
-        QWidget *filters = shown(QStringLiteral("explore-filters-button"));
-        QVERIFY(filters);
-        filters->setFocus(Qt::OtherFocusReason);
+        QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+        QWidget *elsewhere = nullptr;
+        for (QWidget *control : controlsIn(page))
+            if (control != field && !contains(shown(QStringLiteral("explore-suggestions")), control) && !elsewhere)
+                elsewhere = control;
+        QVERIFY(elsewhere);
+        elsewhere->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
     }
 

@@ -2,6 +2,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/startup/CatalogueModeChoice.h"
 #include "app/startup/PlatformLayers.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
@@ -14,6 +15,7 @@
 #include "InterfaceLanguage.h"
 #include "l10n/AppLocalizations.h"
 #include "main.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSegmentedControl.h"
 #include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassToast.h"
@@ -376,16 +378,21 @@ private slots:
         const AppLocalizations &l10n = appLocalizations();
 
         go(QStringLiteral("/"));
-        QStringList railActions;
-        for (GlassSectionHeader *header : m_window->findChildren<GlassSectionHeader *>()) {
-            if (!header->actionChip() || !header->isVisibleTo(m_window))
-                continue;
+        const auto railActions = [this] {
+            QList<GlassSectionHeader *> headers;
+            for (GlassSectionHeader *header : m_window->findChildren<GlassSectionHeader *>())
+                if (header->actionChip() && header->isVisibleTo(m_window))
+                    headers << header;
+            return headers;
+        };
+        QTRY_VERIFY(railActions().size() > 1);
+        QSet<QString> names;
+        for (GlassSectionHeader *header : railActions()) {
             const QString name = QAccessible::queryAccessibleInterface(header->actionChip())->text(QAccessible::Name);
             QCOMPARE(name, l10n.sectionActionName(header->actionChip()->label(), header->titleLabel()->text()));
-            railActions << name;
+            names.insert(name);
         }
-        QVERIFY(railActions.size() > 1);
-        QCOMPARE(QSet<QString>(railActions.begin(), railActions.end()).size(), railActions.size());
+        QCOMPARE(names.size(), railActions().size());
 
         go(QStringLiteral("/settings"));
         int linkRowsWithValues = 0;
