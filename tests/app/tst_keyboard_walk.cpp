@@ -584,12 +584,7 @@ private slots:
     // Suggestions under the search field are chosen by arrows and Return: Down goes from
     // the field into the list, Up from its first row back to the field (the list stays),
     // Return searches for the row; focus leaving the field and the list closes it.
-    void suggestionsAreChosenByDownAndReturn_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
-    }
+    void suggestionsAreChosenByDownAndReturn_data() { test::addLanguageRows(); }
     void suggestionsAreChosenByDownAndReturn()
     {
         QFETCH(QString, language);
@@ -663,12 +658,7 @@ private slots:
 
     // Home read downwards: Down from the account button stops on the hero, and Down from
     // the hero on a card of the rail under it, not on the rails' "See all" down the edge.
-    void homeHeroAndCardsAreOnTheDownPath_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
-    }
+    void homeHeroAndCardsAreOnTheDownPath_data() { test::addLanguageRows(); }
     void homeHeroAndCardsAreOnTheDownPath()
     {
         QFETCH(QString, language);
@@ -689,12 +679,7 @@ private slots:
 
     // The profile form by arrows: Down from the first control (Back) reaches the Name
     // field, and a level chosen by Return keeps the focus on its chip and the name typed.
-    void theProfileFormByArrows_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
-    }
+    void theProfileFormByArrows_data() { test::addLanguageRows(); }
     void theProfileFormByArrows()
     {
         QFETCH(QString, language);
