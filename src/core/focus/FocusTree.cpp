@@ -3,6 +3,7 @@
 #include "platform/glass/ModalFocus.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -107,7 +108,11 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
-bool isWide(const QWidget *control) { return control->property(wideProperty).toBool(); }
+// A one-line text field stretches along its row as well.
+bool isWide(const QWidget *control)
+{
+    return control->property(wideProperty).toBool() || qobject_cast<const QLineEdit *>(control);
+}
 
 QWidget *primaryFocusFor(const QWidget *widget)
 {

@@ -1,7 +1,9 @@
 #include "GlassSectionHeader.h"
 
+#include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 
 #include <QHBoxLayout>
@@ -24,6 +26,9 @@ GlassSectionHeader::GlassSectionHeader(const QString &title, const QString &acti
     layout->addWidget(m_title, 1);
     if (!actionLabel.isEmpty() && onAction) {
         m_action = new AppChip(actionLabel, this);
+        // Every rail has one: it is read with the rail's title.
+        if (!title.isEmpty())
+            m_action->setAccessibleName(appLocalizations().sectionActionName(actionLabel, title));
         // A header action may start downloads: its place is where their bulb sets off.
         m_action->setOnPressed([action = m_action, onAction = std::move(onAction)] {
             DownloadBulbNotification::captureOrigin(action);

@@ -22,8 +22,6 @@ DurationParts splitDuration(std::chrono::microseconds duration)
     return {totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60};
 }
 
-QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
-
 QString trimmedStart(const QString &text)
 {
     qsizetype start = 0;
@@ -36,11 +34,7 @@ QString trimmedStart(const QString &text)
 
 QString formatTrackDuration(std::chrono::microseconds duration, const AppLocalizations &l10n)
 {
-    const DurationParts parts = splitDuration(duration);
-    const QString text = parts.hours > 0
-        ? QStringLiteral("%1:%2:%3").arg(QString::number(parts.hours), twoDigits(parts.minutes), twoDigits(parts.seconds))
-        : QStringLiteral("%1:%2").arg(QString::number(parts.minutes), twoDigits(parts.seconds));
-    return localizeDigitsForLocale(text, l10n.localeName);
+    return formatClockDuration(duration, l10n);
 }
 
 QString formatVideoDuration(std::chrono::microseconds duration, const AppLocalizations &l10n)
