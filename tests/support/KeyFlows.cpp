@@ -19,7 +19,7 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
     return app.waitFor([](const AppState &state) {
                return state.shows(ScriptedService::homeRailTitle) || state.shows(ScriptedService::persianHomeRailTitle);
            })
-           && activateWhere(app, [&](const AppState &state) { return state.focusText().startsWith(title.name); })
+           && activate(app, Control::startingWith(title.name))
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
 }
 
@@ -56,7 +56,7 @@ bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
                + app.filesInHome(QStringLiteral("*.ogg"));
     };
     const QStringList before = files();
-    return activateWhere(app, [](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:download")); })
+    return activate(app, Control::named(QStringLiteral("detail-action:download")))
            && app.waitFor([&](const AppState &state) {
                   return state.shows(QStringLiteral("Downloading ") + title.name) || files() != before;
               });

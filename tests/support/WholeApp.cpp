@@ -195,6 +195,11 @@ AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}, {QStri
 
 AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
 
+AppState WholeApp::find(const QJsonObject &sought)
+{
+    return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("find"), sought}});
+}
+
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
     return spinUntil([&] { return isRunning() && condition(state()); }, limit);
@@ -216,11 +221,13 @@ void WholeApp::removeEnvironment(const QString &name)
 
 QString WholeApp::dataPath() const { return m_home.filePath(QStringLiteral("data/Zelvanta/zelvanta")); }
 
-void WholeApp::setReturningUser()
+void WholeApp::setReturningUser(const QString &language)
 {
     setPreference(QStringLiteral("onboarding.completed"), true);
-    setPreference(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+    setPreference(QStringLiteral("settings.language_code"), language);
 }
+
+QString WholeApp::language() const { return preferences().value(QLatin1String("settings.language_code")).toString(); }
 
 QString WholeApp::preferencesPath() const
 {

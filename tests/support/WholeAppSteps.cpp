@@ -1,6 +1,7 @@
 #include "WholeAppSteps.h"
 
 #include "ScriptedService.h"
+#include "l10n/AppLocalizations.h"
 #include "WholeApp.h"
 
 #include <QJsonObject>
@@ -16,30 +17,13 @@ bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs)
            && playback.value(QLatin1String("position_ms")).toInteger() >= positionMs;
 }
 
-bool activateWhere(WholeApp &app, const std::function<bool(const AppState &)> &focused)
-{
-    // Return goes only to the control seen focused; when the focus moved before it
-    // arrived, the control is sought again.
-    constexpr int kAttempts = 3;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (!app.pressUntil("Tab", focused))
-            return false;
-        const AppState after = app.press({"Return"});
-        if (!after.json.isEmpty() && !after.refused())
-            return true;
-    }
-    return false;
-}
+const AppLocalizations &shownTexts(const WholeApp &app) { return appLocalizationsFor(app.language()); }
 
-bool activateByKeys(WholeApp &app, const QString &text)
-{
-    return activateWhere(app, [&](const AppState &state) { return state.focusText() == text; });
-}
+bool activateByKeys(WholeApp &app, const QString &text) { return activate(app, Control::showing(text)); }
 
 bool searchInExplore(WholeApp &app, const QString &query)
 {
-    if (!activateByKeys(app, "Explore")
-        || !app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "explore:search"); }))
+    if (!activateByKeys(app, shownTexts(app).navExplore) || !walkTo(app, Control::named("explore:search")))
         return false;
     app.type(query);
     app.press({"Return"});
@@ -49,13 +33,12 @@ bool searchInExplore(WholeApp &app, const QString &query)
 bool signInByKeys(WholeApp &app, const ScriptedService &service)
 {
     if (!app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
-        || !activateByKeys(app, "Sign in")
+        || !activateByKeys(app, shownTexts(app).homeHeaderSignIn)
         || !app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
-        || !activateByKeys(app, "Sign In")
-        || !app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-email"); }))
+        || !activateByKeys(app, shownTexts(app).hubSignIn) || !walkTo(app, Control::named("login-email")))
         return false;
     app.type(ScriptedService::email);
-    if (!app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-password"); }))
+    if (!walkTo(app, Control::named("login-password")))
         return false;
     app.type(ScriptedService::password);
     app.press({"Return"});

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ArrowWalk.h"
+
 #include <QString>
-#include <functional>
+
+namespace zel {
+struct AppLocalizations;
+}
 
 namespace zel::test {
 
@@ -11,6 +16,9 @@ struct AppState;
 
 // Steps several whole-app tests take, by keys alone. Each returns false when the app
 // did not get there (the app's last state tells where it stood).
+
+// The texts the program shows in the language it was given.
+const AppLocalizations &shownTexts(const WholeApp &app);
 
 // Once the app shows the home page of a signed-out user: signs in with the service's
 // account and waits for the account page to list the profiles.
@@ -27,10 +35,7 @@ bool focusIs(const AppState &state, const QString &name);
 // Whether the player plays the item (as its current one) and has gone past the position.
 bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs);
 
-// Moves the focus with Tab until the focused control is the one wanted, then presses
-// Return on that control (sought again if the focus moved before the key arrived).
-bool activateWhere(WholeApp &app, const std::function<bool(const AppState &)> &focused);
-// The same for the control showing the text.
+// Walks by arrows to the control showing the text and presses Return on it.
 bool activateByKeys(WholeApp &app, const QString &text);
 
 }

@@ -7,6 +7,7 @@
 
 class QLocalSocket;
 class QMainWindow;
+class QWindow;
 
 namespace zel::test {
 
@@ -14,7 +15,7 @@ class RecordingLinkPort;
 
 // The test's hand on the running application: a local socket taking one JSON request
 // per line and answering each with one JSON line.
-//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
+//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would, through the window
 //   {"text": "abc"}               types the text into the focused control
 //   {"expect": {focus}}           with keys or text: only if the focused control is still
 //                                 the one described (as "focus" reports it; what it shows
@@ -26,6 +27,10 @@ class RecordingLinkPort;
 //                                 what the player holds, the links it sent to the browser,
 //                                 how many objects its windows and the application own,
 //                                 whether it has settled
+//   {"find": {"name": n}}         with any request: the shown controls that can take the
+//                                 focus and have the object name ("found", described as
+//                                 "focus" is, with where they are); also {"text": t} for
+//                                 the text shown, {"prefix": p} for its start
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +48,9 @@ private:
     // Whether the focused control is the one the request saw.
     bool focusAsExpected(const QJsonObject &request) const;
     void pressKeys(const QStringList &keys);
+    void typeText(const QString &text);
+    // The window the platform hands keys to: the focused control's.
+    QWindow *keyWindow() const;
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();

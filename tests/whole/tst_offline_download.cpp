@@ -42,7 +42,7 @@ private slots:
                  app.lastState().dump().constData());
         QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
         // The film's row itself, not one of its buttons.
-        QVERIFY2(app.pressUntil("Tab", [&](const AppState &state) { return focusIs(state, "download-" + movie.id); }),
+        QVERIFY2(walkTo(app, Control::named("download-" + movie.id)),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),

@@ -120,7 +120,7 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     };
     connect(&m_sources.sessionEndUntold, &ChangeNotifier::changed, this, tellSessionEnd);
     // Ended before the shell was built: told once the shell is up.
-    QTimer::singleShot(0, this, tellSessionEnd);
+    AppActivity::queue(this, tellSessionEnd);
 
     const auto refreshDownloads = [this] {
         const int count = m_sources.activeDownloads.value();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -62,6 +63,13 @@ ProvisionalFocus &provisionalFocus()
     return *instance;
 }
 
+// Every page's first focus, to tell whether one is still seeking.
+QList<DpadInitialFocus *> &attachedPages()
+{
+    static QList<DpadInitialFocus *> pages;
+    return pages;
+}
+
 // The child of `top` whose subtree holds `widget`.
 const QWidget *childBelow(const QWidget *top, const QWidget *widget)
 {
@@ -99,6 +107,16 @@ DpadInitialFocus::DpadInitialFocus(QWidget *page, bool ensureVisible)
     : QObject(page), m_page(page), m_ensureVisible(ensureVisible)
 {
     page->installEventFilter(this);
+    attachedPages().append(this);
+}
+
+DpadInitialFocus::~DpadInitialFocus() { attachedPages().removeOne(this); }
+
+bool DpadInitialFocus::seekingIn(const QWidget *window)
+{
+    return std::any_of(attachedPages().cbegin(), attachedPages().cend(), [window](const DpadInitialFocus *page) {
+        return page->m_seeking && page->m_page->isVisible() && page->m_page->window() == window;
+    });
 }
 
 DpadInitialFocus *DpadInitialFocus::attach(QWidget *page, bool ensureVisible)
@@ -118,17 +136,22 @@ void DpadInitialFocus::dependenciesChanged()
     if (!start)
         return;
     const int generation = ++m_generation;
+    m_seeking = true;
     FrameScheduler::afterNextFrame(this, [this, generation] { place(generation, 0); });
 }
 
 void DpadInitialFocus::retry(int generation, int attempt)
 {
+    m_seeking = true;
     FrameScheduler::afterNextFrame(this, [this, generation, attempt] { place(generation, attempt + 1); });
 }
 
 void DpadInitialFocus::place(int generation, int attempt)
 {
-    if (generation != m_generation || focusHeld())
+    if (generation != m_generation)
+        return;
+    m_seeking = false;
+    if (focusHeld())
         return;
     const bool allowed = dpadPlacementAllowed(m_page);
     bool sectionFailed = false;

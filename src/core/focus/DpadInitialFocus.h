@@ -18,6 +18,12 @@ public:
     static constexpr int maxRetries = 30;
 
     static DpadInitialFocus *attach(QWidget *page, bool ensureVisible = false);
+    ~DpadInitialFocus() override;
+
+    // Whether a shown page of the window still seeks its first focus (waits for its
+    // frame, or for its controls to arrive): a provisional focus elsewhere waits for it,
+    // so that no ring is drawn that the page's first focus would then move.
+    static bool seekingIn(const QWidget *window);
 
     // How a provisional focus stands against a page's first focus: a stand-in always
     // gives way; the shell's focus at start gives way only until its ring has been
@@ -45,6 +51,7 @@ private:
     int m_generation = 0;
     bool m_started = false;
     bool m_wasCurrent = true;
+    bool m_seeking = false;
 };
 
 }

@@ -48,6 +48,12 @@ void DpadNavInitialFocus::request(bool onlyIfUnclaimed)
     QWidget *primary = FocusTree::primaryFocusFor(m_scope);
     if (onlyIfUnclaimed && primary && !FocusTree::isScope(primary))
         return;
+    // The page first: its controls may be a frame or two away (a warm start's Home), and
+    // a ring drawn here meanwhile would be one the user saw and then lost.
+    if (onlyIfUnclaimed && DpadInitialFocus::seekingIn(m_scope->window())) {
+        FrameScheduler::afterNextFrame(this, [this] { request(true); });
+        return;
+    }
     const QList<QWidget *> items = FocusTree::traversalDescendants(m_scope);
     if (m_index < 0 || m_index >= items.size())
         return;

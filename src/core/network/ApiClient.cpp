@@ -232,6 +232,13 @@ QCoro::Task<Response> attempt(std::shared_ptr<ApiClientState> state, Call call, 
     if (response.status != 401 || !call.auth)
         co_return response;
     if (!refreshed && state->refresher) {
+        // Refused a token that a refresh has replaced meanwhile (its answer came late):
+        // the new token is tried; a second refresh would spend the new refresh token.
+        if (hadToken && !state->refreshInFlight) {
+            const std::optional<QString> current = co_await state->options.accessTokenProvider();
+            if (current && !current->isEmpty() && *current != *token)
+                co_return co_await attempt(state, call, true);
+        }
         // A refresh that fails without a verdict on the token fails this call with its
         // error and leaves the session alone; the next refused call refreshes again.
         const bool renewed = co_await sharedRefresh(state);

@@ -49,6 +49,7 @@
 #include "platform/glass/GlassToast.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QApplication>
 #include <QFuture>
@@ -661,7 +662,7 @@ void TestPlayerOverlay::newErrorEndsABusyRetry()
     QVERIFY(!banner.isRetrying() && !banner.retryButton()->isLoading());
     // The old attempt ending leaves the new error's Retry alone, and a new one can start.
     slowRetry.finish();
-    QTest::qWait(0);
+    QVERIFY2(test::waitSettled(), test::underwayIn().constData());
     QVERIFY(!banner.isRetrying());
     QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
     QCOMPARE(slowRetry.starts, 2);
