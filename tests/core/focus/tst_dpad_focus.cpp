@@ -78,6 +78,29 @@ struct Window {
     }
 };
 
+// The shell's two columns: a sidebar of two items whose second takes the provisional
+// focus at start, and beside it the route's own focus scope, where pages go.
+struct ShellColumns {
+    QWidget *sidebar;
+    QWidget *route;
+    DpadNavInitialFocus nav;
+
+    explicit ShellColumns(Window &w)
+        : sidebar(new QWidget(&w.root)), route(new QWidget(&w.root)), nav(sidebarOf(w, sidebar), 1, 0)
+    {
+        route->setGeometry(100, 0, 700, 600);
+        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+    }
+
+    static QWidget *sidebarOf(Window &w, QWidget *sidebar)
+    {
+        sidebar->setGeometry(0, 0, 100, 600);
+        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
+        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
+        return sidebar;
+    }
+};
+
 QString focusedName()
 {
     QWidget *w = QApplication::focusWidget();
@@ -422,15 +445,8 @@ private slots:
     {
         test::FakeClock clock;
         Window w;
-        auto *sidebar = new QWidget(&w.root);
-        sidebar->setGeometry(0, 0, 100, 600);
-        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
-        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
-        DpadNavInitialFocus nav(sidebar, 1, 0);
-        // The page's route is its own focus scope beside the sidebar, as in the shell.
-        auto *route = new QWidget(&w.root);
-        route->setGeometry(100, 0, 700, 600);
-        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+        ShellColumns shell(w);
+        QWidget *route = shell.route;
         w.show();
         frames(clock, 2);
         QCOMPARE(focusedName(), QStringLiteral("nav-1"));
@@ -479,14 +495,8 @@ private slots:
         QFETCH(QString, focus);
         test::FakeClock clock;
         Window w;
-        auto *sidebar = new QWidget(&w.root);
-        sidebar->setGeometry(0, 0, 100, 600);
-        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
-        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
-        DpadNavInitialFocus nav(sidebar, 1, 0);
-        auto *route = new QWidget(&w.root);
-        route->setGeometry(100, 0, 700, 600);
-        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+        ShellColumns shell(w);
+        QWidget *route = shell.route;
         auto *page = new QWidget(route);
         page->setGeometry(route->rect());
         DpadInitialFocus::attach(page);
