@@ -644,6 +644,8 @@ private slots:
         QFETCH(QString, location);
         setLanguage(language);
         arriveAt(location);
+        // Every control the page will show, not the first few of a busy machine.
+        settle();
         expectFocusOnArrival(m_window);
         QWidget *page = m_window->findChild<RouterView *>()->currentPage();
         const QList<QWidget *> controls = controlsIn(page);
