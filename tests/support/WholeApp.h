@@ -120,6 +120,9 @@ public:
     void setReturningUser(const QString &language = QStringLiteral("en"));
     // The language the program was given to show.
     QString language() const;
+    // The next start() runs the program on its sample catalogue, as its command-line
+    // switch does; the service is not asked.
+    void setSampleMode() { m_sampleMode = true; }
 
     // The files in the program's home (its data, settings and downloads) whose names
     // match the wildcard ("*.mp4").
@@ -138,6 +141,7 @@ private:
     QProcess m_process;
     QLocalSocket m_control;
     QString m_controlName;
+    bool m_sampleMode = false;
     QByteArray m_output;
     AppState m_last;
 };

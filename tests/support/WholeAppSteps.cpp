@@ -30,7 +30,7 @@ bool searchInExplore(WholeApp &app, const QString &query)
     return true;
 }
 
-bool signInByKeys(WholeApp &app, const ScriptedService &service)
+bool enterCredentialsByKeys(WholeApp &app)
 {
     if (!app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
         || !activateByKeys(app, shownTexts(app).homeHeaderSignIn)
@@ -41,8 +41,12 @@ bool signInByKeys(WholeApp &app, const ScriptedService &service)
     if (!walkTo(app, Control::named("login-password")))
         return false;
     app.type(ScriptedService::password);
-    app.press({"Return"});
-    return app.waitFor([&](const AppState &state) {
+    return !app.press({"Return"}).json.isEmpty();
+}
+
+bool signInByKeys(WholeApp &app, const ScriptedService &service)
+{
+    return enterCredentialsByKeys(app) && app.waitFor([&](const AppState &state) {
         return service.server().count("/profiles") > 0 && state.shows("Sara");
     });
 }

@@ -20,8 +20,10 @@ struct AppState;
 // The texts the program shows in the language it was given.
 const AppLocalizations &shownTexts(const WholeApp &app);
 
-// Once the app shows the home page of a signed-out user: signs in with the service's
-// account and waits for the account page to list the profiles.
+// Once the app shows the home page of a signed-out user: opens the sign-in form, types
+// the service's account into it and sends it.
+bool enterCredentialsByKeys(WholeApp &app);
+// The same, then waits for the account page to list the profiles.
 bool signInByKeys(WholeApp &app, const ScriptedService &service);
 // The same, then back to the home page with Escape.
 bool signInAndReturnHome(WholeApp &app, const ScriptedService &service);
