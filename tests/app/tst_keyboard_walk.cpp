@@ -2,6 +2,7 @@
 #include "app/routing/AppRouter.h"
 #include "core/cache/AppCache.h"
 #include "core/focus/FocusTree.h"
+#include "core/focus/MediaFocusable.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
@@ -20,6 +21,7 @@
 #include "platform/router/RouterView.h"
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
+#include <QUrlQuery>
 #include <array>
 #include <functional>
 
@@ -146,11 +149,9 @@ class KeyboardWalkTest : public QObject {
     QMainWindow *m_window = nullptr;
     QString m_playlistId;
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // Keys, loads and first focus act through queued work and frames: the walk looks once
+    // the window says it has settled.
+    void settle() const { QVERIFY2(test::waitSettled(m_window), "still underway: " + test::underwayIn(m_window)); }
 
     void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
 
@@ -180,7 +181,7 @@ class KeyboardWalkTest : public QObject {
     }
 
     // From the focus, every control of the area is reached by arrow moves (the real
-    // traversal, key by key); inside a layer, no arrow or Tab leaves it. Depth first: a
+    // traversal, key by key); inside a layer, no arrow leaves it. Depth first: a
     // control is explored as soon as it is reached, before a move that scrolls the page
     // away drops it (rails build only the cards in view).
     void expectArrowsReachEverything(QWidget *area, bool modal)
@@ -231,11 +232,10 @@ class KeyboardWalkTest : public QObject {
             }();
             return now;
         };
+        // A remote has no Tab: the arrows alone are the edges.
         QList<std::pair<int, Qt::KeyboardModifiers>> keys;
         for (int arrow : arrowKeys)
             keys.append({arrow, Qt::NoModifier});
-        if (modal)
-            keys << std::pair{int(Qt::Key_Tab), Qt::NoModifier} << std::pair{int(Qt::Key_Backtab), Qt::ShiftModifier};
         std::function<void(QWidget *)> explore = [&](QWidget *start) {
             markSeen(start);
             QPointer<QWidget> node = start;
@@ -578,6 +578,130 @@ private slots:
         QTRY_COMPARE(QUrl(appRouter().location()).path(), expected);
         // Back on the page, the keyboard goes on from a control the user can see.
         expectFocusOnArrival(m_window);
+    }
+
+    // Suggestions under the search field are chosen by arrows and Return: Down goes from
+    // the field into the list, Up from its first row back to the field (the list stays),
+    // Return searches for the row; focus leaving the field and the list closes it.
+    void suggestionsAreChosenByDownAndReturn_data() { test::addLanguageRows(); }
+    void suggestionsAreChosenByDownAndReturn()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/explore"));
+        QWidget *field = nullptr;
+        QTRY_VERIFY((field = shown(QStringLiteral("explore:search"))));
+        const auto typeIn = [&] {
+            field->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(field, QStringLiteral("teh"));
+        };
+        typeIn();
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = shown(QStringLiteral("explore-suggestions"))));
+        QTest::keyClick(field, Qt::Key_Down);
+        QWidget *row = QApplication::focusWidget();
+        QVERIFY2(contains(list, row) && row != list, qPrintable(describe(row)));
+        QTest::keyClick(row, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(shown(QStringLiteral("explore-suggestions")));
+        QTest::keyClick(field, Qt::Key_Down);
+        row = QApplication::focusWidget();
+        const QString title = accessibleNameOf(row);
+        QVERIFY(contains(shown(QStringLiteral("explore-suggestions")), row) && !title.isEmpty());
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(QUrlQuery(QUrl(appRouter().location())).queryItemValue(QStringLiteral("q")).replace(u'+', u' '), title);
+        QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
+
+        // Open again, then the focus goes elsewhere on the page: the list closes.
+        arriveAt(QStringLiteral("/explore"));
+        QTRY_VERIFY((field = shown(QStringLiteral("explore:search"))));
+        typeIn();
+        QTRY_VERIFY(shown(QStringLiteral("explore-suggestions")));
+        QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+        QWidget *elsewhere = nullptr;
+        for (QWidget *control : controlsIn(page))
+            if (control != field && !contains(shown(QStringLiteral("explore-suggestions")), control) && !elsewhere)
+                elsewhere = control;
+        QVERIFY(elsewhere);
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
+    }
+
+    // The focus is always where the user sees it: a control of a long page that takes the
+    // focus other than by a pointer (a first focus, a restored or wrapped one) is scrolled
+    // into view, at both ends of the page.
+    void aFocusedControlIsScrolledIntoView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        for (const char *language : {"en", "fa"})
+            for (const char *location : {"/settings", "/movie/mv3", "/series/sr1", "/track/sg2"})
+                QTest::addRow("%s %s", language, location) << QString::fromLatin1(language) << QString::fromLatin1(location);
+    }
+    void aFocusedControlIsScrolledIntoView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        setLanguage(language);
+        arriveAt(location);
+        // Every control the page will show, not the first few of a busy machine.
+        settle();
+        expectFocusOnArrival(m_window);
+        QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+        const QList<QWidget *> controls = controlsIn(page);
+        QVERIFY(controls.size() > 1);
+        for (QWidget *control : {controls.last(), controls.first(), controls.last()}) {
+            control->setFocus(Qt::OtherFocusReason);
+            settle();
+            QVERIFY2(seenByUser(control), qPrintable(describe(control)));
+        }
+    }
+
+    // Home read downwards: Down from the account button stops on the hero, and Down from
+    // the hero on a card of the rail under it, not on the rails' "See all" down the edge.
+    void homeHeroAndCardsAreOnTheDownPath_data() { test::addLanguageRows(); }
+    void homeHeroAndCardsAreOnTheDownPath()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/"));
+        QWidget *account = nullptr;
+        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
+        account->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClick(account, Qt::Key_Down);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), shown(QStringLiteral("home:hero")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        settle();
+        QWidget *card = QApplication::focusWidget();
+        QVERIFY2(qobject_cast<MediaFocusable *>(card), qPrintable(describe(card)));
+    }
+
+    // The profile form by arrows: Down from the first control (Back) reaches the Name
+    // field, and a level chosen by Return keeps the focus on its chip and the name typed.
+    void theProfileFormByArrows_data() { test::addLanguageRows(); }
+    void theProfileFormByArrows()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/profiles/new"));
+        expectFocusOnArrival(m_window);
+        QWidget *first = QApplication::focusWidget();
+        auto *name = qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")));
+        QVERIFY(name && first != name);
+        QTest::keyClick(first, Qt::Key_Down);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClicks(name, QStringLiteral("Sam"));
+        const QPointer<QWidget> kids = shown(QStringLiteral("profile-level-kids"));
+        QVERIFY(kids);
+        kids->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(kids, Qt::Key_Return);
+        // The form is drawn anew with the level chosen.
+        QTRY_VERIFY(!kids || !kids->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), shown(QStringLiteral("profile-level-kids")));
+        QCOMPARE(qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")))->text(), QStringLiteral("Sam"));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/glass/ModalFocus.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -106,7 +108,19 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
-bool isWide(const QWidget *control) { return control->property(wideProperty).toBool(); }
+// A one-line text field stretches along its row as well.
+bool isWide(const QWidget *control)
+{
+    return control->property(wideProperty).toBool() || qobject_cast<const QLineEdit *>(control);
+}
+
+QWidget *primaryFocusFor(const QWidget *widget)
+{
+    if (QWidget *primary = QApplication::focusWidget())
+        return primary;
+    const QWidget *window = widget ? widget->window() : nullptr;
+    return window ? window->focusWidget() : nullptr;
+}
 
 QRect windowRect(const QWidget *widget)
 {

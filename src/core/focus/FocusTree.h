@@ -45,6 +45,12 @@ QList<QWidget *> directionalCandidates(const QWidget *scope);
 void markWide(QWidget *control);
 bool isWide(const QWidget *control);
 
+// The control holding the focus for the widget's window: the application's focus
+// while a window is active, else the control the widget's window gives the keyboard
+// to when it becomes active (a window shown before any window manager handed it the
+// keyboard still shows its ring there).
+QWidget *primaryFocusFor(const QWidget *widget);
+
 // The widget's rectangle in its window's coordinates.
 QRect windowRect(const QWidget *widget);
 bool isInside(const QWidget *widget, const QWidget *ancestor);

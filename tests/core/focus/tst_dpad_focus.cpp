@@ -77,6 +77,29 @@ struct Window {
     }
 };
 
+// The shell's two columns: a sidebar of two items whose second takes the provisional
+// focus at start, and beside it the route's own focus scope, where pages go.
+struct ShellColumns {
+    QWidget *sidebar;
+    QWidget *route;
+    DpadNavInitialFocus nav;
+
+    explicit ShellColumns(Window &w)
+        : sidebar(new QWidget(&w.root)), route(new QWidget(&w.root)), nav(sidebarOf(w, sidebar), 1, 0)
+    {
+        route->setGeometry(100, 0, 700, 600);
+        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+    }
+
+    static QWidget *sidebarOf(Window &w, QWidget *sidebar)
+    {
+        sidebar->setGeometry(0, 0, 100, 600);
+        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
+        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
+        return sidebar;
+    }
+};
+
 QString focusedName()
 {
     QWidget *w = QApplication::focusWidget();
@@ -417,19 +440,12 @@ private slots:
         QVERIFY(!ring->isVisible());
     }
 
-    void aPageTakesOverProvisionalNavFocusUntilAKeyIsPressed()
+    void aPageLeavesADrawnProvisionalNavFocus()
     {
         test::FakeClock clock;
         Window w;
-        auto *sidebar = new QWidget(&w.root);
-        sidebar->setGeometry(0, 0, 100, 600);
-        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
-        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
-        DpadNavInitialFocus nav(sidebar, 1, 0);
-        // The page's route is its own focus scope beside the sidebar, as in the shell.
-        auto *route = new QWidget(&w.root);
-        route->setGeometry(100, 0, 700, 600);
-        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+        ShellColumns shell(w);
+        QWidget *route = shell.route;
         w.show();
         frames(clock, 2);
         QCOMPARE(focusedName(), QStringLiteral("nav-1"));
@@ -441,8 +457,9 @@ private slots:
         page->show();
         DpadInitialFocus::attach(page);
         frames(clock, 1);
-        QCOMPARE(focusedName(), QStringLiteral("content"));
-        QCOMPARE(DpadInitialFocus::provisional(), nullptr);
+        // The sidebar's ring has been drawn: the user may already be pressing Return on
+        // it, so a page that arrives later leaves it where it is.
+        QCOMPARE(focusedName(), QStringLiteral("nav-1"));
 
         // Once the user pressed a key on the sidebar, its focus is real: a new page
         // leaves it there.
@@ -458,6 +475,42 @@ private slots:
         DpadInitialFocus::attach(next);
         frames(clock, 2);
         QCOMPARE(focusedName(), QStringLiteral("nav-1"));
+    }
+
+    // A page shown with the window whose controls come a few frames later (Home on a warm
+    // start) takes the first focus: the sidebar's provisional focus waits for it, so no
+    // ring is drawn there that the page would then take away. A page that finds nothing
+    // to focus gives the sidebar its turn.
+    void aPageStillSeekingGoesBeforeTheProvisionalNavFocus_data()
+    {
+        QTest::addColumn<bool>("contentComes");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("content three frames in") << true << QStringLiteral("content");
+        QTest::newRow("no content") << false << QStringLiteral("nav-1");
+    }
+    void aPageStillSeekingGoesBeforeTheProvisionalNavFocus()
+    {
+        QFETCH(bool, contentComes);
+        QFETCH(QString, focus);
+        test::FakeClock clock;
+        Window w;
+        ShellColumns shell(w);
+        QWidget *route = shell.route;
+        auto *page = new QWidget(route);
+        page->setGeometry(route->rect());
+        DpadInitialFocus::attach(page);
+        QStringList focused;
+        connect(qApp, &QApplication::focusChanged, &w.root, [&focused](QWidget *, QWidget *now) {
+            if (now)
+                focused << now->objectName();
+        });
+        w.show();
+        frames(clock, 3);
+        if (contentComes)
+            w.tile(QStringLiteral("content"), QRect(10, 10, 80, 40), page)->show();
+        frames(clock, DpadInitialFocus::maxRetries + 4);
+        QCOMPARE(focusedName(), focus);
+        QCOMPARE(focused.count(QStringLiteral("nav-1")), contentComes ? 0 : 1);
     }
 
     void tabBarCursorRingSitsOnItsSlot_data()

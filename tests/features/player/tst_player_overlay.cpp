@@ -50,6 +50,7 @@
 #include "platform/glass/GlassToast.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QApplication>
 #include <QFuture>
@@ -664,7 +665,7 @@ void TestPlayerOverlay::newErrorEndsABusyRetry()
     QVERIFY(!banner.isRetrying() && !banner.retryButton()->isLoading());
     // The old attempt ending leaves the new error's Retry alone, and a new one can start.
     slowRetry.finish();
-    QTest::qWait(0);
+    QVERIFY2(test::waitSettled(), test::underwayIn().constData());
     QVERIFY(!banner.isRetrying());
     QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
     QCOMPARE(slowRetry.starts, 2);

@@ -1,5 +1,6 @@
 #include "DownloadBulbNotification.h"
 
+#include "core/activity/AppActivity.h"
 #include "platform/glass/GlassGlyph.h"
 #include "platform/glass/GlassTheme.h"
 
@@ -57,6 +58,7 @@ DownloadBulbNotification::DownloadBulbNotification(QPointF from, QPointF to, QWi
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(int(DownloadBulbTokens::duration.count()));
+    AppActivity::watch(m_animation);
     connect(m_animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_animation, &QVariantAnimation::finished, this, [this, onDone = std::move(onDone)] {
         if (onDone)

@@ -1,6 +1,8 @@
 #include "GlassSectionHeader.h"
 
+#include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppChip.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 
 #include <QHBoxLayout>
@@ -23,6 +25,9 @@ GlassSectionHeader::GlassSectionHeader(const QString &title, const QString &acti
     layout->addWidget(m_title, 1);
     if (!actionLabel.isEmpty() && onAction) {
         m_action = new AppChip(actionLabel, this);
+        // Every rail has one: it is read with the rail's title.
+        if (!title.isEmpty())
+            m_action->setAccessibleName(appLocalizations().sectionActionName(actionLabel, title));
         m_action->setOnPressed(std::move(onAction));
         if (role == SectionHeaderActionRole::link)
             m_action->setTrailingGlyph(GlassGlyph::chevronForward);

@@ -1,6 +1,7 @@
 #include "ProfileEditorScreen.h"
 
 #include "core/data/ActiveProfile.h"
+#include "core/focus/FocusHandover.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/network/ApiException.h"
@@ -105,6 +106,8 @@ QCoro::Task<void> ProfileEditorScreen::bootstrap()
 
 void ProfileEditorScreen::rebuild()
 {
+    // A toggle or a PIN set redraws the form: the user stays on the control they were on.
+    const FocusHandover keepFocus(this);
     const AppLocalizations &l10n = appLocalizations();
     if (m_content) {
         m_body->removeWidget(m_content);
@@ -248,8 +251,6 @@ void ProfileEditorScreen::setLevel(const QString &level)
 {
     m_level = level;
     rebuild();
-    if (auto *chip = findChild<QWidget *>(QStringLiteral("profile-level-") + level))
-        chip->setFocus(Qt::OtherFocusReason);
 }
 
 bool ProfileEditorScreen::validate()

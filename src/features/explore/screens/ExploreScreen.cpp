@@ -1,6 +1,7 @@
 #include "ExploreScreen.h"
 
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusHandover.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -217,6 +218,8 @@ QWidget *ExploreScreen::buildTabRow()
 
 void ExploreScreen::rebuild()
 {
+    // New results redraw the tabs, the toolbar and the body: the focus stays on its control.
+    const FocusHandover keepFocus(this);
     exploreSwap(m_tabSlot, m_tabRow, buildTabRow());
     exploreSwap(m_toolbarSlot, m_toolbar, buildToolbar());
     QWidget *next = isLanding() ? buildLanding() : isYouSearch() ? buildYouSearch() : buildResults();
