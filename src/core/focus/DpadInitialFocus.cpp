@@ -150,7 +150,8 @@ void DpadInitialFocus::place(int generation, int attempt)
 
 bool DpadInitialFocus::focusHeld() const
 {
-    QWidget *primary = QApplication::focusWidget();
+    // The window's own focus, also before the window is the active one (at start-up).
+    QWidget *primary = m_page->window()->focusWidget();
     if (!primary || FocusTree::isScope(primary) || primary == provisional())
         return false;
     const QWidget *routeScope = FocusRoutes::routeScopeOf(m_page);

@@ -5,7 +5,6 @@
 #include "FocusTree.h"
 #include "FrameScheduler.h"
 
-#include <QApplication>
 #include <QWidget>
 
 namespace zel {
@@ -42,7 +41,8 @@ void DpadNavInitialFocus::request(bool onlyIfUnclaimed)
 {
     if (!m_scope)
         return;
-    QWidget *primary = QApplication::focusWidget();
+    // The window's own focus, also before the window is the active one (at start-up).
+    QWidget *primary = m_scope->window()->focusWidget();
     if (onlyIfUnclaimed && primary && !FocusTree::isScope(primary))
         return;
     const QList<QWidget *> items = FocusTree::traversalDescendants(m_scope);

@@ -173,7 +173,9 @@ void SectionFocusScope::selfRestore(int attempt)
     const auto remembered = SectionFocusRegistry::instance().rememberedSection(*routeKey);
     if (remembered && *remembered != m_sectionId)
         return;
-    QWidget *primary = QApplication::focusWidget();
+    // The window's own focus: before the desktop makes the window active (at start-up)
+    // the application has none, and each section would take it from the one before.
+    QWidget *primary = m_scope->window()->focusWidget();
     if ((primary && !FocusTree::isScope(primary)) || !dpadPlacementAllowed(m_scope))
         return;
     if (restoreHere())

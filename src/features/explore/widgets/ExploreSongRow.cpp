@@ -1,5 +1,6 @@
 #include "ExploreSongRow.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaItem.h"
@@ -43,6 +44,7 @@ ExploreSongRow::ExploreSongRow(const MediaItem &item, Options options, QWidget *
     const AppLocalizations &l10n = appLocalizations();
     const QString subtitle = localizeSubtitleDigits(item.subtitle(), item.kind(), l10n);
     setRadius(SongRowTokens::radius);
+    FocusTree::markRow(this);
     setSemanticLabel(subtitle.isEmpty() ? item.title() : item.title() + l10n.detailListSeparator + subtitle);
     setOnActivate(std::move(options.onTap));
 
