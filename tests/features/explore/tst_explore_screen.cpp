@@ -729,6 +729,7 @@ private slots:
         QTest::mouseClick(f.find<QWidget>("explore:heading"), Qt::LeftButton);
         QVERIFY(!f.screen->suggestions()->dropdown());
         // Back in the field, clearing it hides the list again.
+        field->clearFocus();
         field->setFocus();
         QTRY_VERIFY(f.screen->suggestions()->dropdown());
         field->clear();
