@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <array>
+#include <tuple>
 #include <functional>
 
 using namespace zel;
@@ -283,6 +284,26 @@ class KeyboardWalkTest : public QObject {
             if (widget->isVisible())
                 return widget;
         return nullptr;
+    }
+
+    // A control shown under the name (a name ending in "*": whose name begins so), or
+    // the first control inside the widget shown under it.
+    QWidget *shownControl(const QString &name) const
+    {
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !matches(widget, name))
+                continue;
+            if (FocusTree::isCandidate(widget))
+                return widget;
+            if (const QList<QWidget *> inside = controlsIn(widget); !inside.isEmpty())
+                return inside.first();
+        }
+        return nullptr;
+    }
+
+    static bool matches(const QWidget *widget, const QString &name)
+    {
+        return name.endsWith(u'*') ? widget->objectName().startsWith(name.chopped(1)) : widget->objectName() == name;
     }
 
     // Selects a control by keys: focus on it, then Return.
@@ -676,6 +697,191 @@ private slots:
         settle();
         QWidget *card = QApplication::focusWidget();
         QVERIFY2(qobject_cast<MediaFocusable *>(card), qPrintable(describe(card)));
+    }
+
+    // An arrow from a control lands on what lies that way on screen, in both languages
+    // (the horizontal arrows mirrored in Persian): rows of a list are met from anything
+    // above them, and the controls between the search field and its results are each on
+    // the way up and down. The target is a control's name, a name ending in "*" for any
+    // control whose name begins so, or an area the focus lands in.
+    void anArrowLandsOnWhatLiesThatWay_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        const QString results = QStringLiteral("/explore?tab=tracks&q=Tehran");
+        const QList<std::tuple<QString, QString, int, QString>> moves{
+            {"/library", "library-new-playlist", Qt::Key_Down, "library-hub:categories"},
+            {"/artist/ar1", "detail-action:play", Qt::Key_Down, "track-row:*"},
+            {results, "explore:search", Qt::Key_Down, "explore-tab-row"},
+            {results, "explore-tab-row", Qt::Key_Down, "explore-toolbar"},
+            {results, "explore-results:tracks:row:sg2", Qt::Key_Up, "explore-toolbar"},
+            {results, "explore-filters-button", Qt::Key_Up, "explore-tab-row"},
+            {results, "explore-tab-row", Qt::Key_Up, "explore:search"},
+        };
+        for (const char *language : {"en", "fa"})
+            for (const auto &[location, from, key, to] : moves)
+                QTest::addRow("%s %s %s %d", language, qPrintable(location), qPrintable(from), key)
+                    << QString::fromLatin1(language) << location << from << key << to;
+    }
+    void anArrowLandsOnWhatLiesThatWay()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        setLanguage(language);
+        arriveAt(location);
+        expectFocusOnArrival(m_window);
+        QWidget *start = nullptr;
+        QTRY_VERIFY2((start = shownControl(from)), qPrintable(from));
+        start->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(start);
+        settle();
+        if (language == QLatin1String("fa") && (key == Qt::Key_Left || key == Qt::Key_Right))
+            key = key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(start, Qt::Key(key));
+        settle();
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && (matches(now, to) || contains(shown(to), now)),
+                 qPrintable(describe(start) + QStringLiteral(" -> ") + describe(now)));
+    }
+
+    // A tab chosen on the search results keeps the focus on the tab row, in the page of
+    // the new results.
+    void aChosenTabKeepsTheFocus_data() { test::addLanguageRows(); }
+    void aChosenTabKeepsTheFocus()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        const QString location = QStringLiteral("/explore?tab=tracks&q=Tehran");
+        arriveAt(location);
+        QWidget *tabs = nullptr;
+        QTRY_VERIFY((tabs = shown(QStringLiteral("explore-tab-row"))));
+        tabs->setFocus(Qt::OtherFocusReason);
+        settle();
+        // The next tab along the row.
+        QTest::keyClick(tabs, language == QLatin1String("fa") ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(appRouter().location() != location);
+        QTRY_VERIFY(!showsPlaceholders(m_window));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("explore-tab-row"));
+        QVERIFY(seenByUser(QApplication::focusWidget()));
+    }
+
+    // Up and Down keep to the column they start in: from the sidebar's collapse button
+    // they stay in the sidebar, also while the page beside it is scrolled far down.
+    void theSidebarKeepsUpAndDown_data() { test::addLanguageRows(); }
+    void theSidebarKeepsUpAndDown()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/"));
+        expectFocusOnArrival(m_window);
+        const QList<QWidget *> controls = controlsIn(m_window->findChild<RouterView *>()->currentPage());
+        QVERIFY(!controls.isEmpty());
+        controls.last()->setFocus(Qt::OtherFocusReason);
+        settle();
+        QWidget *sidebar = shown(QStringLiteral("glassNavSidebar"));
+        QWidget *toggle = shownControl(QStringLiteral("nav-sidebar-toggle"));
+        QVERIFY(sidebar && toggle);
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            toggle->setFocus(Qt::OtherFocusReason);
+            settle();
+            QTest::keyClick(toggle, key);
+            settle();
+            QVERIFY2(contains(sidebar, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        }
+    }
+
+    // Left from the list beside a title's page (Right in Persian) leads on to the
+    // sidebar, through what lies between.
+    void theSidebarIsReachedFromTheSideList_data() { test::addLanguageRows(); }
+    void theSidebarIsReachedFromTheSideList()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/series/sr1"));
+        expectFocusOnArrival(m_window);
+        QWidget *tile = nullptr;
+        QTRY_VERIFY((tile = shownControl(QStringLiteral("related-tile:*"))));
+        tile->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(tile);
+        settle();
+        QWidget *sidebar = shown(QStringLiteral("glassNavSidebar"));
+        QVERIFY(sidebar);
+        const Qt::Key towardsTheSidebar = language == QLatin1String("fa") ? Qt::Key_Right : Qt::Key_Left;
+        QStringList way{describe(tile)};
+        for (int press = 0; press < 4 && !contains(sidebar, QApplication::focusWidget()); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), towardsTheSidebar);
+            settle();
+            way << describe(QApplication::focusWidget());
+        }
+        QVERIFY2(contains(sidebar, QApplication::focusWidget()), qPrintable(way.join(QStringLiteral(" -> "))));
+    }
+
+    // A track opened from the search results by keys has the focus on Play.
+    void aTrackOpensWithTheFocusOnPlay_data() { test::addLanguageRows(); }
+    void aTrackOpensWithTheFocusOnPlay()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/explore?tab=tracks&q=Tehran"));
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = shownControl(QStringLiteral("explore-results:tracks:row:sg2"))));
+        row->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(QUrl(appRouter().location()).path(), QStringLiteral("/track/sg2"));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("detail-action:play"));
+    }
+
+    // A saved form is no place to come back to: after a new profile is saved, and again
+    // after it is edited and saved, Escape from the profiles leads to the account hub.
+    void aSavedFormLeavesTheHistory()
+    {
+        setLanguage(QStringLiteral("en"));
+        signInWithTheDemoAccount();
+        arriveAt(QStringLiteral("/auth"));
+        press(QStringLiteral("hub-manage-profiles"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/profiles"));
+        const auto profileRows = [this] {
+            QStringList names;
+            for (QWidget *row : m_window->findChildren<QWidget *>())
+                if (row->isVisible() && row->objectName().startsWith(QLatin1String("profile-row-")))
+                    names << row->objectName();
+            return names;
+        };
+        QTRY_VERIFY(!profileRows().isEmpty());
+        const QStringList before = profileRows();
+        press(QStringLiteral("profiles-add"));
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")))));
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(name, QStringLiteral("Walk"));
+        press(QStringLiteral("profile-save-action"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/profiles"));
+        QString added;
+        QTRY_VERIFY(!(added = [&] {
+                         for (const QString &row : profileRows())
+                             if (!before.contains(row))
+                                 return row;
+                         return QString();
+                     }())
+                         .isEmpty());
+        press(added);
+        QTRY_VERIFY(appRouter().location().endsWith(QLatin1String("/edit")));
+        press(QStringLiteral("profile-level-kids"));
+        QTRY_VERIFY(shown(QStringLiteral("profile-level-kids")) && QApplication::focusWidget() == shown(QStringLiteral("profile-level-kids")));
+        press(QStringLiteral("profile-save-action"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/profiles"));
+        expectFocusOnArrival(m_window);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/auth"));
     }
 
     // The profile form by arrows: Down from the first control (Back) reaches the Name

@@ -445,6 +445,20 @@ private slots:
             QTRY_VERIFY((shuffle = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-shuffle")))
                         && shuffle->isChecked() != on);
         }
+        // Repeat reads as on in both of its modes that repeat, and by its mode's name.
+        auto *repeat = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-repeat"));
+        QVERIFY(repeat);
+        for (int press = 0; press < 3; ++press) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(repeat);
+            const QString mode = face->text(QAccessible::Name);
+            QVERIFY(face->state().checkable);
+            QCOMPARE(bool(face->state().checked), mode != l10n.playerRepeatOff);
+            repeat->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(repeat, Qt::Key_Return);
+            settle();
+            QTRY_VERIFY((repeat = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-repeat")))
+                        && QAccessible::queryAccessibleInterface(repeat)->text(QAccessible::Name) != mode);
+        }
         demoPlayback().stop();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!player->isVisible());

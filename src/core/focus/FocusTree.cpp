@@ -15,6 +15,7 @@ namespace {
 constexpr char scopeProperty[] = "zel_focus_scope";
 constexpr char floatingProperty[] = "zel_focus_floating";
 constexpr char wideProperty[] = "zel_focus_wide";
+constexpr char rowProperty[] = "zel_focus_row";
 
 using FloatingControls = QList<QPointer<QWidget>>;
 
@@ -108,10 +109,13 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
-// A one-line text field stretches along its row as well.
-bool isWide(const QWidget *control)
+bool isWide(const QWidget *control) { return control->property(wideProperty).toBool() || isRow(control); }
+
+void markRow(QWidget *control) { control->setProperty(rowProperty, true); }
+
+bool isRow(const QWidget *control)
 {
-    return control->property(wideProperty).toBool() || qobject_cast<const QLineEdit *>(control);
+    return control->property(rowProperty).toBool() || qobject_cast<const QLineEdit *>(control);
 }
 
 QWidget *primaryFocusFor(const QWidget *widget)

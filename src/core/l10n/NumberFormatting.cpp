@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <array>
 
 namespace zel {
@@ -67,17 +66,6 @@ QString formatBytes(qint64 bytes, const AppLocalizations &l10n)
     }
     const QString number = divisions == 0 ? locale.toString(bytes) : locale.toString(value, 'f', 1);
     return number + u' ' + kUnits[divisions].toString();
-}
-
-QString formatClockDuration(std::chrono::microseconds duration, const AppLocalizations &l10n)
-{
-    const qint64 total = std::max<qint64>(std::chrono::duration_cast<std::chrono::seconds>(duration).count(), 0);
-    const auto twoDigits = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    const qint64 hours = total / 3600;
-    const QString text = hours > 0
-        ? QStringLiteral("%1:%2:%3").arg(QString::number(hours), twoDigits((total / 60) % 60), twoDigits(total % 60))
-        : QStringLiteral("%1:%2").arg(QString::number(total / 60), twoDigits(total % 60));
-    return localizeDigits(text, l10n);
 }
 
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <chrono>
 
 namespace zel {
 
@@ -24,10 +23,6 @@ QString localizeSubtitleDigits(const QString &text, MediaKind kind, const AppLoc
 // A count rounded down to whole thousands ("1K") or millions ("1M"), the suffix kept
 // Latin in every language; below a thousand the number itself.
 QString formatCompactCount(qint64 count, const AppLocalizations &l10n);
-
-// A length as a clock reads it, "1:02:05" with an hour, else "3:07", in the language's
-// digits; a negative length reads as none.
-QString formatClockDuration(std::chrono::microseconds duration, const AppLocalizations &l10n);
 
 // A size on base 1024 in B, KB, MB or GB: bytes as whole numbers, other units with one
 // decimal, in the locale's digits and decimal separator. A negative size reads 0 B.

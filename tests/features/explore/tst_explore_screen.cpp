@@ -726,6 +726,12 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QVERIFY(field->hasFocus());
         QCOMPARE(f.screen->suggestions()->dropdown(), dropdown);
+        // Focus moving on from the field closes the list; back in the field it shows again.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QTRY_VERIFY(!f.screen->suggestions()->dropdown());
+        field->setFocus();
+        QTRY_VERIFY(f.screen->suggestions()->dropdown());
         // A press outside the field and the list hides it.
         QTest::mouseClick(f.find<QWidget>("explore:heading"), Qt::LeftButton);
         QVERIFY(!f.screen->suggestions()->dropdown());

@@ -67,7 +67,7 @@ ProfileEditorScreen::ProfileEditorScreen(std::optional<QString> id, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CappedPageScaffold(editorTitle(m_id.has_value()), body,
-                                             [] { goOrReplace(QStringLiteral("/profiles")); }));
+                                             [] { leaveForm(QStringLiteral("/profiles")); }));
     rebuild();
     startReportingFailure(bootstrap(), QStringLiteral("profile editor"));
 }
@@ -126,7 +126,7 @@ void ProfileEditorScreen::rebuild()
         m_content = new ProfileMessageState(
             GlassGlyph::person, m_status == Status::notFound ? QString(l10n.profileUnknown) : QString(l10n.profilesLoadFailed),
             m_status == Status::notFound ? QString(l10n.profileDoesNotExist) : QString(), l10n.profileEditorManage,
-            [] { goOrReplace(QStringLiteral("/profiles")); });
+            [] { leaveForm(QStringLiteral("/profiles")); });
         break;
     case Status::ready:
         m_content = form();
@@ -303,7 +303,7 @@ QCoro::Task<void> ProfileEditorScreen::save()
         co_return;
     }
     if (self)
-        goOrReplace(QStringLiteral("/profiles"));
+        leaveForm(QStringLiteral("/profiles"));
 }
 
 QCoro::Task<void> ProfileEditorScreen::confirmDelete()
@@ -395,7 +395,7 @@ QCoro::Task<void> ProfileEditorScreen::remove()
         co_await std::move(activating);
     }
     if (self)
-        goOrReplace(QStringLiteral("/profiles"));
+        leaveForm(QStringLiteral("/profiles"));
 }
 
 QCoro::Task<void> ProfileEditorScreen::setOrChangePin()

@@ -1,5 +1,6 @@
 #include "TrackRow.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -40,6 +41,7 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
 {
     const AppLocalizations &l10n = appLocalizations();
     setObjectName(QStringLiteral("track-row:") + track.id());
+    FocusTree::markRow(this);
     setRadius(TrackRowTokens::radius);
     const QString number = localizeDigits(QString::number(options.index + 1), l10n);
     setSemanticLabel(l10n.detailTrackSemantic(number, track.title()));

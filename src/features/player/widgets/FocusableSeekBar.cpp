@@ -3,7 +3,7 @@
 #include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
 #include "core/l10n/ActiveLanguage.h"
-#include "core/l10n/NumberFormatting.h"
+#include "core/l10n/DurationFormatting.h"
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerMeasures.h"
 #include "l10n/AppLocalizations.h"
@@ -134,7 +134,7 @@ std::optional<SemanticsValue> FocusableSeekBar::semanticsValue() const
     if (scope && scope->duration().count() > 0) {
         const AppLocalizations &l10n = appLocalizations();
         const auto elapsed = std::chrono::microseconds(qRound64(value.current * double(scope->duration().count())));
-        value.text = l10n.playerSeekValue(formatClockDuration(elapsed, l10n), formatClockDuration(scope->duration(), l10n));
+        value.text = l10n.playerSeekValue(formatTrackDuration(elapsed, l10n), formatTrackDuration(scope->duration(), l10n));
     }
     return value;
 }
