@@ -178,6 +178,11 @@ void DpadInitialFocus::place(int generation, int attempt)
     }
     clearProvisional();
     QWidget *first = candidates.first();
+    // The remembered section may come with content that is still loading (a page words
+    // itself anew after a language switch): until a key is pressed, the first control
+    // only stands in for it, and it takes the focus back when it shows.
+    if (sectionFailed)
+        markProvisional(first);
     first->setFocus(Qt::OtherFocusReason);
     if (allowed || m_ensureVisible)
         scrollIntoView(first);
