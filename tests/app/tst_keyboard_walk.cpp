@@ -85,6 +85,16 @@ QString sectionKeyOf(QWidget *widget)
     return section ? SectionFocusScope::of(section)->sectionId() + QStringLiteral(": ") + describe(widget) : QString();
 }
 
+// Rows of both languages with each value of the second column.
+void addLanguageRowsWith(const char *column, std::initializer_list<const char *> values)
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>(column);
+    for (const char *language : {"en", "fa"})
+        for (const char *value : values)
+            QTest::addRow("%s %s", language, value) << QString::fromLatin1(language) << QString::fromLatin1(value);
+}
+
 bool inToast(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget())
@@ -714,14 +724,7 @@ private slots:
 
     // Back on Home, the focus returns to the card the user left: also when the language
     // was switched meanwhile, which words Home anew.
-    void homeFocusReturnsToTheCardLeft_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("languageWhileAway");
-        for (const char *language : {"en", "fa"})
-            for (const char *away : {"en", "fa"})
-                QTest::addRow("%s, away in %s", language, away) << QString::fromLatin1(language) << QString::fromLatin1(away);
-    }
+    void homeFocusReturnsToTheCardLeft_data() { addLanguageRowsWith("languageWhileAway", {"en", "fa"}); }
     void homeFocusReturnsToTheCardLeft()
     {
         QFETCH(QString, language);
@@ -813,11 +816,7 @@ private slots:
     // the sort menu.
     void aChoiceOnTheResultsHeaderKeepsTheFocus_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("control");
-        for (const char *language : {"en", "fa"})
-            for (const char *control : {"explore-tab-row", "explore-sort-trigger"})
-                QTest::addRow("%s %s", language, control) << QString::fromLatin1(language) << QString::fromLatin1(control);
+        addLanguageRowsWith("control", {"explore-tab-row", "explore-sort-trigger"});
     }
     void aChoiceOnTheResultsHeaderKeepsTheFocus()
     {
