@@ -301,6 +301,16 @@ class KeyboardWalkTest : public QObject {
         settle();
     }
 
+    // Home, with the focus on the account button at its top.
+    void startOnHomesAccountButton()
+    {
+        arriveAt(QStringLiteral("/"));
+        QWidget *account = nullptr;
+        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
+        account->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+
     QWidget *shown(const QString &name) const
     {
         for (QWidget *widget : m_window->findChildren<QWidget *>(name))
@@ -708,12 +718,10 @@ private slots:
     {
         QFETCH(QString, language);
         setLanguage(language);
-        arriveAt(QStringLiteral("/"));
-        QWidget *account = nullptr;
-        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
-        account->setFocus(Qt::OtherFocusReason);
-        settle();
-        QTest::keyClick(account, Qt::Key_Down);
+        startOnHomesAccountButton();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         settle();
         QCOMPARE(QApplication::focusWidget(), shown(QStringLiteral("home:hero")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -730,11 +738,9 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, languageWhileAway);
         setLanguage(language);
-        arriveAt(QStringLiteral("/"));
-        QWidget *account = nullptr;
-        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
-        account->setFocus(Qt::OtherFocusReason);
-        settle();
+        startOnHomesAccountButton();
+        if (QTest::currentTestFailed())
+            return;
         // Down to the hero, down to the first rail, one card along it.
         const Qt::Key along = language == QLatin1String("fa") ? Qt::Key_Left : Qt::Key_Right;
         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, along}) {
