@@ -27,6 +27,7 @@
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/router/Router.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -76,12 +77,13 @@ public:
     }
     void show(const std::optional<QString> &error)
     {
-        const GlassTheme theme = GlassTheme::of(this);
         m_label->setText(error.value_or(m_hint));
         if (error)
-            m_label->setColour(theme.error());
+            ThemeColour::set(m_label, [](const GlassTheme &glass) { return glass.error(); });
         else
-            m_label->setColour(GlassTheme::withAlpha(theme.onSurface, EditTokens::hintAlpha));
+            ThemeColour::set(m_label, [](const GlassTheme &glass) {
+                return GlassTheme::withAlpha(glass.onSurface, EditTokens::hintAlpha);
+            });
         setVisible(error || !m_hint.isEmpty());
     }
     QString text() const { return m_label->text(); }
@@ -310,7 +312,7 @@ void AccountEditScreen::refreshForm()
     m_form->mobileMessage->show(messageOf(AccountField::mobile));
     const std::optional<AccountSaveError> saveError = m_controller->saveError();
     m_form->saveError->setText(saveError ? saveErrorText(*saveError, m_controller->saveErrorMessage()) : QString());
-    m_form->saveError->setColour(GlassTheme::of(this).error());
+    ThemeColour::set(m_form->saveError.data(), [](const GlassTheme &glass) { return glass.error(); });
     m_form->saveError->setVisible(saveError.has_value());
     m_form->saveButton->setState(m_controller->saving(), m_controller->canSave());
     const std::optional<Session> &session = demoAuthController().session();

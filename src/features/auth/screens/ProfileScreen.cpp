@@ -34,6 +34,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -228,7 +229,6 @@ QWidget *ProfileScreen::guestView()
 QWidget *ProfileScreen::accountCard(const Session &session)
 {
     const AppLocalizations &l10n = appLocalizations();
-    const GlassTheme theme = GlassTheme::of(this);
     auto *card = new GlassSurface(GlassShape::superellipse(HubTokens::cardRadius));
     card->setPadding(QMargins(HubTokens::cardPaddingHorizontal, HubTokens::cardPaddingVertical,
                               HubTokens::cardPaddingHorizontal, HubTokens::cardPaddingVertical));
@@ -256,7 +256,10 @@ QWidget *ProfileScreen::accountCard(const Session &session)
     const ProfileMembership membership = profileMembershipOf(session, appClock().now());
     auto *chip = new AppBadge(membershipLabel(membership, l10n));
     chip->setObjectName(QStringLiteral("account-membership-chip"));
-    chip->setColour(membership == ProfileMembership::free ? GlassTheme::withAlpha(theme.onSurface, 0.7) : theme.premium);
+    if (membership == ProfileMembership::free)
+        ThemeColour::set(chip, [](const GlassTheme &glass) { return glass.onSurface; });
+    else
+        ThemeColour::set(chip, [](const GlassTheme &glass) { return glass.premium; });
     chip->setLeadingGlyph(GlassGlyph::star);
     column->addWidget(chip, 0, Qt::AlignHCenter);
     auto *edit = new AppButton(l10n.hubEditProfile);
@@ -272,7 +275,6 @@ QWidget *ProfileScreen::accountCard(const Session &session)
 QWidget *ProfileScreen::membershipCard(const Session &session)
 {
     const AppLocalizations &l10n = appLocalizations();
-    const GlassTheme theme = GlassTheme::of(this);
     const ProfileMembership membership = profileMembershipOf(session, appClock().now());
     QString title;
     QString body;
@@ -314,7 +316,7 @@ QWidget *ProfileScreen::membershipCard(const Session &session)
     row->addLayout(texts, 1);
     if (!action.isEmpty()) {
         auto *actionLabel = new GlassLabel(action, HubTokens::membershipBodySize, QFont::DemiBold);
-        actionLabel->setColour(theme.premium);
+        ThemeColour::set(actionLabel, [](const GlassTheme &glass) { return glass.premium; });
         row->addWidget(actionLabel);
     }
     row->addWidget(new DirectionalChevron);

@@ -5,6 +5,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -78,12 +79,17 @@ AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph)
 void AuthFieldGlyph::refresh()
 {
     const QColor ink = GlassTheme::withAlpha(GlassTheme::of(m_field).onSurface, AuthFieldTokens::glyphAlpha);
+    if (ink == m_ink)
+        return;
+    m_ink = ink;
     m_action->setIcon(authGlyphIcon(m_glyph, ink, AuthFieldTokens::glyphSize));
 }
 
 bool AuthFieldGlyph::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field && (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange))
+    if (watched == m_field
+        && (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange
+            || event->type() == QEvent::Paint))
         refresh();
     return QObject::eventFilter(watched, event);
 }
@@ -108,7 +114,17 @@ void ObscuredGlassTextField::refresh()
     m_toggle->setText(shown ? l10n.authHidePassword : l10n.authShowPassword);
     m_toggle->setToolTip(m_toggle->text());
     nameActionButtons(m_toggle);
+    refreshIcon();
+}
+
+void ObscuredGlassTextField::refreshIcon()
+{
+    const bool shown = m_toggle->isChecked();
     const QColor ink = GlassTheme::withAlpha(GlassTheme::of(this).onSurface, AuthFieldTokens::glyphAlpha);
+    if (ink == m_ink && shown == m_iconShows && !m_toggle->icon().isNull())
+        return;
+    m_ink = ink;
+    m_iconShows = shown;
     m_toggle->setIcon(authGlyphIcon(shown ? GlassGlyph::eyeSlash : GlassGlyph::eye, ink, AuthFieldTokens::glyphSize));
 }
 
@@ -116,6 +132,8 @@ bool ObscuredGlassTextField::event(QEvent *event)
 {
     if (event->type() == WidgetScope::changeEventType())
         refresh();
+    else if (event->type() == QEvent::Paint)
+        refreshIcon();
     return GlassTextField::event(event);
 }
 
@@ -134,7 +152,7 @@ void AuthFieldError::setKey(const std::optional<QString> &key) { setMessage(key 
 void AuthFieldError::setMessage(const QString &message)
 {
     m_label->setText(message);
-    m_label->setColour(GlassTheme::of(this).error());
+    ThemeColour::set(m_label, [](const GlassTheme &glass) { return glass.error(); });
     setVisible(!message.isEmpty());
 }
 

@@ -35,7 +35,8 @@ public:
     static GlassShape shapeFor(int index, int count);
 };
 
-// The leading glyph of a field, drawn in the text colour at 55 % of wherever it sits.
+// The leading glyph of a field, drawn in the text colour at 55 % of wherever it sits,
+// taken again whenever the field paints (it is often built before it joins its theme).
 class AuthFieldGlyph : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,7 @@ private:
     GlassTextField *m_field;
     QAction *m_action;
     GlassGlyph m_glyph;
+    QColor m_ink;
 };
 
 // A password field: the text is hidden until the trailing toggle shows it. Linux
@@ -68,8 +70,11 @@ protected:
 
 private:
     void refresh();
+    void refreshIcon();
 
     QAction *m_toggle;
+    QColor m_ink;
+    bool m_iconShows = false;
 };
 
 // The glyph as an icon in the given colour.

@@ -9,6 +9,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/theme/GlassTier.h"
 #include "core/utils/UncaughtErrors.h"
 #include "DecodeStepDownNoticeCard.h"
 #include "DecodeStruggleBanner.h"
@@ -92,6 +93,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     setObjectName(QStringLiteral("player-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The player is drawn on black in either theme: what it shows takes the dark colours.
+    GlassTheme::provide(this, kAppGlassTier.theme(GlassBrightness::dark));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     new SeekBarScrubScope(

@@ -1,0 +1,242 @@
+#include "RenderedContrast.h"
+
+#include "platform/glass/GlassGlyphView.h"
+#include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSemantics.h"
+#include "Screenshots.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace zel::test {
+
+namespace {
+
+constexpr double textNeeds = 4.5;
+constexpr double largeTextNeeds = 3.0;
+constexpr double iconNeeds = 3.0;
+// A colour covering less of a part than this is no background: the part is over an image.
+constexpr double backgroundShare = 0.2;
+// Channel difference from the background below which a pixel is noise of the background.
+constexpr int inkThreshold = 12;
+// The ink's contrast is read among its strongest pixels, past the anti-aliased edges.
+constexpr double inkPercentile = 0.9;
+// Enough of a control's box must be its own to measure it rather than its children.
+constexpr double ownShare = 0.3;
+
+double channelLuminance(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QRgb colour)
+{
+    return 0.2126 * channelLuminance(qRed(colour)) + 0.7152 * channelLuminance(qGreen(colour))
+        + 0.0722 * channelLuminance(qBlue(colour));
+}
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Large text: 24 px, or 18.66 px in bold.
+bool isLarge(const QFont &font)
+{
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    return pixels >= 24 || (font.weight() >= QFont::Bold && pixels >= 18.66);
+}
+
+struct Target {
+    QWidget *widget = nullptr;
+    double needed = 0;
+    bool mustInk = false; // it has something to draw, so drawing nothing visible is a fault
+};
+
+// What the widget draws and how much contrast that needs, or nothing to measure.
+std::optional<Target> targetOf(QWidget *widget)
+{
+    if (auto *label = qobject_cast<GlassLabel *>(widget)) {
+        if (label->text().trimmed().isEmpty())
+            return std::nullopt;
+        return Target{widget, isLarge(label->textFont()) ? largeTextNeeds : textNeeds, true};
+    }
+    if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        if (field->text().isEmpty() && field->placeholderText().isEmpty())
+            return std::nullopt;
+        return Target{widget, isLarge(field->font()) ? largeTextNeeds : textNeeds, true};
+    }
+    if (qobject_cast<GlassGlyphView *>(widget))
+        return Target{widget, iconNeeds, true};
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return Target{widget, button->text().isEmpty() || isLarge(button->font()) ? iconNeeds : textNeeds, true};
+    // Other kit controls and pills that paint their own text or icon.
+    auto *semantics = dynamic_cast<GlassSemantics *>(widget);
+    if (!semantics || semantics->semanticsLabel().trimmed().isEmpty())
+        return std::nullopt;
+    switch (semantics->semanticsRole()) {
+    case QAccessible::StaticText:
+    case QAccessible::Heading:
+        return Target{widget, textNeeds, false};
+    case QAccessible::Slider:
+    case QAccessible::ProgressBar:
+    case QAccessible::ScrollBar:
+    case QAccessible::Graphic:
+    case QAccessible::Animation:
+        return std::nullopt;
+    default:
+        return Target{widget, iconNeeds, false};
+    }
+}
+
+bool isFocusRing(const QWidget *widget)
+{
+    return widget->inherits("zel::FocusFrameOverlay");
+}
+
+// The part of the window the widget paints itself: what it shows, less its visible children.
+QRegion ownPart(QWidget *widget, QWidget *window)
+{
+    QRegion own = widget->visibleRegion();
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !isFocusRing(child))
+            own -= child->geometry();
+    return own.translated(widget->mapTo(window, QPoint(0, 0)));
+}
+
+qint64 areaOf(const QRegion &region)
+{
+    qint64 area = 0;
+    for (const QRect &rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
+QString nameOf(QWidget *widget)
+{
+    QString text;
+    if (auto *label = qobject_cast<GlassLabel *>(widget))
+        text = label->text();
+    else if (auto *field = qobject_cast<QLineEdit *>(widget))
+        text = field->text().isEmpty() ? QStringLiteral("placeholder ") + field->placeholderText() : field->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
+        text = button->text();
+    else if (auto *semantics = dynamic_cast<GlassSemantics *>(widget))
+        text = semantics->semanticsLabel();
+    return QStringLiteral("%1 \"%2\" «%3»")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
+}
+
+}
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+InkMeasure measureInk(const QImage &picture, const QRegion &part)
+{
+    InkMeasure measure;
+    // The background: the coarse colour bin most pixels fall in, then their mean.
+    std::array<int, 4096> bins{};
+    const auto binOf = [](QRgb p) { return (qRed(p) >> 4) << 8 | (qGreen(p) >> 4) << 4 | qBlue(p) >> 4; };
+    const QRegion inside = part & picture.rect();
+    qint64 total = 0;
+    for (const QRect &rect : inside)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ++bins[binOf(picture.pixel(x, y))];
+                ++total;
+            }
+    if (total == 0)
+        return measure;
+    const int bin = int(std::max_element(bins.begin(), bins.end()) - bins.begin());
+    if (bins[bin] < total * backgroundShare) {
+        measure.textured = true;
+        return measure;
+    }
+    qint64 sum[3] = {0, 0, 0};
+    for (const QRect &rect : inside)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (const QRgb p = picture.pixel(x, y); binOf(p) == bin) {
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                }
+    measure.background = qRgb(int(sum[0] / bins[bin]), int(sum[1] / bins[bin]), int(sum[2] / bins[bin]));
+    QList<double> ratios;
+    for (const QRect &rect : inside)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (const QRgb p = picture.pixel(x, y); colourDistance(p, measure.background) > inkThreshold)
+                    ratios << contrastRatio(p, measure.background);
+    measure.inkPixels = int(ratios.size());
+    if (ratios.size() < 3)
+        return measure;
+    const auto at = ratios.begin() + qsizetype(inkPercentile * double(ratios.size() - 1));
+    std::nth_element(ratios.begin(), at, ratios.end());
+    measure.ratio = *at;
+    return measure;
+}
+
+ContrastReport contrastIn(QWidget *area)
+{
+    QWidget *window = area->window();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ContrastReport report;
+    QList<QWidget *> widgets = area->findChildren<QWidget *>();
+    widgets.prepend(area);
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->width() < 4 || widget->height() < 4
+            || isFocusRing(widget))
+            continue;
+        const std::optional<Target> target = targetOf(widget);
+        if (!target)
+            continue;
+        const QRegion own = ownPart(widget, window);
+        const qint64 shown = areaOf(widget->visibleRegion());
+        if (own.isEmpty() || shown == 0 || (!target->mustInk && areaOf(own) < shown * ownShare))
+            continue;
+        const InkMeasure ink = measureInk(picture, own);
+        if (ink.textured || (!target->mustInk && ink.inkPixels < 3))
+            continue;
+        ++report.measured;
+        if (ink.ratio < target->needed)
+            report.faults << ContrastFault{nameOf(widget), ink.ratio, target->needed, own.boundingRect()};
+    }
+    return report;
+}
+
+QString describeAndKeep(const QList<ContrastFault> &faults, QWidget *window, const QString &context)
+{
+    const QImage picture = window->grab().toImage();
+    QString file = context;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    if (!faults.isEmpty())
+        picture.save(screenshotPath(QStringLiteral("contrast/%1.png").arg(file)));
+    QStringList lines;
+    for (qsizetype i = 0; i < faults.size(); ++i) {
+        const ContrastFault &fault = faults[i];
+        const QRect box = fault.box.adjusted(-4, -4, 4, 4) & picture.rect();
+        picture.copy(box).scaled(box.size() * 4).save(screenshotPath(QStringLiteral("contrast/%1-%2.png").arg(file).arg(i)));
+        lines << QStringLiteral("%1: %2:1, needs %3:1 at %4,%5")
+                     .arg(fault.what)
+                     .arg(fault.ratio, 0, 'f', 2)
+                     .arg(fault.needed, 0, 'f', 1)
+                     .arg(fault.box.x())
+                     .arg(fault.box.y());
+    }
+    return lines.join(u'\n');
+}
+
+}
