@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -74,6 +75,9 @@ std::optional<Target> targetOf(QWidget *widget)
         return Target{widget, isLarge(field->font()) ? largeTextNeeds : textNeeds, true};
     }
     if (qobject_cast<GlassGlyphView *>(widget))
+        return Target{widget, iconNeeds, true};
+    // A field's action buttons show only their icon; their text is their name.
+    if (qobject_cast<QToolButton *>(widget))
         return Target{widget, iconNeeds, true};
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
         return Target{widget, button->text().isEmpty() || isLarge(button->font()) ? iconNeeds : textNeeds, true};
