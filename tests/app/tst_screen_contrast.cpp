@@ -1,3 +1,4 @@
+// test-needs: display
 #include "app/routing/AppRouter.h"
 #include "core/focus/InputModality.h"
 #include "core/playback/PlaybackController.h"
@@ -184,7 +185,7 @@ private slots:
             open(location);
             openLayer(opener);
             if (opener == QLatin1String("detail-action:play"))
-                QTRY_VERIFY(m_app->shown(QStringLiteral("player-transport-play-pause")));
+                QTRY_VERIFY(m_app->shown(QStringLiteral("player-bar-close")));
             settle();
             measure(location + u' ' + opener);
             closeLayers();
