@@ -12,8 +12,15 @@ namespace zel {
 
 QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeedRaw() const
 {
-    co_await delay(kLatency);
-    co_return demoHomeFeed();
+    // Home asking while the start-up prefetch still waits shares its answer.
+    if (!m_inFlight || m_inFlight->isFinished()) {
+        m_inFlight = SharedResult<HomeFeed>::launch([]() -> QCoro::Task<HomeFeed> {
+            co_await delay(kLatency);
+            co_return demoHomeFeed();
+        });
+    }
+    const SharedResult<HomeFeed> running = *m_inFlight;
+    co_return co_await running;
 }
 
 std::optional<HomeFeed> DemoCatalogRepository::peekHomeFeed() const

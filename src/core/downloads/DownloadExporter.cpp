@@ -56,16 +56,4 @@ QCoro::Task<bool> DownloadExporter::exportItem(DownloadItem item, SaveFilePort &
     co_return true;
 }
 
-std::optional<QString> opfsIdFromFilePath(const QString &path)
-{
-    if (path.startsWith(QLatin1String("opfs:")))
-        return path.mid(5);
-    return std::nullopt;
-}
-
-QList<DownloadItem> loadDownloadHistory()
-{
-    return {};
-}
-
 }

@@ -31,9 +31,4 @@ struct DownloadExporter {
     static QCoro::Task<bool> exportItem(DownloadItem item, SaveFilePort &port);
 };
 
-// Download paths here are plain file paths: never a browser-storage id.
-std::optional<QString> opfsIdFromFilePath(const QString &path);
-// There is no remote download history: always empty.
-QList<DownloadItem> loadDownloadHistory();
-
 }

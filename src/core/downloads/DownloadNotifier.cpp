@@ -13,7 +13,8 @@ void DownloadNotifier::configureLocalNotifications(DownloadEngine &engine, const
 std::optional<DownloadDeepLink> DownloadNotifier::parseFcmPayload(const QVariantMap &data)
 {
     const QString type = data.value(QStringLiteral("type")).toString();
-    if (type == QLatin1String("download_complete") || type == QLatin1String("download_expiring"))
+    const bool aboutADownload = type == QLatin1String("download_complete") || type == QLatin1String("download_expiring");
+    if (aboutADownload && !data.value(QStringLiteral("media_id")).toString().isEmpty())
         return DownloadDeepLink{};
     return std::nullopt;
 }

@@ -17,8 +17,8 @@ struct DownloadNotifier {
     // Notices of completed and failed downloads, titled in the app's language.
     static void configureLocalNotifications(DownloadEngine &engine, const QString &completedTitle,
                                             const QString &failedTitle);
-    // Push does not reach this platform; the rule is kept for when it does:
-    // "download_complete" and "download_expiring" open the downloads page.
+    // "download_complete" and "download_expiring" messages about a download (with its
+    // "media_id") open the downloads page.
     static std::optional<DownloadDeepLink> parseFcmPayload(const QVariantMap &data);
 };
 

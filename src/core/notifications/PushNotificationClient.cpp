@@ -36,13 +36,6 @@ QString foregroundBannerText(const PushMessage &message)
     return parts.join(QStringLiteral(" — "));
 }
 
-bool isDownloadPushPayload(const QVariantMap &data)
-{
-    const QString type = data.value(QStringLiteral("type")).toString();
-    return (type == QLatin1String("download_complete") || type == QLatin1String("download_expiring"))
-        && !data.value(QStringLiteral("media_id")).toString().isEmpty();
-}
-
 void openPushRoute(const QString &location, Router &router, HistoryService &history)
 {
     // One leading "/" and nothing before it: no scheme, no host ("//host/...").

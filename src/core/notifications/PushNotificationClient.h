@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PushTokenRepository.h"
+#include "core/downloads/DownloadNotifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -22,10 +23,6 @@ struct PushMessage;
 // only when not empty, joined by " — ".
 QString foregroundBannerText(const PushMessage &message);
 
-// Whether a data payload announces a download ("download_complete" or
-// "download_expiring" with a "media_id").
-bool isDownloadPushPayload(const QVariantMap &data);
-
 // Opens a pushed location. Only an in-app path that the route table matches to a page
 // is opened; anything else (another scheme, another host, an unknown page) is ignored.
 void openPushRoute(const QString &location, Router &router, HistoryService &history);
@@ -40,7 +37,10 @@ public:
     struct Hooks {
         std::function<void(const QString &location)> routeHint;
         std::function<void(const PushMessage &message)> foregroundBanner;
-        std::function<bool(const QVariantMap &data)> isDownloadPayload = isDownloadPushPayload;
+        // Whether a data payload announces a download (the downloads' own parser).
+        std::function<bool(const QVariantMap &data)> isDownloadPayload = [](const QVariantMap &data) {
+            return DownloadNotifier::parseFcmPayload(data).has_value();
+        };
     };
 
     PushNotificationClient(PushMessagingGateway &gateway, PushTokenRepository tokens,

@@ -96,6 +96,9 @@ public:
     static constexpr Duration completionSlack{3'000'000};
     // Volumes at or below this count as muted.
     static constexpr double silentVolume = 0.0001;
+    // The range of speeds the player offers.
+    static constexpr double slowestSpeed = 0.25;
+    static constexpr double fastestSpeed = 2.0;
 
     struct Setup {
         // None: the engine playbackDefaults() builds.
@@ -158,6 +161,8 @@ public:
     // until the restored item loads, the rewound point after a rewinding stop, else
     // the position.
     Duration positionToPersist() const;
+    // The current item is the one a start restored, not loaded yet.
+    bool restorePendingForCurrent() const;
 
     // --- Manifest and quality (remote mode) ----------------------------------------
     bool isRemote() const { return m_manifests != nullptr; }
@@ -330,7 +335,6 @@ private:
     QCoro::Task<void> upgradeFromManifest(MediaItem item);
 
     // Restore.
-    bool restorePendingForCurrent() const;
     // Loads the restored item at its saved position, then seeks to the fraction when
     // one is given, then plays when playing is wanted by then.
     QCoro::Task<void> loadRestoredItem(std::optional<double> seekFraction);

@@ -14,13 +14,14 @@ PlaybackSessionDecision PlaybackSessionModel::sync(const PlaybackSessionSnapshot
         m_lastDuration = snapshot.duration;
         m_lastArtworkUrl = snapshot.artworkUrl;
         recordState(snapshot);
-        return {true, true};
+        return {true, true, false};
     }
+    const bool jumped = seekDetected(snapshot);
     const bool stateChanged = m_lastPlaying != snapshot.isPlaying || m_lastBuffering != snapshot.isBuffering
-                              || m_lastSpeed != snapshot.speed || seekDetected(snapshot);
+                              || m_lastSpeed != snapshot.speed || jumped;
     if (stateChanged)
         recordState(snapshot);
-    return {false, stateChanged};
+    return {false, stateChanged, jumped};
 }
 
 bool PlaybackSessionModel::seekDetected(const PlaybackSessionSnapshot &snapshot) const

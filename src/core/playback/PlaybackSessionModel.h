@@ -24,6 +24,8 @@ struct PlaybackSessionSnapshot {
 struct PlaybackSessionDecision {
     bool mediaItemChanged = false;
     bool stateChanged = false;
+    // Within the same item, the position is not where playing on would have taken it.
+    bool positionJumped = false;
     friend bool operator==(const PlaybackSessionDecision &, const PlaybackSessionDecision &) = default;
 };
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace zel {
 
@@ -18,6 +19,9 @@ struct MediaSessionItem {
 
 enum class MediaSessionProcessing { idle, loading, buffering, ready };
 
+// What the player does at the end: nothing, the same item again, or the list again.
+enum class MediaSessionLoop { none, track, playlist };
+
 // The transport state next to it. Idle means no playback session: the desktop shows
 // the player as stopped. Loading means the item has not started yet (it may never, when
 // it cannot load): the desktop never sees it as playing.
@@ -26,6 +30,11 @@ struct MediaSessionState {
     bool playing = false;
     std::chrono::microseconds position{0};
     double speed = 1.0;
+    // The position moved by a seek or a loop, not by playing on.
+    bool jumped = false;
+    double volume = 1.0; // 0 … 1
+    MediaSessionLoop loop = MediaSessionLoop::none;
+    bool shuffle = false;
 };
 
 // What the desktop asks of the player (its media widget, its media keys).
@@ -40,6 +49,12 @@ public:
     virtual void skipToPrevious() = 0;
     virtual void seekTo(std::chrono::microseconds position) = 0;
     virtual void seekBy(std::chrono::microseconds offset) = 0;
+    virtual void setVolume(double level) = 0;
+    virtual void setRate(double rate) = 0;
+    virtual void setLoop(MediaSessionLoop loop) = 0;
+    virtual void setShuffle(bool on) = 0;
+    // The slowest and fastest rates the player offers.
+    virtual std::pair<double, double> rateRange() const = 0;
     // Read whenever the desktop asks, so it is never published on every tick.
     virtual std::chrono::microseconds position() const = 0;
 };

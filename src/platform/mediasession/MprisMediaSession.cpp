@@ -76,8 +76,9 @@ QVariantMap MprisMediaSession::metadata() const
         {QStringLiteral("mpris:trackid"),
          QVariant::fromValue(QDBusObjectPath(mprisTrackId(m_identity.appName, m_item->id)))},
         {QStringLiteral("xesam:title"), m_item->title},
-        {QStringLiteral("xesam:artist"), QStringList{m_item->artist}},
     };
+    if (!m_item->artist.isEmpty())
+        map.insert(QStringLiteral("xesam:artist"), QStringList{m_item->artist});
     if (m_item->duration)
         map.insert(QStringLiteral("mpris:length"), qint64(m_item->duration->count()));
     if (m_item->artUri)
@@ -87,15 +88,9 @@ QVariantMap MprisMediaSession::metadata() const
 
 void MprisMediaSession::publishItem(const MediaSessionItem &item)
 {
-    // A new item's length arrives once it has loaded: its announcement waits for the
-    // state that says it started or gave up, so the desktop hears of it once.
-    const bool newItem = !m_item || m_item->id != item.id;
-    const bool news = newItem || !showsAsBefore(*m_item, item);
+    const bool news = !m_item || m_item->id != item.id || !showsAsBefore(*m_item, item);
     m_item = item;
-    m_itemJustPublished = true;
-    if (newItem)
-        m_itemAnnounced = false;
-    else if (m_itemAnnounced && news)
+    if (news)
         announce({{QStringLiteral("Metadata"), metadata()}});
 }
 
@@ -115,20 +110,16 @@ void MprisMediaSession::publishState(const MediaSessionState &state)
         changed.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
     if (state.speed != previous.speed)
         changed.insert(QStringLiteral("Rate"), state.speed);
-    const bool stillLoading = state.processing == MediaSessionProcessing::loading && state.playing;
-    if (!m_itemAnnounced && !stillLoading) {
-        changed.insert(QStringLiteral("Metadata"), metadata());
-        m_itemAnnounced = true;
-    }
+    if (state.volume != previous.volume)
+        changed.insert(QStringLiteral("Volume"), state.volume);
+    if (state.loop != previous.loop)
+        changed.insert(QStringLiteral("LoopStatus"), mprisLoopStatus(state.loop));
+    if (state.shuffle != previous.shuffle)
+        changed.insert(QStringLiteral("Shuffle"), state.shuffle);
     if (!changed.isEmpty())
         announce(changed);
-    // The same transport published again within the same track means the position
-    // jumped: that is what Seeked is for.
-    const bool sameTransport = state.processing == previous.processing && state.playing == previous.playing
-                               && state.speed == previous.speed;
-    if (sameTransport && !m_itemJustPublished && state.processing != MediaSessionProcessing::idle)
+    if (state.jumped && state.processing != MediaSessionProcessing::idle)
         emit seeked(state.position.count());
-    m_itemJustPublished = false;
 }
 
 void MprisMediaSession::setPosition(const QDBusObjectPath &trackId, qint64 positionUs)

@@ -14,8 +14,8 @@ namespace zel {
 // The player as an MPRIS 2 service on the session bus: the desktop's media widget and
 // media keys read it and send it commands. Publications become the Player interface's
 // properties and their PropertiesChanged signals (the adaptors do not emit those); the
-// position is read on demand and announced only through Seeked. A new item is announced
-// once, with its length, when it starts or stops trying to.
+// position is read on demand and announced only through Seeked, when it jumped. A new
+// item is announced at once, and again only when what the desktop shows of it changes.
 class MprisMediaSession final : public QObject, public MediaSessionPublisher {
     Q_OBJECT
 public:
@@ -48,6 +48,9 @@ public:
     QString playbackStatus() const;
     QVariantMap metadata() const;
     double rate() const { return m_state.speed; }
+    double volume() const { return m_state.volume; }
+    MediaSessionLoop loop() const { return m_state.loop; }
+    bool shuffle() const { return m_state.shuffle; }
     // Moves within the published track only, and only to a point inside it.
     void setPosition(const QDBusObjectPath &trackId, qint64 positionUs);
 
@@ -63,8 +66,6 @@ private:
     QDBusConnection m_bus;
     bool m_registered = false;
     std::optional<MediaSessionItem> m_item;
-    bool m_itemJustPublished = false;
-    bool m_itemAnnounced = true;
     std::function<void()> m_raise;
     MediaSessionState m_state;
 };

@@ -34,4 +34,23 @@ QString mprisTrackId(const QString &appName, const QString &itemId)
     return QStringLiteral("/%1/track/%2").arg(mprisPathElement(appName.toLower()), mprisPathElement(itemId));
 }
 
+QString mprisLoopStatus(MediaSessionLoop loop)
+{
+    switch (loop) {
+    case MediaSessionLoop::track: return QStringLiteral("Track");
+    case MediaSessionLoop::playlist: return QStringLiteral("Playlist");
+    case MediaSessionLoop::none: break;
+    }
+    return QStringLiteral("None");
+}
+
+std::optional<MediaSessionLoop> mediaSessionLoop(const QString &loopStatus)
+{
+    for (const MediaSessionLoop loop : {MediaSessionLoop::none, MediaSessionLoop::track, MediaSessionLoop::playlist}) {
+        if (mprisLoopStatus(loop) == loopStatus)
+            return loop;
+    }
+    return std::nullopt;
+}
+
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "MediaSession.h"
+
 #include <QString>
+#include <optional>
 
 namespace zel {
 
@@ -14,5 +17,9 @@ QString mprisPathElement(const QString &text);
 
 // The object path naming a track: "/" + application + "/track/" + escaped item id.
 QString mprisTrackId(const QString &appName, const QString &itemId);
+
+// LoopStatus: "None", "Track" or "Playlist"; any other text is no loop mode.
+QString mprisLoopStatus(MediaSessionLoop loop);
+std::optional<MediaSessionLoop> mediaSessionLoop(const QString &loopStatus);
 
 }

@@ -41,6 +41,21 @@ private slots:
         QVERIFY(forced.finished());
     }
 
+    void aFetchAskedWhileOneWaitsSharesIt()
+    {
+        test::FakeClock clock;
+        test::ScopedConnectivity connectivity;
+        const DemoCatalogRepository repository;
+        test::TaskProbe prefetch(repository.fetchHomeFeed());
+        clock.advance(DemoCatalogRepository::kLatency / 2);
+        test::TaskProbe home(repository.fetchHomeFeed());
+        QVERIFY(!home.finished());
+        clock.advance(DemoCatalogRepository::kLatency - DemoCatalogRepository::kLatency / 2);
+        QVERIFY(prefetch.finished());
+        QVERIFY(home.finished());
+        QCOMPARE(*home.value(), demoHomeFeed());
+    }
+
     void offlineAnswersFromTheCacheOrMisses()
     {
         test::FakeClock clock;

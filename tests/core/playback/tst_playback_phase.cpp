@@ -130,7 +130,7 @@ private slots:
         // Still measured from the last recorded state: 10 s later at 2x is 70 s.
         clock.advance(10s);
         QCOMPARE(model.sync(snapshot(70s + 1500ms, true, 2.0)), (PlaybackSessionDecision{false, false}));
-        QCOMPARE(model.sync(snapshot(90s, true, 2.0)), (PlaybackSessionDecision{false, true}));
+        QCOMPARE(model.sync(snapshot(90s, true, 2.0)), (PlaybackSessionDecision{false, true, true}));
     }
 
     void jumpWhilePausedIsASeekBeyondTwoSeconds_data()
@@ -150,7 +150,9 @@ private slots:
         PlaybackSessionModel model;
         model.sync(snapshot(60s));
         clock.advance(30s);
-        QCOMPARE(model.sync(snapshot(60s + jump)).stateChanged, seek);
+        const PlaybackSessionDecision decision = model.sync(snapshot(60s + jump));
+        QCOMPARE(decision.stateChanged, seek);
+        QCOMPARE(decision.positionJumped, seek);
     }
 };
 

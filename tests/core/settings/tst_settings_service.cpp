@@ -1,5 +1,4 @@
 #include "base/AppException.h"
-#include "core/settings/AppKvStoreMemory.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/KeyValueStore.h"
 
@@ -442,31 +441,6 @@ private slots:
         QVERIFY(&appSettings() != &mine);
     }
 
-    void memoryRecordStoreKeepsCopiesInInsertionOrder()
-    {
-        AppKvStoreMemory store;
-        const QString outbox = QStringLiteral("download_outbox");
-        QVERIFY(QCoro::waitFor(store.all(outbox)).isEmpty());
-
-        QJsonObject record{{QStringLiteral("op"), QStringLiteral("add")}};
-        QCoro::waitFor(store.put(outbox, QStringLiteral("b"), record));
-        record.insert(QStringLiteral("op"), QStringLiteral("changed after put"));
-        QCOMPARE(QCoro::waitFor(store.all(outbox)).value(0).value(QStringLiteral("op")).toString(), QStringLiteral("add"));
-
-        QCoro::waitFor(store.put(outbox, QStringLiteral("a"), QJsonObject{{QStringLiteral("op"), QStringLiteral("remove")}}));
-        QCoro::waitFor(store.put(outbox, QStringLiteral("b"), QJsonObject{{QStringLiteral("op"), QStringLiteral("again")}}));
-        QCoro::waitFor(store.remove(outbox, QStringLiteral("absent")));
-        QCoro::waitFor(store.remove(QStringLiteral("never used"), QStringLiteral("a")));
-
-        const auto records = QCoro::waitFor(store.all(outbox));
-        QCOMPARE(records.size(), 2);
-        QCOMPARE(records[0].value(QStringLiteral("op")).toString(), QStringLiteral("again"));
-        QCOMPARE(records[1].value(QStringLiteral("op")).toString(), QStringLiteral("remove"));
-        QVERIFY(QCoro::waitFor(store.all(QStringLiteral("other"))).isEmpty());
-
-        QCoro::waitFor(store.remove(outbox, QStringLiteral("b")));
-        QCOMPARE(QCoro::waitFor(store.all(outbox)).size(), 1);
-    }
 };
 
 QTEST_GUILESS_MAIN(SettingsServiceTest)

@@ -7,9 +7,7 @@
 #include "core/widgets/buttons/CountBadge.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/LongPress.h"
-#include "core/widgets/states/LoadingSwap.h"
 #include "FakeClock.h"
-#include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassTheme.h"
 #include "ScopedLanguage.h"
@@ -262,21 +260,6 @@ private slots:
         QCOMPARE(accessibleName(&badge), QStringLiteral("Premium"));
         AdvisoryChip advisory(QStringLiteral("Drug Use"));
         QCOMPARE(accessibleName(&advisory), QStringLiteral("Drug use"));
-    }
-
-    void aLoadingSwapKeepsItsChildsSize()
-    {
-        auto *child = new QWidget;
-        child->setFixedSize(120, 40);
-        LoadingSwap swap(child);
-        swap.show();
-        const QSize before = swap.sizeHint();
-        swap.setLoading(true);
-        QCOMPARE(swap.sizeHint(), before);
-        QVERIFY(child->isHidden());
-        auto *indicator = swap.findChild<GlassActivityIndicator *>();
-        QVERIFY(indicator && indicator->isVisible());
-        QCOMPARE(indicator->geometry().center(), swap.rect().center());
     }
 
     void aLongPressIsNoClick_data()

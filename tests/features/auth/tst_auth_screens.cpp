@@ -6,6 +6,7 @@
 #include "features/auth/widgets/AuthFields.h"
 #include "features/auth/widgets/AuthFormParts.h"
 #include "platform/glass/GlassToast.h"
+#include "ScopedCatalogueMode.h"
 #include "Screenshots.h"
 
 #include <QAbstractButton>
@@ -236,6 +237,31 @@ private slots:
         s.find<QAbstractButton>("forgot-resend")->click();
         QTRY_COMPARE(s.server.requests().size(), 2);
         QTRY_VERIFY(GlassToast::current(s.view));
+    }
+
+    void googleSignInShowsOnlyWhereItCanWork_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("sample");
+        for (const QString location : {"/login", "/register"}) {
+            // This build carries the placeholder Google client: a service session cannot
+            // sign in with Google, the sample catalogue signs in on this machine.
+            QTest::newRow(qPrintable(location + " service")) << location << false;
+            QTest::newRow(qPrintable(location + " sample")) << location << true;
+        }
+    }
+    void googleSignInShowsOnlyWhereItCanWork()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, sample);
+        std::optional<ScopedSampleCatalogue> sampleCatalogue;
+        if (sample)
+            sampleCatalogue.emplace();
+        AccountScreens s;
+        s.go(location);
+        QVERIFY(s.find<QWidget>(location == "/login" ? "login-submit" : "register-submit"));
+        QCOMPARE(s.find<QWidget>("auth-google") != nullptr, sample);
+        QCOMPARE(s.view->currentPage()->findChildren<AuthOrDivider *>().size(), sample ? 1 : 0);
     }
 
     void screenshots_data()

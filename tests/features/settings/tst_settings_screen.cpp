@@ -303,10 +303,20 @@ private slots:
         QCOMPARE(flips, 1);
     }
 
-    void pushWithoutADeliveringLayerIsUnavailableAndSaysWhy_data() { addLanguageRows(); }
+    void pushWithoutADeliveringLayerIsUnavailableAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("clientRuns");
+        for (const QString language : {"en", "fa"}) {
+            QTest::newRow(qPrintable(language + " unsupported layer")) << language << true;
+            // Without a service (the sample catalogue) no push client runs at all.
+            QTest::newRow(qPrintable(language + " no client")) << language << false;
+        }
+    }
     void pushWithoutADeliveringLayerIsUnavailableAndSaysWhy()
     {
         QFETCH(QString, language);
+        QFETCH(bool, clientRuns);
         demoNotificationPrefs().ensureHydrated();
         demoNotificationPrefs().setEnabled(true);
         LoopbackServer server;
@@ -314,7 +324,7 @@ private slots:
         UnsupportedPushMessagingGateway gateway;
         PushNotificationClient pushClient(gateway, PushTokenRepository([&pushApi]() -> ApiClient & { return pushApi; }),
                                           demoNotificationPrefs(), {});
-        setPushNotificationClient(&pushClient);
+        setPushNotificationClient(clientRuns ? &pushClient : nullptr);
         {
             SettingsFixture f(language);
             auto *section = f.screen->findChild<NotificationsSection *>();
@@ -338,7 +348,6 @@ private slots:
 
     void pushOffFailingOnTheServerTurnsBackOn()
     {
-        SettingsFixture f;
         LoopbackServer server;
         ApiClient pushApi(server.baseUrl().toString());
         server.setDefault(ScriptedResponse::withStatus(503));
@@ -348,6 +357,8 @@ private slots:
         setPushNotificationClient(&pushClient);
         demoNotificationPrefs().ensureHydrated();
         demoNotificationPrefs().setEnabled(true);
+        // The page asks the running push client whether push works here.
+        SettingsFixture f;
 
         auto *section = f.screen->findChild<NotificationsSection *>();
         runTask(section->setPushEnabled(false));

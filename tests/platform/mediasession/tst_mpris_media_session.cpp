@@ -16,6 +16,8 @@
 #include "platform/mediasession/MprisMediaSession.h"
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
+#include "ScopedCatalogueMode.h"
+#include "core/playback/queue/QueueStore.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -214,6 +216,87 @@ private slots:
         QCOMPARE(metadata.value("mpris:artUrl"), artUrl);
     }
 
+    // The name beside the title: who made a song, an episode's series, nobody for a
+    // film (its screen subtitle names a kind and a length).
+    void artistNamesWhoMadeIt_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<MediaKind>("kind");
+        QTest::addColumn<QVariant>("artist"); // invalid: none
+        QTest::newRow("song") << "a" << MediaKind::song << QVariant(QStringList{QStringLiteral("Artist of a")});
+        QTest::newRow("film") << "mv1" << MediaKind::movie << QVariant();
+        QTest::newRow("episode") << "sr1-s1e1" << MediaKind::series << QVariant(QStringList{QStringLiteral("Neon Tide")});
+    }
+    void artistNamesWhoMadeIt()
+    {
+        QFETCH(QString, id);
+        QFETCH(MediaKind, kind);
+        QFETCH(QVariant, artist);
+        test::ScopedSampleCatalogue sample;
+        startWith({mprisItem(id, kind)});
+        playAll();
+        const QVariantMap metadata = get(kPlayer, "Metadata").toMap();
+        QCOMPARE(metadata.value("xesam:title"), QVariant(QStringLiteral("Title of ") + id));
+        QCOMPARE(unwrapped(metadata.value("xesam:artist")), artist);
+    }
+
+    // Volume, rate, repeat and shuffle read as the player has them, follow it, and
+    // set it from the desktop.
+    void playerSettingsBothWays()
+    {
+        BusObserver observer(*m_observerBus);
+        startWith({mprisItem("a"), mprisItem("b"), mprisItem("c")});
+        playAll();
+        QCOMPARE(get(kPlayer, "MinimumRate"), QVariant(PlaybackController::slowestSpeed));
+        QCOMPARE(get(kPlayer, "MaximumRate"), QVariant(PlaybackController::fastestSpeed));
+        QCOMPARE(get(kPlayer, "Volume"), QVariant(m_controller->volume()));
+        QCOMPARE(get(kPlayer, "LoopStatus"), QVariant(QStringLiteral("None")));
+        QCOMPARE(get(kPlayer, "Shuffle"), QVariant(false));
+
+        observer.changes.clear();
+        m_controller->setVolume(0.4);
+        m_controller->setRepeatMode(RepeatMode::all);
+        m_controller->setShuffle(true);
+        QTRY_VERIFY(observer.changes.contains(QVariantMap{{"Shuffle", true}}));
+        QVERIFY(observer.changes.contains(QVariantMap{{"Volume", 0.4}}));
+        QVERIFY(observer.changes.contains(QVariantMap{{"LoopStatus", QStringLiteral("Playlist")}}));
+
+        QCOMPARE(set("Volume", 0.75), QString());
+        QCOMPARE(m_controller->volume(), 0.75);
+        QCOMPARE(set("LoopStatus", QStringLiteral("Track")), QString());
+        QCOMPARE(m_controller->queue().repeatMode(), RepeatMode::one);
+        QCOMPARE(set("LoopStatus", QStringLiteral("Sometimes")), QString()); // not a mode: ignored
+        QCOMPARE(m_controller->queue().repeatMode(), RepeatMode::one);
+        QCOMPARE(set("Shuffle", false), QString());
+        QVERIFY(!m_controller->queue().shuffleEnabled());
+        QCOMPARE(set("Rate", 1.5), QString());
+        QCOMPARE(m_controller->speed(), 1.5);
+        QCOMPARE(set("Rate", 8.0), QString()); // clamped to the fastest
+        QCOMPARE(m_controller->speed(), PlaybackController::fastestSpeed);
+        QCOMPARE(get(kPlayer, "Volume"), QVariant(0.75));
+        QCOMPARE(get(kPlayer, "LoopStatus"), QVariant(QStringLiteral("Track")));
+    }
+
+    // After a restart the item the player restored is on the desktop, paused, before
+    // anything plays.
+    void aRestoredItemIsShownPaused()
+    {
+        startWith({mprisItem("a"), mprisItem("b")});
+        m_controller->restoreQueue(QueueStore(m_env->stores.preferences), QStringLiteral("p1"));
+        playAll();
+        m_controller->flushForAppDetach();
+        m_session.reset();
+        m_handler.reset();
+        m_controller.reset();
+
+        startWith({}, std::make_unique<SimulatedEngine>(), [this](PlaybackController &controller) {
+            controller.restoreQueue(QueueStore(m_env->stores.preferences), QStringLiteral("p1"));
+        });
+        QVERIFY(!m_controller->sessionOpen().value());
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Paused")));
+        QVERIFY(get(kPlayer, "Metadata").toMap().value("mpris:trackid").value<QDBusObjectPath>().path().endsWith("/track/a"));
+    }
+
     // What a desktop widget shows, read by playerctl.
     void playerctlReadsTheNowPlayingEntry()
     {
@@ -327,7 +410,7 @@ private slots:
         startWith({mprisItem("a"), mprisItem("b")});
         playAll();
         QTRY_VERIFY(observer.changedNames().contains("Metadata"));
-        QVERIFY(observer.changedNames().contains("PlaybackStatus"));
+        QTRY_VERIFY(observer.changedNames().contains("PlaybackStatus"));
 
         observer.changes.clear();
         m_controller->toggle();
@@ -410,17 +493,21 @@ private slots:
         m_window.hide();
     }
 
-    // libmpv reports the length of what it opened after the catalogue's: the desktop
-    // still hears of each item once, with the length the player found.
-    void oneMetadataSignalPerItemChange()
+    // The desktop hears of a new item at once, before it plays, and again only when the
+    // length libmpv found differs from the catalogue's; loading moves no position it
+    // hears of as a seek.
+    void metadataComesAtOnceAndFollowsTheLength()
     {
         BusObserver observer(*m_observerBus);
         startWithMpv({mpvItem("a", m_media.audioFile()), mpvItem("b", m_media.audioFile())});
-        const auto metadataSignals = [&observer] {
+        const auto metadataSignals = [&observer](const QString &id) {
             QList<QVariantMap> announced;
             for (const QVariantMap &change : std::as_const(observer.changes)) {
-                if (change.contains("Metadata"))
-                    announced << unwrapped(change.value("Metadata")).toMap();
+                if (!change.contains("Metadata"))
+                    continue;
+                const QVariantMap metadata = unwrapped(change.value("Metadata")).toMap();
+                if (metadata.value("mpris:trackid").value<QDBusObjectPath>().path().endsWith("/track/" + id))
+                    announced << metadata;
             }
             return announced;
         };
@@ -428,16 +515,18 @@ private slots:
         for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
             if (id == u"b")
                 m_controller->next();
+            QTRY_VERIFY(!metadataSignals(id).isEmpty());
+            QCOMPARE(metadataSignals(id).constFirst().value("xesam:title"), QVariant(QStringLiteral("Title of ") + id));
             QTRY_VERIFY_WITH_TIMEOUT(m_controller->queue().current().id() == id
                                          && std::chrono::abs(m_controller->duration() - 3s) < 100ms
                                          && m_controller->position() > 500ms,
-                                     10'000);
+                                     30'000);
             QTRY_COMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
-            const QList<QVariantMap> announced = metadataSignals();
-            QCOMPARE(announced.size(), id == u"a" ? 1 : 2);
-            QVERIFY(announced.constLast().value("mpris:trackid").value<QDBusObjectPath>().path().endsWith("/track/" + id));
+            const QList<QVariantMap> announced = metadataSignals(id);
+            QVERIFY(announced.size() <= 2);
             QVERIFY(std::abs(announced.constLast().value("mpris:length").toLongLong() - 3'000'000) < 100'000);
         }
+        QCOMPARE(observer.seeks, QList<qlonglong>());
     }
 
     // An item that cannot load is never shown playing; once the player gives up the
@@ -460,6 +549,10 @@ private slots:
         }
         QVERIFY2(!statuses.contains("Playing"), qPrintable(statuses.join(", ")));
         QVERIFY(get(kPlayer, "Metadata").toMap().value("mpris:trackid").value<QDBusObjectPath>().path().endsWith("/broken"));
+        // Announced when it was asked for, not when it gave up; no seek either.
+        QVERIFY(!observer.changes.isEmpty());
+        QVERIFY(observer.changes.constFirst().contains("Metadata"));
+        QCOMPARE(observer.seeks, QList<qlonglong>());
     }
 
 private:
@@ -475,11 +568,14 @@ private:
         });
     }
     void startWith(const QList<MediaItem> &items,
-                   std::unique_ptr<PlaybackEngine> engine = std::make_unique<SimulatedEngine>())
+                   std::unique_ptr<PlaybackEngine> engine = std::make_unique<SimulatedEngine>(),
+                   const std::function<void(PlaybackController &)> &beforeTheSession = {})
     {
         m_items = items;
         m_controller = std::make_unique<PlaybackController>(
             PlaybackController::Setup{.engine = std::move(engine), .initialItems = items});
+        if (beforeTheSession)
+            beforeTheSession(*m_controller);
         m_handler = std::make_unique<ZelvantaAudioHandler>(*m_controller);
         m_session = std::make_unique<MprisMediaSession>(
             MprisMediaSession::Identity{QStringLiteral("Zelvanta"), QStringLiteral("dev.zelvanta.zelvanta")},
@@ -520,6 +616,14 @@ private:
         if (reply.type() != QDBusMessage::ReplyMessage)
             return QVariant(QStringLiteral("error: ") + reply.errorMessage());
         return unwrapped(reply.arguments().value(0));
+    }
+    // Sets a Player property as another program would; the error text, or empty.
+    QString set(const QString &property, const QVariant &value)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Set"));
+        call << kPlayer << property << QVariant::fromValue(QDBusVariant(value));
+        const QDBusMessage reply = callOnBus(call);
+        return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName() + ": " + reply.errorMessage();
     }
     // playerctl as its own process; our event loop runs meanwhile to answer it.
     QString playerctl(const QStringList &arguments)

@@ -55,8 +55,6 @@ public:
 
 }
 
-const QList<SeriesDetail> &liveSeriesDetails() { return liveSeriesList(); }
-
 void registerLiveSeries(const SeriesDetail &series)
 {
     auto &all = liveSeriesList();

@@ -23,9 +23,8 @@ struct EpisodeLocation {
     const Episode &episode() const { return season().episodes().at(episodeIndex); }
 };
 
-// Series fetched from the server, in the order they were first registered; a newer copy
-// of a series replaces the older one in place.
-const QList<SeriesDetail> &liveSeriesDetails();
+// Keeps a series fetched from the server, in the order series were first registered; a
+// newer copy of a series replaces the older one in place.
 void registerLiveSeries(const SeriesDetail &series);
 // Tests start from no live series.
 void clearLiveSeries();

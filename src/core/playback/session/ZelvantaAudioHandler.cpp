@@ -2,6 +2,7 @@
 
 #include "base/WebUrl.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/series/SeriesNavigation.h"
 #include "core/utils/UncaughtErrors.h"
 
 #include <utility>
@@ -23,6 +24,29 @@ std::optional<QUrl> mediaSessionArtUri(const std::optional<QString> &artworkUrl)
     return isWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
 }
 
+MediaSessionLoop mediaSessionLoopOf(RepeatMode mode)
+{
+    switch (mode) {
+    case RepeatMode::one: return MediaSessionLoop::track;
+    case RepeatMode::all: return MediaSessionLoop::playlist;
+    case RepeatMode::off: break;
+    }
+    return MediaSessionLoop::none;
+}
+
+// Who the desktop names beside the title: a song's or podcast's artist; an episode's
+// series; nobody for a film (its screen subtitle is a kind and a length, not a name).
+QString mediaSessionArtist(const MediaItem &item)
+{
+    if (item.kind() != MediaKind::movie && item.kind() != MediaKind::series)
+        return item.artistName().value_or(item.subtitle());
+    if (const std::optional<EpisodeLocation> location = locateEpisode(item.id())) {
+        if (const std::optional<MediaItem> series = seriesCatalogItem(location->series))
+            return series->title();
+    }
+    return {};
+}
+
 }
 
 ZelvantaAudioHandler::ZelvantaAudioHandler(PlaybackController &controller, QObject *parent)
@@ -39,9 +63,11 @@ void ZelvantaAudioHandler::publishTo(MediaSessionPublisher &publisher)
     sync();
 }
 
+bool ZelvantaAudioHandler::mirrored() const { return m_sessionOpen || m_controller.restorePendingForCurrent(); }
+
 void ZelvantaAudioHandler::sync()
 {
-    if (!m_sessionOpen || !m_publisher)
+    if (!m_publisher || !mirrored())
         return;
     const bool started = noteStart();
     const MediaItem item = m_controller.queue().current();
@@ -54,10 +80,13 @@ void ZelvantaAudioHandler::sync()
         .speed = m_controller.speed(),
         .position = m_controller.position(),
     });
-    if (decision.mediaItemChanged)
+    if (decision.mediaItemChanged || started)
         m_publisher->publishItem(currentItem());
-    if (decision.mediaItemChanged || decision.stateChanged || started) {
-        m_lastState = currentState();
+    const MediaSessionState state = currentState(decision.positionJumped && m_started && !started);
+    const bool settingsChanged = state.volume != m_lastState.volume || state.loop != m_lastState.loop
+                                 || state.shuffle != m_lastState.shuffle;
+    if (decision.mediaItemChanged || decision.stateChanged || started || settingsChanged) {
+        m_lastState = state;
         m_publisher->publishState(m_lastState);
     }
 }
@@ -100,6 +129,7 @@ void ZelvantaAudioHandler::onSessionOpenChanged()
     m_startItemId.clear();
     m_lastState.processing = MediaSessionProcessing::idle;
     m_lastState.playing = false;
+    m_lastState.jumped = false;
     if (m_publisher)
         m_publisher->publishState(m_lastState);
 }
@@ -107,17 +137,21 @@ void ZelvantaAudioHandler::onSessionOpenChanged()
 MediaSessionItem ZelvantaAudioHandler::currentItem() const
 {
     const MediaItem item = m_controller.queue().current();
-    const auto duration = m_controller.duration();
+    // Until the item has started, the engine may still report the last file's length:
+    // the catalogue's stands in for it.
+    const auto catalogued = item.source() ? item.source()->duration() : std::chrono::microseconds::zero();
+    const auto duration = !m_started && catalogued > std::chrono::microseconds::zero() ? catalogued
+                                                                                       : m_controller.duration();
     return MediaSessionItem{
         .id = item.id(),
         .title = item.title(),
-        .artist = item.subtitle(),
+        .artist = mediaSessionArtist(item),
         .duration = duration > std::chrono::microseconds::zero() ? std::optional(duration) : std::nullopt,
         .artUri = mediaSessionArtUri(item.artworkUrl()),
     };
 }
 
-MediaSessionState ZelvantaAudioHandler::currentState() const
+MediaSessionState ZelvantaAudioHandler::currentState(bool jumped) const
 {
     MediaSessionProcessing processing = MediaSessionProcessing::ready;
     if (!m_started)
@@ -129,6 +163,10 @@ MediaSessionState ZelvantaAudioHandler::currentState() const
         .playing = m_controller.isPlaying(),
         .position = m_controller.position(),
         .speed = m_controller.speed(),
+        .jumped = jumped,
+        .volume = m_controller.volume(),
+        .loop = mediaSessionLoopOf(m_controller.queue().repeatMode()),
+        .shuffle = m_controller.queue().shuffleEnabled(),
     };
 }
 
@@ -178,6 +216,26 @@ void ZelvantaAudioHandler::seekTo(std::chrono::microseconds position)
 }
 
 void ZelvantaAudioHandler::seekBy(std::chrono::microseconds offset) { m_controller.seekBy(offset); }
+
+void ZelvantaAudioHandler::setVolume(double level) { m_controller.setVolume(level); }
+
+void ZelvantaAudioHandler::setRate(double rate) { m_controller.setSpeed(rate); }
+
+void ZelvantaAudioHandler::setLoop(MediaSessionLoop loop)
+{
+    switch (loop) {
+    case MediaSessionLoop::none: m_controller.setRepeatMode(RepeatMode::off); return;
+    case MediaSessionLoop::track: m_controller.setRepeatMode(RepeatMode::one); return;
+    case MediaSessionLoop::playlist: m_controller.setRepeatMode(RepeatMode::all); return;
+    }
+}
+
+void ZelvantaAudioHandler::setShuffle(bool on) { m_controller.setShuffle(on); }
+
+std::pair<double, double> ZelvantaAudioHandler::rateRange() const
+{
+    return {PlaybackController::slowestSpeed, PlaybackController::fastestSpeed};
+}
 
 std::chrono::microseconds ZelvantaAudioHandler::position() const { return m_controller.position(); }
 

@@ -11,10 +11,13 @@ class PlaybackController;
 
 // Mirrors the player into the desktop's media session and turns the desktop's
 // commands into controller calls. Nothing is published while no playback session is
-// open; closing the session publishes the player as stopped. Only what changed is
-// published: a new item (id, duration, artwork) or a new transport state, where the
-// position counts only when it jumped. An item is published as loading until its
-// position first moves on while playing, so the desktop never shows it playing before.
+// open, except the item a start restored, shown paused; closing the session publishes
+// the player as stopped. Only what changed is published: a new item (id, duration,
+// artwork) or a new transport state (playing, speed, volume, repeat, shuffle, and the
+// position only when it jumped). An item is published as loading until its position
+// first moves on while playing, so the desktop never shows it playing before, and a
+// jump counts as a seek only once it has started (loading or failing moves no position
+// the desktop should hear of).
 class ZelvantaAudioHandler final : public QObject, public MediaSessionCommands {
     Q_OBJECT
 public:
@@ -31,15 +34,22 @@ public:
     void skipToPrevious() override;
     void seekTo(std::chrono::microseconds position) override;
     void seekBy(std::chrono::microseconds offset) override;
+    void setVolume(double level) override;
+    void setRate(double rate) override;
+    void setLoop(MediaSessionLoop loop) override;
+    void setShuffle(bool on) override;
+    std::pair<double, double> rateRange() const override;
     std::chrono::microseconds position() const override;
 
 private:
     void sync();
+    // Whether the desktop sees the player: a session is open, or a restored item waits.
+    bool mirrored() const;
     void onSessionOpenChanged();
     // Follows the current item's first progress; true when it started just now.
     bool noteStart();
     MediaSessionItem currentItem() const;
-    MediaSessionState currentState() const;
+    MediaSessionState currentState(bool jumped) const;
 
     PlaybackController &m_controller;
     MediaSessionPublisher *m_publisher = nullptr;

@@ -1,6 +1,7 @@
 #include "AuthFormScreen.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/platform/PlatformCapabilities.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/states/StateViews.h"
 #include "features/auth/controllers/AuthController.h"
@@ -94,20 +95,22 @@ void AuthFormScreen::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-QWidget *AuthFormScreen::socialButtons()
+void AuthFormScreen::addSocialButtons(QVBoxLayout *column)
 {
+    if (!PlatformCapabilities::canGoogleSignIn())
+        return;
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, AuthFormTokens::socialTop, 0, 0);
-    column->setSpacing(AuthFormTokens::socialTop);
-    column->addWidget(new AuthOrDivider);
+    auto *social = new QVBoxLayout(box);
+    social->setContentsMargins(0, AuthFormTokens::socialTop, 0, 0);
+    social->setSpacing(AuthFormTokens::socialTop);
+    social->addWidget(new AuthOrDivider);
     auto *google = new GoogleBrandButton(
         [this] { startReportingFailure(signInWithGoogle(), QStringLiteral("Google sign-in")); },
         AuthFormTokens::googleMaxWidth);
     google->setObjectName(QStringLiteral("auth-google"));
     google->setMaximumWidth(AuthFormTokens::googleMaxWidth);
-    column->addWidget(google, 0, Qt::AlignHCenter);
-    return box;
+    social->addWidget(google, 0, Qt::AlignHCenter);
+    column->addWidget(box);
 }
 
 QCoro::Task<void> AuthFormScreen::signInWithGoogle()

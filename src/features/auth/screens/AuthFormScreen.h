@@ -50,7 +50,8 @@ protected:
     AuthErrorBanner *controllerBanner();
     AuthPrimaryButton *primaryButton(const QString &label, std::function<void()> onTap);
     // "or" and the Google button; a successful Google sign-in goes on as any other.
-    QWidget *socialButtons();
+    // The Google row, where this build can sign in with Google.
+    void addSocialButtons(QVBoxLayout *column);
     // The note only the built-in stand-in service shows, after a gap; nothing with the
     // real one.
     static void addDemoNote(QVBoxLayout *column, int gapBefore, const QString &text);

@@ -43,7 +43,7 @@ LoginScreen::LoginScreen(std::optional<QString> from, QWidget *parent)
     auto *submitButton = primaryButton(l10n.authLoginTitle, [this] { submit(); });
     submitButton->setObjectName(QStringLiteral("login-submit"));
     column->addWidget(submitButton);
-    column->addWidget(socialButtons());
+    addSocialButtons(column);
     addDemoNote(column, AuthFormTokens::noteGap, l10n.authDemoNoteCredentials);
     column->addSpacing(AuthFormTokens::gap);
     auto *toRegister = new AuthSwitchLine(l10n.authNewPrompt, l10n.authCreateAccountLink,

@@ -46,7 +46,7 @@ RegisterScreen::RegisterScreen(std::optional<QString> from, QWidget *parent)
     terms->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     terms->setAlpha(AuthFormTokens::noteAlpha);
     column->addWidget(terms);
-    column->addWidget(socialButtons());
+    addSocialButtons(column);
     addDemoNote(column, AuthFormTokens::noteGap, l10n.authDemoNoteCredentials);
     column->addSpacing(AuthFormTokens::gap);
     auto *toLogin = new AuthSwitchLine(QString(), l10n.authHaveAccountLink,

@@ -100,8 +100,6 @@ QCoro::Task<QList<Rail>> RemoteExploreRepository::fetchRails(bool) const
     co_return Rail::listFromResponse(response);
 }
 
-ExploreRepository *appExploreRepository() { return exploreSlot().get(); }
-
 ExploreRepository &exploreRepositoryOrBuiltIn()
 {
     static ExploreRepository builtIn;

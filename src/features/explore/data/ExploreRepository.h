@@ -32,7 +32,6 @@ private:
     ApiClient &m_client;
 };
 
-ExploreRepository *appExploreRepository();
 ExploreRepository &exploreRepositoryOrBuiltIn();
 void initAppExploreRepository();
 // Tests install their own (not owned); nullptr empties the slot.

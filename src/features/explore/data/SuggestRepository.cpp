@@ -62,8 +62,6 @@ QCoro::Task<QList<SuggestItem>> RemoteSuggestRepository::suggest(QString query) 
     co_return SuggestItem::listFromResponse(response);
 }
 
-SuggestRepository *appSuggestRepository() { return suggestSlot().get(); }
-
 SuggestRepository &suggestRepositoryOrBuiltIn()
 {
     static SuggestRepository builtIn;

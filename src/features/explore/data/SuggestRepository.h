@@ -28,7 +28,6 @@ private:
     ApiClient &m_client;
 };
 
-SuggestRepository *appSuggestRepository();
 SuggestRepository &suggestRepositoryOrBuiltIn();
 void initAppSuggestRepository();
 // Tests install their own (not owned); nullptr empties the slot.

@@ -42,11 +42,7 @@ void initAppHomeRepository()
 
 void setAppHomeRepository(DemoCatalogRepository *repository) { homeRepositorySlot().set(repository); }
 
-void prefetchHomeFeed()
-{
-    if (DemoCatalogRepository *repository = appHomeRepository())
-        warmHomeFeed(*repository);
-}
+void prefetchHomeFeed() { warmHomeFeed(homeRepositoryOrBuiltIn()); }
 
 bool isHomeLocation(const std::optional<QUrl> &location)
 {

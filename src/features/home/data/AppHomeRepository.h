@@ -16,7 +16,8 @@ void initAppHomeRepository();
 // Tests install their own (not owned); nullptr empties the slot.
 void setAppHomeRepository(DemoCatalogRepository *repository);
 
-// Warms the installed repository's feed; its result and failure are not waited for.
+// Warms the feed of the service's repository, or of the built-in one without a service,
+// so that Home has it when the splash ends; its result and failure are not waited for.
 void prefetchHomeFeed();
 // Whether the app opens on home: no location does not, an empty path or "/" does.
 bool isHomeLocation(const std::optional<QUrl> &location);

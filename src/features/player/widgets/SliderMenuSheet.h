@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/playback/PlaybackController.h"
+
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -13,8 +15,8 @@ struct SliderMenuSheetTokens {
     static constexpr qreal titleSize = 17;
     static constexpr int sliderGap = 12;
     static constexpr int sliderPadding = 4;
-    static constexpr double speedMin = 0.25;
-    static constexpr double speedMax = 2.0;
+    static constexpr double speedMin = PlaybackController::slowestSpeed;
+    static constexpr double speedMax = PlaybackController::fastestSpeed;
     static constexpr int speedDivisions = 7;
 };
 

@@ -41,8 +41,11 @@ NotificationsSection::NotificationsSection(QWidget *parent) : QWidget(parent)
 QCoro::Task<void> NotificationsSection::showWhetherSupported()
 {
     PushNotificationClient *client = pushNotificationClient();
-    if (!client)
+    // No push client runs without a service (the sample catalogue): nothing could arrive.
+    if (!client) {
+        m_row->setUnavailableReason(appLocalizations().settingsUnavailablePushReason);
         co_return;
+    }
     QPointer<NotificationsSection> alive(this);
     auto asking = client->isSupported();
     const bool supported = co_await std::move(asking);
