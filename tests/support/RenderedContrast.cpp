@@ -24,8 +24,9 @@ constexpr double largeTextNeeds = 3.0;
 constexpr double iconNeeds = 3.0;
 // A colour covering less of a part than this is no background: the part is over an image.
 constexpr double backgroundShare = 0.2;
-// Channel difference from the background below which a pixel is noise of the background.
-constexpr int inkThreshold = 12;
+// Contrast with the background below which a pixel is part of it: a gradient's shades
+// or noise, not something drawn over it.
+constexpr double inkThreshold = 1.15;
 // The ink's contrast is read among its strongest pixels, past the anti-aliased edges.
 constexpr double inkPercentile = 0.9;
 // Enough of a control's box must be its own to measure it rather than its children.
@@ -41,11 +42,6 @@ double luminance(QRgb colour)
 {
     return 0.2126 * channelLuminance(qRed(colour)) + 0.7152 * channelLuminance(qGreen(colour))
         + 0.0722 * channelLuminance(qBlue(colour));
-}
-
-int colourDistance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 // Large text: 24 px, or 18.66 px in bold.
@@ -182,8 +178,8 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
     for (const QRect &rect : inside)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
-                if (const QRgb p = picture.pixel(x, y); colourDistance(p, measure.background) > inkThreshold)
-                    ratios << contrastRatio(p, measure.background);
+                if (const double ratio = contrastRatio(picture.pixel(x, y), measure.background); ratio > inkThreshold)
+                    ratios << ratio;
     measure.inkPixels = int(ratios.size());
     if (ratios.size() < 3)
         return measure;
