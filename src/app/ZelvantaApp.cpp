@@ -3,6 +3,7 @@
 #include "app/back/SystemBackFallbackObserver.h"
 #include "app/back/SystemBackInput.h"
 #include "app/routing/AppRouter.h"
+#include "app/shell/Toast.h"
 #include "app/startup/StartupSlots.h"
 #include "AppTheme.h"
 #include "core/focus/DpadTraversalPolicy.h"
@@ -74,6 +75,27 @@ void ZelvantaApp::showEvent(QShowEvent *event)
     m_backInput = new SystemBackInput(window, *m_view);
     m_backFallback = std::make_unique<SystemBackFallbackObserver>();
     m_backFallback->attach(*m_backInput);
+    announceRepairs(window);
+}
+
+void ZelvantaApp::announceRepairs(QWidget *window)
+{
+    QStringList notices;
+    switch (appPreferencesLoadOutcome()) {
+    case JsonFileKeyValueStore::LoadOutcome::loaded: break;
+    case JsonFileKeyValueStore::LoadOutcome::restoredFromLastGood:
+        notices << appLocalizations().settingsReadFailedRestored;
+        break;
+    case JsonFileKeyValueStore::LoadOutcome::reset: notices << appLocalizations().settingsReadFailedReset; break;
+    }
+    if (m_slots.downloadsRepairNotice) {
+        if (const auto downloads = m_slots.downloadsRepairNotice())
+            notices << *downloads;
+    }
+    // One toast: a second one would take the first one's place.
+    constexpr std::chrono::seconds kRepairNoticeDuration(8);
+    if (!notices.isEmpty())
+        appToastPresenter()(window, notices.join(QLatin1Char('\n')), kRepairNoticeDuration);
 }
 
 void appDetach(StartupSlots &hooks)

@@ -28,6 +28,9 @@ protected:
 
 private:
     void applyTitle();
+    // Says once, when the window first shows, that a damaged settings file was restored
+    // from its last good copy or reset, and how many downloads were found again.
+    void announceRepairs(QWidget *window);
 
     StartupSlots &m_slots;
     RouterView *m_view;

@@ -15,4 +15,9 @@ inline bool isWebUrl(const QUrl &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Whether an address the service hands out for fetching (media, subtitles, downloads,
+// artwork) may be fetched: a web address over https. Plain http only to this machine's
+// own loopback, which no one else can read or answer on.
+bool isSecureWebUrl(const QUrl &url);
+
 }

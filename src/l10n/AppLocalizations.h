@@ -305,6 +305,8 @@ struct AppLocalizations {
     Text downloadsNoMatch;
     Text downloadsPauseAll;
     Text downloadsQualityTitle;
+    // Shown once when the downloads list was damaged and rebuilt from the files found.
+    Message<QString(qint64 count)> downloadsRecovered;
     Text downloadsResumeAll;
     Text downloadsSearchHint;
     Text downloadsStatusCancelled;
@@ -312,6 +314,7 @@ struct AppLocalizations {
     Text downloadsStatusDonePrefix;
     Text downloadsStatusDownloading;
     Text downloadsStatusFailed;
+    Text downloadsStatusFailedStorage; // the disk filled up
     Text downloadsStatusIntegrityFailed;
     Text downloadsStatusOf;
     Text downloadsStatusPaused;
@@ -810,6 +813,9 @@ struct AppLocalizations {
     Text settingsPushDisableFailed;
     Text settingsPushNotifications;
     Text settingsPushSubtitle;
+    // Shown once when the settings file was damaged.
+    Text settingsReadFailedReset;
+    Text settingsReadFailedRestored;
     Text settingsSectionAccessibility;
     Text settingsSectionAccount;
     Text settingsSectionAppearance;

@@ -307,6 +307,12 @@ constinit const AppLocalizations kEnglish{
     .downloadsNoMatch = u"No downloads match your filters.",
     .downloadsPauseAll = u"Pause",
     .downloadsQualityTitle = u"Download Quality",
+    .downloadsRecovered =
+        [](qint64 count) {
+            return count == 1 ? QStringLiteral("Your downloads list could not be read; 1 download was found again.")
+                              : QStringLiteral("Your downloads list could not be read; %1 downloads were found again.")
+                                    .arg(QLocale(QLocale::English).toString(count));
+        },
     .downloadsResumeAll = u"Resume",
     .downloadsSearchHint = u"Search downloads",
     .downloadsStatusCancelled = u"Cancelled",
@@ -314,6 +320,7 @@ constinit const AppLocalizations kEnglish{
     .downloadsStatusDonePrefix = u"Downloaded · ",
     .downloadsStatusDownloading = u"Downloading",
     .downloadsStatusFailed = u"Failed",
+    .downloadsStatusFailedStorage = u"Failed · Not enough storage space",
     .downloadsStatusIntegrityFailed = u"Verification failed",
     .downloadsStatusOf = u" of ",
     .downloadsStatusPaused = u"Paused",
@@ -811,6 +818,8 @@ constinit const AppLocalizations kEnglish{
     .settingsPushDisableFailed = u"Couldn't disable notifications on the server. Try again.",
     .settingsPushNotifications = u"Push Notifications",
     .settingsPushSubtitle = u"New episodes, downloads, and account alerts.",
+    .settingsReadFailedReset = u"Your settings could not be read and were reset.",
+    .settingsReadFailedRestored = u"Your settings could not be read; they were restored from the last good copy.",
     .settingsSectionAccessibility = u"Accessibility",
     .settingsSectionAccount = u"Account",
     .settingsSectionAppearance = u"Appearance",

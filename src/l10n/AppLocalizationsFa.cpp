@@ -300,6 +300,11 @@ constinit const AppLocalizations kPersian{
     .downloadsNoMatch = u"هیچ دانلودی با فیلترهای شما مطابقت ندارد.",
     .downloadsPauseAll = u"توقف",
     .downloadsQualityTitle = u"کیفیت دانلود",
+    .downloadsRecovered =
+        [](qint64 count) {
+            return QStringLiteral("فهرست دانلودهای شما خوانده نشد؛ %1 دانلود دوباره پیدا شد.")
+                .arg(QLocale(QLocale::Persian).toString(count));
+        },
     .downloadsResumeAll = u"ادامه",
     .downloadsSearchHint = u"جست‌وجو در دانلودها",
     .downloadsStatusCancelled = u"لغوشده",
@@ -307,6 +312,7 @@ constinit const AppLocalizations kPersian{
     .downloadsStatusDonePrefix = u"دانلودشده · ",
     .downloadsStatusDownloading = u"در حال دانلود",
     .downloadsStatusFailed = u"ناموفق",
+    .downloadsStatusFailedStorage = u"ناموفق · فضای ذخیره‌سازی کافی نیست",
     .downloadsStatusIntegrityFailed = u"بررسی صحت ناموفق",
     .downloadsStatusOf = u" از ",
     .downloadsStatusPaused = u"متوقف‌شده",
@@ -806,6 +812,8 @@ constinit const AppLocalizations kPersian{
     .settingsPushDisableFailed = u"اعلان‌ها در سرور غیرفعال نشد. دوباره تلاش کنید.",
     .settingsPushNotifications = u"اعلان‌های فوری",
     .settingsPushSubtitle = u"قسمت‌های جدید، دانلودها و هشدارهای حساب.",
+    .settingsReadFailedReset = u"تنظیمات شما خوانده نشد و به حالت پیش‌فرض برگشت.",
+    .settingsReadFailedRestored = u"تنظیمات شما خوانده نشد؛ از آخرین نسخهٔ سالم بازگردانده شد.",
     .settingsSectionAccessibility = u"دسترس‌پذیری",
     .settingsSectionAccount = u"حساب کاربری",
     .settingsSectionAppearance = u"ظاهر",

@@ -408,9 +408,10 @@ private slots:
         ShellWindow w(1280, language);
         w.router->go(QStringLiteral("/library"));
         QVERIFY(!GlassToast::current(&w.window));
-        emit w.sources.sessionEnded.changed();
+        w.sources.sessionEndUntold.setValue(true);
         QVERIFY(GlassToast::current(&w.window));
         QCOMPARE(GlassToast::current(&w.window)->message(), message);
+        QVERIFY(!w.sources.sessionEndUntold.value());
     }
 
     void offlineShowsThePill_data()

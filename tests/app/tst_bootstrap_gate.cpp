@@ -329,8 +329,9 @@ private slots:
         bootstrap.show();
         QCOMPARE(wirings, 1);
         clock.advance(std::chrono::milliseconds(shownAtMs - 1));
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!bootstrap.application());
+        QVERIFY(clock.activeTimersDueWithin(1ms) > 0); // what holds it back ends in 1 ms
         clock.advance(1ms);
         QTRY_VERIFY(bootstrap.application());
         QCOMPARE(splashEnds, 1);

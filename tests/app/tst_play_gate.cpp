@@ -1,3 +1,4 @@
+// test-needs: mpv
 // The play gate and the profile gate in front of it, with the real controller over a
 // scripted engine and a loopback playback service: the manifest's variant at its
 // clamped resume position, the premium redirect of a guest, the service's refusals as
@@ -187,6 +188,7 @@ private slots:
         test::TaskProbe movie(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
         QTRY_COMPARE(m_api->server.count("/media/movie-1/playback"), 1);
         test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("song-1", MediaKind::song)}}, services()));
+        m_env->clock.advance(150ms); // the movie's manifest comes after the song started
         QTRY_VERIFY(movie.finished());
         // A song starts at zero at once on its own URL, then on the manifest's stream.
         QTRY_COMPARE(m_engine->calls.filter("load "), (QStringList{"load /song-1.mp4 0", "load /song-1-hd.mp4 0"}));

@@ -1,3 +1,4 @@
+// test-needs: program
 // A second start of the real program while this process holds its stores: it hands its
 // deep link over and ends, the holder's window comes to the front on that page, and
 // nothing in the configuration or data folders changes.
@@ -74,6 +75,26 @@ private slots:
         QCOMPARE(deepLinkLocation(arguments).value_or(QString()), location);
     }
 
+    // A link from another program opens its page and does nothing by itself.
+    void aHandedOverLinkOnlyNavigates_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("a page") << "/explore?q=fox" << "/explore?q=fox";
+        QTest::newRow("playback") << "/movie/12?player=12&kind=movie&t=30" << "/movie/12";
+        QTest::newRow("playback among other parameters") << "/series/7?from=%2Fauth&player=7" << "/series/7?from=%2Fauth";
+        QTest::newRow("a reset token") << "/reset-password?email=a%40b.example&token=secret"
+                                       << "/reset-password?email=a%40b.example";
+        QTest::newRow("a profile") << "/profile/p2" << QString();
+        QTest::newRow("the active profile") << "/profile" << QString();
+    }
+    void aHandedOverLinkOnlyNavigates()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, location);
+        QCOMPARE(navigationOnly(link).value_or(QString()), location);
+    }
+
     void secondStartHandsTheDeepLinkOver()
     {
         SingleInstance instance(runtimeFolder(), m_storesName);
@@ -92,12 +113,11 @@ private slots:
                 [&window](const QStringList &arguments) { takeHandedOverArguments(window, arguments); });
         const QMap<QString, QByteArray> before = storeChecksums();
 
-        const QString link = QStringLiteral("/movie/12?player=12&kind=movie");
         QProcess second;
-        runProgram(second, {link}, true);
+        runProgram(second, {QStringLiteral("/movie/12?player=12&kind=movie")}, true);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE(router->location(), link);
+        QTRY_COMPARE(router->location(), QStringLiteral("/movie/12"));
         QVERIFY(!window.isMinimized());
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         QCOMPARE(storeChecksums(), before);

@@ -44,6 +44,7 @@ struct RecordingSlots {
         hooks.initAppAuthRepository = step(u"initAppAuthRepository"_qs);
         hooks.initAppProfileRepository = step(u"initAppProfileRepository"_qs);
         hooks.initAppAccountRepository = step(u"initAppAccountRepository"_qs);
+        hooks.keepActiveProfilePerAccount = call(u"keepActiveProfilePerAccount"_qs);
         hooks.initAppHomeRepository = step(u"initAppHomeRepository"_qs);
         hooks.prefetchHomeFeed = call(u"prefetchHomeFeed"_qs);
         hooks.initAppExploreRepository = step(u"initAppExploreRepository"_qs);
@@ -103,8 +104,8 @@ bool runWiring(StartupSlots &hooks)
 }
 
 const QStringList kEveryCall{
-    "initAppAuthRepository", "initAppProfileRepository", "initAppAccountRepository", "initAppHomeRepository",
-    "prefetchHomeFeed", "initAppExploreRepository", "initAppDetailRepository", "initAppPlaybackRepository",
+    "initAppAuthRepository", "initAppProfileRepository", "initAppAccountRepository", "keepActiveProfilePerAccount",
+    "initAppHomeRepository", "prefetchHomeFeed", "initAppExploreRepository", "initAppDetailRepository", "initAppPlaybackRepository",
     "initAppCheckoutRepository", "initAnalytics", "initCrashReporter", "wirePremiumCheck", "wireMaturityCheck",
     "restorePlayback", "listenToAuthEvents", "bootDownloadStore", "runAutoDeleteSweep", "initMediaSession",
     "attachScreenTracker"};
@@ -213,8 +214,9 @@ private slots:
         }(recording.hooks, done);
         QTRY_COMPARE(recording.calls.last(), QStringLiteral("wirePremiumCheck"));
         clock.advance(2999ms);
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(recording.calls.last(), QStringLiteral("wirePremiumCheck"));
+        QVERIFY(clock.activeTimersDueWithin(1ms) > 0); // the three seconds end in 1 ms
         clock.advance(1ms);
         QTRY_VERIFY(done);
         QCOMPARE(recording.calls, kEveryCall);

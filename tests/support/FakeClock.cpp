@@ -24,9 +24,17 @@ public:
     bool m_active = false;
 };
 
-FakeClock::FakeClock(QDateTime start) : m_now(std::move(start)) { setAppClock(this); }
+FakeClock::FakeClock(QDateTime start) : m_now(std::move(start))
+{
+    setAppClock(this);
+    setMonotonicSource([this] { return m_monotonic; });
+}
 
-FakeClock::~FakeClock() { setAppClock(nullptr); }
+FakeClock::~FakeClock()
+{
+    setAppClock(nullptr);
+    setMonotonicSource(nullptr);
+}
 
 std::unique_ptr<ClockTimer> FakeClock::createTimer()
 {
@@ -64,6 +72,7 @@ void FakeClock::advance(std::chrono::milliseconds by)
         }
         if (!next)
             break;
+        m_monotonic += std::chrono::milliseconds(m_now.msecsTo(next->m_deadline));
         m_now = next->m_deadline;
         if (next->m_repeating)
             next->m_deadline = m_now.addMSecs(std::max<qint64>(1, next->m_interval.count()));
@@ -74,6 +83,7 @@ void FakeClock::advance(std::chrono::milliseconds by)
         // Let coroutines resumed by the timer run their next step before time moves on.
         QCoreApplication::processEvents();
     }
+    m_monotonic += std::chrono::milliseconds(m_now.msecsTo(target));
     m_now = target;
     QCoreApplication::processEvents();
 }

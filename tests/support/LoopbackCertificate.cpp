@@ -9,7 +9,7 @@ namespace zel::test {
 LoopbackCertificate::LoopbackCertificate() : m_previousDefault(QSslConfiguration::defaultConfiguration())
 {
     const QString key = m_dir.filePath(QStringLiteral("key.pem"));
-    const QString cert = m_dir.filePath(QStringLiteral("cert.pem"));
+    const QString cert = certificatePath();
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),

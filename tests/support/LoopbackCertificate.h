@@ -19,6 +19,8 @@ public:
     bool isValid() const { return !m_certificate.isNull(); }
     // For LoopbackServer's TLS constructor.
     QSslConfiguration serverConfiguration() const;
+    // The certificate as a PEM file, for clients that take a bundle of trusted authorities.
+    QString certificatePath() const { return m_dir.filePath(QStringLiteral("cert.pem")); }
 
 private:
     QTemporaryDir m_dir;

@@ -1,11 +1,14 @@
 #include "LoopbackServer.h"
 
+#include "base/Clock.h"
+
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace zel::test {
 namespace {
@@ -176,7 +179,7 @@ void LoopbackServer::serveFile(const QByteArray &path, const QString &filePath, 
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     route(path, [content, delayMs](const RecordedRequest &request) {
         ScriptedResponse response = staticFileResponse(request, content);
-        response.delayMs = delayMs;
+        response.realDelayMs = delayMs;
         return response;
     });
 }
@@ -261,6 +264,12 @@ ScriptedResponse LoopbackServer::responseFor(const RecordedRequest &request)
     return m_default;
 }
 
+void LoopbackServer::releaseHeld()
+{
+    for (const auto &send : std::exchange(m_held, {}))
+        send();
+}
+
 void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
     const ScriptedResponse response = responseFor(request);
@@ -305,10 +314,27 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         });
         timer->start(response.trickleMs);
     };
-    if (response.delayMs > 0)
-        QTimer::singleShot(response.delayMs, socket, send);
-    else
+    if (response.held) {
+        m_held.append(send);
+        return;
+    }
+    if (response.realDelayMs > 0) {
+        QTimer::singleShot(response.realDelayMs, socket, send);
+        return;
+    }
+    if (response.delayMs <= 0) {
         send();
+        return;
+    }
+    // The delay runs on the app clock: under a test's fake clock an answer is late by
+    // exactly the time the test moves it on, however slow the machine is.
+    ClockTimer *timer = appClock().createTimer().release();
+    timer->setParent(socket);
+    connect(timer, &ClockTimer::timeout, socket, [timer, send] {
+        timer->deleteLater();
+        send();
+    });
+    timer->start(std::chrono::milliseconds(response.delayMs));
 }
 
 }

@@ -25,11 +25,13 @@ struct ScriptedResponse {
     int status = 200;
     QByteArray body;
     HeaderList headers;       // sent in this order, after the status line
-    int delayMs = 0;          // wait before answering
+    int delayMs = 0;          // wait before answering, on the app clock (a test's fake clock when it has one)
+    int realDelayMs = 0;      // wait before answering, in real time
     int trickleMs = 0;        // send the body a piece at a time, this far apart
     qsizetype trickleBytes = 1; // the size of each piece
     bool drop = false;        // close the connection instead of answering
     bool hang = false;        // never answer (the client must time out)
+    bool held = false;        // answer only when the test calls releaseHeld()
     qsizetype declaredLength = -1; // announce this Content-Length instead (a longer one never completes)
     bool closeAfterBody = false;   // close the connection once the body is sent (with a longer length: a body cut short)
 
@@ -75,11 +77,16 @@ public:
     void route(const QByteArray &path, std::function<ScriptedResponse(const RecordedRequest &)> handler);
     void setDefault(ScriptedResponse response) { m_default = std::move(response); }
     // Serves the file's current content on the path, with range support; every answer
-    // waits delayMs first (a slow origin).
+    // waits delayMs of real time first (a slow origin for a real player, which reads on
+    // its own threads whatever clock the test keeps).
     void serveFile(const QByteArray &path, const QString &filePath, int delayMs = 0);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     int count(const QByteArray &path) const;
+
+    // Sends the held answers, in the order they were asked for.
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
 
     // Stops accepting and drops open connections; start() listens again on the same port.
     void stop();
@@ -104,6 +111,7 @@ private:
     ScriptedResponse m_default = ScriptedResponse::withStatus(404);
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<std::function<void()>> m_held;
 };
 
 }

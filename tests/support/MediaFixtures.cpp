@@ -64,8 +64,8 @@ QString MediaFixtures::videoWithSubtitles()
 QString MediaFixtures::twoColourVideo()
 {
     if (m_twoColour.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=160x180:rate=25:duration=10", "-f", "lavfi", "-i",
-                   "color=c=blue:size=160x180:rate=25:duration=10", "-filter_complex", "[0][1]hstack", "-c:v", "mpeg4",
+        && ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=160x180:rate=25:duration=60", "-f", "lavfi", "-i",
+                   "color=c=blue:size=160x180:rate=25:duration=60", "-filter_complex", "[0][1]hstack", "-c:v", "mpeg4",
                    "-q:v", "2", path("two-colour.mkv")}))
         m_twoColour = path("two-colour.mkv");
     return m_twoColour;

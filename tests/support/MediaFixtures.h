@@ -21,8 +21,9 @@ public:
     // and a time maps to a byte offset by arithmetic, so a body cut halfway ends playback
     // halfway and a resume there asks for a range starting there.
     QString pcmAudioFile();
-    // 10 s of 320x180 video at 25 fps, no sound: the left half pure red, the right half
-    // pure blue, so a picture can be checked by the colour at known points.
+    // 60 s of 320x180 video at 25 fps, no sound: the left half pure red, the right half
+    // pure blue, so a picture can be checked by the colour at known points. Long enough to
+    // play on while a slow machine catches up.
     QString twoColourVideo();
     // 60 s of a 330 Hz sine, Ogg Vorbis: a song that keeps playing while a test goes on.
     QString longAudioFile();

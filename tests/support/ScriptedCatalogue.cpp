@@ -154,6 +154,7 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
         response.trickleMs = kSlowPieceMs;
         response.trickleBytes = kSlowPieceBytes;
     }
+    response.held = m_holds.remove(entry.title.id);
     if (const auto cut = m_cuts.constFind(entry.title.id); cut != m_cuts.cend()) {
         if (*cut)
             m_revokedSignatures.insert(sig);

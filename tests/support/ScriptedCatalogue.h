@@ -58,6 +58,10 @@ public:
     // The title's next media answer sends the first third of the file at most and drops
     // the connection; the address still holds: a link lost for a moment.
     void dropMidBody(const QString &titleId) { m_cuts.insert(titleId, false); }
+    // The title's next media answer is held until the server's releaseHeld(); the address
+    // is checked when the request comes, so an answer released after the address ran out
+    // still carries the media.
+    void holdNextMedia(const QString &titleId) { m_holds.insert(titleId); }
     // While slow, the title's media answers come a few kilobytes at a time, so a program
     // can be stopped in the middle of a body.
     void setSlowMedia(const QString &titleId, bool slow);
@@ -118,6 +122,7 @@ private:
     QSet<QString> m_withheld;
     QHash<QString, bool> m_cuts; // title -> whether the cut also revokes the address
     QSet<QString> m_slow;
+    QSet<QString> m_holds;
     QSet<QByteArray> m_revokedSignatures;
     QHash<QString, std::chrono::seconds> m_manifestLifetimes;
     QHash<QString, int> m_revokedUpTo; // title -> the last address number withdrawn

@@ -53,7 +53,9 @@ QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocum
 WholeApp::WholeApp(ScriptedService &service) : m_service(service)
 {
     static int instances = 0;
-    m_controlName = QStringLiteral("zel-whole-app-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances);
+    // A full path: the program may be given another temporary folder than the test's.
+    m_controlName = QDir(QDir::tempPath())
+                        .filePath(QStringLiteral("zel-whole-app-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = m_home.path();
     environment.insert(QStringLiteral("HOME"), home);
@@ -89,6 +91,23 @@ bool WholeApp::start()
             return m_control.state() == QLocalSocket::ConnectedState;
         },
         kAnswerLimit) && isRunning();
+}
+
+int WholeApp::startAgain(const QStringList &arguments)
+{
+    QProcess second;
+    second.setProcessEnvironment(m_process.processEnvironment());
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(ZEL_APP_UNDER_TEST), arguments);
+    // The running program answers the hand-over while this loop keeps serving it.
+    const bool ended = second.waitForStarted()
+                       && spinUntil([&second] { return second.state() == QProcess::NotRunning; }, kAnswerLimit);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    m_output += second.readAll();
+    return ended && second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }
 
 int WholeApp::terminate()
@@ -160,6 +179,15 @@ void WholeApp::setEnvironment(const QString &name, const QString &value)
     environment.insert(name, value);
     m_process.setProcessEnvironment(environment);
 }
+
+void WholeApp::removeEnvironment(const QString &name)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.remove(name);
+    m_process.setProcessEnvironment(environment);
+}
+
+QString WholeApp::dataPath() const { return m_home.filePath(QStringLiteral("data/Zelvanta/zelvanta")); }
 
 void WholeApp::setReturningUser()
 {

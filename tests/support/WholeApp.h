@@ -53,6 +53,10 @@ public:
 
     // Starts the program and connects to it; false if it did not come up.
     bool start();
+    // Starts the program a second time with the arguments while it runs, as the desktop
+    // does to open a link with it: the exit code of that second start (-1 when it did
+    // not end by itself).
+    int startAgain(const QStringList &arguments);
     // SIGTERM, then waits for the process to end: its exit code, or -1 if a signal
     // ended it.
     int terminate();
@@ -85,6 +89,10 @@ public:
     void setPreference(const QString &key, const QJsonValue &value);
     // Sets a variable of the program's environment for the next start() ("QT_LOGGING_RULES").
     void setEnvironment(const QString &name, const QString &value);
+    // Leaves a variable out of the program's environment for the next start().
+    void removeEnvironment(const QString &name);
+    // The program's data folder ("$XDG_DATA_HOME/Zelvanta/zelvanta").
+    QString dataPath() const;
     // A user who has been through onboarding and reads English: the program opens at home.
     void setReturningUser();
 

@@ -39,6 +39,8 @@ test -s "$prefix/share/zelvanta/sample-media/sg1.ogg" || fail "no sample media i
 test -s "$prefix/share/zelvanta/sample-media/mv1.mp4" || fail "no sample video installed"
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
+# The desktop hands a link it opens with the app on as the program's argument.
+grep -Eqx 'Exec=[^ ]+ %u' "$prefix/share/applications/$app_id.desktop" || fail "the desktop entry passes no link"
 report=$(appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" 2>&1) ||
   fail "$report"
 if grep -Eq '^[EWIP]: ' <<<"$report"; then fail "$report"; fi

@@ -4,6 +4,8 @@
 // recorded instead of opened, and a local socket through which the test presses keys
 // and reads what is shown.
 //   zel_app_under_test <config host:port> <Base64 of the k1 key> <API base> <control socket>
+// Started again with one argument while it runs, it is the second start the desktop makes
+// to open a link: it hands the link over and ends.
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/network/ApiConfig.h"
 #include "core/playback/PlaybackDefaults.h"
@@ -17,6 +19,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2)
+        return runHostProgram(argc, argv, [](QMainWindow &) { return 4; });
     if (argc != 5)
         return 2;
     const QString configHost = QString::fromLocal8Bit(argv[1]);

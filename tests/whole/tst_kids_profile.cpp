@@ -22,6 +22,16 @@ int feedRequestsFor(const ScriptedService &service, const QString &profileId)
     return count;
 }
 
+// Requests from the given one on that were made for the profile.
+int requestsFor(const ScriptedService &service, const QString &profileId, qsizetype from)
+{
+    const QList<RecordedRequest> requests = service.server().requests();
+    int count = 0;
+    for (qsizetype i = from; i < requests.size(); ++i)
+        count += requests[i].header("X-Viewing-Profile-Id") == profileId.toUtf8() ? 1 : 0;
+    return count;
+}
+
 bool showsKidsHome(const AppState &state)
 {
     return state.location() == "/" && state.shows(ScriptedFamily::kidsTitle) && !state.shows(ScriptedFamily::adultTitle)
@@ -97,6 +107,42 @@ private slots:
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows(ScriptedFamily::adultTitle); }),
                  m_app->lastState().dump());
         QVERIFY(feedRequestsFor(*m_service, "p1") > adultFeeds);
+    }
+
+    // A restart (SIGTERM, as closing the desktop session sends) leaves the child on their
+    // profile: nothing is asked for the adult, and leaving still needs the PIN.
+    void aRestartStaysOnTheKidsProfile()
+    {
+        startAsKids();
+        QCOMPARE(m_app->terminate(), 0);
+        const qsizetype restart = m_service->server().requests().size();
+        QVERIFY2(m_app->start(), m_app->output().constData());
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
+        QVERIFY(requestsFor(*m_service, ScriptedFamily::kidsId, restart) > 0);
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+
+        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+    }
+
+    // Signing every device out is the account's business: the child meets the PIN, and
+    // without it nothing is sent.
+    void signingEveryDeviceOutAsksForThePin()
+    {
+        startAsKids();
+        QVERIFY2(activateByKeys(*m_app, "Profile")
+                     && m_app->waitFor([](const AppState &state) { return state.location() == "/auth"; }),
+                 m_app->lastState().dump());
+        QVERIFY2(activateByKeys(*m_app, "Sign out of all devices"), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
+        m_app->press({"Escape"});
+        QVERIFY2(m_app->waitFor([](const AppState &state) {
+                     return !state.shows("Enter PIN") && state.location() == "/auth" && state.shows("Switch profile");
+                 }),
+                 m_app->lastState().dump());
+        for (const RecordedRequest &request : m_service->server().requests())
+            QVERIFY2(request.path() != "/auth/logout", m_service->requestLog().constData());
     }
 
     // A PIN given for a profile page that then fails to load serves that visit only:

@@ -61,6 +61,46 @@ private slots:
         QCOMPARE(service.refreshCount(), 0);
         QCOMPARE(app.terminate(), 0);
     }
+
+    // The refresh token was withdrawn while the app was closed: the first requests of the
+    // next start meet the refusal, long before the shell is up. The user is told the
+    // session ended, in the language of the app, not that content failed to load.
+    void aSessionRefusedAtStartIsTold_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("loadFailed");
+        QTest::newRow("en") << "en" << QStringLiteral("Your session has ended. Sign in again.")
+                            << QStringLiteral("Couldn't load content. Try again later.");
+        QTest::newRow("fa") << "fa" << QStringLiteral("نشست شما به پایان رسید. دوباره وارد شوید.")
+                            << QStringLiteral("محتوا بارگذاری نشد. بعداً دوباره تلاش کنید.");
+    }
+    void aSessionRefusedAtStartIsTold()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, told);
+        QFETCH(QString, loadFailed);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        app.setReturningUser();
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows("Sign in"); }), app.lastState().dump());
+        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY(keyringSession());
+        QCOMPARE(app.terminate(), 0);
+
+        service.expireAccessTokens();
+        service.server().enqueue("/auth/refresh", ScriptedResponse::json(R"({"message":"Invalid refresh token."})", 401));
+        app.setPreference(QStringLiteral("settings.language_code"), language);
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(told); }),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(!app.lastState().shows(loadFailed), app.lastState().dump().constData());
+        QCOMPARE(service.server().count("/auth/refresh"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyringSession(), 10000);
+        QCOMPARE(app.terminate(), 0);
+    }
 };
 
 QTEST_MAIN(SessionEndTest)

@@ -50,6 +50,45 @@ private slots:
         QVERIFY(catalogue.mediaAddressesAsked(ScriptedCatalogue::movie.id).isEmpty());
         QCOMPARE(app.terminate(), 0);
     }
+
+    // The film's own address has run out when the service refuses its manifest because
+    // too many devices stream: after the refusal nothing more of the film is asked for,
+    // while a song played next runs well past the time its retries would have taken.
+    void nothingOfARefusedFilmIsAskedForAfterTheRefusal()
+    {
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedCatalogue &catalogue = service.catalogue();
+        const CatalogueTitle &movie = ScriptedCatalogue::movie;
+        WholeApp app(service);
+        app.setReturningUser();
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
+        catalogue.revokeAddresses(movie.id);
+        catalogue.setStreamLimitReached(true);
+        app.press({"Return"});
+        const QString refusal = QStringLiteral(
+            "Too many devices are streaming on your account right now. Stop playback elsewhere and try again.");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+        const int refusedAtRefusal = catalogue.refusedMediaRequests();
+        QVERIFY2(refusedAtRefusal <= 1, service.requestLog().constData());
+        catalogue.setStreamLimitReached(false);
+
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/"; }), app.lastState().dump().constData());
+        QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::song), app.lastState().dump() + service.requestLog());
+        app.press({"Return"});
+        // Three reloads, each two seconds after a failure, with room to spare.
+        const qint64 pastRetries = 8000;
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, ScriptedCatalogue::song.id, pastRetries); },
+                             std::chrono::seconds(60)),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(catalogue.refusedMediaRequests() == refusedAtRefusal, service.requestLog().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
 };
 
 QTEST_MAIN(StreamLimitTest)

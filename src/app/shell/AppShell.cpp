@@ -109,12 +109,18 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
         this);
     connect(&demoSync(), &ChangeNotifier::changed, this,
             [this] { m_contentNotice->onSyncReport(demoSync().pendingFeed().has_value()); });
-    connect(&m_sources.sessionEnded, &ChangeNotifier::changed, this, [this] {
+    const auto tellSessionEnd = [this] {
+        if (!m_sources.sessionEndUntold.value())
+            return;
+        m_sources.sessionEndUntold.setValue(false);
         GlassToastOptions options;
         options.kind = GlassToastKind::error;
         options.position = GlassToastPosition::top;
         GlassToast::show(this, appLocalizations().authSessionEndedToast, options);
-    });
+    };
+    connect(&m_sources.sessionEndUntold, &ChangeNotifier::changed, this, tellSessionEnd);
+    // Ended before the shell was built: told once the shell is up.
+    QTimer::singleShot(0, this, tellSessionEnd);
 
     const auto refreshDownloads = [this] {
         const int count = m_sources.activeDownloads.value();

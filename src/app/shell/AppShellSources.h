@@ -34,8 +34,9 @@ struct AppShellSources {
     std::function<QWidget *(bool showLabels)> accountArea;
     // The auth controller's sign-out.
     std::function<QCoro::Task<void>()> signOut;
-    // Fires when the service ended the session without the user signing out.
-    ChangeNotifier sessionEnded;
+    // Set when the service ended the session without the user signing out, until the
+    // shell has told the user; it may be set before the shell is built.
+    ValueNotifier<bool> sessionEndUntold{false};
     // Opens the player on the deep link's item at the start second; answers false when
     // the id has no playable item.
     std::function<QCoro::Task<bool>(QString id, QString kind, std::optional<int> startSeconds)> openPlayerDeepLink;

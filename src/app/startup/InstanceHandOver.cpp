@@ -1,10 +1,12 @@
 #include "InstanceHandOver.h"
 
 #include "core/navigation/NavigationVerbs.h"
+#include "core/playback/PlayerOverlayController.h"
 #include "platform/instance/WindowFront.h"
 
 #include <BrandConfig.h>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace zel {
 namespace {
@@ -35,13 +37,33 @@ std::optional<QString> deepLinkLocation(const QStringList &arguments)
     return std::nullopt;
 }
 
+std::optional<QString> navigationOnly(const QString &location)
+{
+    QUrl url(location);
+    if (url.path() == QLatin1String("/profile") || url.path().startsWith(QLatin1String("/profile/")))
+        return std::nullopt;
+    QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("player"))) {
+        for (const char *name : {"player", "kind", "t"})
+            query.removeAllQueryItems(QString::fromLatin1(name));
+    }
+    query.removeAllQueryItems(QStringLiteral("token"));
+    url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+    return url.toString(QUrl::FullyEncoded);
+}
+
 void takeHandedOverArguments(QWidget &window, const QStringList &arguments)
 {
     bringToFront(window);
+    const std::optional<QString> link = deepLinkLocation(arguments);
+    const std::optional<QString> location = link ? navigationOnly(*link) : std::nullopt;
+    if (!location)
+        return;
+    if (demoPlayerOverlay().expanded())
+        demoPlayerOverlay().close();
     // Before start-up attaches the history to the router this goes nowhere: the app
     // then opens at its start page as a fresh start would.
-    if (const std::optional<QString> location = deepLinkLocation(arguments))
-        goOrReplace(*location);
+    goOrReplace(*location);
 }
 
 }

@@ -13,8 +13,15 @@ namespace zel {
 // web origin, reduced to its path and query. Anything else is ignored.
 std::optional<QString> deepLinkLocation(const QStringList &arguments);
 
-// A later start handed its arguments over: the window comes to the front and opens the
-// deep link among them, if any.
+// What a handed-over deep link may open: the page alone. Another program (a browser, a
+// file manager) can start the app with any address, so nothing acts without the user:
+// the player's parameters and a reset token are dropped, and a profile address (opening
+// it makes that profile the viewer) opens nothing.
+std::optional<QString> navigationOnly(const QString &location);
+
+// A later start handed its arguments over: the window comes to the front, the full player
+// closes so that nothing changes unseen under it, and the deep link among them opens as
+// navigationOnly allows.
 void takeHandedOverArguments(QWidget &window, const QStringList &arguments);
 
 }

@@ -14,6 +14,7 @@
 #include "core/analytics/DownloadAnalyticsReporter.h"
 #include "core/analytics/PlaybackPhaseSource.h"
 #include "core/analytics/PlayFunnelReporter.h"
+#include "core/downloads/DownloadEngine.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
@@ -31,6 +32,7 @@
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/media/CardPreview.h"
+#include "features/auth/controllers/ActiveProfileKeeper.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/auth/data/AppAccountRepository.h"
@@ -103,6 +105,12 @@ void plugDownloads(StartupSlots &hooks)
                          });
         co_await downloadStore().boot(completeTitle, failedTitle, appSettings().maxConcurrentDownloads());
     };
+    hooks.downloadsRepairNotice = []() -> std::optional<QString> {
+        const auto found = downloadStore().engine().recoveredDownloads();
+        if (!found)
+            return std::nullopt;
+        return appLocalizations().downloadsRecovered(*found);
+    };
     hooks.startDownloadAnalytics = [] {
         auto *reporter = new DownloadAnalyticsReporter(
             downloadStore().items(),
@@ -152,14 +160,31 @@ AnalyticsIdentityFacts currentIdentityFacts()
     return facts;
 }
 
+// The service can refuse the stored session from the first request of a start on, long
+// before the shell is built: the shell is told through a flag it reads when it is.
+void reportEndedSessions()
+{
+    auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository());
+    if (!remote)
+        return;
+    QObject::connect(remote, &RemoteAuthRepository::sessionRefused, remote,
+                     [] { appShellSources().sessionEndUntold.setValue(true); });
+    if (remote->sessionWasRefused())
+        appShellSources().sessionEndUntold.setValue(true);
+}
+
 void plugAccounts(StartupSlots &hooks)
 {
-    hooks.initAppAuthRepository = initAppAuthRepository;
+    hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
+        co_await initAppAuthRepository();
+        reportEndedSessions();
+    };
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
     hooks.initAppProfileRepository = []() -> QCoro::Task<void> {
         initAppProfileRepository();
         co_return;
     };
+    hooks.keepActiveProfilePerAccount = [] { keepActiveProfilePerAccount(appPreferences(), appAuthRepository()); };
     hooks.initAppAccountRepository = initAppAccountRepository;
     hooks.hydrateActiveProfileCache = [](KeyValueStore &preferences) { appActiveProfileCache().hydrate(preferences); };
     hooks.refreshActiveProfileCache = [] { return appActiveProfileCache().refresh(); };
@@ -170,9 +195,6 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
-        if (auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository()))
-            QObject::connect(remote, &RemoteAuthRepository::sessionRefused, remote,
-                             [] { emit appShellSources().sessionEnded.changed(); });
     };
     // Another viewer: their maturity rules, then what analytics may know of them.
     hooks.onActiveProfileChanged = [] {

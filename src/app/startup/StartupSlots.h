@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace zel {
 
@@ -22,9 +23,11 @@ struct StartupSlots {
     Step initAppAuthRepository;
     std::function<bool()> hasSession;
     Call startPushAfterLogin;
-    // 4
+    // 4; then, in both modes, the account's remembered profile becomes the active one
+    // before anything is asked for the viewer.
     Step initAppProfileRepository;
     Step initAppAccountRepository;
+    Call keepActiveProfilePerAccount;
     // 5: the home feed is prefetched when the app opens on "/".
     Step initAppHomeRepository;
     Call prefetchHomeFeed;
@@ -94,6 +97,9 @@ struct StartupSlots {
     // the active profile's maturity; quitting saves the playback state first.
     Call revalidateActiveProfileCache;
     Call flushForAppDetach;
+    // What the window says once as it first shows about downloads that start-up found
+    // again after their records could not be read.
+    std::function<std::optional<QString>()> downloadsRepairNotice;
     // The readiness tracker's marks: launch (first thing in the entry point) and the
     // end of the splash.
     Call markLaunch;

@@ -77,6 +77,7 @@ QCoro::Task<void> stepProfiles(StartupSlots &hooks, Context)
 {
     co_await runSlot(hooks.initAppProfileRepository);
     co_await runSlot(hooks.initAppAccountRepository);
+    callSlot(hooks.keepActiveProfilePerAccount);
 }
 
 QCoro::Task<void> stepHome(StartupSlots &hooks, Context)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -183,6 +184,16 @@ RestoredDownloads BackgroundTransferEngine::restoredItems()
         restored.children.append(child);
     }
     return restored;
+}
+
+std::optional<qsizetype> BackgroundTransferEngine::recoveredDownloads() const
+{
+    const auto &recovered = m_downloader.recoveredRecords();
+    if (!recovered)
+        return std::nullopt;
+    return std::count_if(recovered->cbegin(), recovered->cend(), [](const TaskRecord &record) {
+        return record.task.group == kTransferGroup && !restoredMetaDataMap(record.task.metaData).isEmpty();
+    });
 }
 
 void BackgroundTransferEngine::boot(int maxConcurrent)

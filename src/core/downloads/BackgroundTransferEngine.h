@@ -28,6 +28,8 @@ public:
     void updateMetaData(const QString &id, const QString &metaData) override;
     // One record that cannot be read is skipped with a debug line; the others restore.
     RestoredDownloads restoredItems() override;
+    // Subtitle files found again are part of their download, not counted apart.
+    std::optional<qsizetype> recoveredDownloads() const override;
     void boot(int maxConcurrent) override;
     void rehydrate() override;
     void configureNotices(const QString &completedTitle, const QString &failedTitle) override;

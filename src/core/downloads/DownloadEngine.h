@@ -40,6 +40,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> moveToSharedStorage(QString id, QString subdirectory) = 0;
     virtual void updateMetaData(const QString &id, const QString &metaData) = 0;
     virtual RestoredDownloads restoredItems() = 0;
+    // How many downloads came back from their kept copies because the transfer records
+    // could not be read at start; nothing when they read as they should.
+    virtual std::optional<qsizetype> recoveredDownloads() const { return std::nullopt; }
     // Holding-queue limit, tracking, takes up killed tasks, cleans the records and
     // re-announces every complete task with its file path (the path backfill).
     virtual void boot(int maxConcurrent) = 0;

@@ -87,8 +87,8 @@ QCoro::Task<void> DownloadResubmitCoordinator::refresh(QString id, DownloadItem 
         const QString url = co_await std::move(lookup);
         if (alive.expired())
             co_return;
-        if (!isWebUrl(QUrl(url)))
-            throw AppException(QStringLiteral("refreshed address is not a web address"));
+        if (!isSecureWebUrl(QUrl(url)))
+            throw AppException(QStringLiteral("refreshed address is not a secure web address"));
         auto current = m_access.lookup(id);
         const auto found = m_requests.find(id);
         if (!current || found == m_requests.end())
@@ -114,8 +114,8 @@ QCoro::Task<void> DownloadResubmitCoordinator::rebuildRequestAndResubmit(QString
         const QString url = co_await std::move(lookup);
         if (alive.expired())
             co_return;
-        if (!isWebUrl(QUrl(url)))
-            throw AppException(QStringLiteral("download address is not a web address"));
+        if (!isSecureWebUrl(QUrl(url)))
+            throw AppException(QStringLiteral("download address is not a secure web address"));
         const auto current = m_access.lookup(id).value_or(*item);
         EngineDownloadRequest request;
         request.id = id;

@@ -39,7 +39,7 @@ void SubtitleChildCoordinator::enqueueChildren(const DownloadItem &item, const Q
 {
     const SubtitleBundle bundle = SubtitleBundler::plan(tracks, item.id);
     for (const SubtitleTrack &track : bundle.tracks) {
-        if (!isWebUrl(QUrl(track.url)))
+        if (!isSecureWebUrl(QUrl(track.url)))
             continue;
         const QString childId = bundle.childIds.value(track.language);
         const QString filename = safeDownloadPathName(childId);

@@ -40,7 +40,7 @@ QCoro::Task<QString> ManifestUrlProvider::forEnqueue(QString mediaId, QString qu
     auto fetch = source->manifest(mediaId, true);
     const PlaybackManifest manifest = co_await std::move(fetch);
     const auto best = manifest.bestDownloadFor(m_settings.downloadQuality());
-    if (!best || !isWebUrl(best->url))
+    if (!best || !isSecureWebUrl(best->url))
         throw AppException(QStringLiteral("no downloadable rendition for ") + mediaId);
     co_return best->url.toString();
 }
@@ -55,8 +55,8 @@ QCoro::Task<QString> ManifestUrlProvider::refresh(QString mediaId, QString quali
     const QJsonValue url = answer.value(QStringLiteral("url"));
     if (!url.isString() || url.toString().isEmpty())
         throw AppException(QStringLiteral("refresh-url returned no url"));
-    if (!isWebUrl(QUrl(url.toString())))
-        throw AppException(QStringLiteral("refresh-url returned an address that is not a web address"));
+    if (!isSecureWebUrl(QUrl(url.toString())))
+        throw AppException(QStringLiteral("refresh-url returned an address that is not a secure web address"));
     co_return url.toString();
 }
 

@@ -37,7 +37,7 @@ void PlaybackController::refusePlayback(const QString &text, PlaybackErrorCode c
 {
     m_isPlaying = false;
     pauseEngine();
-    m_errors->setMessage(text, code);
+    m_errors->refuse(text, code);
     notify();
 }
 

@@ -23,8 +23,16 @@ void PlaybackErrorCoordinator::setMessage(const QString &message, PlaybackErrorC
     ++m_errorCount;
 }
 
+void PlaybackErrorCoordinator::refuse(const QString &message, PlaybackErrorCode code)
+{
+    m_reloads.advance();
+    m_refusedItem = m_hooks.currentItemId();
+    setMessage(message, code);
+}
+
 void PlaybackErrorCoordinator::clear()
 {
+    m_refusedItem.reset();
     m_message.reset();
     m_kind.reset();
     m_code.reset();
@@ -49,6 +57,9 @@ void PlaybackErrorCoordinator::handleFailure(const PlaybackError &error, const Q
     if (m_hooks.swapOpening && m_hooks.swapOpening())
         return;
     const std::optional<QString> itemId = m_hooks.currentItemId();
+    // Another address of a refused item would be refused as well: nothing is asked again.
+    if (m_refusedItem && m_refusedItem == itemId)
+        return;
     if (m_hooks.isManifestBacked() && m_manifestRetryItem != itemId) {
         m_manifestRetryItem = itemId;
         // The re-resolution reloads the item: the controller's recovery waits for it.

@@ -57,6 +57,10 @@ public:
 
     // Holds a failure the controller detected itself. Does not notify: the caller does.
     void setMessage(const QString &message, PlaybackErrorCode code = PlaybackErrorCode::unknown);
+    // The service refused the current item: its text is held, a reload still waiting is
+    // cancelled, and the engine's failures of the item are not retried until the next
+    // load clears the text. Does not notify: the caller does.
+    void refuse(const QString &message, PlaybackErrorCode code);
     // Drops the held text (at every load of the current item). The counters stay, and
     // an automatic reload still waiting for its pause is cancelled: this load replaces it.
     void clear();
@@ -97,6 +101,7 @@ private:
     std::optional<PlaybackErrorKind> m_kind;
     std::optional<PlaybackErrorCode> m_code;
     std::optional<QString> m_manifestRetryItem;
+    std::optional<QString> m_refusedItem;
     std::optional<QString> m_retryItem;
     int m_retryCount = 0;
     int m_errorCount = 0;

@@ -26,26 +26,48 @@ QString JsonFileKeyValueStore::defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
 }
 
-void JsonFileKeyValueStore::load()
+std::optional<QJsonObject> JsonFileKeyValueStore::readObject(const QString &path)
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "preferences: cannot read" << m_path << file.errorString();
-        return;
+        qWarning() << "preferences: cannot read" << path << file.errorString();
+        return std::nullopt;
     }
     QJsonParseError error{};
     const auto document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        const QString aside = m_path + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        QFile::rename(m_path, aside);
-        qWarning() << "preferences: unreadable file moved to" << aside;
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+void JsonFileKeyValueStore::load()
+{
+    if (!QFile::exists(m_path))
+        return;
+    if (const auto stored = readObject(m_path)) {
+        values() = *stored;
+        // The copy a damaged file falls back to.
+        QSaveFile copy(lastGoodPath());
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(*stored).toJson(QJsonDocument::Compact)) < 0
+            || !copy.commit()) {
+            qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << copy.errorString();
+        }
         return;
     }
-    values() = document.object();
+    const QString aside = m_path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(m_path, aside);
+    if (const auto lastGood = QFile::exists(lastGoodPath()) ? readObject(lastGoodPath()) : std::nullopt) {
+        values() = *lastGood;
+        m_loadOutcome = LoadOutcome::restoredFromLastGood;
+        qWarning() << "preferences: unreadable file moved to" << aside << "; restored from" << lastGoodPath();
+    } else {
+        m_loadOutcome = LoadOutcome::reset;
+        qWarning() << "preferences: unreadable file moved to" << aside << "; no good copy to restore";
+    }
+    // The restored (or empty) values replace the damaged file at once.
+    m_dirty = true;
+    flush();
 }
 
 void JsonFileKeyValueStore::setValue(const QString &key, const QJsonValue &value)
@@ -93,6 +115,13 @@ bool JsonFileKeyValueStore::flush()
     }
     m_dirty = false;
     return true;
+}
+
+JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome()
+{
+    if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
+        return file->loadOutcome();
+    return JsonFileKeyValueStore::LoadOutcome::loaded;
 }
 
 bool flushAppPreferences()

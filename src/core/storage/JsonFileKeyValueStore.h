@@ -9,11 +9,15 @@ namespace zel {
 
 // Preferences kept as one JSON object in a file. Changes made during one turn of the
 // event loop are written together, through a temporary file that replaces the old one,
-// so a crash leaves either the old or the new contents. An unreadable file is kept
-// aside (".corrupt") rather than overwritten, and the store starts empty.
+// so a crash leaves either the old or the new contents. After each successful load the
+// file is copied (".last-good", atomically as well). An unreadable file is kept aside
+// (".corrupt") rather than overwritten, and the store starts from the last good copy,
+// or empty when there is none that reads.
 class JsonFileKeyValueStore final : public QObject, public MemoryKeyValueStore {
     Q_OBJECT
 public:
+    enum class LoadOutcome { loaded, restoredFromLastGood, reset };
+
     explicit JsonFileKeyValueStore(QString path, QObject *parent = nullptr);
     ~JsonFileKeyValueStore() override;
 
@@ -25,15 +29,21 @@ public:
     // Writes pending changes now; answers false when the file could not be written.
     bool flush();
     const QString &path() const { return m_path; }
+    QString lastGoodPath() const { return m_path + QStringLiteral(".last-good"); }
+    // How the file read at construction: the user is told when it was not.
+    LoadOutcome loadOutcome() const { return m_loadOutcome; }
 
     // The default location: "preferences.json" in the application's config folder.
     static QString defaultPath();
 
 private:
     void load();
+    // The object in the file, or nothing when it cannot be read as one.
+    static std::optional<QJsonObject> readObject(const QString &path);
     void scheduleWrite();
 
     QString m_path;
+    LoadOutcome m_loadOutcome = LoadOutcome::loaded;
     QTimer m_writeTimer;
     bool m_dirty = false;
 };
@@ -41,5 +51,7 @@ private:
 // Writes the process preferences now when they live in a file (not in tests' memory
 // stores); answers false when the file could not be written.
 bool flushAppPreferences();
+// How the process preferences loaded (always "loaded" for tests' memory stores).
+JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome();
 
 }

@@ -1,4 +1,5 @@
-#include "SecureStore.h"
+#include "CachingSecureStore.h"
+#include "KeyValueStore.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
@@ -26,21 +27,14 @@ KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
-    if (const auto known = m_known.constFind(key); known != m_known.constEnd())
-        co_return *known;
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
-    const quint64 changesBefore = m_changes;
     co_await runJob(&job);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+    if (job.error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (job.error() != QKeychain::NoError)
         throw SecureStoreException(describe(job));
-    std::optional<QString> value;
-    if (job.error() == QKeychain::NoError)
-        value = job.textData();
-    // A write or removal that began meanwhile knows better than this answer.
-    if (m_changes == changesBefore)
-        m_known.insert(key, value);
-    co_return value;
+    co_return job.textData();
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
@@ -48,25 +42,18 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
-    // Unknown until the keychain answers: a read meanwhile asks the keychain itself.
-    m_known.remove(key);
-    ++m_changes;
     co_await runJob(&job);
     if (job.error() != QKeychain::NoError)
         throw SecureStoreException(describe(job));
-    m_known.insert(key, value);
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key)
 {
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
-    m_known.remove(key);
-    ++m_changes;
     co_await runJob(&job);
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
         throw SecureStoreException(describe(job));
-    m_known.insert(key, std::nullopt);
 }
 
 namespace {
@@ -77,7 +64,8 @@ SecureStore &appSecureStore()
 {
     if (g_override)
         return *g_override;
-    static KeychainSecureStore store(QStringLiteral("zelvanta"));
+    static CachingSecureStore store(std::make_unique<KeychainSecureStore>(QStringLiteral("zelvanta")),
+                                    []() -> KeyValueStore & { return appPreferences(); });
     return store;
 }
 

@@ -44,11 +44,9 @@ private:
     bool m_failing = false;
 };
 
-// The system keychain through QtKeychain (Secret Service on Linux). Never falls back
-// to storing secrets as plain text. An entry is asked of the keychain once per process:
-// this process alone owns the entries, and the session is read before every request
-// (each keychain lookup costs a round trip, and the system library keeps some memory of
-// every one for good).
+// The system keychain through QtKeychain (Secret Service on Linux), asked on every call.
+// Never falls back to storing secrets as plain text. The process reaches it through a
+// CachingSecureStore.
 class KeychainSecureStore final : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service);
@@ -58,10 +56,6 @@ public:
 
 private:
     QString m_service;
-    // What the keychain holds, as far as this process has read or written it; an empty
-    // optional is a known absence. A failed call leaves the entry unknown.
-    QHash<QString, std::optional<QString>> m_known;
-    quint64 m_changes = 0; // writes and removals begun
 };
 
 SecureStore &appSecureStore();

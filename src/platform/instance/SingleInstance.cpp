@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -50,7 +51,16 @@ QString SingleInstance::storesName()
 
 QString SingleInstance::defaultRuntimeDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString system = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!system.isEmpty())
+        return system;
+    // Qt names none when XDG_RUNTIME_DIR is unset and its stand-in under the temporary
+    // folder belongs to someone else: a folder of this user's own takes its place.
+    const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                            .filePath(QStringLiteral("runtime"));
+    if (QDir().mkpath(own))
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return own;
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList &arguments)

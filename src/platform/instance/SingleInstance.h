@@ -37,6 +37,8 @@ public:
     // The name of the stores in the default configuration and data folders (the
     // application's names must be set).
     static QString storesName();
+    // The user's runtime folder, or "runtime" in the application's data folder (owner
+    // only) when the system offers none that is this user's alone.
     static QString defaultRuntimeDirectory();
 
 signals:

@@ -7,6 +7,7 @@
 #include "TransferWorker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
         m_options.databasePath = QDir(m_options.baseDirectory).filePath(QStringLiteral("zel_downloads.db"));
     QDir().mkpath(QFileInfo(m_options.databasePath).absolutePath());
     m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath);
+    checkFinishedFiles();
 
     m_worker = new TransferWorker;
     m_worker->moveToThread(&m_thread);
@@ -97,6 +99,11 @@ FileDownloader::~FileDownloader()
 QString FileDownloader::directoryOf(const TransferTask &task) const
 {
     return QDir(m_options.baseDirectory).filePath(task.directory);
+}
+
+QString FileDownloader::partPathOf(const TransferTask &task) const
+{
+    return QDir(directoryOf(task)).filePath(task.filename + QStringLiteral(".part"));
 }
 
 QString FileDownloader::filePath(const TransferTask &task) const
@@ -126,7 +133,7 @@ bool FileDownloader::enqueue(const TransferTask &task)
     // A task handed over again (a fresh address for the same file) resumes from its
     // partial file; If-Range with the kept validator makes the server send it whole if
     // the content changed.
-    const QString part = QDir(directoryOf(task)).filePath(task.filename + QStringLiteral(".part"));
+    const QString part = partPathOf(task);
     if (const auto previous = m_db->record(task.taskId);
         previous && previous->task.directory == task.directory && previous->task.filename == task.filename
         && QFileInfo(part).isFile()) {
@@ -175,7 +182,7 @@ void FileDownloader::startFetch(Active &active)
     setStatus(active, TransferStatus::running);
     const QString directory = directoryOf(active.record.task);
     const QString finalPath = QDir(directory).filePath(active.record.task.filename);
-    const TransferJob job{active.runId, QUrl(active.record.task.url), finalPath + QStringLiteral(".part"), finalPath,
+    const TransferJob job{active.runId, QUrl(active.record.task.url), partPathOf(active.record.task), finalPath,
                           active.record.validator, active.record.expectedFileSize};
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->start(job); }, Qt::QueuedConnection);
 }
@@ -251,7 +258,7 @@ void FileDownloader::onFinished(const QString &runId, const TransferOutcome &out
     }
     case Kind::partialRejected:
         // The partial file is not part of what the server serves now: fetch it whole.
-        QFile::remove(QDir(directoryOf(active->record.task)).filePath(active->record.task.filename + QStringLiteral(".part")));
+        QFile::remove(partPathOf(active->record.task));
         active->record.validator.clear();
         active->record.progress = 0;
         startFetch(*active);
@@ -265,6 +272,9 @@ void FileDownloader::onFinished(const QString &runId, const TransferOutcome &out
         retryOrFail(*active, 0, outcome.description, true);
         break;
     case Kind::storageError:
+        // What was written so far only keeps the disk full; the worker has let go of it.
+        QFile::remove(partPathOf(active->record.task));
+        active->record.validator.clear();
         retryOrFail(*active, 0, outcome.description, false);
         break;
     }
@@ -328,7 +338,7 @@ bool FileDownloader::cancel(const QString &taskId)
     m_active.erase(found);
     stopFetch(*active);
     active->retryTimer.reset();
-    const QString part = QDir(directoryOf(active->record.task)).filePath(active->record.task.filename + QStringLiteral(".part"));
+    const QString part = partPathOf(active->record.task);
     // The worker lets go of the file before it handles anything queued after the abort.
     QMetaObject::invokeMethod(m_worker, [part] { QFile::remove(part); }, Qt::QueuedConnection);
     active->record.validator.clear();
@@ -390,6 +400,30 @@ void FileDownloader::rescheduleKilledTasks()
             setStatus(*active, TransferStatus::enqueued);
     }
     schedule();
+}
+
+void FileDownloader::checkFinishedFiles()
+{
+    for (TaskRecord record : m_db->allRecords()) {
+        if (record.status != TransferStatus::complete)
+            continue;
+        const QFileInfo file(filePath(record.task));
+        const bool whole = file.isFile() && (record.expectedFileSize < 0 || file.size() == record.expectedFileSize);
+        if (whole)
+            continue;
+        // Downloading it again is the user's choice: the row says it failed.
+        qWarning().noquote() << "transfer records: the finished file" << file.filePath()
+                             << (file.isFile() ? "has another size than it was downloaded with" : "is gone");
+        record.status = TransferStatus::failed;
+        record.exception = TransferException{0, file.isFile() ? QStringLiteral("file size differs")
+                                                              : QStringLiteral("file missing")};
+        m_db->store(record);
+    }
+}
+
+const std::optional<QList<TaskRecord>> &FileDownloader::recoveredRecords() const
+{
+    return m_db->recovered();
 }
 
 bool FileDownloader::finishedBeforeTheStop(const TaskRecord &record)

@@ -75,6 +75,10 @@ public:
     void configureNotices(const QString &completeTitle, const QString &failedTitle, const QString &body);
     void setNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }
 
+    // The task records found again from their copies when the record database could not
+    // be read (it was set aside) or had lost them; nothing when it read as it should.
+    const std::optional<QList<TaskRecord>> &recoveredRecords() const;
+
     const QString &baseDirectory() const { return m_options.baseDirectory; }
     const QString &sharedDirectory() const { return m_options.sharedDirectory; }
 
@@ -100,8 +104,11 @@ private:
     void retryOrFail(Active &active, int httpStatus, const QString &description, bool retryable);
     void notice(const TaskRecord &record, bool completed);
     QString directoryOf(const TransferTask &task) const;
+    QString partPathOf(const TransferTask &task) const;
     bool canRunNow(const TaskRecord &record) const;
     bool finishedBeforeTheStop(const TaskRecord &record);
+    // A complete record whose file is gone or has another size becomes a failed one.
+    void checkFinishedFiles();
 
     Options m_options;
     std::unique_ptr<TaskRecordDatabase> m_db;

@@ -2,10 +2,14 @@
 
 #include <QAtomicInteger>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 
 namespace zel {
 
@@ -25,42 +29,170 @@ bool runTaskRecordStatement(QSqlQuery &query, const QString &what)
     return false;
 }
 
+// How long one statement waits for another program's lock, and how often opening is
+// tried again while the file stays locked.
+constexpr int kBusyTimeoutMs = 2'000;
+constexpr int kLockedOpenAttempts = 5;
+
+// SQLite's primary result codes (the low byte of an extended one).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+int sqliteResultCode(const QSqlError &error) { return error.nativeErrorCode().toInt() & 0xff; }
+
+bool isLockError(const QSqlError &error)
+{
+    const int code = sqliteResultCode(error);
+    return code == kSqliteBusy || code == kSqliteLocked;
 }
 
-TaskRecordDatabase::TaskRecordDatabase(const QString &filePath) : m_connection(nextTaskRecordConnectionName())
+QString taskRecordCopiesFolder(const QString &databasePath)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(filePath);
-    if (!db.open()) {
-        qDebug().noquote() << "transfer records: cannot open the database:" << db.lastError().text();
+    const QFileInfo database(databasePath);
+    return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral("_records"));
+}
+
+}
+
+TaskRecordDatabase::TaskRecordDatabase(const QString &filePath)
+    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath))
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    Opening opening = open();
+    for (int attempt = 1; opening == Opening::locked && attempt < kLockedOpenAttempts; ++attempt) {
+        qWarning().noquote() << "transfer records:" << m_path << "is locked by another program; trying again";
+        close();
+        opening = open();
+    }
+    if (opening == Opening::damaged) {
+        close();
+        setAside();
+        m_recovered = QList<TaskRecord>();
+        opening = open();
+    }
+    m_open = opening == Opening::opened;
+    if (!m_open) {
+        qWarning().noquote() << "transfer records: cannot use" << m_path
+                             << (opening == Opening::locked ? "while another program holds it locked" : "");
+        close();
         return;
     }
-    QSqlQuery query(db);
-    // WAL with full sync: a killed process leaves the last committed record readable.
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    query.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS task_records ("
-                                 "task_id TEXT PRIMARY KEY, task_group TEXT NOT NULL, "
-                                 "enqueue_order INTEGER NOT NULL, record TEXT NOT NULL)"));
-    m_open = runTaskRecordStatement(query, QStringLiteral("creating the table"));
-    // Every enqueue asks for the highest order: without an index that reads the whole table.
-    query.prepare(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)"));
-    m_open = m_open && runTaskRecordStatement(query, QStringLiteral("creating the order index"));
+    recoverFromCopies();
 }
 
 TaskRecordDatabase::~TaskRecordDatabase()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.close();
-    }
+    close();
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool TaskRecordDatabase::store(const TaskRecord &record)
+TaskRecordDatabase::Opening TaskRecordDatabase::open()
 {
-    if (!m_open)
-        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    const auto failure = [&](const QSqlError &error, bool damagedOtherwise) {
+        qWarning().noquote() << "transfer records:" << m_path << error.text();
+        if (isLockError(error))
+            return Opening::locked;
+        const int code = sqliteResultCode(error);
+        return damagedOtherwise || code == kSqliteCorrupt || code == kSqliteNotADatabase ? Opening::damaged
+                                                                                         : Opening::failed;
+    };
+    if (!db.open())
+        return failure(db.lastError(), false);
+    QSqlQuery query(db);
+    // Read-only checks first: a file set aside must be kept as it was found.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        return failure(query.lastError(), false);
+    if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
+        qWarning().noquote() << "transfer records:" << m_path << "fails its check:" << query.value(0).toString();
+        return Opening::damaged;
+    }
+    query.finish();
+    // Another program's database, or a table of ours with other columns, is not ours to change.
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        return failure(query.lastError(), false);
+    bool hasTable = false;
+    while (query.next()) {
+        if (query.value(0).toString() != QLatin1String("task_records"))
+            return failure(QSqlError(QString(), QStringLiteral("holds other tables")), true);
+        hasTable = true;
+    }
+    if (hasTable
+        && !query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
+        return failure(query.lastError(), true);
+    // WAL with full sync: a killed process leaves the last committed record readable.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return failure(query.lastError(), false);
+    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS task_records ("
+                                   "task_id TEXT PRIMARY KEY, task_group TEXT NOT NULL, "
+                                   "enqueue_order INTEGER NOT NULL, record TEXT NOT NULL)")))
+        return failure(query.lastError(), false);
+    // Every enqueue asks for the highest order: without an index that reads the whole table.
+    if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
+        return failure(query.lastError(), false);
+    return Opening::opened;
+}
+
+void TaskRecordDatabase::close()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.close();
+}
+
+void TaskRecordDatabase::setAside()
+{
+    // Kept for whoever wants to look into it; only the newest damaged file is kept.
+    const QString aside = m_path + QStringLiteral(".corrupt");
+    for (const QString &suffix : {QStringLiteral(""), QStringLiteral("-wal")}) {
+        QFile::remove(aside + suffix);
+        if (QFile::exists(m_path + suffix) && !QFile::rename(m_path + suffix, aside + suffix))
+            qWarning().noquote() << "transfer records: cannot set" << m_path + suffix << "aside";
+    }
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    qWarning().noquote() << "transfer records: the damaged" << m_path << "was set aside as" << aside;
+}
+
+void TaskRecordDatabase::recoverFromCopies()
+{
+    QSet<QString> present;
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection));
+        query.prepare(QStringLiteral("SELECT task_id FROM task_records"));
+        if (!runTaskRecordStatement(query, QStringLiteral("reading the ids")))
+            return;
+        while (query.next())
+            present.insert(query.value(0).toString());
+    }
+    QList<TaskRecord> missing;
+    QSet<QString> copied;
+    for (const TaskRecord &copy : m_mirror.all()) {
+        copied.insert(copy.task.taskId);
+        if (!present.contains(copy.task.taskId) && insert(copy))
+            missing.append(copy);
+    }
+    // Records written before copies were kept get theirs now.
+    if (copied.size() < present.size()) {
+        for (const TaskRecord &record : allRecords()) {
+            if (!copied.contains(record.task.taskId))
+                m_mirror.keep(record);
+        }
+    }
+    // Copies outlive their records only when the file lost them.
+    if (missing.isEmpty() && !m_recovered)
+        return;
+    if (!m_recovered)
+        m_recovered = QList<TaskRecord>();
+    m_recovered->append(missing);
+    qWarning().noquote() << "transfer records:" << missing.size() << "records found again in" << m_mirror.folder();
+}
+
+bool TaskRecordDatabase::insert(const TaskRecord &record)
+{
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO task_records (task_id, task_group, enqueue_order, record) "
                                  "VALUES (?, ?, ?, ?)"));
@@ -71,6 +203,13 @@ bool TaskRecordDatabase::store(const TaskRecord &record)
     return runTaskRecordStatement(query, QStringLiteral("storing a record"));
 }
 
+bool TaskRecordDatabase::store(const TaskRecord &record)
+{
+    if (!m_open || !insert(record))
+        return false;
+    m_mirror.keep(record);
+    return true;
+}
 std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId) const
 {
     const QList<TaskRecord> found = select(QStringLiteral("task_id"), taskId);
@@ -120,6 +259,8 @@ bool TaskRecordDatabase::remove(const QString &taskId)
 {
     if (!m_open)
         return false;
+    // The copy goes first: a copy without its record would bring a removed task back.
+    m_mirror.forget(taskId);
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("DELETE FROM task_records WHERE task_id = ?"));
     query.addBindValue(taskId);

@@ -2,6 +2,7 @@
 
 #include "base/UrlScrubber.h"
 #include "base/WebUrl.h"
+#include "ContentRange.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,16 +24,15 @@ namespace {
 constexpr int kTransferStallTimeoutMs = 60'000;
 constexpr qint64 kProgressStepBytes = 512 * 1024;
 
-// "bytes 100-199/1000" → (100, 1000); "bytes */1000" → (-1, 1000); missing parts -1.
-std::pair<qint64, qint64> parseTransferContentRange(const QByteArray &header)
+// What the answer says identifies its content: a strong ETag, else Last-Modified.
+QString answerValidator(const QNetworkReply &reply)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes\s+(?:(\d+)-\d+|\*)/(\d+|\*)\s*$)"));
-    const auto match = pattern.match(QString::fromLatin1(header));
-    if (!match.hasMatch())
-        return {-1, -1};
-    const qint64 start = match.captured(1).isEmpty() ? -1 : match.captured(1).toLongLong();
-    const qint64 total = match.captured(2) == QLatin1String("*") ? -1 : match.captured(2).toLongLong();
-    return {start, total};
+    QString validator = QString::fromLatin1(reply.rawHeader("ETag"));
+    if (validator.startsWith(QLatin1String("W/")))
+        validator.clear(); // weak validators cannot guard a byte range
+    if (validator.isEmpty())
+        validator = QString::fromLatin1(reply.rawHeader("Last-Modified"));
+    return validator;
 }
 
 // A fetch of from may follow a redirect to a web address, but never from https down
@@ -129,7 +128,8 @@ void TransferWorker::start(const TransferJob &job)
     }
     QNetworkReply *reply = m_network->get(request);
     run->reply = reply;
-    reply->setReadBufferSize(kReadBufferBytes);
+    // No cap on the reply's buffer: with one, what the server sent before it closed the
+    // connection is dropped, and a file received whole is resumed as if it were not.
     connect(reply, &QNetworkReply::redirected, this, [run, reply](const QUrl &target) {
         if (isAllowedTransferRedirect(run->currentUrl, target)) {
             run->currentUrl = target;
@@ -160,8 +160,8 @@ void TransferWorker::onHeaders(Running &run)
     if (run.accepted || run.earlyOutcome || status == 0 || (status >= 300 && status < 400))
         return;
     if (status == 416) {
-        const auto [start, total] = parseTransferContentRange(reply->rawHeader("Content-Range"));
-        const qint64 whole = total >= 0 ? total : run.job.expectedSize;
+        const auto range = parseContentRange(reply->rawHeader("Content-Range"));
+        const qint64 whole = range && range->total >= 0 ? range->total : run.job.expectedSize;
         const qint64 existing = QFileInfo(run.job.partPath).size();
         if (run.resumeFrom > 0 && whole > 0 && existing == whole) {
             run.total = whole;
@@ -181,15 +181,26 @@ void TransferWorker::onHeaders(Running &run)
     const bool hasLength = reply->header(QNetworkRequest::ContentLengthHeader).isValid();
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (status == 206) {
-        const auto [start, total] = parseTransferContentRange(reply->rawHeader("Content-Range"));
-        if (start != run.resumeFrom) {
+        const auto range = parseContentRange(reply->rawHeader("Content-Range"));
+        if (!range || range->first != run.resumeFrom) {
             // A range we did not ask for: nothing here can be trusted.
             run.earlyOutcome = TransferOutcome{TransferOutcome::Kind::partialRejected, 206,
                                                QStringLiteral("the server answered another range"), {}, 0};
             reply->abort();
             return;
         }
-        run.total = total;
+        // A server that honours Range but not If-Range sends the rest of whatever it
+        // serves now: only the same validator and the same whole size prove the partial
+        // file is the start of it.
+        if (run.resumeFrom > 0
+            && (answerValidator(*reply) != run.job.validator
+                || (run.job.expectedSize >= 0 && range->total != run.job.expectedSize))) {
+            run.earlyOutcome = TransferOutcome{TransferOutcome::Kind::partialRejected, 206,
+                                               QStringLiteral("the server answered another version"), {}, 0};
+            reply->abort();
+            return;
+        }
+        run.total = range->total;
         run.received = run.resumeFrom;
         mode |= QIODevice::Append;
     } else {
@@ -205,12 +216,7 @@ void TransferWorker::onHeaders(Running &run)
         return;
     }
     run.accepted = true;
-    QString validator = QString::fromLatin1(reply->rawHeader("ETag"));
-    if (validator.startsWith(QLatin1String("W/")))
-        validator.clear(); // weak validators cannot guard a byte range
-    if (validator.isEmpty())
-        validator = QString::fromLatin1(reply->rawHeader("Last-Modified"));
-    emit responseStarted(run.job.runId, run.total, validator);
+    emit responseStarted(run.job.runId, run.total, answerValidator(*reply));
 }
 
 void TransferWorker::onReadyRead(Running &run)

@@ -58,6 +58,7 @@ class ScriptedResolution final : public QObject {
     Q_OBJECT
 public:
     int calls = 0;
+    int ended = 0; // resolutions that have returned their outcome
     DomainFailedCallback onDomainFailed;
     std::optional<CancellationToken> token;
 
@@ -88,6 +89,7 @@ public:
         QObject::connect(token.notifier(), &CancellationNotifier::cancelled, &script,
                          [&script] { script.finish(BootstrapResolutionCancelled{}); });
         co_await qCoro(&script, &ScriptedResolution::finished);
+        ++script.ended;
         co_return script.outcome();
     }
 
@@ -258,7 +260,8 @@ private slots:
         QCOMPARE(ApiConfig::remoteBaseUrl(), onBrandDomain(QStringLiteral("https://eu.api.")) + QStringLiteral("/api/v1"));
         QVERIFY(ApiConfig::isResolved());
         QCOMPARE(f.events.count(QStringLiteral("bootstrap_completed")), 0);
-        QTest::qWait(10); // the cancelled resolution ends now; nothing may follow
+        QTRY_COMPARE(f.script.ended, 1); // the cancelled resolution ends; nothing may follow
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(f.states.size(), 2);
     }
 
@@ -405,10 +408,11 @@ private slots:
         f.controller->dispose();
         QVERIFY(f.script.token->isCancelled());
         f.script.onDomainFailed(0);
-        QTest::qWait(10);
+        QTRY_COMPARE(f.script.ended, 1);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(f.states, QStringList{"resolving(false,false)"});
         f.controller.reset(); // a resumption after destruction must not touch it
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents();
     }
 
     void theDesktopInstallerOnlyHandsHttpsLinksToTheBrowser()

@@ -209,6 +209,13 @@ private slots:
         QCOMPARE(fa.detailDownloadingTrackCount(3), QStringLiteral("در حال دانلود ۳ آهنگ"));
         QCOMPARE(fa.detailDownloadBatchPartialFailed(2), QStringLiteral("۲ دانلود شروع نشد"));
         QCOMPARE(fa.settingsAutoDeleteWatchedDays(30), QStringLiteral("۳۰ روز"));
+
+        // Counted whole, not in the compact form: every download found again is there.
+        QCOMPARE(en.downloadsRecovered(1),
+                 QStringLiteral("Your downloads list could not be read; 1 download was found again."));
+        QCOMPARE(en.downloadsRecovered(1'200),
+                 QStringLiteral("Your downloads list could not be read; 1,200 downloads were found again."));
+        QCOMPARE(fa.downloadsRecovered(12), QStringLiteral("فهرست دانلودهای شما خوانده نشد؛ ۱۲ دانلود دوباره پیدا شد."));
     }
 
     void messagesWithArguments()
@@ -263,6 +270,8 @@ private slots:
         QTest::newRow("explore sections") << QString(fa.exploreTabsLabel) << QStringLiteral("بخش\u200cهای کاوش");
         QTest::newRow("downloaded") << QString(fa.libraryCategoryDownloaded) << QStringLiteral("دانلودشده\u200cها");
         QTest::newRow("updated") << QString(fa.accountEditSaved) << QStringLiteral("پروفایل به\u200cروز شد");
+        QTest::newRow("settings reset") << QString(fa.settingsReadFailedReset)
+                                        << QStringLiteral("تنظیمات شما خوانده نشد و به حالت پیش\u200cفرض برگشت.");
         QTest::newRow("verb prefix") << QString(fa.authDemoNoteEmail)
                                      << QStringLiteral("نسخه نمایشی — هیچ ایمیلی ارسال نمی\u200cشود.");
     }

@@ -1,6 +1,8 @@
+// test-needs: mpv
 // libmpv-specific behaviour on real media: served over loopback HTTP with ranges,
 // failures and their classification, buffering, subtitles and property reads.
 #include "HeadlessMpv.h"
+#include "LoopbackCertificate.h"
 #include "LoopbackServer.h"
 #include "MediaFixtures.h"
 #include "core/playback/engine/MpvEngine.h"
@@ -16,6 +18,14 @@
 using namespace zel;
 using namespace std::chrono_literals;
 using Duration = PlaybackEngine::Duration;
+
+namespace {
+
+// libmpv plays in real time, which a busy machine may let fall far behind: a wait on the
+// player's reports only ends a hang.
+constexpr int kPlayerWaitMs = 30'000;
+
+}
 
 class MpvEngineTest : public QObject {
     Q_OBJECT
@@ -45,8 +55,8 @@ private slots:
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(audioAt("/a.ogg", Duration::zero()), Duration::zero()));
         QCOMPARE(m_engine->durationListenable().value(), Duration::zero()); // until the player reports it
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), kPlayerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, kPlayerWaitMs);
         QVERIFY(m_server->requests().constFirst().hasHeader("Range"));
     }
 
@@ -56,7 +66,7 @@ private slots:
     {
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 100ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 100ms, kPlayerWaitMs);
         QStringList threads;
         for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
@@ -78,19 +88,19 @@ private slots:
         QCOMPARE(m_engine->readProperty("pause"), std::nullopt);
 
         QCoro::waitFor(m_engine->seek(2s));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->durationListenable().value(), Duration(3s), kPlayerWaitMs);
         QVERIFY(std::abs(m_engine->readProperty("time-pos").value_or(QString()).toDouble() - 2.0) < 0.1);
         QCoro::waitFor(m_engine->play());
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 2200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 2200ms, kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("no-such-property"), std::nullopt);
 
         MpvEngine another(test::headlessMpvOptions());
         QCoro::waitFor(another.load(MediaSource(QUrl::fromLocalFile(m_media.audioFile()), std::nullopt, Duration::zero()),
                                     Duration::zero()));
-        QTRY_COMPARE_WITH_TIMEOUT(another.durationListenable().value(), Duration(3s), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(another.durationListenable().value(), Duration(3s), kPlayerWaitMs);
         QCOMPARE(another.readProperty("pause"), QStringLiteral("yes"));
     }
 
@@ -99,7 +109,7 @@ private slots:
     {
         QCoro::waitFor(m_engine->load(localAudio(), 1s));
         QCoro::waitFor(m_engine->play());
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1200ms, kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("pause"), QStringLiteral("no"));
     }
 
@@ -111,6 +121,7 @@ private slots:
         QTest::newRow("refused port") << "refused" << PlaybackErrorCode::network;
         QTest::newRow("corrupt file") << "corrupt" << PlaybackErrorCode::unsupportedContainer;
         QTest::newRow("other scheme") << "scheme" << PlaybackErrorCode::unsupportedContainer;
+        QTest::newRow("plain http off the machine") << "remote" << PlaybackErrorCode::unsupportedContainer;
         QTest::newRow("empty address") << "empty" << PlaybackErrorCode::unsupportedContainer;
     }
     void failuresAreClassified()
@@ -123,6 +134,8 @@ private slots:
             url.setPort(closedPort());
         if (how == u"scheme")
             url.setScheme(QStringLiteral("ftp"));
+        if (how == u"remote")
+            url.setHost(QStringLiteral("media.example"));
         url.setQuery(QStringLiteral("sig=s3cret&exp=1"));
         if (how == u"empty")
             url.clear();
@@ -130,13 +143,75 @@ private slots:
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
-        QVERIFY(errors.wait(3000));
+        QVERIFY(errors.wait(kPlayerWaitMs));
         const auto error = errors.constFirst().constFirst().value<PlaybackError>();
         QVERIFY2(error.code == code, qPrintable(error.message));
         QCOMPARE(error.kind, PlaybackErrorKind::transient);
         QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
         QVERIFY(!m_engine->bufferingListenable().value());
-        QTest::qWait(200);
+        // libmpv answers the pause after every event it queued before it: a second report
+        // of the failure would have come by then.
+        QCoro::waitFor(m_engine->pause());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(errors.count(), 1);
+    }
+
+    // Media over https plays only from a server whose certificate the engine trusts, and
+    // only while it stays on https: a redirect down to plain http stops the source.
+    void httpsNeedsATrustedCertificateAndNoDowngrade_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("redirectTo");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("trusted certificate") << true << QString() << true;
+        QTest::newRow("untrusted certificate") << false << QString() << false;
+        QTest::newRow("redirect within https") << true << "https" << true;
+        QTest::newRow("redirect to http") << true << "http" << false;
+    }
+    void httpsNeedsATrustedCertificateAndNoDowngrade()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(QString, redirectTo);
+        QFETCH(bool, plays);
+        const test::LoopbackCertificate certificate;
+        QVERIFY(certificate.isValid());
+        test::LoopbackServer secure(certificate.serverConfiguration());
+        secure.serveFile("/a.ogg", m_media.audioFile());
+        m_server->serveFile("/a.ogg", m_media.audioFile());
+        const QUrl target = (redirectTo == u"http" ? m_server->baseUrl() : secure.baseUrl()).resolved(QUrl("/a.ogg"));
+        secure.route("/moved.ogg", [target](const test::RecordedRequest &) {
+            test::ScriptedResponse moved = test::ScriptedResponse::withStatus(302);
+            moved.headers = {{"Location", target.toEncoded()}};
+            return moved;
+        });
+        QList<MpvEngine::Option> options = test::headlessMpvOptions();
+        if (trusted)
+            options.append({"tls-ca-file", QFile::encodeName(certificate.certificatePath())});
+        m_engine = std::make_unique<MpvEngine>(options);
+
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        const QUrl url = secure.baseUrl().resolved(QUrl(redirectTo.isEmpty() ? "/a.ogg" : "/moved.ogg?sig=s3cret"));
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCoro::waitFor(m_engine->play());
+        QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
+        if (plays) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 5000);
+            QCOMPARE(errors.count(), 0);
+            return;
+        }
+        QVERIFY(errors.wait(5000));
+        const auto error = errors.constFirst().constFirst().value<PlaybackError>();
+        QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
+        if (redirectTo == u"http") {
+            QVERIFY2(error.message.contains(u"plain http"), qPrintable(error.message));
+            QCOMPARE(m_server->count("/a.ogg") > 0, true); // the redirect was followed, then refused
+        } else {
+            QCOMPARE(secure.count("/a.ogg"), 0); // nothing was asked over the untrusted connection
+        }
+        // The source stays stopped: no position, no buffering, no second error.
+        QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
+        QVERIFY(!m_engine->bufferingListenable().value());
+        QCOMPARE(m_engine->readProperty("idle-active"), QStringLiteral("yes"));
         QCOMPARE(errors.count(), 1);
     }
 
@@ -145,7 +220,7 @@ private slots:
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(MediaSource(QUrl::fromLocalFile(m_media.audioFile()), QUrl(), 3s), Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCOMPARE(errors.count(), 0);
     }
 
@@ -157,7 +232,7 @@ private slots:
         QCoro::waitFor(m_engine->play());
         m_engine->load(audioAt("/missing.ogg", Duration::zero()), Duration::zero());
         QCoro::waitFor(m_engine->load(localAudio(), 2500ms));
-        QVERIFY(completed.wait(3000));
+        QVERIFY(completed.wait(kPlayerWaitMs));
         QCOMPARE(errors.count(), 0);
     }
 
@@ -169,11 +244,11 @@ private slots:
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero()));
         QVERIFY(m_engine->bufferingListenable().value());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->count("/slow.ogg") > 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count("/slow.ogg") > 0, kPlayerWaitMs);
         QVERIFY(m_engine->bufferingListenable().value());
         QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->bufferingListenable().value(), kPlayerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCOMPARE(errors.count(), 0);
     }
 
@@ -183,18 +258,18 @@ private slots:
         m_server->serveFile("/slow.ogg", m_media.audioFile(), 400);
         m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero());
         QCoro::waitFor(m_engine->seek(2s));
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, kPlayerWaitMs);
     }
 
     void sourceWithoutAddressStops()
     {
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(localAudio(), Duration::zero()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 200ms, kPlayerWaitMs);
         QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, std::nullopt, 42s), 5s));
         QCOMPARE(m_engine->positionListenable().value(), Duration(5s));
         QCOMPARE(m_engine->durationListenable().value(), Duration(42s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), kPlayerWaitMs);
         QCOMPARE(m_engine->positionListenable().value(), Duration(5s));
     }
 
@@ -204,20 +279,20 @@ private slots:
         m_engine->setVolume(0.3);
         m_engine->setSpeed(1.5);
         QCoro::waitFor(m_engine->play());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("30.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("30.000000"), kPlayerWaitMs);
         QCOMPARE(m_engine->readProperty("speed"), QStringLiteral("1.500000"));
 
         m_engine->setVolume(1.7);
         QCOMPARE(m_engine->volumeListenable().value(), 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("100.000000"), kPlayerWaitMs);
         m_engine->setVolume(0.4);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("40.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("volume"), QStringLiteral("40.000000"), kPlayerWaitMs);
         // libmpv's reports of the earlier volume may still be queued: the last one wins.
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->volumeListenable().value(), 0.4, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->volumeListenable().value(), 0.4, kPlayerWaitMs);
         m_engine->setSpeed(500);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("100.000000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("100.000000"), kPlayerWaitMs);
         m_engine->setSpeed(0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("0.010000"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("speed"), QStringLiteral("0.010000"), kPlayerWaitMs);
     }
 
     void subtitlesTurnOffAndTakeText()
@@ -232,7 +307,7 @@ private slots:
         QCoro::waitFor(m_engine->setSubtitle(QStringLiteral("1\n00:00:00,000 --> 00:00:03,000\nInline words\n")));
         QCOMPARE(m_engine->readProperty("track-list/count"), QStringLiteral("5")); // video, audio, 2 embedded, 1 added
         QCOMPARE(m_engine->readProperty("current-tracks/sub/external"), QStringLiteral("yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("sub-text"), QStringLiteral("Inline words"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("sub-text"), QStringLiteral("Inline words"), kPlayerWaitMs);
     }
 
     void subtitleFromAnAddressIsTaggedWithItsLanguage()

@@ -1,3 +1,4 @@
+// test-needs: mpv
 // The playback controller over real libmpv (null audio and video outputs) on generated
 // media served by the loopback server, with its timers on the fake clock: stepping and
 // completion, pausing while loading, restore after a restart, a stream cut halfway, the
@@ -38,7 +39,7 @@ using Duration = PlaybackController::Duration;
 namespace {
 
 constexpr Duration mediaLength = 8s; // of MediaFixtures::pcmAudioFile
-constexpr int waitMs = 8000;         // generous: the machine may be busy
+constexpr int waitMs = 30'000;       // only ends a hang: the machine may be busy
 
 // The start of the byte range a request asks for; 0 without a range.
 qint64 rangeStart(const test::RecordedRequest &request)
@@ -343,7 +344,9 @@ private slots:
         QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("sd"));
         QVERIFY(api.server.count("/q-fhd.wav") >= 1);
         m_env->clock.advance(PlaybackErrorCoordinator::retryDelay * 2);
-        QTest::qWait(100);
+        // libmpv answers a command after every event it queued before it.
+        test::runTask(m_mpv->pause());
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!m_controller->errorMessage());
         QVERIFY(playingPath().contains("/q-sd.wav?"));
     }

@@ -1,3 +1,4 @@
+// test-needs: mpv
 // The behaviour both engines share, one test body run against each: the simulated
 // engine on the fake clock, libmpv on real time with short generated media.
 #include "FakeClock.h"
@@ -27,7 +28,10 @@ public:
     virtual PlaybackEngine &engine() = 0;
     // Runs time until the condition holds; false when the limit passed first.
     virtual bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit) = 0;
-    virtual void pass(std::chrono::milliseconds span) = 0;
+    // True once the engine shows that nothing moves the position on: the simulated one
+    // after the span has passed on its clock, libmpv when it reports itself paused or at
+    // the end.
+    virtual bool holdsStill(std::chrono::milliseconds span) = 0;
     // How far a reported position may be from the exact one.
     virtual Duration tolerance() const = 0;
 };
@@ -44,7 +48,11 @@ public:
         }
         return true;
     }
-    void pass(std::chrono::milliseconds span) override { m_clock.advance(span); }
+    bool holdsStill(std::chrono::milliseconds span) override
+    {
+        m_clock.advance(span);
+        return true;
+    }
     Duration tolerance() const override { return Duration::zero(); }
 
 private:
@@ -55,12 +63,22 @@ private:
 class MpvHarness final : public Harness {
 public:
     PlaybackEngine &engine() override { return m_engine; }
-    bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit) override
+    // libmpv plays in real time, which a busy machine may let fall far behind the media:
+    // the limit of a wait only ends a hang.
+    bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds) override
     {
-        return QTest::qWaitFor(condition, int(limit.count()));
+        return QTest::qWaitFor(condition, kHangLimitMs);
     }
-    void pass(std::chrono::milliseconds span) override { QTest::qWait(int(span.count())); }
+    // A paused player, or one at the end of its file, has no playback running (libmpv
+    // created only when there is something to play counts as paused).
+    bool holdsStill(std::chrono::milliseconds) override
+    {
+        return QTest::qWaitFor([this] { return m_engine.readProperty("core-idle").value_or(QStringLiteral("yes")) == u"yes"; },
+                               kHangLimitMs);
+    }
     Duration tolerance() const override { return 60ms; }
+
+    static constexpr int kHangLimitMs = 30'000;
 
 private:
     MpvEngine m_engine{test::headlessMpvOptions()};
@@ -113,7 +131,7 @@ private slots:
         QCoro::waitFor(engine.load(audio(), Duration::zero()));
         QCOMPARE(engine.durationListenable().value(), Duration(3s));
         QVERIFY(settle());
-        m_harness->pass(400ms);
+        QVERIFY(m_harness->holdsStill(400ms));
         QVERIFY(near(engine.positionListenable().value(), Duration::zero(), m_harness->tolerance()));
     }
 
@@ -139,7 +157,7 @@ private slots:
         QCoro::waitFor(engine.pause());
         QCoro::waitFor(engine.load(audio(), 1s));
         QVERIFY(settle());
-        m_harness->pass(400ms);
+        QVERIFY(m_harness->holdsStill(400ms));
         QVERIFY(near(engine.positionListenable().value(), 1s, m_harness->tolerance()));
 
         QCoro::waitFor(engine.play());
@@ -164,7 +182,7 @@ private slots:
         QVERIFY(positions.size() >= 3);
         for (qsizetype i = 1; i < positions.size(); ++i)
             QVERIFY(positions[i] >= positions[i - 1] - m_harness->tolerance());
-        m_harness->pass(300ms);
+        QVERIFY(m_harness->holdsStill(300ms));
         QCOMPARE(completed.count(), 1);
 
         QCoro::waitFor(engine.load(audio(), Duration::zero()));

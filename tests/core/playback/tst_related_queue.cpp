@@ -45,6 +45,7 @@ private slots:
     {
         m_env = std::make_unique<test::PlaybackEnvironment>();
         m_asked.clear();
+        m_answered = 0;
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
             .engine = {}, .initialItems = QList<MediaItem>{itemOf("start")}, .playbackService = nullptr});
         m_related = std::make_unique<RelatedQueueCoordinator>(
@@ -52,6 +53,7 @@ private slots:
                 m_asked << QStringLiteral("%1 %2 %3").arg(id).arg(limit).arg(strategy);
                 if (m_hold)
                     co_await qCoro(&m_release, &ChangeNotifier::changed);
+                ++m_answered;
                 co_return itemsOf({"r1", "r2"});
             });
     }
@@ -96,7 +98,7 @@ private slots:
         m_controller->next();
         QTRY_COMPARE(m_controller->queue().current().id(), QStringLiteral("t"));
         m_release.setValue(1);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_answered, 1); // the fetch's answer has reached the coordinator
         QVERIFY(!idsOf(m_controller->upcomingQueue()).contains("r1"));
     }
 
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<PlaybackController> m_controller;
     std::unique_ptr<RelatedQueueCoordinator> m_related;
     QStringList m_asked;
+    int m_answered = 0; // fetches that have handed back their items
     bool m_hold = false;
     ValueNotifier<int> m_release;
 };

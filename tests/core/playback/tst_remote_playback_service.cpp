@@ -101,10 +101,12 @@ private slots:
             return test::ScriptedResponse::json(manifestBody(m_clock->now(), 600));
         });
         test::TaskProbe retry(m_service->manifest(kItem));
-        QTest::qWait(50);
-        QCOMPARE(m_api->server.count(kPlaybackPath), 1);
+        // The retry waits on the clock for the rest of the five seconds, not on the server.
+        QCOMPARE(m_clock->activeTimers(), 1);
+        QCOMPARE(m_clock->activeTimersDueWithin(3999ms), 0);
         m_clock->advance(3999ms);
-        QTest::qWait(50);
+        QCOMPARE(m_clock->activeTimersDueWithin(1ms), 1);
+        QVERIFY(!retry.finished());
         QCOMPARE(m_api->server.count(kPlaybackPath), 1);
         m_clock->advance(1ms);
         QTRY_VERIFY(retry.finished());
@@ -155,10 +157,13 @@ private slots:
         test::TaskProbe running(m_service->manifest(kItem));
         QTRY_COMPARE(m_api->server.count(kPlaybackPath), 1);
         m_service->invalidateManifests(); // signed out
+        m_clock->advance(100ms); // then the answer comes
         QTRY_VERIFY(running.finished());
         QVERIFY(running.value()->has_value()); // the caller still gets its answer
-        (void)test::runTask(m_service->manifest(kItem));
-        QCOMPARE(m_api->server.count(kPlaybackPath), 2);
+        test::TaskProbe again(m_service->manifest(kItem));
+        QTRY_COMPARE(m_api->server.count(kPlaybackPath), 2);
+        m_clock->advance(100ms);
+        QTRY_VERIFY(again.finished());
     }
 
     void batchKeepsOnlyObjectMembers()
@@ -252,19 +257,21 @@ private slots:
         m_api->server.enqueue(kPlaybackPath, test::ScriptedResponse::withStatus(503));
         m_api->server.enqueue(kPlaybackPath, test::ScriptedResponse::withStatus(503));
         test::TaskProbe failing(m_service->manifest(kItem));
-        // The client retries a 503 after pauses on the clock; let them pass.
-        for (int i = 0; i < 20 && !failing.finished(); ++i) {
+        // The client retries a 503 after pauses on the clock (at most a second each, far
+        // below a request's time-out); let each pass once it has begun.
+        for (int pause = 0; pause < 2; ++pause) {
+            QTRY_COMPARE(m_clock->activeTimersDueWithin(1s), 1);
             m_clock->advance(1s);
-            QTest::qWait(20);
         }
-        QVERIFY(failing.finished());
+        QTRY_VERIFY(failing.finished());
+        QCOMPARE(m_api->server.count(kPlaybackPath), 3);
         m_clock->advance(3s);
         m_api->server.setDefault(test::ScriptedResponse{.hang = true});
         const MediaItem own = itemOf(MediaKind::movie, MediaSource(std::nullopt, QUrl("http://own.test/v.mp4"), 60s));
         test::TaskProbe resolving(resolveManifestSource(own, StreamQuality::hd, m_service.get()));
         m_clock->advance(3999ms);
-        QTest::qWait(50);
         QVERIFY(!resolving.finished());
+        QCOMPARE(m_clock->activeTimersDueWithin(1ms), 1); // the limit, due now
         m_clock->advance(1ms);
         QTRY_VERIFY(resolving.finished());
         QVERIFY(!resolving.value()->manifest);

@@ -1,3 +1,4 @@
+// test-needs: mpv
 // The built-in catalogue's media as the build makes them: each opens in the real player
 // with the length the catalogue states, every song is audible and its own, and the
 // lyrics and subtitles shipped for sample items end before their media do.

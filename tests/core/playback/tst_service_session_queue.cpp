@@ -1,3 +1,4 @@
+// test-needs: mpv
 // A service session over real libmpv and the loopback stand-in of the service: the
 // player starts with nothing queued, and a movie played to its end with the radio on
 // moves on to the service's own titles. No item of the built-in sample catalogue ever

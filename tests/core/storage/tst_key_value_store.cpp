@@ -76,6 +76,63 @@ private slots:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), QByteArray("{not json"));
     }
+
+    void aDamagedFileFallsBackToItsLastGoodCopy_data()
+    {
+        QTest::addColumn<QByteArray>("damage"); // appended, or the whole file when "!"-prefixed
+        QTest::addColumn<bool>("lastGoodReadable");
+        QTest::addColumn<int>("outcome");
+        const auto restored = int(JsonFileKeyValueStore::LoadOutcome::restoredFromLastGood);
+        const auto reset = int(JsonFileKeyValueStore::LoadOutcome::reset);
+        QTest::newRow("one character appended") << QByteArray("x") << true << restored;
+        QTest::newRow("emptied") << QByteArray("!") << true << restored;
+        QTest::newRow("truncated") << QByteArray("!{\"a.int\":") << true << restored;
+        QTest::newRow("not an object") << QByteArray("![1,2]") << true << restored;
+        QTest::newRow("no good copy either") << QByteArray("x") << false << reset;
+    }
+
+    // The damaged file is set aside, never overwritten; the values come back from the
+    // copy kept at the last good load, and the file holds them again at once.
+    void aDamagedFileFallsBackToItsLastGoodCopy()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, lastGoodReadable);
+        QFETCH(int, outcome);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            JsonFileKeyValueStore store(path);
+            store.setInt(QStringLiteral("a.int"), 7);
+            QVERIFY(store.flush());
+        }
+        {
+            JsonFileKeyValueStore loaded(path); // a good load keeps its copy
+            QCOMPARE(loaded.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::loaded);
+            QVERIFY(QFile::exists(loaded.lastGoodPath()));
+        }
+        QByteArray damaged;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            damaged = damage.startsWith('!') ? damage.mid(1) : file.readAll() + damage;
+            file.resize(0);
+            file.write(damaged);
+        }
+        if (!lastGoodReadable) {
+            QFile copy(path + QStringLiteral(".last-good"));
+            QVERIFY(copy.open(QIODevice::Append));
+            copy.write("x");
+        }
+        JsonFileKeyValueStore store(path);
+        QCOMPARE(int(store.loadOutcome()), outcome);
+        QCOMPARE(store.getInt(QStringLiteral("a.int")), lastGoodReadable ? std::optional<qint64>(7) : std::nullopt);
+        QFile aside(path + QStringLiteral(".corrupt"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        JsonFileKeyValueStore reopened(path);
+        QCOMPARE(reopened.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::loaded);
+        QCOMPARE(reopened.getInt(QStringLiteral("a.int")), store.getInt(QStringLiteral("a.int")));
+    }
 };
 
 QTEST_GUILESS_MAIN(KeyValueStoreTest)

@@ -83,6 +83,46 @@ private slots:
             QCOMPARE(pins.attemptPin("0000"), incorrect());
     }
 
+    // Setting the wall clock back (or a stored lock time far ahead) never locks the
+    // parent out for longer than the lock-out itself.
+    void aLockLastsItsLengthWhateverTheWallClock_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<qint64>("clockBackMs");
+        QTest::addColumn<qint64>("storedAheadMs");
+        QTest::addColumn<int>("lengthSeconds");
+        QTest::newRow("clock back a day, 5th failure") << 5 << qint64(86'400'000) << qint64(0) << 30;
+        QTest::newRow("clock back an hour, 8th failure") << 8 << qint64(3'600'000) << qint64(0) << 240;
+        QTest::newRow("stored lock a year ahead") << 9 << qint64(0) << qint64(31'536'000'000) << 300;
+    }
+    void aLockLastsItsLengthWhateverTheWallClock()
+    {
+        QFETCH(int, failures);
+        QFETCH(qint64, clockBackMs);
+        QFETCH(qint64, storedAheadMs);
+        QFETCH(int, lengthSeconds);
+        const seconds length(lengthSeconds);
+        FakeClock clock;
+        MemoryKeyValueStore preferences;
+        ProfilePinRepository pins(preferences, clock);
+        pins.setPin("2580");
+        for (int i = 1; i < failures; ++i) {
+            pins.attemptPin("0000");
+            clock.advance(pins.lockRemaining().value_or(milliseconds(0)));
+        }
+        QCOMPARE(pins.attemptPin("0000"), locked(length));
+        if (storedAheadMs)
+            preferences.setInt(ProfilePinRepository::kLockUntilKey, clock.nowMs() + storedAheadMs);
+        clock.setNow(clock.now().addMSecs(-clockBackMs));
+
+        QCOMPARE(pins.attemptPin("2580"), locked(length));
+        clock.advance(length - seconds(1));
+        QCOMPARE(pins.lockRemaining(), std::optional(milliseconds(seconds(1))));
+        clock.advance(seconds(1));
+        QVERIFY(!pins.lockRemaining());
+        QCOMPARE(pins.attemptPin("2580").status, PinAttemptStatus::success);
+    }
+
     void aSuccessResetsTheCount()
     {
         FakeClock clock;
@@ -208,6 +248,7 @@ private slots:
     {
         QTest::addColumn<QString>("lapse");
         QTest::newRow("48 h pass") << "time";
+        QTest::newRow("the wall clock is set back a day, then a minute passes") << "clock set back";
         QTest::newRow("the page fails or is left") << "dropped";
         QTest::newRow("the profile changes another way") << "changed";
     }
@@ -220,6 +261,9 @@ private slots:
         QVERIFY(runTask(f.gate.confirmProfileSwitch(&f.page, "p1")));
         if (lapse == "time") {
             f.clock.advance(std::chrono::hours(48));
+        } else if (lapse == "clock set back") {
+            f.clock.setNow(f.clock.now().addDays(-1));
+            f.clock.advance(std::chrono::minutes(1));
         } else if (lapse == "dropped") {
             f.gate.dropGrant();
         } else {

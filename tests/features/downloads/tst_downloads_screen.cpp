@@ -306,6 +306,32 @@ private slots:
         }
     }
 
+    // A download that failed on a full disk says why; other failures stay "Failed".
+    void aStorageFailureSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("en, disk full") << "en" << "insufficient storage" << "Failed · Not enough storage space";
+        QTest::newRow("fa, disk full") << "fa" << "insufficient storage"
+                                       << QStringLiteral("ناموفق · فضای ذخیره\u200cسازی کافی نیست");
+        QTest::newRow("en, connection") << "en" << "connection error: refused" << "Failed";
+        QTest::newRow("fa, connection") << "fa" << "connection error: refused" << QStringLiteral("ناموفق");
+    }
+    void aStorageFailureSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, error);
+        QFETCH(QString, line);
+        DownloadsFixture f(language);
+        DownloadsController controller;
+        DownloadItem item = downloadOf(QStringLiteral("x"));
+        item.status = DownloadItemStatus::failed;
+        item.error = error;
+        DownloadTile tile(controller, item, &f.window);
+        QCOMPARE(tile.statusLabel()->text(), line);
+    }
+
     void wifiWaitNeedsAKnownMeteredLink_data()
     {
         QTest::addColumn<std::optional<QList<ConnectionType>>>("link");

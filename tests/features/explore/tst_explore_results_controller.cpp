@@ -4,6 +4,7 @@
 #include "features/explore/controllers/ExploreResultsController.h"
 #include "features/explore/data/SearchResultsRepository.h"
 #include "LoopbackServer.h"
+#include "ObservedSearch.h"
 #include "RecordingAnalytics.h"
 
 #include <QJsonArray>
@@ -33,7 +34,7 @@ QByteArray pageBody(const QStringList &ids, int total)
     return QJsonDocument(QJsonObject{{"items", items}, {"meta", QJsonObject{{"total", total}}}}).toJson();
 }
 
-// The service on loopback behind the real search repository (its client retries
+// The service on loopback behind the real search repository, observed (its client retries
 // without waiting), a recording analytics backend, the fake clock, and a navigation
 // that comes back through hydrate as the router's would.
 struct ResultsFixture {
@@ -41,6 +42,7 @@ struct ResultsFixture {
     LoopbackServer server;
     ApiClient client{server.baseUrl().toString(), clientOptions()};
     RemoteSearchResultsRepository repository{client};
+    ObservedSearch observed{repository};
     RecordingAnalyticsGateway gateway;
     std::unique_ptr<AnalyticsService> analytics = AnalyticsService::init(true, gateway);
     bool signedIn = false;
@@ -68,7 +70,7 @@ struct ResultsFixture {
                     controller.get(), [this, location] { controller->hydrate(ExploreResultsFilter::fromUri(QUrl(location))); },
                     Qt::QueuedConnection);
             },
-            repository, services);
+            observed, services);
     }
 
     QString lastNavigation() const { return navigations.value(navigations.size() - 1); }
@@ -282,7 +284,8 @@ private slots:
         f.open("/explore?tab=tracks&q=fast");
         QTRY_COMPARE(f.itemIds(), QStringList{"fast"});
         QTRY_COMPARE(f.server.requests().size(), 2);
-        QTest::qWait(400); // let the slow answer arrive
+        f.clock.advance(300ms);
+        QTRY_VERIFY(f.observed.answered.contains(QStringLiteral("slow")));
         QCOMPARE(f.itemIds(), QStringList{"fast"});
     }
 

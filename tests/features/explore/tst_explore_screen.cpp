@@ -35,6 +35,7 @@
 #include "features/explore/widgets/SuggestOverlayHost.h"
 #include "features/explore/widgets/YouResultsSections.h"
 #include "LoopbackApi.h"
+#include "ObservedSearch.h"
 #include "PaintCounter.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
@@ -183,7 +184,8 @@ struct SheetFixture {
     FakeClock clock;
     LoopbackApi api;
     RemoteSearchFacetsRepository facets{api.client};
-    RemoteSuggestRepository suggest{api.client};
+    RemoteSuggestRepository remoteSuggest{api.client};
+    ObservedSuggest suggest{remoteSuggest};
     QWidget window;
     ExploreFilterSheet *sheet = nullptr;
 
@@ -270,23 +272,6 @@ struct RemoteResults {
         setAppSearchResultsRepository(nullptr);
         setAppSearchFacetsRepository(nullptr);
     }
-};
-
-// Tells when a search answer has reached the screen's controller, whether it is used.
-class ObservedSearch final : public SearchResultsRepository {
-public:
-    explicit ObservedSearch(const SearchResultsRepository &inner) : m_inner(inner) {}
-    QStringList answered;
-    QCoro::Task<SearchResultsPage> search(ExploreResultsFilter filter, int page, int pageSize) const override
-    {
-        auto request = m_inner.search(filter, page, pageSize);
-        SearchResultsPage result = co_await std::move(request);
-        const_cast<ObservedSearch *>(this)->answered << filter.q;
-        co_return result;
-    }
-
-private:
-    const SearchResultsRepository &m_inner;
 };
 
 }
@@ -583,6 +568,8 @@ private slots:
         f.screen->results()->hydrate(ExploreResultsFilter::fromUri(QUrl("/explore?tab=tracks&q=newer")));
         QTRY_COMPARE(f.screen->results()->items().size(), 1);
         QCOMPARE(f.screen->results()->items().first().id(), QStringLiteral("newer-hit"));
+        QTRY_COMPARE(remote.api.server.requests().size(), 2);
+        f.clock.advance(300ms);
         QTRY_VERIFY(observed.answered.contains(QStringLiteral("older")));
         QCoreApplication::processEvents();
         QCOMPARE(f.screen->results()->items().size(), 1);
@@ -707,7 +694,8 @@ private slots:
         QTest::keyClick(f.find<GlassTextField>("explore-artist-search"), 'l');
         f.clock.advance(300ms);
         QTRY_COMPARE(f.chipNames("explore-artist-"), (QStringList{"adele", "adam"}));
-        QTest::qWait(400); // the overtaken answer arrives meanwhile
+        f.clock.advance(300ms);
+        QTRY_VERIFY(f.suggest.answered.contains(QStringLiteral("ade"))); // the overtaken answer
         QCOMPARE(f.chipNames("explore-artist-"), (QStringList{"adele", "adam"}));
 
         f.tap("explore-artist-adele");

@@ -114,6 +114,7 @@ private slots:
         QTRY_COMPARE(f.api.server.count("/search/suggest"), 1);
         f.scope = QStringLiteral("u1|p2");
         QVERIFY(!f.cache.get(QStringLiteral("kept")));
+        f.clock.advance(200ms); // the answer comes after the switch
         QTRY_COMPARE(f.shown(), QStringList{"late"}); // still the newest request of this field
         QVERIFY(!f.cache.get(QStringLiteral("late")));
     }

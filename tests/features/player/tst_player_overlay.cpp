@@ -77,9 +77,7 @@ T *anyWidget(const QString &name)
 template<typename T = QWidget>
 T *shownWidget(const QString &name)
 {
-    for (int waited = 0; waited < 5000 && !anyWidget<T>(name); waited += 10)
-        QTest::qWait(10);
-    return anyWidget<T>(name);
+    return QTest::qWaitFor([&name] { return anyWidget<T>(name) != nullptr; }, 5000) ? anyWidget<T>(name) : nullptr;
 }
 
 // The overlay in a window of its own, expanded, on a playing item.

@@ -1,4 +1,4 @@
-// test-needs: display
+// test-needs: display mpv
 // The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
 // red on the left and blue on the right, into the surface through the render API. And
 // the decode notices over it, from the real player's decode health.
@@ -26,6 +26,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// libmpv plays in real time, which a busy machine may let fall far behind: a wait on the
+// player's reports only ends a hang.
+constexpr int kPlayerWaitMs = 30'000;
+
 bool nearColour(QRgb pixel, QColor wanted)
 {
     return std::abs(qRed(pixel) - wanted.red()) < 40 && std::abs(qGreen(pixel) - wanted.green()) < 40
@@ -49,7 +53,7 @@ MediaItem patternMovie(const QString &id, const QString &title, const QString &f
         .id = id,
         .title = title,
         .kind = MediaKind::movie,
-        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 10s),
+        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 60s),
     });
 }
 
@@ -60,7 +64,7 @@ PlayerOverlay *playAndOpenOverlay(PlaybackController *controller, PlayerOverlayC
 {
     const PlayRequest request = controller->beginPlayRequest(item);
     test::runTask(controller->playAll({item}, request));
-    if (!QTest::qWaitFor([&] { return controller->isPlaying() && controller->position() > 200ms; }, 10000))
+    if (!QTest::qWaitFor([&] { return controller->isPlaying() && controller->position() > 200ms; }, kPlayerWaitMs))
         return nullptr;
     test::runTask(overlayController.open());
     auto *overlay = new PlayerOverlay(controller, &overlayController);
@@ -102,19 +106,19 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     QVERIFY(surface && surface->picture());
     const qreal ratio = qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") > 0 ? qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") : 1;
     QCOMPARE(surface->picture()->devicePixelRatioF(), ratio);
-    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
     QCOMPARE(surface->picture()->grabFramebuffer().width(), int(surface->picture()->width() * ratio));
 
     // Subtitles: libmpv's text drawn in our own look over the picture, libmpv drawing none.
     test::runTask(controller->engine().setSubtitle(QStringLiteral("WEBVTT\n\n00:00:00.000 --> 01:00:00.000\nHello there\n")));
-    QTRY_COMPARE_WITH_TIMEOUT(surface->subtitleLine()->text(), QStringLiteral("Hello there"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(surface->subtitleLine()->text(), QStringLiteral("Hello there"), kPlayerWaitMs);
     QCOMPARE(static_cast<MpvEngine &>(controller->engine()).readProperty("sub-visibility"), std::optional(QStringLiteral("no")));
     QVERIFY(surface->subtitleLine()->isVisible());
     if (ratio == 1)
         QVERIFY(surface->grab().save(test::screenshotPath(QStringLiteral("player-video-subtitle.png"))));
 
     overlay->resize(800, 450);
-    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
 
     // Collapsing mid-play frees the picture and gives libmpv back its null output; the
     // player plays on without a picture.
@@ -125,12 +129,12 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     if (!controller->isPlaying())
         controller->toggle();
     const auto before = controller->position();
-    QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, kPlayerWaitMs);
     // Opening again builds a new picture on the same player.
     test::runTask(overlayController.open());
     QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
     env.clock.advance(3s);
-    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), kPlayerWaitMs);
     delete overlay;
     delete controller;
 }
@@ -177,7 +181,7 @@ void TestVideoPlayerSurface::struggleNoticeFromTheRealPlayer()
     // A baseline and three bad windows, each after real playing time.
     for (int window = 0; window <= DecodeHealthMonitor::badWindowsToStruggle; ++window) {
         const auto before = controller->position();
-        QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 400ms, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 400ms, kPlayerWaitMs);
         env.clock.advance(DecodeHealthMonitor::startupInterval);
     }
     // Nothing lighter to step down to (the item has one stream): the struggle notice,

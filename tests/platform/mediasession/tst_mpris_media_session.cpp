@@ -1,4 +1,4 @@
-// test-needs: session-bus
+// test-needs: session-bus mpv
 // The player on a private session bus as the desktop sees it: the MPRIS service over
 // the real playback controller with the simulated engine on the fake clock (or libmpv on
 // generated media), read over D-Bus and driven by playerctl.
@@ -7,6 +7,7 @@
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/engine/SimulatedEngine.h"
 #include "core/playback/PlaybackController.h"
+#include "core/playback/PlaybackErrorCoordinator.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/session/ZelvantaAudioHandler.h"
 #include "core/settings/SettingsService.h"
@@ -192,6 +193,9 @@ private slots:
             << none << QVariant(QStringLiteral("https://img.test/b.jpg"));
         QTest::newRow("artwork that does not parse")
             << "s2" << qint64(30) << QString("http://[bad") << "/zelvanta/track/s2"
+            << QVariant(qlonglong(30'000'000)) << none;
+        QTest::newRow("artwork over plain http")
+            << "s4" << qint64(30) << QString("http://img.test/a.jpg") << "/zelvanta/track/s4"
             << QVariant(qlonglong(30'000'000)) << none;
         QTest::newRow("artwork that is not a web address")
             << "s3" << qint64(30) << QString("file:///etc/passwd") << "/zelvanta/track/s3"
@@ -411,6 +415,9 @@ private slots:
         playAll();
         QTRY_VERIFY(observer.changedNames().contains("Metadata"));
         QTRY_VERIFY(observer.changedNames().contains("PlaybackStatus"));
+        // A call answered after every signal sent before it: nothing of the start is
+        // still on its way when the record is cleared.
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
 
         observer.changes.clear();
         m_controller->toggle();
@@ -536,9 +543,14 @@ private slots:
         BusObserver observer(*m_observerBus);
         startWithMpv({mpvItem("broken", m_media.truncatedFile())});
         startPlaying();
+        // Each failure of the real player arms a reload on the clock: once it is armed,
+        // let its wait pass, until the reloads are spent and the error is held.
+        const auto retryArmed = [this] {
+            return m_env->clock.activeTimersDueWithin(PlaybackErrorCoordinator::retryDelay) > 0;
+        };
         for (int step = 0; step < 60 && !m_controller->errorMessage(); ++step) {
-            QTest::qWait(100);
-            m_env->clock.advance(1s);
+            QTRY_VERIFY_WITH_TIMEOUT(m_controller->errorMessage() || retryArmed(), 30'000);
+            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
         }
         QVERIFY(m_controller->errorMessage().has_value());
         QTRY_COMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Paused")));

@@ -7,6 +7,7 @@
 #include "platform/transfer/TaskRecordDatabase.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,11 +30,13 @@ QByteArray sampleContent(int size = 300 * 1024)
     return content;
 }
 
-// A server that honours "Range" (with "If-Range" against its ETag) the way web servers do.
-ScriptedResponse rangeAware(const RecordedRequest &request, const QByteArray &content, const QByteArray &etag = kEtag)
+// A server that honours "Range" (with "If-Range" against its ETag) the way web servers do;
+// or one that sends the asked range of whatever it serves now, whatever "If-Range" names.
+ScriptedResponse rangeAware(const RecordedRequest &request, const QByteArray &content, const QByteArray &etag = kEtag,
+                            bool honoursIfRange = true)
 {
     const QByteArray range = request.header("Range");
-    const bool ifRangeHolds = !request.hasHeader("If-Range") || request.header("If-Range") == etag;
+    const bool ifRangeHolds = !honoursIfRange || !request.hasHeader("If-Range") || request.header("If-Range") == etag;
     ScriptedResponse response;
     response.headers = {{"ETag", etag}};
     if (range.startsWith("bytes=") && ifRangeHolds) {
@@ -64,6 +67,32 @@ ScriptedResponse cutShort(const QByteArray &content, qsizetype sent, bool close,
     response.closeAfterBody = close;
     return response;
 }
+
+// A tmpfs of a few pages mounted for one test, unmounted when it ends; not mounted
+// where the test may not mount file systems.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const QString &path, const QByteArray &size) : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                 QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                                                 QStringLiteral("tmpfs"), path})
+            == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
 
 struct Fixture {
     QTemporaryDir dir;
@@ -135,22 +164,37 @@ private slots:
     void pausedTransferResumes_data()
     {
         QTest::addColumn<QByteArray>("secondEtag");
+        QTest::addColumn<int>("secondSize");
         QTest::addColumn<bool>("honoursRange");
-        QTest::newRow("range honoured") << kEtag << true;
-        QTest::newRow("range ignored") << kEtag << false;
-        QTest::newRow("content changed") << QByteArray("\"v2\"") << true;
+        QTest::addColumn<bool>("honoursIfRange");
+        QTest::addColumn<int>("requests");
+        const QByteArray changed = "\"v2\"";
+        QTest::newRow("range honoured") << kEtag << 300 * 1024 << true << true << 2;
+        QTest::newRow("range ignored") << kEtag << 300 * 1024 << false << true << 2;
+        QTest::newRow("content changed") << changed << 200 * 1024 << true << true << 2;
+        // The rest of another version is refused and the file is fetched whole again.
+        QTest::newRow("If-Range ignored, other version") << changed << 300 * 1024 << true << false << 3;
+        QTest::newRow("If-Range ignored, other size") << kEtag << 200 * 1024 << true << false << 3;
     }
     void pausedTransferResumes()
     {
         QFETCH(QByteArray, secondEtag);
+        QFETCH(int, secondSize);
         QFETCH(bool, honoursRange);
+        QFETCH(bool, honoursIfRange);
+        QFETCH(int, requests);
         Fixture f;
         const QByteArray content = sampleContent();
-        const QByteArray second = secondEtag == kEtag ? content : sampleContent(200 * 1024);
+        QByteArray second = content;
+        if (secondEtag != kEtag || secondSize != content.size()) {
+            second = sampleContent(secondSize);
+            std::reverse(second.begin(), second.end());
+        }
         const qsizetype half = content.size() / 2;
         f.server.enqueue("/file", cutShort(content, half, false));
         f.server.route("/file", [&](const RecordedRequest &request) {
-            return honoursRange ? rangeAware(request, second, secondEtag) : ScriptedResponse::withStatus(200, second);
+            return honoursRange ? rangeAware(request, second, secondEtag, honoursIfRange)
+                                : ScriptedResponse::withStatus(200, second);
         });
         QVERIFY(f.downloader->enqueue(f.task()));
         QTRY_COMPARE(QFileInfo(f.partPath()).size(), half);
@@ -165,6 +209,8 @@ private slots:
         const RecordedRequest &resumed = f.server.requests().at(1);
         QCOMPARE(resumed.header("Range"), QByteArray("bytes=") + QByteArray::number(half) + '-');
         QCOMPARE(resumed.header("If-Range"), kEtag);
+        QCOMPARE(f.server.requests().size(), requests);
+        QVERIFY(!f.server.requests().last().hasHeader("Range") || requests == 2);
         QCOMPARE(fileSha256(f.finalPath()), sha256(second));
         QVERIFY(!QFile::exists(f.partPath()));
         const auto record = f.downloader->taskRecord(QStringLiteral("t1"));
@@ -278,6 +324,29 @@ private slots:
         QVERIFY(!QFile::exists(f.finalPath()));
         QCOMPARE(f.downloader->taskRecord(QStringLiteral("t1"))->status, TransferStatus::failed);
         QCOMPARE(f.server.requests().size(), 1); // storage failures are not retried
+    }
+
+    // A download that fills the disk gives its space back: the partial file goes and the
+    // task fails with the storage text, not retried.
+    void aFullDiskKeepsNoPartialFile()
+    {
+        Fixture f;
+        const QString mountPoint = f.dir.filePath(QStringLiteral("small"));
+        const SmallTmpfs disk(mountPoint, "64k");
+        if (!disk.isMounted())
+            QSKIP("a tmpfs could not be mounted here (mounting needs root); the full-disk case is not run");
+        f.options.baseDirectory = mountPoint;
+        f.reopen();
+        const QByteArray content = sampleContent();
+        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        QVERIFY(f.downloader->enqueue(f.task()));
+        QTRY_VERIFY(f.finished());
+        QCOMPARE(f.lastStatus(), TransferStatus::failed);
+        QCOMPARE(f.updates.last().exception->description, QStringLiteral("insufficient storage"));
+        QVERIFY(!QFileInfo::exists(f.partPath()));
+        QVERIFY(!QFileInfo::exists(f.finalPath()));
+        QVERIFY(f.downloader->taskRecord(QStringLiteral("t1"))->validator.isEmpty());
+        QCOMPARE(f.server.requests().size(), 1);
     }
 
     void killedProcessResumesFromItsPartialFile()

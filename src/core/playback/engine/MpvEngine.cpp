@@ -26,6 +26,9 @@ enum Observed : quint64 { timePos = 1, mediaDuration, pausedForCache, playerVolu
 // Warnings kept for the text of a failure: the last few say what went wrong.
 constexpr qsizetype maxWarnings = 8;
 
+// How far playback must move past where a source was loaded to count as having played.
+constexpr PlaybackEngine::Duration playedMargin = std::chrono::milliseconds(100);
+
 QByteArray seconds(PlaybackEngine::Duration at)
 {
     return QByteArray::number(double(at.count()) / 1e6, 'f', 6);
@@ -36,10 +39,11 @@ PlaybackEngine::Duration fromSeconds(double value)
     return PlaybackEngine::Duration(std::llround(value * 1e6));
 }
 
-// What may be handed to libmpv for a URL: http(s) as sent, a local file as its path.
+// What may be handed to libmpv for a URL: a secure web address as sent, a local file as
+// its path.
 std::optional<QByteArray> playableTarget(const QUrl &url)
 {
-    if (isWebUrl(url))
+    if (isSecureWebUrl(url))
         return url.toEncoded();
     if (url.isValid() && url.isLocalFile() && url.host().isEmpty() && url.path().startsWith(u'/'))
         return QFile::encodeName(url.toLocalFile());
@@ -58,6 +62,26 @@ std::optional<QUrl> mediaLocation(const MediaSource &source)
 }
 
 QString errorText(int error) { return QString::fromUtf8(mpvClientApi().error_string(error)); }
+
+// The system's bundle of trusted certificate authorities, where the distributions keep it;
+// empty when none is found (the TLS library then falls back to its own system store).
+QByteArray systemCaBundle()
+{
+    for (const char *path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
+                             "/etc/ssl/ca-bundle.pem", "/etc/ssl/cert.pem"}) {
+        if (QFile::exists(QString::fromLatin1(path)))
+            return path;
+    }
+    return {};
+}
+
+// libmpv says nothing of a redirect, but ffmpeg leaves the TLS options unused when the
+// connection that finally answered had no TLS, and libmpv logs that (verbose level).
+bool saysTlsWentUnused(const mpv_event_log_message &message)
+{
+    return qstrcmp(message.prefix, "ffmpeg") == 0
+        && QByteArray(message.text).startsWith("Could not set AVOption tls_verify");
+}
 
 }
 
@@ -117,10 +141,13 @@ void MpvEngine::start()
     // expired, which only a fresh manifest mends (the controller's retry). The built-in
     // overlays (statistics, console) would each run a Lua interpreter on a thread of its
     // own for as long as the player lives, with nothing that could ever show them.
+    // Certificates are checked against the system's authorities (libmpv checks none by
+    // default); the extra options may name another bundle.
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
         {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"audio-fallback-to-null", "yes"},
         {"stream-lavf-o", "reconnect_delay_max=0"},  {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
+        {"tls-verify", "yes"}, {"tls-ca-file", systemCaBundle()},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
         const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());
@@ -143,7 +170,7 @@ void MpvEngine::start()
         mpvClientApi().terminate_destroy(std::exchange(m_mpv, nullptr));
         throw PlaybackEngineException(QStringLiteral("libmpv could not be initialised: %1").arg(errorText(result)));
     }
-    mpvClientApi().request_log_messages(m_mpv, "warn");
+    mpvClientApi().request_log_messages(m_mpv, "v");
     mpvClientApi().observe_property(m_mpv, timePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpvClientApi().observe_property(m_mpv, mediaDuration, "duration", MPV_FORMAT_DOUBLE);
     mpvClientApi().observe_property(m_mpv, pausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
@@ -195,6 +222,8 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     duration().setValue(source.duration());
 
     const quint64 generation = ++m_generation;
+    m_loadedAt = start;
+    m_played = false;
     if (!m_mpv && !m_wantsPlaying && source.duration() > Duration::zero()) {
         // A paused source whose length is known shows and sounds like nothing until it is
         // wanted, so libmpv and the couple of hundred libraries it pulls in are loaded only
@@ -234,6 +263,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     }
 
     m_state = SourceState::opening;
+    m_overTls = url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     setOpening(true);
     QByteArray options = "pause=" + QByteArray(m_wantsPlaying ? "no" : "yes");
     if (start > Duration::zero())
@@ -447,6 +477,12 @@ void MpvEngine::handleEvent(const mpv_event &event)
         return;
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        if (m_overTls && saysTlsWentUnused(*message) && isCurrentSource()) {
+            refuseDowngrade();
+            return;
+        }
+        if (message->log_level > MPV_LOG_LEVEL_WARN)
+            return;
         const QString line = scrubUrls(QString::fromUtf8(message->text).trimmed());
         if (line.isEmpty() || m_warnings.contains(line))
             return;
@@ -482,8 +518,11 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
         return;
     switch (event.reply_userdata) {
     case timePos:
-        if (hasDouble)
-            position().setValue(std::max(fromSeconds(number), Duration::zero()));
+        if (hasDouble) {
+            const Duration at = std::max(fromSeconds(number), Duration::zero());
+            m_played = m_played || at > m_loadedAt + playedMargin;
+            position().setValue(at);
+        }
         return;
     case mediaDuration:
         if (hasDouble && number > 0) {
@@ -498,8 +537,16 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
     case eofReached: {
         const bool reachedNow = flag && !m_eofReached;
         m_eofReached = flag;
-        if (reachedNow)
-            emit completedStream();
+        if (!reachedNow)
+            return;
+        // A source whose every read after the first answer is refused (a signed address
+        // that ran out while that answer was on its way) ends without a picture: that is
+        // a failure to play, not the end of the film.
+        if (!m_played && hasMediaDuration() && m_loadedAt + playedMargin < duration().value()) {
+            reportFailure(QStringLiteral("the stream ended before anything played"));
+            return;
+        }
+        emit completedStream();
         return;
     }
     default:
@@ -512,13 +559,28 @@ void MpvEngine::handleEndFile(const mpv_event &event)
     const auto *end = static_cast<const mpv_event_end_file *>(event.data);
     if (end->playlist_entry_id != m_expectedEntry || m_expectedEntry == 0)
         return;
+    endSource();
+    if (end->reason == MPV_END_FILE_REASON_ERROR)
+        m_pendingFailure = {m_generation, errorText(end->error)};
+}
+
+void MpvEngine::refuseDowngrade()
+{
+    // An https address was redirected to plain http: what comes over it may have been
+    // read or replaced on the way, so the source stops here, as one that failed to open.
+    endSource();
+    command({"stop"});
+    m_pendingFailure = {m_generation, QStringLiteral("redirected from https to plain http")};
+}
+
+void MpvEngine::endSource()
+{
     m_expectedEntry = 0;
     m_state = SourceState::idle;
+    m_overTls = false;
     m_pausedForCache = false;
     setOpening(false);
     dropDeferred();
-    if (end->reason == MPV_END_FILE_REASON_ERROR)
-        m_pendingFailure = {m_generation, errorText(end->error)};
 }
 
 std::shared_ptr<MpvEngine::Reply> MpvEngine::command(QList<QByteArray> args)

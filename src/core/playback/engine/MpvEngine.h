@@ -36,8 +36,10 @@ namespace zel {
 //   starved cache (paused-for-cache).
 // - An opening or playback failure goes out once on errorStream, its text made of the
 //   player's error and the warnings it logged for that source, URLs scrubbed.
-// - Only http(s) URLs and local files reach libmpv; any other source fails with an
-//   error event, any other subtitle address fails its future.
+// - Only https URLs (plain http to loopback only) and local files reach libmpv; any other
+//   source fails with an error event, any other subtitle address fails its future.
+//   Certificates are checked;
+//   an https source that ends up on plain http (a redirect) is stopped with an error.
 class MpvEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
@@ -88,6 +90,9 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
+    void refuseDowngrade();
+    // The current source ended or was stopped: nothing more of it is awaited.
+    void endSource();
 
     std::shared_ptr<Reply> command(QList<QByteArray> args);
     std::shared_ptr<Reply> commandWhenLoaded(QList<QByteArray> args);
@@ -120,8 +125,11 @@ private:
     qint64 m_startedEntry = 0;  // the entry libmpv last started opening
     SourceState m_state = SourceState::idle;
     bool m_opening = false;
+    bool m_overTls = false;     // the current source was asked for over https
     bool m_pausedForCache = false;
     bool m_eofReached = false;
+    Duration m_loadedAt{};      // where the current source was loaded
+    bool m_played = false;      // its playback moved on from there
     QStringList m_warnings;     // what libmpv logged while opening and playing the source
     std::optional<std::pair<quint64, QString>> m_pendingFailure; // generation, player error
 

@@ -185,7 +185,7 @@ QCoro::Task<std::optional<QUrl>> RemotePlaybackService::externalPlaybackUrl(QStr
                                            std::nullopt, true);
         const QJsonValue url = (co_await std::move(request)).value(QLatin1StringView("url"));
         const QUrl parsed(url.toString(), QUrl::StrictMode);
-        if (!url.isString() || !parsed.isValid() || !isWebUrl(parsed))
+        if (!url.isString() || !parsed.isValid() || !isSecureWebUrl(parsed))
             co_return std::nullopt;
         co_return std::optional<QUrl>(parsed);
     } catch (const ApiException &e) {

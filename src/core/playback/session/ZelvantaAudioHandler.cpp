@@ -21,7 +21,7 @@ std::optional<QUrl> mediaSessionArtUri(const std::optional<QString> &artworkUrl)
     if (!artworkUrl)
         return std::nullopt;
     const QUrl parsed(*artworkUrl, QUrl::StrictMode);
-    return isWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
+    return isSecureWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
 }
 
 MediaSessionLoop mediaSessionLoopOf(RepeatMode mode)

@@ -80,7 +80,7 @@ QCoro::Task<QImage> ArtworkImageCache::load(const QString &url, const QSize &dec
 QCoro::Task<QImage> ArtworkImageCache::fetchAndDecode(QString url, QSize decodeSize)
 {
     const QUrl address(url);
-    if (!isWebUrl(address))
+    if (!isSecureWebUrl(address))
         co_return QImage();
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);

@@ -1,6 +1,6 @@
 #include "ProfileSwitchGate.h"
 
-#include "base/Clock.h"
+#include "base/MonotonicClock.h"
 #include "core/data/ActiveProfile.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfilePinRepository.h"
@@ -90,7 +90,7 @@ QCoro::Task<bool> ProfileSwitchGate::confirmProfileSwitch(QPointer<QWidget> cont
     const bool accepted = co_await std::move(asking);
     dropGrant();
     if (accepted) {
-        m_grant = Grant{activeId, targetId, appClock().nowMs() + kGrantLifetime.count()};
+        m_grant = Grant{activeId, targetId, monotonicNow() + kGrantLifetime};
         m_grantWatch = QObject::connect(&activeProfileId(), &ChangeNotifier::changed, [this] { dropGrant(); });
     }
     co_return accepted;
@@ -136,7 +136,7 @@ void ProfileSwitchGate::dropGrant()
 bool ProfileSwitchGate::holdsGrantFor(const QString &targetId) const
 {
     return m_grant && m_grant->target == targetId && m_grant->source == activeProfileId().value()
-           && appClock().nowMs() < m_grant->expiresAtMs;
+           && monotonicNow() < m_grant->expiresAt;
 }
 
 ProfileSwitchGate &appProfileSwitchGate()

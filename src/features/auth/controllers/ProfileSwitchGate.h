@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -55,7 +56,8 @@ private:
     struct Grant {
         QString source;
         QString target;
-        qint64 expiresAtMs = 0;
+        // On the monotonic clock: setting the wall clock back must not keep it alive.
+        std::chrono::milliseconds expiresAt{0};
     };
 
     bool holdsGrantFor(const QString &targetId) const;

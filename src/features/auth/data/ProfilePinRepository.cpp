@@ -32,9 +32,11 @@ QString newPinSalt()
 }
 
 // 30 s for the 5th failure, doubling up to the 8th; 5 minutes from the 9th.
+constexpr qint64 kLongestLockFailures = 9;
+
 milliseconds lockOutFor(qint64 failures)
 {
-    if (failures >= 9)
+    if (failures >= kLongestLockFailures)
         return seconds(300);
     return seconds(30) * (1 << (failures - 5));
 }
@@ -82,13 +84,18 @@ bool ProfilePinRepository::verifyPin(const QString &pin) const
     return pinHash(*salt, pin) == *hash;
 }
 
-std::optional<milliseconds> ProfilePinRepository::lockRemaining() const
+std::optional<milliseconds> ProfilePinRepository::lockRemaining()
 {
     const std::optional<qint64> until = m_preferences.getInt(pinKey(kLockUntilKey));
     const qint64 now = m_clock.nowMs();
     if (!until || *until <= now)
         return std::nullopt;
-    return milliseconds(*until - now);
+    const std::optional<qint64> failures = m_preferences.getInt(pinKey(kAttemptsKey));
+    const milliseconds length = lockOutFor(failures && *failures > kFreeAttempts ? *failures : kLongestLockFailures);
+    if (milliseconds(*until - now) <= length)
+        return milliseconds(*until - now);
+    m_preferences.setInt(pinKey(kLockUntilKey), now + length.count());
+    return length;
 }
 
 PinAttemptResult ProfilePinRepository::attemptPin(const QString &pin)

@@ -42,7 +42,9 @@ public:
     void clearPin();
     // Whether the text matches the stored PIN; false without one.
     bool verifyPin(const QString &pin) const;
-    std::optional<std::chrono::milliseconds> lockRemaining() const;
+    // Never longer than the lock-out itself: a lock that reaches further (the clock was
+    // set back) is moved to end one lock-out from now.
+    std::optional<std::chrono::milliseconds> lockRemaining();
     PinAttemptResult attemptPin(const QString &pin);
 
 private:

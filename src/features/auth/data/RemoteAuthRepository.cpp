@@ -189,8 +189,10 @@ void RemoteAuthRepository::handleAuthFailure()
     const bool hadSession = currentSession().has_value();
     // Runs on in the background; the session is already gone for every reader.
     [[maybe_unused]] QCoro::Task<void> clearing = clearSession();
-    if (hadSession)
+    if (hadSession) {
+        m_sessionWasRefused = true;
         emit sessionRefused();
+    }
 }
 
 QCoro::Task<void> RemoteAuthRepository::sendPasswordReset(QString email)

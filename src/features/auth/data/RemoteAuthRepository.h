@@ -30,6 +30,9 @@ public:
     // The service refused the session for good: signed out at once, the stored copy
     // deleted in the background, and sessionRefused() when there was a session.
     void handleAuthFailure();
+    // Whether that happened in this run: a refusal met at start, before anyone listened
+    // for sessionRefused(), is still to be told.
+    bool sessionWasRefused() const { return m_sessionWasRefused; }
     QCoro::Task<Session> completeGoogleSignIn(QString idToken, QString nonce, std::optional<QString> displayName);
 
     QCoro::Task<Session> login(QString email, QString password) override;
@@ -58,6 +61,7 @@ private:
 
     ApiClient &m_api;
     DeviceIdentity m_device;
+    bool m_sessionWasRefused = false;
     TokenStore m_tokens;
     GoogleAuthGateway *m_google;
 };

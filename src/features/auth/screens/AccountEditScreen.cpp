@@ -13,6 +13,7 @@
 #include "core/widgets/pages/PageTitle.h"
 #include "features/auth/controllers/AccountEditController.h"
 #include "features/auth/controllers/AuthController.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/auth/data/AppAccountRepository.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/widgets/AuthFields.h"
@@ -331,6 +332,10 @@ void AccountEditScreen::refreshForm()
 QCoro::Task<void> AccountEditScreen::save()
 {
     QPointer<AccountEditScreen> self(this);
+    // The account is not a restricted profile's to change.
+    auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+    if (!co_await std::move(changing) || !self)
+        co_return;
     auto saving = m_controller->save();
     const bool saved = co_await std::move(saving);
     if (!saved || !self)

@@ -351,6 +351,13 @@ QCoro::Task<void> ProfileEditorScreen::remove()
         }
         if (!self)
             co_return;
+        if (!next) {
+            // No list to choose the successor from: leaving this profile still needs the
+            // PIN a restricted one asks for.
+            auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+            if (!co_await std::move(changing) || !self)
+                co_return;
+        }
         if (next) {
             auto confirming = appProfileSwitchGate().confirmProfileSwitch(QPointer<QWidget>(this), *next, deleted);
             const bool allowed = co_await std::move(confirming);

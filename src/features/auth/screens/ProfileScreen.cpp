@@ -20,6 +20,7 @@
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/states/StateViews.h"
 #include "features/auth/controllers/AuthController.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/data/ProfileMembership.h"
@@ -393,6 +394,12 @@ QCoro::Task<void> ProfileScreen::confirmLogout(bool allDevices)
 {
     const AppLocalizations &l10n = appLocalizations();
     QPointer<ProfileScreen> self(this);
+    if (allDevices) {
+        // Signing every device out is the account's business, not a restricted profile's.
+        auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+        if (!co_await std::move(changing) || !self)
+            co_return;
+    }
     const QString title = allDevices ? l10n.hubSignOutAllTitle : l10n.hubSignOutTitle;
     auto asking = AppBottomSheet::show(this, [allDevices, &l10n] {
         auto *body = new QWidget;

@@ -10,6 +10,7 @@
 #include "core/widgets/pages/FlowLayout.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/auth/data/AccountException.h"
 #include "features/auth/data/AccountRepository.h"
 #include "features/premium/controllers/CheckoutController.h"
@@ -316,7 +317,16 @@ QCoro::Task<void> AvatarPackPickerSheet::purchase(AvatarPack pack)
         co_return;
     QPointer<AvatarPackPickerSheet> self(this);
     const AppLocalizations &l10n = appLocalizations();
+    // A restricted profile buys nothing for the account.
     m_purchasing = pack.id;
+    auto changing = appProfileSwitchGate().confirmAccountChange(QPointer<QWidget>(this));
+    if (!co_await std::move(changing)) {
+        if (self)
+            m_purchasing.reset();
+        co_return;
+    }
+    if (!self)
+        co_return;
     rebuild();
     auto finish = [self] {
         if (self) {

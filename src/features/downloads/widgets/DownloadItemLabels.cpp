@@ -1,5 +1,6 @@
 #include "DownloadItemLabels.h"
 
+#include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadItem.h"
 #include "core/l10n/NumberFormatting.h"
 #include "l10n/AppLocalizations.h"
@@ -30,7 +31,8 @@ QString downloadStatusLine(const AppLocalizations &l10n, const DownloadItem &ite
     case DownloadItemStatus::done:
         return item.totalBytes == 0 ? QString(l10n.downloadsStatusDone) : l10n.downloadsStatusDonePrefix + total;
     case DownloadItemStatus::failed:
-        return l10n.downloadsStatusFailed;
+        return downloadFailureStage(item) == DownloadFailureStage::storage ? QString(l10n.downloadsStatusFailedStorage)
+                                                                           : QString(l10n.downloadsStatusFailed);
     case DownloadItemStatus::integrityFailed:
         return l10n.downloadsStatusIntegrityFailed;
     case DownloadItemStatus::premiumLocked:

@@ -124,7 +124,8 @@ private slots:
                                             {"downloading", l10n.downloadingTitle(song.title())},
                                             {"failed", l10n.cardDownloadFailed(song.title())}};
         if (toast.isEmpty()) {
-            QTest::qWait(50);
+            // Refused or already held: the action decides at once and starts nothing.
+            QCoreApplication::sendPostedEvents();
             QVERIFY(!GlassToast::current(card));
         } else {
             QTRY_VERIFY(GlassToast::current(card));

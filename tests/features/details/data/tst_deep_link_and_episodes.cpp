@@ -15,6 +15,7 @@
 #include "features/details/data/EpisodeAdjacencyClient.h"
 #include "features/details/data/RemoteDetailRepository.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -165,7 +166,12 @@ private slots:
             f.api.server.enqueue("/episode/x2",
                                  ScriptedResponse::json(status == 200 ? R"({"series_id":"srx"})" : R"({})", status));
         f.api.server.route("/media/srx", [](const RecordedRequest &) { return ScriptedResponse::json(kSeriesBody); });
-        LiveEpisodeAdjacency adjacency(EpisodeAdjacencyClient::seriesForEpisode);
+        // Counts the lookups the player has had its answer to (found, none or failed).
+        int answeredLookups = 0;
+        LiveEpisodeAdjacency adjacency([&answeredLookups](const QString &episodeId) -> QCoro::Task<std::optional<SeriesDetail>> {
+            const auto answered = qScopeGuard([&answeredLookups] { ++answeredLookups; });
+            co_return co_await EpisodeAdjacencyClient::seriesForEpisode(episodeId);
+        });
         setAppEpisodeAdjacency(&adjacency);
         PlaybackController playback(PlaybackController::Setup{
             .engine = std::make_unique<SimulatedEngine>(),
@@ -176,7 +182,9 @@ private slots:
             .source = MediaSource(std::nullopt, QUrl(QStringLiteral("http://media.test/x2.mp4")), std::chrono::minutes(20))});
         for (int start = 0; start < statuses.size(); ++start) {
             runTask(playback.play(episode));
-            QTRY_COMPARE(f.api.server.count("/episode/x2"), std::min(start + 1, wantEpisodeGets));
+            // The next start comes once this one's lookup has its answer.
+            QTRY_COMPARE(answeredLookups, std::min(start + 1, wantEpisodeGets));
+            QCOMPARE(f.api.server.count("/episode/x2"), std::min(start + 1, wantEpisodeGets));
         }
         QTRY_COMPARE(playback.nextEpisodeItem().has_value(), located);
         QCOMPARE(playback.previousEpisodeItem().has_value(), located);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoroTask>
+
+namespace zel {
+
+class AuthRepository;
+class KeyValueStore;
+
+// Each account starts on the profile it last watched as: a restart must not leave a kids
+// profile for the adult one. The ids live in the preferences under this key, one per
+// account ("" for none: sample mode and guests).
+inline constexpr auto kActiveProfileByAccountKey = "profile.active_by_account";
+
+// Adopts the current account's remembered profile at once (before anything is asked for
+// it), then remembers every change of the active profile and adopts the remembered one
+// of each account that signs in. A remembered profile is checked against the account's
+// list in the background (replaceUnlistedActiveProfile).
+void keepActiveProfilePerAccount(KeyValueStore &preferences, AuthRepository &auth);
+
+// When the list no longer holds the active profile: while an exit PIN is set, the first
+// restricted profile listed takes over, or, with none listed, the unknown id stays (every
+// check counts it as restricted, so leaving it asks for the PIN); without a PIN the first
+// listed profile does. A list that cannot be read changes nothing.
+QCoro::Task<void> replaceUnlistedActiveProfile();
+
+}

@@ -1,0 +1,79 @@
+#include "TaskRecordMirror.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+// The record without what changes with every few percent of a transfer.
+QByteArray mirroredRecordText(const TaskRecord &record)
+{
+    QJsonObject json = record.toJson();
+    json.remove(QStringLiteral("progress"));
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+}
+
+TaskRecordMirror::TaskRecordMirror(QString folder) : m_folder(std::move(folder)) {}
+
+QString TaskRecordMirror::pathOf(const QString &taskId) const
+{
+    // Ids come from the service: a digest is a file name whatever they hold.
+    const QByteArray digest = QCryptographicHash::hash(taskId.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(m_folder).filePath(QString::fromLatin1(digest) + QStringLiteral(".json"));
+}
+
+void TaskRecordMirror::keep(const TaskRecord &record)
+{
+    const QByteArray text = mirroredRecordText(record);
+    if (m_kept.value(record.task.taskId) == text)
+        return;
+    QDir().mkpath(m_folder);
+    QSaveFile file(pathOf(record.task.taskId));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qWarning().noquote() << "transfer records: cannot keep a copy in" << file.fileName() << file.errorString();
+        return;
+    }
+    m_kept.insert(record.task.taskId, text);
+}
+
+void TaskRecordMirror::forget(const QString &taskId)
+{
+    m_kept.remove(taskId);
+    QFile::remove(pathOf(taskId));
+}
+
+QList<TaskRecord> TaskRecordMirror::all()
+{
+    QList<TaskRecord> records;
+    QDirIterator files(m_folder, {QStringLiteral("*.json")}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        const auto record = doc.isObject() ? TaskRecord::fromJson(doc.object()) : std::nullopt;
+        if (!record || pathOf(record->task.taskId) != file.fileName()) {
+            qDebug().noquote() << "transfer records: skipping an unreadable copy" << file.fileName();
+            continue;
+        }
+        m_kept.insert(record->task.taskId, text);
+        records.append(*record);
+    }
+    std::sort(records.begin(), records.end(), [](const TaskRecord &a, const TaskRecord &b) {
+        return a.enqueueOrder != b.enqueueOrder ? a.enqueueOrder < b.enqueueOrder : a.task.taskId < b.task.taskId;
+    });
+    return records;
+}
+
+}
