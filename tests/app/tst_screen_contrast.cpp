@@ -62,8 +62,9 @@ class ScreenContrastTest : public QObject {
         ContrastReport report;
         QTRY_VERIFY2((report = contrastIn(layer ? layer : m_window)).measured >= 3,
                      qPrintable(context + QStringLiteral(": nothing measured")));
+        const QString faults = describeAndKeep(report.faults, m_window, context);
         if (!report.faults.isEmpty())
-            m_faults << context + QStringLiteral(":\n") + describeAndKeep(report.faults, m_window, context);
+            m_faults << context + QStringLiteral(":\n") + faults;
     }
 
     // Selects a control by keys and waits for the layer it opens.
@@ -186,6 +187,9 @@ private slots:
             openLayer(opener);
             if (opener == QLatin1String("detail-action:play"))
                 QTRY_VERIFY(m_app->shown(QStringLiteral("player-bar-close")));
+            // Save stays disabled, and is not measured, until the new playlist has a name.
+            if (opener == QLatin1String("library-new-playlist"))
+                type(QStringLiteral("playlist-name-field"), QStringLiteral("Road trip"));
             settle();
             measure(location + u' ' + opener);
             closeLayers();
@@ -193,6 +197,9 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+        // The failure message is cut short: the whole list goes to the log first.
+        for (const QString &fault : std::as_const(m_faults))
+            qWarning().noquote() << fault;
         QVERIFY2(m_faults.isEmpty(), qPrintable(QStringLiteral("\n") + m_faults.join(u'\n')));
     }
 };

@@ -27,6 +27,8 @@ constexpr double backgroundShare = 0.2;
 // Contrast with the background below which a pixel is part of it: a gradient's shades
 // or noise, not something drawn over it.
 constexpr double inkThreshold = 1.15;
+// Neighbouring pixels closer than this belong to one smooth stretch (a gradient, a fill).
+constexpr double smoothStep = 1.1;
 // The ink's contrast is read among its strongest pixels, past the anti-aliased edges.
 constexpr double inkPercentile = 0.9;
 // Enough of a control's box must be its own to measure it rather than its children.
@@ -72,8 +74,11 @@ std::optional<Target> targetOf(QWidget *widget)
     }
     if (qobject_cast<GlassGlyphView *>(widget))
         return Target{widget, iconNeeds, true};
-    // A field's action buttons show only their icon; their text is their name.
-    if (qobject_cast<QToolButton *>(widget))
+    // A field's action buttons and the kit's icon buttons show only their icon: their text
+    // is their name. An onboarding page dot is a non-text indicator (the page itself and
+    // the wider current dot say where the reader is), judged as an icon.
+    if (qobject_cast<QToolButton *>(widget) || widget->inherits("zel::AppIconButton")
+        || widget->inherits("zel::OnboardingPageDot"))
         return Target{widget, iconNeeds, true};
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
         return Target{widget, button->text().isEmpty() || isLarge(button->font()) ? iconNeeds : textNeeds, true};
@@ -90,6 +95,8 @@ std::optional<Target> targetOf(QWidget *widget)
     case QAccessible::ScrollBar:
     case QAccessible::Graphic:
     case QAccessible::Animation:
+    // A sheet or dialog is measured by what it holds: its own part is the dimmed page.
+    case QAccessible::Dialog:
         return std::nullopt;
     default:
         return Target{widget, iconNeeds, false};
@@ -174,18 +181,60 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
                     sum[2] += qBlue(p);
                 }
     measure.background = qRgb(int(sum[0] / bins[bin]), int(sum[1] / bins[bin]), int(sum[2] / bins[bin]));
-    QList<double> ratios;
+    // Ink: what differs from the background, less what runs smoothly out to the part's
+    // edge (the page around a round control, a gradient under a translucent field, the
+    // control's own hairline): a drawn text or icon sits inside and stands apart by a
+    // sharp edge. When nothing is left inside, everything that differs counts.
+    const QRect box = inside.boundingRect();
+    const auto at = [&box](int x, int y) { return qsizetype(y - box.top()) * box.width() + (x - box.left()); };
+    QList<double> ratioAt(qsizetype(box.width()) * box.height(), 0.0); // 0: not in the part
     for (const QRect &rect : inside)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
-                if (const double ratio = contrastRatio(picture.pixel(x, y), measure.background); ratio > inkThreshold)
-                    ratios << ratio;
-    measure.inkPixels = int(ratios.size());
+                ratioAt[at(x, y)] = contrastRatio(picture.pixel(x, y), measure.background);
+    const auto isInk = [&](int x, int y) { return box.contains(x, y) && ratioAt[at(x, y)] > inkThreshold; };
+    const auto inPart = [&](int x, int y) { return box.contains(x, y) && ratioAt[at(x, y)] > 0; };
+    QList<bool> seen(ratioAt.size(), false);
+    QList<double> all;
+    QList<double> inner;
+    QList<QPoint> component;
+    constexpr std::array<QPoint, 4> steps{QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)};
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (!isInk(x, y) || seen[at(x, y)])
+                continue;
+            // One smooth stretch of ink: neighbours joined by small steps of colour.
+            component = {QPoint(x, y)};
+            seen[at(x, y)] = true;
+            bool reachesEdge = false;
+            for (qsizetype i = 0; i < component.size(); ++i) {
+                const QPoint p = component[i];
+                for (const QPoint &step : steps) {
+                    const QPoint q = p + step;
+                    if (!inPart(q.x(), q.y())) {
+                        reachesEdge = true;
+                        continue;
+                    }
+                    if (!isInk(q.x(), q.y()) || seen[at(q.x(), q.y())]
+                        || contrastRatio(picture.pixel(p), picture.pixel(q)) >= smoothStep)
+                        continue;
+                    seen[at(q.x(), q.y())] = true;
+                    component << q;
+                }
+            }
+            for (const QPoint &p : std::as_const(component)) {
+                all << ratioAt[at(p.x(), p.y())];
+                if (!reachesEdge)
+                    inner << ratioAt[at(p.x(), p.y())];
+            }
+        }
+    QList<double> &ratios = inner.size() >= 3 ? inner : all;
+    measure.inkPixels = int(all.size());
     if (ratios.size() < 3)
         return measure;
-    const auto at = ratios.begin() + qsizetype(inkPercentile * double(ratios.size() - 1));
-    std::nth_element(ratios.begin(), at, ratios.end());
-    measure.ratio = *at;
+    const auto percentile = ratios.begin() + qsizetype(inkPercentile * double(ratios.size() - 1));
+    std::nth_element(ratios.begin(), percentile, ratios.end());
+    measure.ratio = *percentile;
     return measure;
 }
 
@@ -222,8 +271,7 @@ QString describeAndKeep(const QList<ContrastFault> &faults, QWidget *window, con
     const QImage picture = window->grab().toImage();
     QString file = context;
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
-    if (!faults.isEmpty())
-        picture.save(screenshotPath(QStringLiteral("contrast-%1.png").arg(file)));
+    picture.save(screenshotPath(QStringLiteral("contrast-%1.png").arg(file)));
     QStringList lines;
     for (qsizetype i = 0; i < faults.size(); ++i) {
         const ContrastFault &fault = faults[i];

@@ -42,8 +42,8 @@ struct ContrastReport {
 // controls 3:1. A part over an image, or disabled, is not measured.
 ContrastReport contrastIn(QWidget *area);
 
-// Keeps enlarged crops of the faults under the screenshots folder, named after the
-// context, and says what they are in one line each.
+// Keeps the window's picture and enlarged crops of the faults under the screenshots
+// folder, named after the context, and says what the faults are in one line each.
 QString describeAndKeep(const QList<ContrastFault> &faults, QWidget *window, const QString &context);
 
 }

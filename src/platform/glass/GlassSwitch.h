@@ -8,7 +8,7 @@ struct GlassSwitchTokens {
     static constexpr int width = 58;
     static constexpr int height = 26;
     static constexpr qreal thumbInset = 2;
-    static constexpr qreal offTrackAlpha = 0.2;
+    static constexpr qreal offTrackAlpha = 0.5;
     static constexpr qreal focusAlpha = 0.85;
     static constexpr qreal focusWidth = 2;
 };

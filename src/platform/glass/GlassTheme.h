@@ -70,7 +70,7 @@ struct GlassThemeTokens {
     static constexpr QRgb darkSuccess = 0xFF30D158;
     static constexpr QRgb lightSuccess = 0xFF34C759;
     static constexpr QRgb darkPremium = 0xFFFFD60A;
-    static constexpr QRgb lightPremium = 0xFF8F6500;
+    static constexpr QRgb lightPremium = 0xFF7F5A00;
 };
 
 }

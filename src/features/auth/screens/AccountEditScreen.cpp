@@ -253,10 +253,7 @@ QWidget *AccountEditScreen::form()
     country->setMaxLength(EditTokens::countryLength);
     country->setValidator(new QRegularExpressionValidator(accountDigits(), country));
     country->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *plus = new QAction(QStringLiteral("+"), country);
-    plus->setIcon(authGlyphIcon(GlassGlyph::add, GlassTheme::withAlpha(GlassTheme::of(this).onSurface, AuthFieldTokens::glyphAlpha),
-                                AuthFieldTokens::glyphSize));
-    country->addAction(plus, QLineEdit::LeadingPosition);
+    AuthFieldGlyph::attach(country, GlassGlyph::add, QStringLiteral("+"));
     auto *number = accountField(QStringLiteral("account-mobile-number"), l10n.accountEditNumber,
                                 m_controller->numberController());
     number->setMaxLength(EditTokens::numberLength);

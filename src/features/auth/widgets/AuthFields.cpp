@@ -63,13 +63,15 @@ QIcon authGlyphIcon(GlassGlyph glyph, const QColor &colour, qreal size)
     return QIcon(pixmap);
 }
 
-void AuthFieldGlyph::attach(GlassTextField *field, GlassGlyph glyph) { new AuthFieldGlyph(field, glyph); }
+void AuthFieldGlyph::attach(GlassTextField *field, GlassGlyph glyph, const QString &name)
+{
+    new AuthFieldGlyph(field, glyph, name);
+}
 
-AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph)
+AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph, const QString &name)
     : QObject(field), m_field(field), m_action(new QAction(field)), m_glyph(glyph)
 {
-    // The glyph's button reads as the field it marks.
-    m_action->setText(field->accessibleName());
+    m_action->setText(name.isEmpty() ? field->accessibleName() : name);
     field->addAction(m_action, QLineEdit::LeadingPosition);
     nameActionButtons(m_action);
     field->installEventFilter(this);

@@ -17,7 +17,8 @@ struct AuthFieldTokens {
     static constexpr qreal innerRadius = 4;
     static constexpr int gap = 2; // 1.5 on the design's grid, rounded to whole pixels
     static constexpr qreal glyphSize = 20;
-    static constexpr qreal glyphAlpha = 0.55;
+    // Strong enough for a thin glyph to stand out from the field in either theme.
+    static constexpr qreal glyphAlpha = 0.75;
     static constexpr int minHeight = 52;
     static constexpr qreal errorSize = 13;
     static constexpr int errorIndent = 4;
@@ -40,13 +41,14 @@ public:
 class AuthFieldGlyph : public QObject {
     Q_OBJECT
 public:
-    static void attach(GlassTextField *field, GlassGlyph glyph);
+    // The glyph's button reads as the name given, or as the field it marks.
+    static void attach(GlassTextField *field, GlassGlyph glyph, const QString &name = QString());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph);
+    AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph, const QString &name);
     void refresh();
 
     GlassTextField *m_field;
