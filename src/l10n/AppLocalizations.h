@@ -244,6 +244,7 @@ struct AppLocalizations {
     Message<QString(const QString &hours)> detailVideoDurationHours;
     Message<QString(const QString &hours, const QString &minutes)> detailVideoDurationHoursMinutes;
     Message<QString(const QString &minutes)> detailVideoDurationMinutes;
+    Message<QString(const QString &seconds)> detailVideoDurationSeconds;
     Text devicesConfirmCancel;
     Text devicesConfirmMessage;
     Text devicesConfirmSignOut;

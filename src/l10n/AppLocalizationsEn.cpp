@@ -249,6 +249,7 @@ constinit const AppLocalizations kEnglish{
     .detailVideoDurationHoursMinutes =
         [](const QString &hours, const QString &minutes) { return hours + QStringLiteral(" hr ") + minutes + QStringLiteral(" min"); },
     .detailVideoDurationMinutes = [](const QString &minutes) { return minutes + QStringLiteral(" min"); },
+    .detailVideoDurationSeconds = [](const QString &seconds) { return seconds + QStringLiteral(" sec"); },
     .devicesConfirmCancel = u"Cancel",
     .devicesConfirmMessage = u"This device will be signed out immediately and will need to sign in again to reconnect.",
     .devicesConfirmSignOut = u"Sign out",

@@ -6,6 +6,19 @@
 namespace zel {
 namespace {
 
+// A number written with Latin digits and a "." in Persian digits and decimal separator.
+QString persianNumber(const QString &latin)
+{
+    QString persian = latin;
+    for (QChar &c : persian) {
+        if (c >= u'0' && c <= u'9')
+            c = QChar(char16_t(u'\u06F0' + (c.unicode() - u'0')));
+        else if (c == u'.')
+            c = QChar(u'\u066B');
+    }
+    return persian;
+}
+
 // Persian uses one wording for every count.
 QString counted(qint64 count, const char16_t *noun)
 {
@@ -242,6 +255,7 @@ constinit const AppLocalizations kPersian{
     .detailVideoDurationHoursMinutes =
         [](const QString &hours, const QString &minutes) { return hours + QStringLiteral(" ساعت ") + minutes + QStringLiteral(" دقیقه"); },
     .detailVideoDurationMinutes = [](const QString &minutes) { return minutes + QStringLiteral(" دقیقه"); },
+    .detailVideoDurationSeconds = [](const QString &seconds) { return seconds + QStringLiteral(" ثانیه"); },
     .devicesConfirmCancel = u"لغو",
     .devicesConfirmMessage = u"این دستگاه بلافاصله خارج می‌شود و برای اتصال دوباره باید وارد شود.",
     .devicesConfirmSignOut = u"خروج",
@@ -648,7 +662,7 @@ constinit const AppLocalizations kPersian{
     .playerSkipIntro = u"رد کردن مقدمه",
     .playerSkipRecap = u"رد کردن خلاصه",
     .playerSleepTimer = u"تایمر خواب",
-    .playerSleepTimerMinutes = [](int minutes) { return QString::number(minutes) + QStringLiteral(" دقیقه"); },
+    .playerSleepTimerMinutes = [](int minutes) { return persianNumber(QString::number(minutes)) + QStringLiteral(" دقیقه"); },
     .playerSleepTimerTitle = u"تایمر خواب",
     .playerSpeedTitle = u"سرعت",
     .playerStopPlayback = u"قطع پخش",
@@ -697,7 +711,7 @@ constinit const AppLocalizations kPersian{
     .premiumRedirecting = u"در حال انتقال به صفحه پرداخت...",
     .premiumRetry = u"تلاش مجدد",
     .premiumSavePercent = [](const QString &percent) { return percent + QStringLiteral("٪ صرفه‌جویی"); },
-    .premiumTagline = u"بدون تبلیغ، آفلاین و بیافت کیفیت، روی هر صفحه‌ای.",
+    .premiumTagline = u"بدون تبلیغ، آفلاین و بی‌افت کیفیت، روی هر صفحه‌ای.",
     .premiumTitle = u"زلوانتا پرمیوم",
     .premiumTrialHeadline = u"۳ ماه رایگان",
     .premiumTrialThen = u"پس از دوره آزمایشی، ماهانه $1.50",
@@ -851,7 +865,7 @@ constinit const AppLocalizations kPersian{
     .sidebarProfile = u"پروفایل",
     .sidebarRegister = u"ثبت‌نام",
     .sidebarSettings = u"تنظیمات",
-    .speedMenuValue = [](double speed) { return shortestDecimal(speed) + u'x'; },
+    .speedMenuValue = [](double speed) { return persianNumber(shortestDecimal(speed)) + u'x'; },
     .stateEmptyMessage = u"محتوا پس از در دسترس قرار گرفتن، اینجا نمایش داده می‌شود.",
     .stateEmptyTitle = u"هنوز چیزی اینجا نیست",
     .stateErrorMessage = u"محتوا بارگذاری نشد. اتصال خود را بررسی کنید.",

@@ -466,6 +466,39 @@ private slots:
         QTRY_COMPARE(w.router->location(), QStringLiteral("/settings?from=%2F"));
         QCOMPARE(w.shell()->tabBar()->selectedIndex(), ShellSelection::tabMore);
     }
+
+    // The sheet offers premium only to an account without it, and counts downloads only
+    // while there are some.
+    void theMoreSheetOffersOnlyWhatApplies_data()
+    {
+        QTest::addColumn<bool>("premium");
+        QTest::addColumn<int>("active");
+        QTest::newRow("free, nothing downloading") << false << 0;
+        QTest::newRow("on a trial, two downloading") << true << 2;
+    }
+    void theMoreSheetOffersOnlyWhatApplies()
+    {
+        QFETCH(bool, premium);
+        QFETCH(int, active);
+        ShellWindow w(480);
+        w.sources.activeDownloads.setValue(active);
+        w.sources.hasPremium = [premium] { return premium; };
+        QTRY_VERIFY(w.shell());
+        w.shell()->tabBar()->setFocus();
+        QTRY_VERIFY(w.shell()->tabBar()->hasFocus());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(w.shell()->tabBar(), Qt::Key_Right);
+        QTest::keyClick(w.shell()->tabBar(), Qt::Key_Return);
+        QTRY_VERIFY(w.window.findChild<GlassListTile *>(QStringLiteral("moreSettings")));
+        QTRY_VERIFY(w.window.findChild<GlassListTile *>(QStringLiteral("moreSettings"))->isVisible());
+        auto *offer = w.window.findChild<GlassListTile *>(QStringLiteral("morePremium"));
+        QCOMPARE(offer != nullptr && offer->isVisible(), !premium);
+        auto *badge = w.window.findChild<QWidget *>(QStringLiteral("moreDownloadsBadge"));
+        QVERIFY(badge);
+        QCOMPARE(badge->isVisible(), active > 0);
+        w.sources.activeDownloads.setValue(active > 0 ? 0 : 1);
+        QCOMPARE(badge->isVisible(), active == 0);
+    }
 };
 
 QTEST_MAIN(AppShellTest)

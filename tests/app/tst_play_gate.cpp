@@ -7,6 +7,7 @@
 // with real libmpv on a generated clip, an episode advance that the active profile's
 // verdict halts.
 #include "app/playback/PlayGate.h"
+#include "app/playback/SignOutPlaybackGuard.h"
 #include "app/playback/ProfileGatedPlayback.h"
 #include "app/shell/Toast.h"
 #include "core/cache/MediaItemRegistry.h"
@@ -25,6 +26,7 @@
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/auth/controllers/PendingIntent.h"
+#include "features/auth/data/DemoAuthRepository.h"
 #include "features/auth/data/Profile.h"
 #include "features/auth/data/RemoteAuthRepository.h"
 #include "features/player/widgets/PlaybackErrorBanner.h"
@@ -140,6 +142,37 @@ private slots:
         QCOMPARE(m_api->server.count("/media/movie-1/playback"), 1); // the controller asked nothing more
         QVERIFY(m_controller->currentManifest().has_value());
         QVERIFY(!m_controller->pendingItem());
+    }
+
+    // Signing out closes a session on a members-only item, so the mini player stops
+    // offering it; a free item stays.
+    void signingOutDropsOnlyAMembersOnlySession_data()
+    {
+        QTest::addColumn<bool>("premium");
+        QTest::newRow("members-only episode") << true;
+        QTest::newRow("free episode") << false;
+    }
+    void signingOutDropsOnlyAMembersOnlySession()
+    {
+        QFETCH(bool, premium);
+        bool member = true;
+        m_env->defaults.premiumCheck = [&member] { return member; };
+        makeController();
+        DemoAuthRepository auth;
+        test::runTask(auth.login(QStringLiteral("sara@example.com"), QStringLiteral("pw")));
+        closeMembersOnlySessionOnSignOut(auth, *m_controller);
+        serveManifest("ep-1");
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("ep-1", MediaKind::movie, premium)}}, services()));
+        QTRY_VERIFY(m_controller->sessionOpen().value());
+        QCOMPARE(m_controller->queue().current().id(), QStringLiteral("ep-1"));
+
+        member = false;
+        bool signedOut = false;
+        connect(&auth, &AuthRepository::authState, this,
+                [&signedOut](AuthEvent event) { signedOut = signedOut || event == AuthEvent::unauthenticated; });
+        test::runTask(auth.logout(false));
+        QTRY_VERIFY(signedOut);
+        QCOMPARE(m_controller->sessionOpen().value(), !premium);
     }
 
     void aGuestsPremiumTapGoesToSignIn()

@@ -1,6 +1,7 @@
 #include "WholeApp.h"
 
 #include "ScriptedService.h"
+#include "app/startup/CatalogueModeChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,8 +78,10 @@ WholeApp::~WholeApp()
 
 bool WholeApp::start()
 {
-    m_process.start(QStringLiteral(ZEL_APP_UNDER_TEST),
-                    {m_service.configHost(), m_service.configKey(), m_service.apiBase(), m_controlName});
+    QStringList arguments{m_service.configHost(), m_service.configKey(), m_service.apiBase(), m_controlName};
+    if (m_sampleMode)
+        arguments << QLatin1String(kSampleCatalogueSwitch);
+    m_process.start(QStringLiteral(ZEL_APP_UNDER_TEST), arguments);
     if (!m_process.waitForStarted())
         return false;
     // The control socket listens before start-up begins; until then connecting fails.

@@ -95,6 +95,9 @@ public:
     QString dataPath() const;
     // A user who has been through onboarding and reads English: the program opens at home.
     void setReturningUser();
+    // The next start() runs the program on its sample catalogue, as its command-line
+    // switch does; the service is not asked.
+    void setSampleMode() { m_sampleMode = true; }
 
     // The files in the program's home (its data, settings and downloads) whose names
     // match the wildcard ("*.mp4").
@@ -111,6 +114,7 @@ private:
     QProcess m_process;
     QLocalSocket m_control;
     QString m_controlName;
+    bool m_sampleMode = false;
     QByteArray m_output;
     AppState m_last;
 };

@@ -3,7 +3,8 @@
 // audio output (which keeps real time) in place of a sound card, links for the browser
 // recorded instead of opened, and a local socket through which the test presses keys
 // and reads what is shown.
-//   zel_app_under_test <config host:port> <Base64 of the k1 key> <API base> <control socket>
+//   zel_app_under_test <config host:port> <Base64 of the k1 key> <API base> <control socket> [--sample-catalogue]
+// With the sample-catalogue switch it starts in sample mode, as the host does with it.
 // Started again with one argument while it runs, it is the second start the desktop makes
 // to open a link: it hands the link over and ends.
 #include "core/bootstrap/BootstrapSettings.h"
@@ -21,8 +22,9 @@ int main(int argc, char *argv[])
 {
     if (argc == 2)
         return runHostProgram(argc, argv, [](QMainWindow &) { return 4; });
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
         return 2;
+    const bool sampleMode = argc == 6 && QString::fromLocal8Bit(argv[5]) == QLatin1String(zel::kSampleCatalogueSwitch);
     const QString configHost = QString::fromLocal8Bit(argv[1]);
     const QString key = QString::fromLocal8Bit(argv[2]);
     const QString apiBase = QString::fromLocal8Bit(argv[3]);
@@ -39,6 +41,6 @@ int main(int argc, char *argv[])
         const zel::test::RemoteControl control(controlName, window, links);
         if (!control.isListening())
             return 3;
-        return zel::appMain(window, settings);
+        return sampleMode ? zel::appMain(window) : zel::appMain(window, settings);
     });
 }

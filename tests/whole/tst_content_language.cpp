@@ -36,6 +36,36 @@ private slots:
         QVERIFY2(!englishShown, "the home kept from the English session showed");
         QCOMPARE(app.terminate(), 0);
     }
+
+    // Every request, the signed configuration and the connection check included, names
+    // the language the app shows, not the one the operating system reads.
+    void everyRequestCarriesTheAppsLanguage()
+    {
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        app.setReturningUser();
+        app.setPreference(QStringLiteral("settings.language_code"), QStringLiteral("fa"));
+        app.setEnvironment(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        app.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+        QVERIFY2(app.start(), app.output().constData());
+        const auto asked = [&service](const QByteArray &method, const QByteArray &path) {
+            for (const RecordedRequest &request : service.server().requests())
+                if (request.method == method && request.path() == path)
+                    return true;
+            return false;
+        };
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     // The connection check asks the service's root.
+                     return state.shows(ScriptedService::persianHomeRailTitle) && asked("GET", "/config.json")
+                            && asked("HEAD", "/");
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        for (const RecordedRequest &request : service.server().requests())
+            QVERIFY2(request.header("Accept-Language") == "fa", request.method + ' ' + request.target + ": "
+                                                                    + request.header("Accept-Language"));
+        QCOMPARE(app.terminate(), 0);
+    }
 };
 
 QTEST_MAIN(ContentLanguageTest)

@@ -34,6 +34,7 @@
 #include "features/explore/screens/ExploreScreen.h"
 #include "features/home/data/AppHomeRepository.h"
 #include "features/home/screens/HomeScreen.h"
+#include "features/home/screens/HomeSectionScreen.h"
 #include "features/library/screens/LibraryHubScreen.h"
 #include "features/library/screens/LibrarySectionScreen.h"
 #include "features/library/screens/PlaylistDetailScreen.h"
@@ -85,6 +86,10 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
              return QStringLiteral("/onboarding");
          },
          .page = ownPage([](const RouteState &) { return new HomeScreen(homeRepositoryOrBuiltIn()); })},
+        {.path = "/home/section/:id", .name = "homeSection",
+         .page = detailPage([](const RouteState &s) {
+             return new HomeSectionScreen(s.pathParameter(QStringLiteral("id")), homeRepositoryOrBuiltIn());
+         })},
         {.path = "/explore", .name = "explore", .redirect = exploreTypeRedirect,
          .page = detailPage([](const RouteState &s) { return new ExploreScreen(ExploreResultsFilter::fromUri(s.uri)); }),
          .children = {

@@ -34,6 +34,8 @@ struct AppShellSources {
     std::function<QWidget *(bool showLabels)> accountArea;
     // The auth controller's sign-out.
     std::function<QCoro::Task<void>()> signOut;
+    // Whether the account holds premium now, a trial included (nothing to offer then).
+    std::function<bool()> hasPremium;
     // Set when the service ended the session without the user signing out, until the
     // shell has told the user; it may be set before the shell is built.
     ValueNotifier<bool> sessionEndUntold{false};

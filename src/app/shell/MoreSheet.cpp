@@ -44,17 +44,20 @@ QWidget *buildMoreSheetContent(AppShellSources &sources)
         section->addRow(tile);
         return tile;
     };
-    addRow(texts.moreGoPremium, QStringLiteral("morePremium"), MoreSheetChoice::premium);
+    if (!sources.hasPremium || !sources.hasPremium())
+        addRow(texts.moreGoPremium, QStringLiteral("morePremium"), MoreSheetChoice::premium);
     addRow(texts.moreSettings, QStringLiteral("moreSettings"), MoreSheetChoice::settings);
     GlassListTile *downloads = addRow(texts.navDownloads, QStringLiteral("moreDownloads"), MoreSheetChoice::downloads);
     auto *badge = new CountBadge(sources.activeDownloads.value());
     badge->setObjectName(QStringLiteral("moreDownloadsBadge"));
-    badge->setVisible(sources.activeDownloads.value() > 0);
-    QObject::connect(&sources.activeDownloads, &ChangeNotifier::changed, badge, [badge, &sources] {
+    downloads->setTrailing(badge);
+    // After the tile has shown it: no badge while nothing downloads.
+    const auto follow = [badge, &sources] {
         badge->setCount(sources.activeDownloads.value());
         badge->setVisible(sources.activeDownloads.value() > 0);
-    });
-    downloads->setTrailing(badge);
+    };
+    follow();
+    QObject::connect(&sources.activeDownloads, &ChangeNotifier::changed, badge, follow);
     auto *signOut = new GlassListTile(texts.moreSignOut);
     signOut->setObjectName(QStringLiteral("moreSignOut"));
     signOut->setTitleColour([](const GlassTheme &theme) { return theme.destructive; });

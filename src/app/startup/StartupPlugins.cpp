@@ -3,6 +3,7 @@
 #include "app/playback/DetailPlaybackWiring.h"
 #include "app/playback/DownloadPlaybackPorts.h"
 #include "app/playback/PlayerShellWiring.h"
+#include "app/playback/SignOutPlaybackGuard.h"
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShellSources.h"
 #include "app/shell/Toast.h"
@@ -39,6 +40,7 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
+#include "features/auth/data/DemoAuthRepository.h"
 #include "features/auth/data/RemoteAuthRepository.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "features/details/actions/DetailDownloads.h"
@@ -195,6 +197,7 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
+        closeMembersOnlySessionOnSignOut(appAuthRepository(), demoPlayback());
     };
     // Another viewer: their maturity rules, then what analytics may know of them.
     hooks.onActiveProfileChanged = [] {
@@ -202,6 +205,10 @@ void plugAccounts(StartupSlots &hooks)
         syncAnalyticsIdentity();
     };
     appShellSources().signOut = [] { return demoAuthController().logout(false); };
+    appShellSources().hasPremium = [] {
+        const std::optional<Session> session = appAuthRepository().currentSession();
+        return session && session->premiumActive();
+    };
     appShellSources().accountArea = [](bool showLabels) -> QWidget * { return new SidebarAccountCard(showLabels); };
     hooks.revalidateActiveProfileCache = [] {
         startReportingFailure(appActiveProfileCache().revalidate(), QStringLiteral("maturity revalidation"));
@@ -366,8 +373,14 @@ void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
     plugHomeAndSearch(hooks);
     plugPremiumAndOnboarding(hooks);
     plugConnectivity(hooks);
-    if (mode == CatalogueMode::sample)
+    if (mode == CatalogueMode::sample) {
         unplugService(hooks);
+        // The sample account and its trial hold no secret: they stay until sign-out.
+        hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
+            demoAuthRepository().keepSessionIn(appPreferences());
+            co_return;
+        };
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "BootstrapExceptions.h"
+#include "core/network/AcceptLanguage.h"
 #include "core/utils/StrictDecoding.h"
 #include "SignedConfigVerifier.h"
 
@@ -24,6 +25,7 @@ public:
         QNetworkRequest request(url);
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Cache-Control", "no-cache");
+        request.setRawHeader("Accept-Language", appAcceptLanguage());
         m_reply = network.get(request);
         connect(m_reply, &QNetworkReply::readyRead, this, &ConfigFetch::onReadyRead);
         connect(m_reply, &QNetworkReply::finished, this, &ConfigFetch::onFinished);

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "ClientErrorScrubber.h"
 #include "CrashError.h"
+#include "core/network/AcceptLanguage.h"
 #include "core/network/ApiBody.h"
 
 #include <QCoroNetworkReply>
@@ -122,6 +123,7 @@ QCoro::Task<std::optional<std::pair<int, QByteArray>>> postReport(std::shared_pt
 {
     QNetworkRequest request(QUrl(state->apiBase + QStringLiteral("/client-errors")));
     request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept-Language", appAcceptLanguage());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     using Reply = std::unique_ptr<QNetworkReply, ClientErrorSinkState::DeleteLater>;
     const Reply reply(state->network->post(request, body));

@@ -2,6 +2,7 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
+#include "core/l10n/DurationFormatting.h"
 #include "core/l10n/NumberFormatting.h"
 #include "l10n/AppLocalizations.h"
 #include "SampleMedia.h"
@@ -122,15 +123,24 @@ struct VideoRow {
     qint64 artSeed;
 };
 
+// A film's card line gives its length, read from the film itself so the card, the
+// page and the player agree.
+QString filmSubtitle(const MediaSource &source)
+{
+    return samplePhrase("Film · ", "فیلم · ") + formatVideoDuration(source.duration(), appLocalizations());
+}
+
+// A row without a subtitle is a film whose line is made from its length.
 MediaItem video(const VideoRow &row)
 {
+    const MediaSource source = sampleVideoSource(QString::fromLatin1(row.id));
     return MediaItem({
         .id = QString::fromLatin1(row.id),
         .title = QString::fromUtf8(row.title),
-        .subtitle = samplePhrase(row.subtitle, row.persianSubtitle),
+        .subtitle = row.subtitle ? samplePhrase(row.subtitle, row.persianSubtitle) : filmSubtitle(source),
         .kind = row.kind,
         .artSeed = row.artSeed,
-        .source = sampleVideoSource(QString::fromLatin1(row.id)),
+        .source = source,
         .genre = QString::fromUtf8(row.genre),
         .year = row.year,
         .rating = row.rating,
@@ -161,16 +171,16 @@ const QList<MediaItem> &movies()
 {
     return sampleInAppLanguage([] {
         return QList<MediaItem>{
-            video({"mv1", MediaKind::movie, "The Last Caravan", "Film · 2h 4m", "فیلم · ۲ ساعت ۴ دقیقه", "Action", 2021, 4.3,
+            video({"mv1", MediaKind::movie, "The Last Caravan", nullptr, nullptr, "Action", 2021, 4.3,
                    "A caravan guard crosses the salt desert with a cargo nobody will name.",
                    {QStringLiteral("Violence"), QStringLiteral("Language")}, 31}),
-            video({"mv2", MediaKind::movie, "Silent Harbor", "Film · 1h 52m", "فیلم · ۱ ساعت ۵۲ دقیقه", "Thriller", 2019, 4.0,
+            video({"mv2", MediaKind::movie, "Silent Harbor", nullptr, nullptr, "Thriller", 2019, 4.0,
                    "A lighthouse keeper finds a ship that left port forty years ago.", {QStringLiteral("Violence")}, 37}),
-            video({"mv3", MediaKind::movie, "A Garden in Shiraz", "Film · 1h 38m", "فیلم · ۱ ساعت ۳۸ دقیقه", "Drama", 2018, 4.7,
+            video({"mv3", MediaKind::movie, "A Garden in Shiraz", nullptr, nullptr, "Drama", 2018, 4.7,
                    "Three sisters return home to save their late mother's orchard.", kNoAdvisories, 41}),
-            video({"mv4", MediaKind::movie, "Orbit of Glass", "Film · 2h 11m", "فیلم · ۲ ساعت ۱۱ دقیقه", "Sci-fi", 2023, 3.9,
+            video({"mv4", MediaKind::movie, "Orbit of Glass", nullptr, nullptr, "Sci-fi", 2023, 3.9,
                    "The last crew of a failing station must choose who flies home.", kNoAdvisories, 43}),
-            video({"mv5", MediaKind::movie, "Letters from Yazd", "Film · 1h 45m", "فیلم · ۱ ساعت ۴۵ دقیقه", "Drama", 2016, 4.9,
+            video({"mv5", MediaKind::movie, "Letters from Yazd", nullptr, nullptr, "Drama", 2016, 4.9,
                    "A postman delivers letters written decades too late.", kNoAdvisories, 47}),
         };
     });
@@ -217,7 +227,7 @@ HomeFeed buildHomeFeed()
                                 kNoAdvisories, 101});
     const MediaItem f2 = video({"f2", MediaKind::series, "The Glass Garden", "Only on ZELVANTA", "فقط در ZELVANTA", "Drama", 2025, 4.5,
                                 "A family of glassmakers guards a recipe older than the city.", kNoAdvisories, 103});
-    const MediaItem t1 = video({"t1", MediaKind::movie, "Desert Runner", "Film · 1h 58m", "فیلم · ۱ ساعت ۵۸ دقیقه", "Action", 2024, 4.2,
+    const MediaItem t1 = video({"t1", MediaKind::movie, "Desert Runner", nullptr, nullptr, "Action", 2024, 4.2,
                                 "A courier races a sandstorm to deliver a promise.", kNoAdvisories, 107});
     auto slide = [](const char *eyebrow, const char *persianEyebrow, const MediaItem &item) {
         return SliderItem(samplePhrase(eyebrow, persianEyebrow), item.title(), item.subtitle(), item.artSeed(), item.id(), item);

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsService.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QEvent>
 #include <QList>
 #include <QWidget>
 
@@ -27,9 +28,11 @@ std::function<void(const QString &)> &titleSink()
 DocumentTitle::DocumentTitle(QWidget *page, std::optional<QString> title) : QObject(page), m_title(std::move(title))
 {
     titleStack().append(this);
+    if (page)
+        page->installEventFilter(this);
     // The default title follows the language.
     connect(&appSettings().root(), &ChangeNotifier::changed, this, [this] {
-        if (titleStack().last() == this)
+        if (shownTitle() == this)
             applyTop();
     });
     applyTop();
@@ -37,17 +40,41 @@ DocumentTitle::DocumentTitle(QWidget *page, std::optional<QString> title) : QObj
 
 DocumentTitle::~DocumentTitle()
 {
-    const bool wasTop = titleStack().last() == this;
+    const bool wasShown = shownTitle() == this;
     titleStack().removeOne(this);
-    if (wasTop && !titleStack().isEmpty())
+    if (wasShown && !titleStack().isEmpty())
         applyTop();
 }
 
 void DocumentTitle::setTitle(std::optional<QString> title)
 {
     m_title = std::move(title);
-    if (titleStack().last() == this)
+    if (shownTitle() == this)
         applyTop();
+}
+
+bool DocumentTitle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        // A page shown again (a kept page the router returns to) names the window again.
+        titleStack().removeOne(this);
+        titleStack().append(this);
+        applyTop();
+    } else if (event->type() == QEvent::Hide) {
+        applyTop();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+DocumentTitle *DocumentTitle::shownTitle()
+{
+    const QList<DocumentTitle *> &stack = titleStack();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        const auto *page = qobject_cast<const QWidget *>((*it)->parent());
+        if (page && page->isVisible())
+            return *it;
+    }
+    return stack.isEmpty() ? nullptr : stack.last();
 }
 
 QString DocumentTitle::appliedTitle() const { return m_title.value_or(appLocalizations().appDocumentTitle); }
@@ -61,8 +88,8 @@ void DocumentTitle::setSink(std::function<void(const QString &)> sink)
 
 void DocumentTitle::applyTop()
 {
-    if (titleSink() && !titleStack().isEmpty())
-        titleSink()(titleStack().last()->appliedTitle());
+    if (DocumentTitle *shown = shownTitle(); titleSink() && shown)
+        titleSink()(shown->appliedTitle());
 }
 
 QString brandedTitle(const QString &title) { return title + QStringLiteral(" — ZELVANTA"); }

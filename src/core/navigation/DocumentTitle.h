@@ -9,9 +9,10 @@ class QWidget;
 
 namespace zel {
 
-// Sets the window title while its page lives. Titles stack: the most recently created
-// one shows; when it goes, the one below shows again. Without a title of its own it
-// shows the product name in the active language.
+// Sets the window title while its page lives. Titles stack: of the pages on screen the
+// one created or shown most recently gives the title (when none is on screen, the most
+// recent of all); when it goes or hides, the next one shows again. Without a title of
+// its own it shows the product name in the active language.
 class DocumentTitle : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,11 @@ public:
     // removes the sink.
     static void setSink(std::function<void(const QString &)> sink);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static DocumentTitle *shownTitle();
     static void applyTop();
 
     std::optional<QString> m_title;

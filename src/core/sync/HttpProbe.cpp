@@ -1,5 +1,7 @@
 #include "HttpProbe.h"
 
+#include "core/network/AcceptLanguage.h"
+
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +18,7 @@ QCoro::Task<bool> probeReachable(QUrl url, ProbeTimeouts timeouts, Clock &clock)
     auto *manager = new QNetworkAccessManager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Accept-Language", appAcceptLanguage());
     request.setTransferTimeout(0); // the phase timers below are the only limits
     QNetworkReply *reply = manager->head(request);
 

@@ -152,7 +152,8 @@ private slots:
             for (const QChar c : unbranded)
                 QVERIFY2(c.unicode() > 0x7f || !c.isLetterOrNumber(), qPrintable(id + QStringLiteral(": ") + line));
         }
-        QCOMPARE(valueAt(demoCatalogById(), QStringLiteral("mv3")).subtitle(), QStringLiteral("Film · 1h 38m"));
+        // A film's line gives the length of the film itself (the sample film runs 50 s).
+        QCOMPARE(valueAt(demoCatalogById(), QStringLiteral("mv3")).subtitle(), QStringLiteral("Film · 50 sec"));
     }
 
     void fillerHasTwelveOfEveryKindButAlbum()

@@ -88,6 +88,15 @@ private slots:
                                << QStringList{QStringLiteral("۶۱۰K"), QStringLiteral("۱۲ مهر ۱۴۰۳")};
         QTest::newRow("countdown") << fa.playerNextEpisodeIn(5)
                                    << QStringList{QStringLiteral("قسمت بعدی تا"), QStringLiteral("5"), QStringLiteral("ثانیه دیگر")};
+        QTest::newRow("monthly price") << QString(fa.premiumBuiltInMonthlyPrice)
+                                       << QStringList{QStringLiteral("ماهانه"), QStringLiteral("$1.50")};
+        QTest::newRow("after the trial") << QString(fa.premiumTrialThen)
+                                         << QStringList{QStringLiteral("پس از دوره آزمایشی، ماهانه"), QStringLiteral("$1.50")};
+        QTest::newRow("sleep choice") << fa.playerSleepTimerMinutes(45) << QStringList{QStringLiteral("۴۵"), QStringLiteral("دقیقه")};
+        QTest::newRow("short film") << joinIsolated({localizeDigits(QStringLiteral("2024"), fa), QStringLiteral("اکشن"),
+                                                     formatVideoDuration(58s, fa)},
+                                                    u" · ")
+                                    << QStringList{QStringLiteral("۲۰۲۴"), QStringLiteral("اکشن"), QStringLiteral("۵۸ ثانیه")};
         QTest::newRow("version") << fa.gateVersion(isolateDirection(localizeDigits(QStringLiteral("0.1.0 (1)"), fa)))
                                  << QStringList{QStringLiteral("نسخه"), QStringLiteral("۰.۱.۰ (۱)")};
     }

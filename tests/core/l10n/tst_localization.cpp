@@ -2,6 +2,7 @@
 #include "base/CompactNumber.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/l10n/DateFormatting.h"
+#include "core/l10n/DurationFormatting.h"
 #include "core/l10n/HtmlEntities.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaKind.h"
@@ -225,7 +226,6 @@ private slots:
         QCOMPARE(en.speedMenuValue(1.5), QStringLiteral("1.5x"));
         QCOMPARE(en.speedMenuValue(1.0), QStringLiteral("1.0x"));
         QCOMPARE(en.speedMenuValue(0.25), QStringLiteral("0.25x"));
-        QCOMPARE(fa.speedMenuValue(1.25), QStringLiteral("1.25x"));
         // A series title with "%" must come through untouched.
         QCOMPARE(en.playerEpisodeQueueTitle(QStringLiteral("100%1 Drama"), 2, 5), QStringLiteral("100%1 Drama — S2E5"));
         QCOMPARE(fa.playerEpisodeQueueTitle(QStringLiteral("سریال"), 2, 5), QStringLiteral("سریال — فصل 2 قسمت 5"));
@@ -236,6 +236,43 @@ private slots:
         QCOMPARE(en.artistCountryName(QStringLiteral("AE")), QStringLiteral("United Arab Emirates"));
         QCOMPARE(fa.artistCountryName(QStringLiteral("KR")), QStringLiteral("کره جنوبی"));
         QCOMPARE(fa.artistCountryName(QStringLiteral("ZZ")), QStringLiteral("ZZ"));
+    }
+
+    // What the screens show of lengths, speeds, prices, counts and sleep choices, in the
+    // forms of each language: Persian digits and decimal separator. The compact count keeps
+    // its Latin suffix, and the built-in plan's prices are fixed texts, the same amounts in
+    // both languages.
+    void displayFormsReadInTheLanguage_data()
+    {
+        using namespace std::chrono_literals;
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("expected");
+        const AppLocalizations &en = appLocalizationsEn();
+        const AppLocalizations &fa = appLocalizationsFa();
+        QTest::newRow("en film") << formatVideoDuration(118min, en) << "1 hr 58 min";
+        QTest::newRow("fa film") << formatVideoDuration(118min, fa) << "۱ ساعت ۵۸ دقیقه";
+        QTest::newRow("en short film") << formatVideoDuration(58s, en) << "58 sec";
+        QTest::newRow("fa short film") << formatVideoDuration(58s, fa) << "۵۸ ثانیه";
+        QTest::newRow("en track") << formatTrackDuration(187s, en) << "3:07";
+        QTest::newRow("fa track") << formatTrackDuration(187s, fa) << "۳:۰۷";
+        QTest::newRow("en speed") << en.speedMenuValue(1.0) << "1.0x";
+        QTest::newRow("fa speed") << fa.speedMenuValue(1.0) << "۱٫۰x";
+        QTest::newRow("fa quarter speed") << fa.speedMenuValue(1.25) << "۱٫۲۵x";
+        QTest::newRow("en monthly price") << QString(en.premiumBuiltInMonthlyPrice) << "$1.50 / month";
+        QTest::newRow("fa monthly price") << QString(fa.premiumBuiltInMonthlyPrice) << "ماهانه $1.50";
+        QTest::newRow("fa after the trial") << QString(fa.premiumTrialThen) << "پس از دوره آزمایشی، ماهانه $1.50";
+        QTest::newRow("en count") << zel::formatCompactCount(1'500, en) << "1K";
+        QTest::newRow("fa count") << zel::formatCompactCount(1'500, fa) << "۱K";
+        QTest::newRow("fa episodes") << fa.detailEpisodeCount(12) << "۱۲ قسمت";
+        QTest::newRow("en sleep choice") << en.playerSleepTimerMinutes(15) << "15 minutes";
+        QTest::newRow("fa sleep choice") << fa.playerSleepTimerMinutes(15) << "۱۵ دقیقه";
+        QTest::newRow("fa last sleep choice") << fa.playerSleepTimerMinutes(60) << "۶۰ دقیقه";
+    }
+    void displayFormsReadInTheLanguage()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        QCOMPARE(shown, expected);
     }
 
     void bothTablesHoldTheirTexts()
@@ -270,6 +307,8 @@ private slots:
         QTest::newRow("explore sections") << QString(fa.exploreTabsLabel) << QStringLiteral("بخش\u200cهای کاوش");
         QTest::newRow("downloaded") << QString(fa.libraryCategoryDownloaded) << QStringLiteral("دانلودشده\u200cها");
         QTest::newRow("updated") << QString(fa.accountEditSaved) << QStringLiteral("پروفایل به\u200cروز شد");
+        QTest::newRow("without loss") << QString(fa.premiumTagline)
+                                      << QStringLiteral("بدون تبلیغ، آفلاین و بی\u200cافت کیفیت، روی هر صفحه\u200cای.");
         QTest::newRow("settings reset") << QString(fa.settingsReadFailedReset)
                                         << QStringLiteral("تنظیمات شما خوانده نشد و به حالت پیش\u200cفرض برگشت.");
         QTest::newRow("verb prefix") << QString(fa.authDemoNoteEmail)

@@ -1,5 +1,6 @@
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "core/network/ApiException.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/FlowLayout.h"
@@ -247,6 +248,30 @@ private slots:
         view.watch(load({}, false), builders);
         clock.advance(100ms);
         QVERIFY(texts(&view).contains(emptyTitle));
+    }
+
+    // A failed load says why: the connection, a title the profile may not see (a kids
+    // profile opening an adult title by link), or the service.
+    void aFailedLoadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en restricted") << "en" << 403 << "AGE_RESTRICTED" << "Not available on this profile";
+        QTest::newRow("fa restricted") << "fa" << 403 << "AGE_RESTRICTED" << "در این پروفایل در دسترس نیست";
+        QTest::newRow("en other refusal") << "en" << 403 << "FORBIDDEN" << "Couldn't load content. Try again later.";
+        QTest::newRow("en server error") << "en" << 500 << "HTTP_500" << "Couldn't load content. Try again later.";
+    }
+    void aFailedLoadSaysWhy()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        test::ScopedLanguage scoped(language);
+        const std::exception_ptr failure = std::make_exception_ptr(ApiException(status, code, std::nullopt, std::nullopt, std::nullopt));
+        QCOMPARE(loadFailureMessage(failure, QStringLiteral("check the connection")), message);
     }
 
     void aNewerWatchVoidsAnOlderResult()

@@ -1,5 +1,7 @@
 #include "app/routing/AppRouter.h"
 #include "base/NetworkTypeSignal.h"
+#include "core/cache/AppCache.h"
+#include "core/downloads/DownloadAvailability.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -425,6 +427,34 @@ private slots:
         f.addFailed(untitled);
         QTRY_VERIFY(f.find(QStringLiteral("downloads-scroll"))->isVisible());
         QVERIFY(f.find(QStringLiteral("download-retry-u")));
+    }
+
+    // A run without downloads (sample mode) lists no title as offline, however many
+    // pages were browsed, and says downloads are not here yet.
+    void withoutDownloadsThePageSaysSoAndListsNothing_data() { addLanguageRows(); }
+    void withoutDownloadsThePageSaysSoAndListsNothing()
+    {
+        QFETCH(QString, language);
+        DownloadsFixture f(language);
+        AppCache cache;
+        setAppCache(&cache);
+        setDownloadsAvailable(false);
+        const auto restore = qScopeGuard([] {
+            setDownloadsAvailable(true);
+            setAppCache(nullptr);
+        });
+        cache.details().put(QStringLiteral("movie:t1"),
+                            MediaItem(MediaItem::Fields{.id = QStringLiteral("t1"), .title = QStringLiteral("Desert Runner"),
+                                                        .kind = MediaKind::movie}));
+        f.open();
+        QVERIFY(f.find(QStringLiteral("downloads-empty"))->isVisible());
+        QStringList shown;
+        for (const GlassLabel *label : f.window.findChildren<GlassLabel *>())
+            if (label->isVisibleTo(&f.window))
+                shown << label->text();
+        QVERIFY2(shown.contains(QString(appLocalizations().detailDownloadsComingSoon)), qPrintable(shown.join(u'|')));
+        QVERIFY2(!shown.contains(QStringLiteral("Desert Runner")), qPrintable(shown.join(u'|')));
+        QVERIFY2(!shown.contains(QString(appLocalizations().downloadsEmptyMessage)), qPrintable(shown.join(u'|')));
     }
 
     void qualityPicker()

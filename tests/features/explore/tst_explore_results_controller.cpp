@@ -140,6 +140,44 @@ private slots:
         QCOMPARE(f.server.requests().size(), chosen == QLatin1String("you") ? 7 : 2);
     }
 
+    // A first search whose chosen tab has nothing lands on the first tab that has a
+    // result ("neon": no song, the series "Neon Tide"); a tab the user named stays.
+    void aFirstSearchLandsOnATabWithResults_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("landing");
+        QTest::newRow("guest") << false << "/explore?q=neon" << "/explore?tab=series&q=neon";
+        QTest::newRow("signed in") << true << "/explore?q=neon" << "/explore?tab=series&q=neon";
+        QTest::newRow("named tab") << false << "/explore?tab=tracks&q=neon" << "";
+    }
+    void aFirstSearchLandsOnATabWithResults()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, location);
+        QFETCH(QString, landing);
+        ResultsFixture f;
+        f.signedIn = signedIn;
+        f.server.route("/search", [](const RecordedRequest &request) {
+            const QString tab = queryOf(request, "tab");
+            if (tab == QLatin1String("series"))
+                return ScriptedResponse::json(pageBody({QStringLiteral("sr1")}, 1));
+            return ScriptedResponse::json(pageBody({}, 0));
+        });
+        f.open(location.toUtf8().constData());
+        QTRY_VERIFY(!f.controller->isLoading());
+        QCoreApplication::processEvents(); // the replaced location comes back
+        if (landing.isEmpty()) {
+            QCOMPARE(f.controller->filter().tab, QStringLiteral("tracks"));
+            QVERIFY(f.itemIds().isEmpty());
+            QCOMPARE(f.searches(), QStringList{"tracks 20"});
+        } else {
+            QCOMPARE(f.lastNavigation(), "replace " + landing);
+            QCOMPARE(f.itemIds(), QStringList{"sr1"});
+            QCOMPARE(f.searches().last(), QStringLiteral("series 20"));
+        }
+    }
+
     void guestsGetNoProbeAndNoYouTab()
     {
         ResultsFixture f;

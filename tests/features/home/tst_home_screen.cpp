@@ -11,6 +11,8 @@
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/GlassMediaCard.h"
+#include "core/widgets/media/MediaCardGrid.h"
+#include "core/widgets/media/VirtualCells.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/states/LibraryEmptyState.h"
@@ -21,6 +23,8 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSections.h"
 #include "HomeFixture.h"
+#include "features/auth/data/ContentRestriction.h"
+#include "features/home/screens/HomeSectionScreen.h"
 #include "l10n/AppLocalizations.h"
 #include "ManualConnectivity.h"
 #include "PaintCounter.h"
@@ -189,8 +193,7 @@ private slots:
         const MediaSection &section = feed.sections().at(0);
         auto *header = f.screen->findChildren<GlassSectionHeader *>().at(0);
         QTest::mouseClick(header->actionChip(), Qt::LeftButton);
-        QCOMPARE(f.location(),
-                 seeAllFilterForSection(section.id(), section.items().first().kind()).toLocation());
+        QCOMPARE(f.location(), HomeSectionScreen::locationFor(section.id()));
 
         f.router->go(QStringLiteral("/"));
         f.screen->hero()->setFocus(Qt::OtherFocusReason);
@@ -199,6 +202,40 @@ private slots:
         QTest::keyClick(f.screen->hero(), Qt::Key_Return);
         const SliderItem slide = feed.effectiveSlides().at(1);
         QCOMPARE(f.location(), mediaDetailLocation(*HomeScreen::itemForSlide(slide)));
+    }
+
+    // See All of a rail shows that rail's own items under its title, in either language.
+    void seeAllShowsTheRailsOwnItems_data() { addLanguageRows(); }
+    void seeAllShowsTheRailsOwnItems()
+    {
+        QFETCH(QString, language);
+        HomeScreenFixture f(language);
+        f.home.answerProfile(std::nullopt);
+        const QString id = QStringLiteral("iranian_series");
+        auto *page = new HomeSectionScreen(id, f.builtIn, f.home.services(), &f.window);
+        page->resize(f.window.size());
+        f.window.show();
+        f.clock.advance(DemoCatalogRepository::kLatency);
+        QTRY_VERIFY(page->findChild<GlassSectionHeader *>(QStringLiteral("home-section:title")));
+        HomeScreenFixture::settle();
+        QVERIFY(f.builtIn.peekHomeFeed());
+        const QList<MediaSection> sections = f.builtIn.peekHomeFeed()->sections();
+        const MediaSection section = *std::find_if(sections.cbegin(), sections.cend(),
+                                                   [&id](const MediaSection &s) { return s.id() == id; });
+        QCOMPARE(page->findChild<GlassSectionHeader *>(QStringLiteral("home-section:title"))->titleLabel()->text(),
+                 localizedHomeSectionTitle(appLocalizations(), id, section.title()));
+        // What the rail shows a guest: its items less those the guest may not see.
+        QStringList expected;
+        for (const MediaItem &item : filterItemsForProfile(section.items(), std::nullopt))
+            expected << item.id();
+        // The grid holds the rail's items; the cards it has built show them.
+        auto *grid = page->findChild<MediaCardGrid *>(QStringLiteral("home:see-all:") + id);
+        QVERIFY(grid);
+        QCOMPARE(grid->cells()->count(), expected.size());
+        QTRY_VERIFY(!page->findChildren<GlassMediaCard *>().isEmpty());
+        for (auto *card : page->findChildren<GlassMediaCard *>())
+            QVERIFY2(expected.contains(card->item().id()), qPrintable(card->item().id()));
+        delete page;
     }
 
     void aSlideWithoutAKnownItemOpensNothing()

@@ -1,5 +1,6 @@
 #include "core/focus/MediaFocusable.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "features/player/widgets/GlassMiniPlayer.h"
 #include "platform/glass/GlassDialog.h"
 #include "PlayerFixture.h"
@@ -60,6 +61,8 @@ private slots:
     void longPressAsksFirst();
     void closeButtonShowsWithFocusInside();
     void clickOpensThePlayer();
+    void itsPlaceholderFollowsTheKind_data();
+    void itsPlaceholderFollowsTheKind();
     void screenshots_data() { test::addLanguageRows(); }
     void screenshots();
 };
@@ -86,6 +89,29 @@ void TestGlassMiniPlayer::buttonReadsThePlayState()
     QTest::mouseClick(w.mini->playPauseButton(), Qt::LeftButton);
     QCOMPARE(w.toggled, 1);
     QCOMPARE(w.opened, 0);
+}
+
+void TestGlassMiniPlayer::itsPlaceholderFollowsTheKind_data()
+{
+    QTest::addColumn<MediaKind>("kind");
+    QTest::addColumn<GlassGlyph>("glyph");
+    QTest::newRow("film") << MediaKind::movie << GlassGlyph::movie;
+    QTest::newRow("episode") << MediaKind::series << GlassGlyph::movie;
+    QTest::newRow("song") << MediaKind::song << GlassGlyph::musicNote;
+    QTest::newRow("podcast") << MediaKind::podcast << GlassGlyph::musicNote;
+}
+
+void TestGlassMiniPlayer::itsPlaceholderFollowsTheKind()
+{
+    QFETCH(MediaKind, kind);
+    QFETCH(GlassGlyph, glyph);
+    test::PlayerFixture fixture;
+    QWidget window;
+    GlassMiniPlayer mini(GlassMiniPlayerInputs{test::playerTestItem(QStringLiteral("i1"), kind, std::chrono::seconds(60))},
+                         &window);
+    auto *artwork = mini.findChild<ArtworkImage *>();
+    QVERIFY(artwork);
+    QCOMPARE(artwork->glyph(), glyph);
 }
 
 void TestGlassMiniPlayer::closeButtonClosesAtOnce()

@@ -32,6 +32,8 @@ public:
                    GlassGlyph glyph = GlassGlyph::none, qreal radius = 0);
 
     State state() const { return m_state; }
+    // What shows without an image.
+    GlassGlyph glyph() const { return m_glyph; }
     // The URL asked for at the current size (after the size rule), or empty.
     QString requestedUrl() const { return m_requested; }
     QPainterPath clipPath() const;

@@ -1,6 +1,7 @@
 #include "ArtworkImageCache.h"
 
 #include "base/WebUrl.h"
+#include "core/network/AcceptLanguage.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -84,6 +85,7 @@ QCoro::Task<QImage> ArtworkImageCache::fetchAndDecode(QString url, QSize decodeS
         co_return QImage();
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setRawHeader("Accept-Language", appAcceptLanguage());
     QPointer<ArtworkImageCache> self(this);
     QPointer<QNetworkReply> reply = m_network->get(request);
     // Stop an oversized download as soon as it passes the cap, not after it arrived.

@@ -2,6 +2,7 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
+#include "core/network/ApiException.h"
 #include "core/network/ConnectionFailure.h"
 #include "core/network/NetworkException.h"
 #include "core/sync/ConnectivityStatus.h"
@@ -62,6 +63,7 @@ StateColumn::StateColumn(const StateColumnMeasures &measures, GlassGlyph glyph, 
     messageLabel->setLines(GlassLabel::Lines::wrap);
     messageLabel->setAlignment(Qt::AlignHCenter);
     messageLabel->setAlpha(measures.messageAlpha);
+    messageLabel->setVisible(!message.isEmpty());
     layout->addWidget(messageLabel);
     if (onRetry && !retryLabel.isEmpty()) {
         layout->addSpacing(measures.retryGap);
@@ -235,9 +237,28 @@ QWidget *centredMessage(StateColumn *column)
 
 }
 
+namespace {
+
+// The service's refusal of a title the viewing profile may not see.
+bool refusedForTheProfile(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &refusal) {
+        return refusal.statusCode() == 403 && refusal.code() == QLatin1String("AGE_RESTRICTED");
+    } catch (...) {
+        return false;
+    }
+}
+
+}
+
 QString loadFailureMessage(const std::exception_ptr &failure, const QString &connectionMessage)
 {
-    return isConnectionFailure(failure) ? connectionMessage : QString(appLocalizations().stateServiceErrorMessage);
+    if (isConnectionFailure(failure))
+        return connectionMessage;
+    const AppLocalizations &l10n = appLocalizations();
+    return QString(failure && refusedForTheProfile(failure) ? l10n.profileContentBlockedToast : l10n.stateServiceErrorMessage);
 }
 
 QWidget *AsyncView::defaultError(std::function<void()> retry, std::exception_ptr failure) const

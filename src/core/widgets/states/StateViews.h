@@ -47,8 +47,9 @@ struct StateViewTokens {
 };
 
 // The message of a failed load: the screen's own text, which asks the user to check
-// their connection, only when the connection failed; otherwise that the load failed and
-// may be tried again later.
+// their connection, only when the connection failed; that the title is not for this
+// profile when the service refused it as age-restricted; otherwise that the load failed
+// and may be tried again later.
 QString loadFailureMessage(const std::exception_ptr &failure, const QString &connectionMessage);
 
 // A centred column of icon, title, message and an optional retry button.

@@ -10,9 +10,16 @@
 namespace zel {
 
 DemoAuthRepository::DemoAuthRepository(KeyValueStore *preferences, QObject *parent)
-    : AuthRepository(parent), m_preferences(preferences)
+    : AuthRepository(parent), m_preferences(nullptr)
 {
-    if (!m_preferences)
+    if (preferences)
+        keepSessionIn(*preferences);
+}
+
+void DemoAuthRepository::keepSessionIn(KeyValueStore &preferences)
+{
+    m_preferences = &preferences;
+    if (currentSession())
         return;
     const std::optional<QString> stored = m_preferences->getString(QString::fromLatin1(kSessionKey));
     if (!stored)

@@ -16,6 +16,10 @@ public:
 
     explicit DemoAuthRepository(KeyValueStore *preferences = nullptr, QObject *parent = nullptr);
 
+    // From now on the session is mirrored in preferences; a session stored there by an
+    // earlier run is taken up when none is held.
+    void keepSessionIn(KeyValueStore &preferences);
+
     bool isDemo() const override { return true; }
 
     QCoro::Task<Session> login(QString email, QString password) override;

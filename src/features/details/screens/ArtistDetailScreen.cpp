@@ -111,7 +111,7 @@ QWidget *ArtistDetailScreen::buildContent()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         column->addWidget(detailPadded(
-            metaLine({artist.genre().value_or(QString()), l10n.detailTrackCount(top.size())}), 0));
+            metaLine({detailGenre(artist.genre(), l10n), l10n.detailTrackCount(top.size())}), 0));
         if (top.isEmpty()) {
             column->addWidget(detailEmptyNote(GlassGlyph::musicNote, l10n.detailNoTracks));
         } else {

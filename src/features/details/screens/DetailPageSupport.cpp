@@ -2,6 +2,7 @@
 
 #include "core/analytics/AnalyticsEvents.h"
 #include "core/data/ActiveProfile.h"
+#include "core/l10n/ContentLabels.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -61,6 +62,11 @@ std::unique_ptr<WatchlistService> makeDetailWatchlist()
 QString detailYear(const std::optional<int> &year, const AppLocalizations &l10n)
 {
     return year ? localizeDigits(QString::number(*year), l10n) : QString();
+}
+
+QString detailGenre(const std::optional<QString> &genre, const AppLocalizations &l10n)
+{
+    return genre ? localizedGenre(*genre, l10n) : QString();
 }
 
 void toggleDetailLike(QWidget *context, FavoritesService &favorites, FavoriteMediaType type, const QString &key,

@@ -38,6 +38,8 @@ std::unique_ptr<WatchlistService> makeDetailWatchlist();
 
 // The year in the language's digits; empty without one.
 QString detailYear(const std::optional<int> &year, const AppLocalizations &l10n);
+// The genre in the interface language, as lists show it; empty without one.
+QString detailGenre(const std::optional<QString> &genre, const AppLocalizations &l10n);
 
 // A like of a title (album, song, podcast) with its mirror to the service: local first,
 // undone with a toast when the mirror refuses. `onState` hears the saved state.

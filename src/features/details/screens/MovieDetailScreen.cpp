@@ -73,7 +73,7 @@ QWidget *MovieDetailScreen::buildContent()
         bar.onPlayLongPress = [self] { self->play(true); };
     addWatchlistActions(bar, movie, QStringLiteral("/movie/") + id);
 
-    QStringList facts{detailYear(movie.year(), l10n), movie.genre().value_or(QString())};
+    QStringList facts{detailYear(movie.year(), l10n), detailGenre(movie.genre(), l10n)};
     if (duration.count() > 0)
         facts << formatVideoDuration(duration, l10n);
     QStringList shownFacts;
@@ -86,7 +86,7 @@ QWidget *MovieDetailScreen::buildContent()
                                  .actionBar = new DetailActionBar(std::move(bar)),
                                  .cover = DetailCoverShape::poster});
 
-    auto body = [self, movie, id, entry, facts](bool twoColumn) {
+    auto body = [self, movie, id, entry](bool twoColumn) {
         const AppLocalizations &l10n = appLocalizations();
         QList<QWidget *> main;
         if (entry && entry->positionMs > 0)
@@ -94,7 +94,8 @@ QWidget *MovieDetailScreen::buildContent()
                                               elapsedLabel(*entry, movie, l10n), entry->pct(),
                                               [self] { self->play(); }),
                            28);
-        main << detailPadded(metaLine(facts), 28) << detailPadded(advisoryChips(movie.advisories()), 14);
+        // The year, genre and length are the hero's line; the body does not repeat them.
+        main << detailPadded(advisoryChips(movie.advisories()), 14);
         if (movie.description() && !movie.description()->isEmpty()) {
             main << synopsisSection(*movie.description());
         }

@@ -94,7 +94,7 @@ QWidget *PodcastDetailScreen::buildContent()
             podcast.source() ? podcast.source()->duration() : std::chrono::microseconds{0};
         QList<QWidget *> blocks{detailPadded(
             metaLine({duration.count() > 0 ? formatTrackDuration(duration, l10n) : QString(),
-                      podcast.genre().value_or(QString())}),
+                      detailGenre(podcast.genre(), l10n)}),
             0)};
         if (!episodes.isEmpty()) {
             QList<QWidget *> rows;

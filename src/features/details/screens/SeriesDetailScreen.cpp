@@ -68,7 +68,8 @@ QWidget *SeriesDetailScreen::buildContent()
         addWatchlistActions(options, series, QStringLiteral("/series/") + id);
         bar = new DetailActionBar(std::move(options));
     }
-    QStringList facts{detailYear(series.year(), l10n), series.genre().value_or(QString())};
+    const QStringList facts{detailYear(series.year(), l10n), detailGenre(series.genre(), l10n),
+                            l10n.detailSeasonCount(m_controller->seasons().size())};
     QStringList shownFacts;
     for (const QString &fact : facts)
         if (!fact.isEmpty())
@@ -79,7 +80,7 @@ QWidget *SeriesDetailScreen::buildContent()
                                  .actionBar = bar,
                                  .cover = DetailCoverShape::poster});
 
-    auto body = [self, series, prefix, facts, probe](bool twoColumn) {
+    auto body = [self, series, prefix, probe](bool twoColumn) {
         const AppLocalizations &l10n = appLocalizations();
         SeriesDetailController &controller = *self->m_controller;
         QList<QWidget *> main;
@@ -95,8 +96,8 @@ QWidget *SeriesDetailScreen::buildContent()
                                                     [self, episode] { self->playEpisode(episode); }),
                                  28);
         }
-        main << detailPadded(metaLine(QStringList(facts) << l10n.detailSeasonCount(controller.seasons().size())), 28)
-             << detailPadded(advisoryChips(series.advisories()), 14);
+        // The year, genre and seasons are the hero's line; the body does not repeat them.
+        main << detailPadded(advisoryChips(series.advisories()), 14);
         if (series.description() && !series.description()->isEmpty()) {
             main << synopsisSection(*series.description());
         }

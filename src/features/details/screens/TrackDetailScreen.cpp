@@ -45,8 +45,8 @@ QWidget *trackMetaLine(const MediaItem &song, const AppLocalizations &l10n)
     QStringList parts;
     if (duration.count() > 0)
         parts << formatTrackDuration(duration, l10n);
-    if (song.genre() && !song.genre()->isEmpty())
-        parts << *song.genre();
+    if (const QString genre = detailGenre(song.genre(), l10n); !genre.isEmpty())
+        parts << genre;
     if (parts.isEmpty() && !song.isExplicit())
         return nullptr;
     return metaLine(parts, song.isExplicit());

@@ -1,5 +1,6 @@
 #include "DownloadsScreen.h"
 
+#include "core/downloads/DownloadAvailability.h"
 #include "core/downloads/DownloadExporter.h"
 #include "core/downloads/DownloadedTitle.h"
 #include "core/focus/SectionFocusItem.h"
@@ -71,14 +72,18 @@ QWidget *focusSection(const QString &sectionId, int spacing, QVBoxLayout *&colum
 
 DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     : QWidget(parent), m_controller(new DownloadsController(this)),
-      m_savePort(std::make_shared<DialogSaveFilePort>()), m_offline(cachedOfflineItems())
+      m_savePort(std::make_shared<DialogSaveFilePort>()),
+      // Without downloads in this run, titles kept for browsing are not offered as offline.
+      m_offline(downloadsAvailable() ? cachedOfflineItems() : QList<MediaItem>())
 {
     using T = DownloadsScreenTokens;
     const AppLocalizations &l10n = appLocalizations();
     new PageTitle(this, l10n.downloadsTitle);
     auto *body = new QWidget;
     m_stack = new QStackedLayout(body);
-    m_empty = new StatePanel(GlassGlyph::download, l10n.downloadsEmptyTitle, l10n.downloadsEmptyMessage);
+    m_empty = downloadsAvailable()
+        ? new StatePanel(GlassGlyph::download, l10n.downloadsEmptyTitle, l10n.downloadsEmptyMessage)
+        : new StatePanel(GlassGlyph::download, l10n.detailDownloadsComingSoon, QString());
     m_empty->setObjectName(QStringLiteral("downloads-empty"));
     m_stack->addWidget(m_empty);
 

@@ -8,6 +8,7 @@
 #include "features/explore/data/SearchResultsRepository.h"
 
 #include <QDebug>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -138,6 +139,7 @@ void ExploreResultsController::hydrate(const ExploreResultsFilter &filter)
         return;
     }
     m_defaultTabResolved = true;
+    m_seekTabWithResults = !filter.tabExplicit;
     if (!filter.tabExplicit && m_services.viewer.signedIn()) {
         m_isLoading = true;
         notify();
@@ -162,6 +164,7 @@ QCoro::Task<void> ExploreResultsController::resolveDefaultTab(Self self, Explore
     }
     if (!self || !self->isCurrent(generation))
         co_return;
+    self->m_seekTabWithResults = chosen != QLatin1String("you");
     self->m_filter = filter.copyWith({.tab = chosen});
     self->m_navigate(self->m_filter.toLocation(), true);
     if (self && !self->m_disposed)
@@ -233,6 +236,19 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
             self->fail(error);
         co_return;
     }
+    if (std::exchange(self->m_seekTabWithResults, false) && page == 1 && result->total == 0) {
+        QCoro::Task<std::optional<QString>> seek = tabWithResults(self, filter);
+        const std::optional<QString> other = co_await std::move(seek);
+        if (!self || !self->isCurrent(generation))
+            co_return;
+        if (other) {
+            self->m_filter = filter.copyWith({.tab = *other});
+            self->m_navigate(self->m_filter.toLocation(), true);
+            if (self && !self->m_disposed)
+                self->dispatch();
+            co_return;
+        }
+    }
     QCoro::Task<std::optional<Profile>> lookup = viewerProfile(self);
     const std::optional<Profile> profile = co_await std::move(lookup);
     if (!self || !self->isCurrent(generation))
@@ -249,6 +265,25 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
         filter.page = lastPage;
         self->m_navigate(filter.toLocation(), true);
     }
+}
+
+QCoro::Task<std::optional<QString>> ExploreResultsController::tabWithResults(Self self, ExploreResultsFilter filter)
+{
+    for (const QString &tab : contentTabs()) {
+        if (tab == filter.tab)
+            continue;
+        try {
+            QCoro::Task<SearchResultsPage> probe = self->m_repository.search(filter.copyWith({.tab = tab}), 1, 1);
+            const SearchResultsPage page = co_await std::move(probe);
+            if (page.total > 0)
+                co_return tab;
+        } catch (const AppException &e) {
+            qDebug() << "explore: the" << tab << "probe failed:" << e.text();
+        }
+        if (!self || self->m_disposed)
+            co_return std::nullopt;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> ExploreResultsController::loadYou(Self self, int generation, ExploreResultsFilter filter)

@@ -17,6 +17,7 @@
 #include "core/widgets/pages/PageTitle.h"
 #include "core/widgets/states/LibraryEmptyState.h"
 #include "core/widgets/states/StateViews.h"
+#include "features/home/screens/HomeSectionScreen.h"
 #include "features/home/widgets/HomeHeader.h"
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSections.h"
@@ -244,6 +245,11 @@ void HomeScreen::seeAll(const MediaSection &section)
 {
     if (section.items().isEmpty())
         return;
+    // The rail's own items under its title; a rail without an id has no page of its own.
+    if (!section.id().isEmpty()) {
+        goOrReplace(HomeSectionScreen::locationFor(section.id()));
+        return;
+    }
     goOrReplace(seeAllFilterForSection(section.id(), section.items().first().kind()).toLocation());
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/sheets/AppDialog.h"
 #include "features/player/data/PlayerMeasures.h"
 #include "l10n/AppLocalizations.h"
@@ -126,7 +127,7 @@ void GlassMiniPlayer::refresh()
     m_subtitle->setText(subtitle);
     m_pill->setSemanticLabel(l10n.playerNowPlaying(item.title(), subtitle));
     const int artSide = pillHeightOf(this) - GlassMiniPlayerTokens::artworkInset;
-    m_artwork->setSource(item.artworkUrl(), item.artSeed(), MediaShape::circle, GlassGlyph::musicNote, artSide / 2.0);
+    m_artwork->setSource(item.artworkUrl(), item.artSeed(), MediaShape::circle, placeholderGlyphFor(item.kind()), artSide / 2.0);
 
     m_playPause->setGlyph(m_inputs.playing ? GlassGlyph::pause : GlassGlyph::play);
     m_playPause->setLabel(m_inputs.buffering ? l10n.playerBuffering

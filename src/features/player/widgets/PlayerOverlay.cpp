@@ -4,6 +4,7 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
+#include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
@@ -87,7 +88,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
               m_dismissedError = m_playback.errorOccurrence();
               refreshError();
           },
-          this))
+          this)),
+      m_windowTitle(new DocumentTitle(this))
 {
     m_errorBanner->hide();
     setObjectName(QStringLiteral("player-overlay"));
@@ -155,6 +157,7 @@ void PlayerOverlay::rebuild()
     // The player reads as what it plays.
     const MediaItem shown = m_playback.pendingItem().value_or(m_playback.queue().current());
     setAccessibleName(appLocalizations().playerNowPlaying(shown.title(), shown.subtitle()));
+    m_windowTitle->setTitle(shown.title().isEmpty() ? std::nullopt : std::optional(brandedTitle(shown.title())));
     if (const std::optional<MediaItem> pending = m_playback.pendingItem()) {
         if (auto *body = pendingBody())
             body->setItem(*pending);

@@ -7,6 +7,7 @@
 namespace zel {
 
 class AudioPlayerBody;
+class DocumentTitle;
 class PlayerDecodeNotices;
 class PlaybackController;
 class PlayerOverlayController;
@@ -71,6 +72,8 @@ private:
     QString m_lastItemId;
     // Shared with a resolution that runs, which may outlive the player.
     PlaybackErrorBanner *m_errorBanner;
+    // While the player is up the window is named after what it plays.
+    DocumentTitle *m_windowTitle;
     std::optional<int> m_dismissedError;
     QPointer<PlayerDecodeNotices> m_decodeNotices;
     QPointer<QWidget> m_decodeNotice;

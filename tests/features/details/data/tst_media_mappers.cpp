@@ -183,11 +183,12 @@ private slots:
         QTest::addColumn<QString>("video");
         QTest::newRow("hour, minutes, seconds") << qint64(3725) << false << "1:02:05" << "1 hr 2 min";
         QTest::newRow("minute") << qint64(65) << false << "1:05" << "1 min";
-        QTest::newRow("seconds only") << qint64(9) << false << "0:09" << "0 min";
+        QTest::newRow("seconds only") << qint64(9) << false << "0:09" << "9 sec";
         QTest::newRow("two hours") << qint64(7200) << false << "2:00:00" << "2 hr";
         QTest::newRow("45 min") << qint64(2700) << false << "45:00" << "45 min";
         QTest::newRow("Persian") << qint64(3725) << true << "۱:۰۲:۰۵" << "۱ ساعت ۲ دقیقه";
-        QTest::newRow("Persian under a minute") << qint64(30) << true << "۰:۳۰" << "۰ دقیقه";
+        QTest::newRow("Persian under a minute") << qint64(30) << true << "۰:۳۰" << "۳۰ ثانیه";
+        QTest::newRow("a minute and seconds") << qint64(61) << false << "1:01" << "1 min";
         QTest::newRow("negative, from a broken answer") << qint64(-61) << false << "0:00" << "0 min";
     }
     void durationsReadInTheLanguage()

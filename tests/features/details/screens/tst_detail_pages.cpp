@@ -9,6 +9,8 @@
 #include "core/history/WatchHistoryEntry.h"
 #include "core/history/WatchHistoryStore.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/ContentLabels.h"
+#include "core/l10n/DurationFormatting.h"
 #include "core/models/Episode.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/buttons/AppButton.h"
@@ -553,6 +555,52 @@ private slots:
             toast->dismiss();
         }
         QVERIFY(f.plays.isEmpty());
+    }
+
+    void aTitleReadsItsOwnLengthOnceInItsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("id");
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+            QTest::newRow(qPrintable(language + "-movie")) << language << "movie" << "mv1";
+            QTest::newRow(qPrintable(language + "-series")) << language << "series" << "sr1";
+        }
+    }
+    void aTitleReadsItsOwnLengthOnceInItsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QString, id);
+        PageFixture f(language, 1100);
+        const AppLocalizations &l10n = appLocalizations();
+        DetailRepository samples;
+        f.show(openPage(page, samples));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
+        const MediaItem card = *demoCatalogById().constFind(id);
+        const QString hero = f.find<GlassLabel>(QStringLiteral("detail-hero-subtitle"))->text();
+
+        QStringList texts;
+        for (const GlassLabel *label : f.window.findChildren<GlassLabel *>())
+            texts << label->text();
+        QCOMPARE(texts.count(hero), 1);
+        QVERIFY2(!f.find(QStringLiteral("detail-meta-line")), "the body repeats the hero's line");
+        QVERIFY2(hero.contains(localizedGenre(*card.genre(), l10n)), qPrintable(hero));
+        if (page == QLatin1String("movie")) {
+            // The card, the page and the player read the length of the film itself.
+            const QString length = formatVideoDuration(card.source()->duration(), l10n);
+            QVERIFY2(hero.contains(length), qPrintable(hero));
+            QVERIFY2(card.subtitle().contains(length), qPrintable(card.subtitle()));
+        } else {
+            QVERIFY2(hero.contains(l10n.detailSeasonCount(2)), qPrintable(hero));
+        }
+        static const QRegularExpression zeroMinutes(QStringLiteral("(^|\\s)[0\u06F0] (min|\u062F\u0642\u06CC\u0642\u0647)"));
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z0-9]"));
+        for (const QString &text : std::as_const(texts)) {
+            QVERIFY2(!zeroMinutes.match(text).hasMatch(), qPrintable(text));
+            if (language == QLatin1String("fa") && text == hero)
+                QVERIFY2(!latin.match(text).hasMatch(), qPrintable(text));
+        }
     }
 
     void theDpadReachesEveryControlOnEveryPage_data()
