@@ -92,6 +92,14 @@ ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteA
     return partial;
 }
 
+void cutShort(ScriptedResponse &response, const QByteArray &content, qsizetype end)
+{
+    const qsizetype first = content.size() - response.body.size();
+    response.declaredLength = response.body.size();
+    response.body = response.body.left(std::max<qsizetype>(0, end - first));
+    response.closeAfterBody = true;
+}
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {

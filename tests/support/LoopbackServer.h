@@ -60,6 +60,11 @@ struct RecordedRequest {
 ScriptedResponse staticFileResponse(const RecordedRequest &request, const QByteArray &content,
                                     const QByteArray &etag = {});
 
+// Cuts a staticFileResponse of `content` short where the file reaches `end`: the answer
+// still announces its whole length, sends the bytes before `end` and closes the
+// connection, as a link that drops in the middle of a body.
+void cutShort(ScriptedResponse &response, const QByteArray &content, qsizetype end);
+
 // A scriptable HTTP/1.1 server on 127.0.0.1. Answers come, per path, from a queue of
 // scripted responses, then from a route handler, then from the default response.
 class LoopbackServer final : public QObject {

@@ -94,6 +94,22 @@ QString MediaFixtures::truncatedFile()
     return m_truncated;
 }
 
+qsizetype MediaFixtures::mediaDataOffset(const QByteArray &mp4)
+{
+    constexpr qsizetype boxHeader = 8; // a 32-bit size, then the type
+    qsizetype at = 0;
+    while (at + boxHeader <= mp4.size()) {
+        const auto *bytes = reinterpret_cast<const uchar *>(mp4.constData() + at);
+        const qsizetype size = qsizetype(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+        if (mp4.mid(at + 4, 4) == "mdat")
+            return at + boxHeader;
+        if (size < boxHeader)
+            break;
+        at += size;
+    }
+    return mp4.size();
+}
+
 bool MediaFixtures::writeFile(const QString &name, const QByteArray &content) const
 {
     QFile file(path(name));

@@ -30,6 +30,10 @@ public:
     // 30 s of a 160x120 test pattern with sine audio, MP4 with its index first: a player
     // reads it from the front, so a body cut short is met at a known point of the film.
     QString movieFile();
+    // Where the samples of an MP4 with its index first start (the payload of its
+    // "mdat" box; the whole size when it has none): the bytes before it carry the index
+    // and nothing that can be shown or heard.
+    static qsizetype mediaDataOffset(const QByteArray &mp4);
     // An MP4 cut off before its index: no player can open it.
     QString truncatedFile();
     // 30 s of a 1920x1080 moving test pattern at 25 fps, H.264, no sound (benchmarks).

@@ -156,13 +156,10 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
     }
     response.held = m_holds.remove(entry.title.id);
     if (const auto cut = m_cuts.constFind(entry.title.id); cut != m_cuts.cend()) {
-        if (*cut)
+        if (cut->revokes)
             m_revokedSignatures.insert(sig);
+        cutShort(response, content, cut->indexOnly ? MediaFixtures::mediaDataOffset(content) : content.size() / 3);
         m_cuts.erase(cut);
-        const qsizetype first = content.size() - response.body.size();
-        response.declaredLength = response.body.size();
-        response.body = response.body.left(std::max<qsizetype>(0, content.size() / 3 - first));
-        response.closeAfterBody = true;
     }
     return response;
 }

@@ -54,10 +54,13 @@ public:
     // The title's next media answer sends the first third of the file at most and drops
     // the connection; the address it was asked by runs out with it: a signed address
     // expiring while the title plays.
-    void expireMidPlay(const QString &titleId) { m_cuts.insert(titleId, true); }
+    void expireMidPlay(const QString &titleId) { m_cuts.insert(titleId, {.revokes = true}); }
     // The title's next media answer sends the first third of the file at most and drops
     // the connection; the address still holds: a link lost for a moment.
-    void dropMidBody(const QString &titleId) { m_cuts.insert(titleId, false); }
+    void dropMidBody(const QString &titleId) { m_cuts.insert(titleId, {.revokes = false}); }
+    // The title's next media answer sends the file's index (everything before its media
+    // data) and drops the connection, so nothing of the film can be shown from it alone.
+    void dropBeforeMediaData(const QString &titleId) { m_cuts.insert(titleId, {.revokes = false, .indexOnly = true}); }
     // The title's next media answer is held until the server's releaseHeld(); the address
     // is checked when the request comes, so an answer released after the address ran out
     // still carries the media.
@@ -120,7 +123,11 @@ private:
     int m_refused = 0;
     bool m_streamLimitReached = false;
     QSet<QString> m_withheld;
-    QHash<QString, bool> m_cuts; // title -> whether the cut also revokes the address
+    struct Cut {
+        bool revokes = false;   // the cut also withdraws the address it was asked by
+        bool indexOnly = false; // cut where the media data starts, instead of at a third
+    };
+    QHash<QString, Cut> m_cuts;
     QSet<QString> m_slow;
     QSet<QString> m_holds;
     QSet<QByteArray> m_revokedSignatures;

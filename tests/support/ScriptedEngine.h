@@ -27,6 +27,7 @@ public:
         calls << QStringLiteral("load %1 %2").arg(url.path()).arg(start.count() / 1000);
         position().setValue(start);
         duration().setValue(source.duration());
+        played().setValue(false);
         if (failLoads)
             throw PlaybackEngineException(QStringLiteral("load refused"));
         if (holdLoads)
@@ -74,6 +75,8 @@ public:
 
     void setPosition(Duration at) { position().setValue(at); }
     void setBuffering(bool on) { buffering().setValue(on); }
+    // The loaded source's clock has run on by itself (reset by every load).
+    void setPlayed(bool on) { played().setValue(on); }
     // Ends the loads that hold.
     void releaseLoads() { emit loadsReleased(); }
 

@@ -348,6 +348,7 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
     m_errors->forgetManifestRetry();
     if (m_sessionStarted && m_ports.history)
         m_ports.history->recordNow(m_queue.current());
+    m_playedItemId.reset();
     if (m_manifests && !m_sessionStarted)
         m_queue.resetTo(item);
     else if (m_queue.current().id() == item.id())

@@ -163,6 +163,9 @@ public:
     Duration positionToPersist() const;
     // The current item is the one a start restored, not loaded yet.
     bool restorePendingForCurrent() const;
+    // Whether the item played since it last started: one of its sources in the engine ran
+    // on by itself. A reload keeps this; a new start of the item, or leaving it, clears it.
+    bool hasPlayed(const QString &itemId) const { return m_playedItemId == itemId; }
 
     // --- Manifest and quality (remote mode) ----------------------------------------
     bool isRemote() const { return m_manifests != nullptr; }
@@ -358,6 +361,7 @@ private:
     int m_playRequestSeq = 0;
     std::optional<PendingPlayPhase> m_pendingPhase;
     std::optional<QString> m_loadedItemId;
+    std::optional<QString> m_playedItemId; // see hasPlayed()
     quint64 m_loadSerial = 0; // bumped by every load: a waiting restore seek belongs to one
     std::optional<std::pair<QString, Duration>> m_restoredResume;
     std::optional<std::pair<QString, Duration>> m_stopSnapshot;

@@ -55,6 +55,8 @@ std::optional<MediaItem> PlaybackController::stepQueueEagerly(const QueueStep &s
     if (next->id() != previous.id())
         m_errors->forgetManifestRetry();
     recordLeaving(previous);
+    // What comes next (another item, or this one again from its start) has not played.
+    m_playedItemId.reset();
     if (autoplay) {
         m_isPlaying = true;
         m_intent = PlaybackIntent::playing;

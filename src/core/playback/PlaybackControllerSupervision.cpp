@@ -95,6 +95,12 @@ void PlaybackController::wireEngine()
 {
     PlaybackEngine &engine = *m_engine;
     connect(&engine.positionListenable(), &ChangeNotifier::changed, this, &PlaybackController::onEnginePosition);
+    // The engine's source belongs to the item loaded last: a load returns before the
+    // source it opened can play.
+    connect(&engine.playedListenable(), &ChangeNotifier::changed, this, [this] {
+        if (m_engine->playedListenable().value() && m_loadedItemId)
+            m_playedItemId = m_loadedItemId;
+    });
     for (const ChangeNotifier *value : std::initializer_list<const ChangeNotifier *>{
              &engine.durationListenable(), &engine.bufferingListenable(), &engine.speedListenable(),
              &engine.volumeListenable()})

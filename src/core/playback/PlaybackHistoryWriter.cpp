@@ -25,6 +25,7 @@ PlaybackHistoryWriter::Hooks PlaybackHistoryWriter::hooksFor(const PlaybackContr
         .position = [&controller] { return controller.position(); },
         .duration = [&controller] { return controller.duration(); },
         .isPlaying = [&controller] { return controller.isPlaying(); },
+        .hasPlayed = [&controller](const QString &itemId) { return controller.hasPlayed(itemId); },
     };
 }
 
@@ -44,7 +45,7 @@ void PlaybackHistoryWriter::wire(KeyValueStore &preferences, QString profileId)
 
 void PlaybackHistoryWriter::reportProgress(const MediaItem &item)
 {
-    if (!reportsProgress(item) || !item.source())
+    if (!reportsProgress(item) || !item.source() || !m_hooks.hasPlayed(item.id()))
         return;
     const Duration position = m_hooks.position();
     const Duration duration = m_hooks.duration();

@@ -21,6 +21,9 @@ class WatchHistoryStore;
 // to the service and to the viewing profile's local watch history, and each item's first
 // start in a row counts as a view. Songs and albums report views only. Until wired with
 // a store and a profile nothing is written locally and the heartbeat does not run.
+// A position is reported only once the item has really played: a film that never
+// started (its stream failed before the first picture) is neither in the watch history
+// nor reported to the service.
 class PlaybackHistoryWriter final : public QObject, public PlaybackHistoryPort {
     Q_OBJECT
 public:
@@ -33,6 +36,8 @@ public:
         std::function<Duration()> position;
         std::function<Duration()> duration;
         std::function<bool()> isPlaying;
+        // Whether the item has really played since it started (see PlaybackController).
+        std::function<bool(const QString &itemId)> hasPlayed;
     };
     static Hooks hooksFor(const PlaybackController &controller);
 

@@ -156,6 +156,35 @@ private slots:
         QCOMPARE(errors.count(), 1);
     }
 
+    // The source's first answer carries the film's index and none of its pictures, and
+    // every further range is refused (its signed address ran out meanwhile). libmpv ends
+    // it and jumps to the film's last frame, but nothing played: the engine reports a
+    // failure where the source was placed, never the film played out.
+    void aSourceEndingBeforeItsFirstPictureFailsWhereItWasPlaced()
+    {
+        QFile file(m_media.movieFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray film = file.readAll();
+        bool answered = false;
+        m_server->route("/film.mp4", [&](const test::RecordedRequest &request) {
+            if (std::exchange(answered, true))
+                return test::ScriptedResponse::withStatus(403);
+            test::ScriptedResponse response = test::staticFileResponse(request, film);
+            test::cutShort(response, film, test::MediaFixtures::mediaDataOffset(film));
+            return response;
+        });
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QSignalSpy ends(m_engine.get(), &PlaybackEngine::completedStream);
+        QCoro::waitFor(m_engine->play());
+        const MediaSource source(m_server->baseUrl().resolved(QUrl(QStringLiteral("/film.mp4"))), std::nullopt, 30s);
+        QCoro::waitFor(m_engine->load(source, 2s));
+        QVERIFY(errors.wait(kPlayerWaitMs));
+        QVERIFY(m_engine->hasMediaDuration());
+        QCOMPARE(ends.count(), 0);
+        QCOMPARE(m_engine->positionListenable().value(), Duration(2s));
+        QVERIFY(!m_engine->playedListenable().value());
+    }
+
     // Media over https plays only from a server whose certificate the engine trusts, and
     // only while it stays on https: a redirect down to plain http stops the source.
     void httpsNeedsATrustedCertificateAndNoDowngrade_data()

@@ -3,6 +3,7 @@
 #include "LoopbackApi.h"
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
+#include "ScriptedEngine.h"
 #include "core/history/WatchHistoryStore.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackHistoryWriter.h"
@@ -34,16 +35,7 @@ private slots:
         m_api = std::make_unique<test::LoopbackApi>();
         m_api->server.setDefault(test::ScriptedResponse::withStatus(204));
         m_service = std::make_unique<RemotePlaybackService>(m_api->client);
-        PlaybackController::Setup setup;
-        setup.initialItems = QList<MediaItem>{itemOf("start", MediaKind::song)};
-        setup.playbackService = nullptr; // items play their own sources
-        m_controller = std::make_unique<PlaybackController>(std::move(setup));
-        m_writer = std::make_unique<PlaybackHistoryWriter>(PlaybackHistoryWriter::hooksFor(*m_controller),
-                                                           [this] { return m_service.get(); });
-        m_writer->wire(m_env->stores.preferences, "p1");
-        PlaybackControllerPorts ports = m_controller->ports();
-        ports.history = m_writer.get();
-        m_controller->setPorts(ports);
+        makeController(nullptr);
     }
 
     void cleanup()
@@ -85,6 +77,36 @@ private slots:
         QCOMPARE(local.size(), reportedMs.isEmpty() ? 0 : 1);
     }
 
+    // A film whose stream never starts (it waits for data that never comes) is kept out
+    // of the watch history and not reported, neither by the heartbeat nor when it is
+    // left; the film played after it is, from its first played position on.
+    void aFilmThatNeverPlaysIsNotReported()
+    {
+        auto owned = std::make_unique<test::ScriptedEngine>();
+        test::ScriptedEngine &engine = *owned;
+        makeController(std::move(owned));
+        test::runTask(m_controller->play(itemOf("stuck", MediaKind::movie)));
+        QTRY_COMPARE(m_api->server.count("/media/stuck/view"), 1);
+        engine.setBuffering(true);
+        for (int second = 1; second <= 25; ++second)
+            m_env->clock.advance(1s);
+        QVERIFY(m_controller->isPlaying());
+
+        test::runTask(m_controller->play(itemOf("x", MediaKind::movie)));
+        engine.setBuffering(false);
+        engine.setPlayed(true);
+        for (int second = 1; second <= 10; ++second) {
+            engine.setPosition(std::chrono::seconds(second));
+            m_env->clock.advance(1s);
+        }
+        QTRY_COMPARE(m_api->server.count("/media/x/progress"), 1);
+        QCOMPARE(m_api->server.count("/media/stuck/progress"), 0);
+        const QList<WatchHistoryEntry> local = WatchHistoryStore(m_env->stores.preferences).loadAll("p1");
+        QCOMPARE(local.size(), 1);
+        QCOMPARE(local.constFirst().mediaId, QStringLiteral("x"));
+        QCOMPARE(local.constFirst().positionMs, 10000);
+    }
+
     void aViewCountsOncePerItemInARow()
     {
         for (const QString id : {"a", "b", "a", "a"})
@@ -107,6 +129,24 @@ private slots:
     }
 
 private:
+    // engine: none for the simulated one.
+    void makeController(std::unique_ptr<PlaybackEngine> engine)
+    {
+        m_controller.reset();
+        m_writer.reset();
+        PlaybackController::Setup setup;
+        setup.engine = std::move(engine);
+        setup.initialItems = QList<MediaItem>{itemOf("start", MediaKind::song)};
+        setup.playbackService = nullptr; // items play their own sources
+        m_controller = std::make_unique<PlaybackController>(std::move(setup));
+        m_writer = std::make_unique<PlaybackHistoryWriter>(PlaybackHistoryWriter::hooksFor(*m_controller),
+                                                           [this] { return m_service.get(); });
+        m_writer->wire(m_env->stores.preferences, "p1");
+        PlaybackControllerPorts ports = m_controller->ports();
+        ports.history = m_writer.get();
+        m_controller->setPorts(ports);
+    }
+
     std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<test::LoopbackApi> m_api;
     std::unique_ptr<RemotePlaybackService> m_service;

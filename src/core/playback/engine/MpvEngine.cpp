@@ -26,7 +26,8 @@ enum Observed : quint64 { timePos = 1, mediaDuration, pausedForCache, playerVolu
 // Warnings kept for the text of a failure: the last few say what went wrong.
 constexpr qsizetype maxWarnings = 8;
 
-// How far playback must move past where a source was loaded to count as having played.
+// How far the clock must run on by itself from where it stood for a source to count as
+// having played.
 constexpr PlaybackEngine::Duration playedMargin = std::chrono::milliseconds(100);
 
 QByteArray seconds(PlaybackEngine::Duration at)
@@ -222,8 +223,10 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     duration().setValue(source.duration());
 
     const quint64 generation = ++m_generation;
-    m_loadedAt = start;
-    m_played = false;
+    m_placedAt = start;
+    m_playedFrom = start;
+    m_jump = Jump::none;
+    played().setValue(false);
     if (!m_mpv && !m_wantsPlaying && source.duration() > Duration::zero()) {
         // A paused source whose length is known shows and sounds like nothing until it is
         // wanted, so libmpv and the couple of hundred libraries it pulls in are loaded only
@@ -314,7 +317,8 @@ QCoro::Task<void> MpvEngine::seek(Duration at)
         co_return;
     }
     start();
-    auto reply = commandWhenLoaded({"seek", seconds(std::max(at, Duration::zero())), "absolute"});
+    m_placedAt = std::max(at, Duration::zero());
+    auto reply = commandWhenLoaded({"seek", seconds(m_placedAt), "absolute"});
     co_await awaitReply(std::move(reply), QStringLiteral("seek"));
 }
 
@@ -468,9 +472,16 @@ void MpvEngine::handleEvent(const mpv_event &event)
             sendDeferred();
         }
         return;
-    case MPV_EVENT_PLAYBACK_RESTART:
+    case MPV_EVENT_SEEK:
         if (isCurrentSource())
+            m_jump = Jump::seeking;
+        return;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (isCurrentSource()) {
             setOpening(false);
+            if (m_jump == Jump::seeking)
+                m_jump = Jump::landed;
+        }
         return;
     case MPV_EVENT_END_FILE:
         handleEndFile(event);
@@ -520,8 +531,16 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
     case timePos:
         if (hasDouble) {
             const Duration at = std::max(fromSeconds(number), Duration::zero());
-            m_played = m_played || at > m_loadedAt + playedMargin;
             position().setValue(at);
+            if (m_jump != Jump::none) {
+                // The first position after the landing is where the clock starts from;
+                // libmpv may report it before or after it says it landed.
+                m_playedFrom = at;
+                if (m_jump == Jump::landed)
+                    m_jump = Jump::none;
+            } else if (at > m_playedFrom + playedMargin) {
+                played().setValue(true);
+            }
         }
         return;
     case mediaDuration:
@@ -541,8 +560,10 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
             return;
         // A source whose every read after the first answer is refused (a signed address
         // that ran out while that answer was on its way) ends without a picture: that is
-        // a failure to play, not the end of the film.
-        if (!m_played && hasMediaDuration() && m_loadedAt + playedMargin < duration().value()) {
+        // a failure to play, not the end of the film. libmpv has jumped to the film's last
+        // frame by then, which the source never reached: it stays where it was placed.
+        if (!played().value() && hasMediaDuration() && m_placedAt + playedMargin < duration().value()) {
+            position().setValue(m_placedAt);
             reportFailure(QStringLiteral("the stream ended before anything played"));
             return;
         }

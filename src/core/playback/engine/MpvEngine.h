@@ -128,8 +128,12 @@ private:
     bool m_overTls = false;     // the current source was asked for over https
     bool m_pausedForCache = false;
     bool m_eofReached = false;
-    Duration m_loadedAt{};      // where the current source was loaded
-    bool m_played = false;      // its playback moved on from there
+    Duration m_placedAt{};      // where the current source was loaded or last sought to
+    Duration m_playedFrom{};    // where its clock last stood still (a load or a seek's landing)
+    // A seek libmpv is carrying out (one of ours, or its own jump to the last frame of a
+    // source that ended without one): the positions it reports until it landed are no play.
+    enum class Jump { none, seeking, landed };
+    Jump m_jump = Jump::none;
     QStringList m_warnings;     // what libmpv logged while opening and playing the source
     std::optional<std::pair<quint64, QString>> m_pendingFailure; // generation, player error
 

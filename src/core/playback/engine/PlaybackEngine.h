@@ -52,6 +52,9 @@ public:
     const ValueNotifier<Duration> &durationListenable() const { return m_duration; }
     // True once the duration is the loaded media's own rather than the source's.
     bool hasMediaDuration() const { return m_mediaDuration; }
+    // True once the loaded source has played: its clock ran on by itself from where it
+    // was loaded or sought to. Until then its position is only where it was placed.
+    const ValueNotifier<bool> &playedListenable() const { return m_played; }
     // True while the engine waits for data (opening a source, or a starved cache).
     const ValueNotifier<bool> &bufferingListenable() const { return m_buffering; }
     // Playback rate, 1.0 normal; changes only through setSpeed.
@@ -101,6 +104,7 @@ protected:
     ValueNotifier<Duration> &position() { return m_position; }
     ValueNotifier<Duration> &duration() { return m_duration; }
     ValueNotifier<bool> &buffering() { return m_buffering; }
+    ValueNotifier<bool> &played() { return m_played; }
     ValueNotifier<double> &speed() { return m_speed; }
     ValueNotifier<double> &volume() { return m_volume; }
     void setMediaDuration(bool known) { m_mediaDuration = known; }
@@ -109,6 +113,7 @@ private:
     ValueNotifier<Duration> m_position{Duration::zero()};
     ValueNotifier<Duration> m_duration{Duration::zero()};
     ValueNotifier<bool> m_buffering{false};
+    ValueNotifier<bool> m_played{false};
     ValueNotifier<double> m_speed{1.0};
     ValueNotifier<double> m_volume{1.0};
     bool m_mediaDuration = true;

@@ -12,6 +12,7 @@ SimulatedEngine::~SimulatedEngine() = default;
 QCoro::Task<void> SimulatedEngine::load(const MediaSource &source, Duration start)
 {
     stopClock();
+    played().setValue(false);
     duration().setValue(source.duration());
     position().setValue(clampToDuration(start));
     if (m_wantsPlaying)
@@ -82,11 +83,13 @@ void SimulatedEngine::tick()
     const Duration next = position().value() + step;
     if (next >= duration().value()) {
         position().setValue(duration().value());
+        played().setValue(true);
         stopClock();
         emit completedStream();
         return;
     }
     position().setValue(next);
+    played().setValue(true);
 }
 
 PlaybackEngine::Duration SimulatedEngine::clampToDuration(Duration at) const
