@@ -33,6 +33,9 @@ constexpr double smoothStep = 1.1;
 constexpr double inkPercentile = 0.9;
 // Enough of a control's box must be its own to measure it rather than its children.
 constexpr double ownShare = 0.3;
+// A control cut by the edge of its scrolling view, or mostly covered, is read where the
+// user scrolls it into view whole.
+constexpr double shownShare = 0.5;
 
 double channelLuminance(int value)
 {
@@ -51,6 +54,29 @@ bool isLarge(const QFont &font)
 {
     const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
     return pixels >= 24 || (font.weight() >= QFont::Bold && pixels >= 18.66);
+}
+
+bool isFocusRing(const QWidget *widget)
+{
+    return widget->inherits("zel::FocusFrameOverlay");
+}
+
+// A button whose word is a label inside it (a brand button with its logo and word) is
+// read at that label; an icon button whose icon lies under a picture inside it (the
+// account button with the user's avatar) shows that picture.
+bool showsThroughAChild(QAbstractButton *button)
+{
+    const QPoint middle = button->rect().center();
+    for (QWidget *child : button->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(button) || isFocusRing(child))
+            continue;
+        if (auto *label = qobject_cast<GlassLabel *>(child); label && label->text() == button->text())
+            return true;
+        if (child->parentWidget() == button && child->geometry().contains(middle)
+            && !qobject_cast<GlassLabel *>(child))
+            return true;
+    }
+    return false;
 }
 
 struct Target {
@@ -74,6 +100,8 @@ std::optional<Target> targetOf(QWidget *widget)
     }
     if (qobject_cast<GlassGlyphView *>(widget))
         return Target{widget, iconNeeds, true};
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && showsThroughAChild(button))
+        return std::nullopt;
     // A field's action buttons and the kit's icon buttons show only their icon: their text
     // is their name. An onboarding page dot is a non-text indicator (the page itself and
     // the wider current dot say where the reader is), judged as an icon.
@@ -103,19 +131,33 @@ std::optional<Target> targetOf(QWidget *widget)
     }
 }
 
-bool isFocusRing(const QWidget *widget)
+// What is drawn over the widget by the widgets stacked above it (later siblings of it and
+// of each of its ancestors), in window coordinates: the mini player, a sheet's footer,
+// the floating downloads button, a toast.
+QRegion coveredAbove(QWidget *widget, QWidget *window)
 {
-    return widget->inherits("zel::FocusFrameOverlay");
+    QRegion covered;
+    for (QWidget *child = widget; child != window && child->parentWidget(); child = child->parentWidget()) {
+        QWidget *parent = child->parentWidget();
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
+            auto *above = qobject_cast<QWidget *>(siblings[i]);
+            if (above && above->isVisible() && !above->isWindow() && !isFocusRing(above))
+                covered += QRect(above->mapTo(window, QPoint(0, 0)), above->size());
+        }
+    }
+    return covered;
 }
 
-// The part of the window the widget paints itself: what it shows, less its visible children.
-QRegion ownPart(QWidget *widget, QWidget *window)
+// The part of the window the widget paints itself and shows: what it draws, less its
+// visible children and what is stacked above it.
+QRegion ownPart(QWidget *widget, QWidget *window, const QRegion &covered)
 {
     QRegion own = widget->visibleRegion();
     for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (child->isVisible() && !isFocusRing(child))
             own -= child->geometry();
-    return own.translated(widget->mapTo(window, QPoint(0, 0)));
+    return own.translated(widget->mapTo(window, QPoint(0, 0))) - covered;
 }
 
 qint64 areaOf(const QRegion &region)
@@ -183,8 +225,9 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
     measure.background = qRgb(int(sum[0] / bins[bin]), int(sum[1] / bins[bin]), int(sum[2] / bins[bin]));
     // Ink: what differs from the background, less what runs smoothly out to the part's
     // edge (the page around a round control, a gradient under a translucent field, the
-    // control's own hairline): a drawn text or icon sits inside and stands apart by a
-    // sharp edge. When nothing is left inside, everything that differs counts.
+    // control's own hairline or border, with its anti-aliased fringe): a drawn text or
+    // icon sits inside and stands apart by a sharp edge. When nothing is left inside,
+    // everything that differs counts.
     const QRect box = inside.boundingRect();
     const auto at = [&box](int x, int y) { return qsizetype(y - box.top()) * box.width() + (x - box.left()); };
     QList<double> ratioAt(qsizetype(box.width()) * box.height(), 0.0); // 0: not in the part
@@ -194,39 +237,65 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
                 ratioAt[at(x, y)] = contrastRatio(picture.pixel(x, y), measure.background);
     const auto isInk = [&](int x, int y) { return box.contains(x, y) && ratioAt[at(x, y)] > inkThreshold; };
     const auto inPart = [&](int x, int y) { return box.contains(x, y) && ratioAt[at(x, y)] > 0; };
-    QList<bool> seen(ratioAt.size(), false);
-    QList<double> all;
-    QList<double> inner;
-    QList<QPoint> component;
+    // Each ink pixel's smooth stretch, and whether that stretch runs out to the edge.
+    QList<int> stretchOf(ratioAt.size(), -1);
+    QList<QList<QPoint>> stretches;
+    QList<bool> outward;
     constexpr std::array<QPoint, 4> steps{QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)};
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
-            if (!isInk(x, y) || seen[at(x, y)])
+            if (!isInk(x, y) || stretchOf[at(x, y)] >= 0)
                 continue;
             // One smooth stretch of ink: neighbours joined by small steps of colour.
-            component = {QPoint(x, y)};
-            seen[at(x, y)] = true;
+            const int id = int(stretches.size());
+            QList<QPoint> stretch{QPoint(x, y)};
+            stretchOf[at(x, y)] = id;
             bool reachesEdge = false;
-            for (qsizetype i = 0; i < component.size(); ++i) {
-                const QPoint p = component[i];
+            for (qsizetype i = 0; i < stretch.size(); ++i) {
+                const QPoint p = stretch[i];
                 for (const QPoint &step : steps) {
                     const QPoint q = p + step;
                     if (!inPart(q.x(), q.y())) {
                         reachesEdge = true;
                         continue;
                     }
-                    if (!isInk(q.x(), q.y()) || seen[at(q.x(), q.y())]
+                    if (!isInk(q.x(), q.y()) || stretchOf[at(q.x(), q.y())] >= 0
                         || contrastRatio(picture.pixel(p), picture.pixel(q)) >= smoothStep)
                         continue;
-                    seen[at(q.x(), q.y())] = true;
-                    component << q;
+                    stretchOf[at(q.x(), q.y())] = id;
+                    stretch << q;
                 }
             }
-            for (const QPoint &p : std::as_const(component)) {
-                all << ratioAt[at(p.x(), p.y())];
-                if (!reachesEdge)
-                    inner << ratioAt[at(p.x(), p.y())];
-            }
+            stretches << stretch;
+            outward << reachesEdge;
+        }
+    // The anti-aliased fringe of what runs out to the edge (the inner side of a field's
+    // border) goes with it: a stretch touching it where it is fainter than its neighbour.
+    const auto fringesOutward = [&](const QList<QPoint> &stretch) {
+        for (const QPoint &p : stretch)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    if (!box.contains(q) || stretchOf[at(q.x(), q.y())] < 0)
+                        continue;
+                    if (outward[stretchOf[at(q.x(), q.y())]] && ratioAt[at(q.x(), q.y())] > ratioAt[at(p.x(), p.y())])
+                        return true;
+                }
+        return false;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (qsizetype id = 0; id < stretches.size(); ++id)
+            if (!outward[id] && fringesOutward(stretches[id]))
+                outward[id] = grew = true;
+    }
+    QList<double> all;
+    QList<double> inner;
+    for (qsizetype id = 0; id < stretches.size(); ++id)
+        for (const QPoint &p : std::as_const(stretches[id])) {
+            all << ratioAt[at(p.x(), p.y())];
+            if (!outward[id])
+                inner << ratioAt[at(p.x(), p.y())];
         }
     QList<double> &ratios = inner.size() >= 3 ? inner : all;
     measure.inkPixels = int(all.size());
@@ -252,9 +321,11 @@ ContrastReport contrastIn(QWidget *area)
         const std::optional<Target> target = targetOf(widget);
         if (!target)
             continue;
-        const QRegion own = ownPart(widget, window);
-        const qint64 shown = areaOf(widget->visibleRegion());
-        if (own.isEmpty() || shown == 0 || (!target->mustInk && areaOf(own) < shown * ownShare))
+        const QRegion covered = coveredAbove(widget, window);
+        const QRegion own = ownPart(widget, window, covered);
+        const qint64 shown = areaOf(widget->visibleRegion().translated(widget->mapTo(window, QPoint(0, 0))) - covered);
+        if (own.isEmpty() || shown < qint64(widget->width()) * widget->height() * shownShare
+            || (!target->mustInk && areaOf(own) < shown * ownShare))
             continue;
         const InkMeasure ink = measureInk(picture, own);
         if (ink.textured || (!target->mustInk && ink.inkPixels < 3))
