@@ -9,6 +9,7 @@
 #include "AppTheme.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/FocusKeeper.h"
+#include "core/focus/FocusReveal.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/playback/PlaybackController.h"
@@ -66,6 +67,7 @@ void ZelvantaApp::showEvent(QShowEvent *event)
     m_attached = true;
     QWidget *window = this->window();
     FocusKeeper::install(window);
+    FocusReveal::install(window);
     followThemeSetting(*window, appSettings());
     applyTitle();
     const QPointer<QWidget> titled(window);

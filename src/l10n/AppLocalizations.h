@@ -427,6 +427,8 @@ struct AppLocalizations {
     Text homeResumePrefix;
     Text homeResumeSeparator;
     Text homeSeeAll;
+    // A section's action read with the section it belongs to ("See all, Trending Music").
+    Message<QString(const QString &action, const QString &section)> sectionActionName;
     Text homeTitle;
     Text hubAccountSection;
     Message<QString(const QString &date)> hubActiveUntil;
@@ -642,6 +644,8 @@ struct AppLocalizations {
     Text playerRewind;
     Message<QString(const QString &number)> playerSeason;
     Text playerSeekPosition;
+    // The seek bar's value read out: the elapsed time of the total.
+    Message<QString(const QString &elapsed, const QString &total)> playerSeekValue;
     Text playerShowLyrics;
     Text playerShuffleOff;
     Text playerShuffleOn;

@@ -12,8 +12,10 @@
 #include "core/focus/InputModality.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
+#include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
 #include "DownloadStoreHarness.h"
 #include "FakeClock.h"
 #include "ManualConnectivity.h"
@@ -221,7 +223,7 @@ private slots:
         QTRY_COMPARE(w.shell()->width(), width);
         const AppIconButton *fab = w.shell()->downloadsButton();
         QCOMPARE(w.shell()->height() - fab->geometry().bottom() - 1, bottomGap);
-        QCOMPARE(AppShell::dockClearanceOf(w.shell()->pageArea()), bottomGap - 16);
+        QCOMPARE(w.shell()->dockClearance(), bottomGap - 16);
         QCOMPARE(bool(w.shell()->miniPlayer()), playing);
         QVERIFY(AppShell::downloadsFabPositionOf(w.shell()->pageArea()).has_value());
 
@@ -324,6 +326,44 @@ private slots:
         DownloadBulbNotification::captureOrigin(control);
         QVERIFY(!DownloadBulbNotification::fireFromLastOrigin(control));
         QVERIFY(!DownloadBulbNotification::lastOrigin());
+    }
+
+    // A download control is where the bulb sets off, however it is pressed; a header's
+    // link leads to no download and leaves the origin alone.
+    void onlyADownloadControlSetsWhereTheBulbStarts()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *download = new AppIconButton(GlassGlyph::download, QStringLiteral("Download"), &window);
+        download->setGeometry(20, 20, 44, 44);
+        int presses = 0;
+        download->setOnPressed([&presses] { ++presses; });
+        DownloadBulbNotification::markOrigin(download);
+        auto *header = new GlassSectionHeader(QStringLiteral("Rail"), QStringLiteral("See All"), [] {},
+                                              SectionHeaderActionRole::link, &window);
+        header->setGeometry(0, 200, 400, 44);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::optional<QPointF> centre(QPointF(download->mapToGlobal(download->rect().center())));
+        const auto takeOrigin = [&window] {
+            const std::optional<QPointF> origin = DownloadBulbNotification::lastOrigin();
+            DownloadBulbNotification::fireFromLastOrigin(&window);
+            return origin;
+        };
+
+        download->setFocus();
+        QTest::keyClick(download, Qt::Key_Return);
+        QCOMPARE(takeOrigin(), centre);
+        // A right click asks for the control's long press.
+        QTest::mouseClick(download, Qt::RightButton);
+        QCOMPARE(takeOrigin(), centre);
+        QTest::mouseClick(download, Qt::LeftButton);
+        QCOMPARE(takeOrigin(), centre);
+        QCOMPARE(presses, 2);
+
+        header->actionChip()->setFocus();
+        QTest::keyClick(header->actionChip(), Qt::Key_Return);
+        QVERIFY(!takeOrigin());
     }
 
     void theBulbEasesInAndFadesOverItsLastStretch()

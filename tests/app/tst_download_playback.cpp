@@ -15,6 +15,7 @@
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
 #include "ScriptedEngine.h"
+#include "SettleWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,7 +258,7 @@ private slots:
         test::runTask(h.controller->play(streamed(QStringLiteral("s1"), MediaKind::song)));
         h.player->setPosition(60s);
         emit h.player->completedStream();
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QVERIFY(h.store->item(old.id()));
     }
 };

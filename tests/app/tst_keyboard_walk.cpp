@@ -2,6 +2,7 @@
 #include "app/routing/AppRouter.h"
 #include "core/cache/AppCache.h"
 #include "core/focus/FocusTree.h"
+#include "core/focus/MediaFocusable.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
@@ -20,6 +21,7 @@
 #include "platform/router/RouterView.h"
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,7 +30,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
+#include <QUrlQuery>
 #include <array>
+#include <tuple>
 #include <functional>
 
 using namespace zel;
@@ -146,11 +150,9 @@ class KeyboardWalkTest : public QObject {
     QMainWindow *m_window = nullptr;
     QString m_playlistId;
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // Keys, loads and first focus act through queued work and frames: the walk looks once
+    // the window says it has settled.
+    void settle() const { QVERIFY2(test::waitSettled(m_window), "still underway: " + test::underwayIn(m_window)); }
 
     void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
 
@@ -180,7 +182,7 @@ class KeyboardWalkTest : public QObject {
     }
 
     // From the focus, every control of the area is reached by arrow moves (the real
-    // traversal, key by key); inside a layer, no arrow or Tab leaves it. Depth first: a
+    // traversal, key by key); inside a layer, no arrow leaves it. Depth first: a
     // control is explored as soon as it is reached, before a move that scrolls the page
     // away drops it (rails build only the cards in view).
     void expectArrowsReachEverything(QWidget *area, bool modal)
@@ -231,11 +233,10 @@ class KeyboardWalkTest : public QObject {
             }();
             return now;
         };
+        // A remote has no Tab: the arrows alone are the edges.
         QList<std::pair<int, Qt::KeyboardModifiers>> keys;
         for (int arrow : arrowKeys)
             keys.append({arrow, Qt::NoModifier});
-        if (modal)
-            keys << std::pair{int(Qt::Key_Tab), Qt::NoModifier} << std::pair{int(Qt::Key_Backtab), Qt::ShiftModifier};
         std::function<void(QWidget *)> explore = [&](QWidget *start) {
             markSeen(start);
             QPointer<QWidget> node = start;
@@ -283,6 +284,26 @@ class KeyboardWalkTest : public QObject {
             if (widget->isVisible())
                 return widget;
         return nullptr;
+    }
+
+    // A control shown under the name (a name ending in "*": whose name begins so), or
+    // the first control inside the widget shown under it.
+    QWidget *shownControl(const QString &name) const
+    {
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !matches(widget, name))
+                continue;
+            if (FocusTree::isCandidate(widget))
+                return widget;
+            if (const QList<QWidget *> inside = controlsIn(widget); !inside.isEmpty())
+                return inside.first();
+        }
+        return nullptr;
+    }
+
+    static bool matches(const QWidget *widget, const QString &name)
+    {
+        return name.endsWith(u'*') ? widget->objectName().startsWith(name.chopped(1)) : widget->objectName() == name;
     }
 
     // Selects a control by keys: focus on it, then Return.
@@ -578,6 +599,315 @@ private slots:
         QTRY_COMPARE(QUrl(appRouter().location()).path(), expected);
         // Back on the page, the keyboard goes on from a control the user can see.
         expectFocusOnArrival(m_window);
+    }
+
+    // Suggestions under the search field are chosen by arrows and Return: Down goes from
+    // the field into the list, Up from its first row back to the field (the list stays),
+    // Return searches for the row; focus leaving the field and the list closes it.
+    void suggestionsAreChosenByDownAndReturn_data() { test::addLanguageRows(); }
+    void suggestionsAreChosenByDownAndReturn()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/explore"));
+        QWidget *field = nullptr;
+        QTRY_VERIFY((field = shown(QStringLiteral("explore:search"))));
+        const auto typeIn = [&] {
+            field->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(field, QStringLiteral("teh"));
+        };
+        typeIn();
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = shown(QStringLiteral("explore-suggestions"))));
+        QTest::keyClick(field, Qt::Key_Down);
+        QWidget *row = QApplication::focusWidget();
+        QVERIFY2(contains(list, row) && row != list, qPrintable(describe(row)));
+        QTest::keyClick(row, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(shown(QStringLiteral("explore-suggestions")));
+        QTest::keyClick(field, Qt::Key_Down);
+        row = QApplication::focusWidget();
+        const QString title = accessibleNameOf(row);
+        QVERIFY(contains(shown(QStringLiteral("explore-suggestions")), row) && !title.isEmpty());
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(QUrlQuery(QUrl(appRouter().location())).queryItemValue(QStringLiteral("q")).replace(u'+', u' '), title);
+        QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
+
+        // Open again, then the focus goes elsewhere on the page: the list closes.
+        arriveAt(QStringLiteral("/explore"));
+        QTRY_VERIFY((field = shown(QStringLiteral("explore:search"))));
+        typeIn();
+        QTRY_VERIFY(shown(QStringLiteral("explore-suggestions")));
+        QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+        QWidget *elsewhere = nullptr;
+        for (QWidget *control : controlsIn(page))
+            if (control != field && !contains(shown(QStringLiteral("explore-suggestions")), control) && !elsewhere)
+                elsewhere = control;
+        QVERIFY(elsewhere);
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
+    }
+
+    // The focus is always where the user sees it: a control of a long page that takes the
+    // focus other than by a pointer (a first focus, a restored or wrapped one) is scrolled
+    // into view, at both ends of the page.
+    void aFocusedControlIsScrolledIntoView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        for (const char *language : {"en", "fa"})
+            for (const char *location : {"/settings", "/movie/mv3", "/series/sr1", "/track/sg2"})
+                QTest::addRow("%s %s", language, location) << QString::fromLatin1(language) << QString::fromLatin1(location);
+    }
+    void aFocusedControlIsScrolledIntoView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        setLanguage(language);
+        arriveAt(location);
+        // Every control the page will show, not the first few of a busy machine.
+        settle();
+        expectFocusOnArrival(m_window);
+        QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+        const QList<QWidget *> controls = controlsIn(page);
+        QVERIFY(controls.size() > 1);
+        for (QWidget *control : {controls.last(), controls.first(), controls.last()}) {
+            control->setFocus(Qt::OtherFocusReason);
+            settle();
+            QVERIFY2(seenByUser(control), qPrintable(describe(control)));
+        }
+    }
+
+    // Home read downwards: Down from the account button stops on the hero, and Down from
+    // the hero on a card of the rail under it, not on the rails' "See all" down the edge.
+    void homeHeroAndCardsAreOnTheDownPath_data() { test::addLanguageRows(); }
+    void homeHeroAndCardsAreOnTheDownPath()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/"));
+        QWidget *account = nullptr;
+        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
+        account->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClick(account, Qt::Key_Down);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), shown(QStringLiteral("home:hero")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        settle();
+        QWidget *card = QApplication::focusWidget();
+        QVERIFY2(qobject_cast<MediaFocusable *>(card), qPrintable(describe(card)));
+    }
+
+    // An arrow from a control lands on what lies that way on screen, in both languages
+    // (the horizontal arrows mirrored in Persian): rows of a list are met from anything
+    // above them, and the controls between the search field and its results are each on
+    // the way up and down. The target is a control's name, a name ending in "*" for any
+    // control whose name begins so, or an area the focus lands in.
+    void anArrowLandsOnWhatLiesThatWay_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        const QString results = QStringLiteral("/explore?tab=tracks&q=Tehran");
+        const QList<std::tuple<QString, QString, int, QString>> moves{
+            {"/library", "library-new-playlist", Qt::Key_Down, "library-hub:categories"},
+            {"/artist/ar1", "detail-action:play", Qt::Key_Down, "track-row:*"},
+            {results, "explore:search", Qt::Key_Down, "explore-tab-row"},
+            {results, "explore-tab-row", Qt::Key_Down, "explore-toolbar"},
+            {results, "explore-results:tracks:row:sg2", Qt::Key_Up, "explore-toolbar"},
+            {results, "explore-filters-button", Qt::Key_Up, "explore-tab-row"},
+            {results, "explore-tab-row", Qt::Key_Up, "explore:search"},
+        };
+        for (const char *language : {"en", "fa"})
+            for (const auto &[location, from, key, to] : moves)
+                QTest::addRow("%s %s %s %d", language, qPrintable(location), qPrintable(from), key)
+                    << QString::fromLatin1(language) << location << from << key << to;
+    }
+    void anArrowLandsOnWhatLiesThatWay()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        setLanguage(language);
+        arriveAt(location);
+        expectFocusOnArrival(m_window);
+        QWidget *start = nullptr;
+        QTRY_VERIFY2((start = shownControl(from)), qPrintable(from));
+        start->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(start);
+        settle();
+        if (language == QLatin1String("fa") && (key == Qt::Key_Left || key == Qt::Key_Right))
+            key = key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(start, Qt::Key(key));
+        settle();
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && (matches(now, to) || contains(shown(to), now)),
+                 qPrintable(describe(start) + QStringLiteral(" -> ") + describe(now)));
+    }
+
+    // A tab chosen on the search results keeps the focus on the tab row, in the page of
+    // the new results.
+    void aChosenTabKeepsTheFocus_data() { test::addLanguageRows(); }
+    void aChosenTabKeepsTheFocus()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        const QString location = QStringLiteral("/explore?tab=tracks&q=Tehran");
+        arriveAt(location);
+        QWidget *tabs = nullptr;
+        QTRY_VERIFY((tabs = shown(QStringLiteral("explore-tab-row"))));
+        tabs->setFocus(Qt::OtherFocusReason);
+        settle();
+        // The next tab along the row.
+        QTest::keyClick(tabs, language == QLatin1String("fa") ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(appRouter().location() != location);
+        QTRY_VERIFY(!showsPlaceholders(m_window));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("explore-tab-row"));
+        QVERIFY(seenByUser(QApplication::focusWidget()));
+    }
+
+    // Up and Down keep to the column they start in: from the sidebar's collapse button
+    // they stay in the sidebar, also while the page beside it is scrolled far down.
+    void theSidebarKeepsUpAndDown_data() { test::addLanguageRows(); }
+    void theSidebarKeepsUpAndDown()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/"));
+        expectFocusOnArrival(m_window);
+        const QList<QWidget *> controls = controlsIn(m_window->findChild<RouterView *>()->currentPage());
+        QVERIFY(!controls.isEmpty());
+        controls.last()->setFocus(Qt::OtherFocusReason);
+        settle();
+        QWidget *sidebar = shown(QStringLiteral("glassNavSidebar"));
+        QWidget *toggle = shownControl(QStringLiteral("nav-sidebar-toggle"));
+        QVERIFY(sidebar && toggle);
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            toggle->setFocus(Qt::OtherFocusReason);
+            settle();
+            QTest::keyClick(toggle, key);
+            settle();
+            QVERIFY2(contains(sidebar, QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        }
+    }
+
+    // Left from the list beside a title's page (Right in Persian) leads on to the
+    // sidebar, through what lies between.
+    void theSidebarIsReachedFromTheSideList_data() { test::addLanguageRows(); }
+    void theSidebarIsReachedFromTheSideList()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/series/sr1"));
+        expectFocusOnArrival(m_window);
+        QWidget *tile = nullptr;
+        QTRY_VERIFY((tile = shownControl(QStringLiteral("related-tile:*"))));
+        tile->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(tile);
+        settle();
+        QWidget *sidebar = shown(QStringLiteral("glassNavSidebar"));
+        QVERIFY(sidebar);
+        const Qt::Key towardsTheSidebar = language == QLatin1String("fa") ? Qt::Key_Right : Qt::Key_Left;
+        QStringList way{describe(tile)};
+        for (int press = 0; press < 4 && !contains(sidebar, QApplication::focusWidget()); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), towardsTheSidebar);
+            settle();
+            way << describe(QApplication::focusWidget());
+        }
+        QVERIFY2(contains(sidebar, QApplication::focusWidget()), qPrintable(way.join(QStringLiteral(" -> "))));
+    }
+
+    // A track opened from the search results by keys has the focus on Play.
+    void aTrackOpensWithTheFocusOnPlay_data() { test::addLanguageRows(); }
+    void aTrackOpensWithTheFocusOnPlay()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/explore?tab=tracks&q=Tehran"));
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = shownControl(QStringLiteral("explore-results:tracks:row:sg2"))));
+        row->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(QUrl(appRouter().location()).path(), QStringLiteral("/track/sg2"));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("detail-action:play"));
+    }
+
+    // A saved form is no place to come back to: after a new profile is saved, and again
+    // after it is edited and saved, Escape from the profiles leads to the account hub.
+    void aSavedFormLeavesTheHistory()
+    {
+        setLanguage(QStringLiteral("en"));
+        signInWithTheDemoAccount();
+        arriveAt(QStringLiteral("/auth"));
+        press(QStringLiteral("hub-manage-profiles"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/profiles"));
+        const auto profileRows = [this] {
+            QStringList names;
+            for (QWidget *row : m_window->findChildren<QWidget *>())
+                if (row->isVisible() && row->objectName().startsWith(QLatin1String("profile-row-")))
+                    names << row->objectName();
+            return names;
+        };
+        QTRY_VERIFY(!profileRows().isEmpty());
+        const QStringList before = profileRows();
+        press(QStringLiteral("profiles-add"));
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")))));
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(name, QStringLiteral("Walk"));
+        press(QStringLiteral("profile-save-action"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/profiles"));
+        QString added;
+        QTRY_VERIFY(!(added = [&] {
+                         for (const QString &row : profileRows())
+                             if (!before.contains(row))
+                                 return row;
+                         return QString();
+                     }())
+                         .isEmpty());
+        press(added);
+        QTRY_VERIFY(appRouter().location().endsWith(QLatin1String("/edit")));
+        press(QStringLiteral("profile-level-kids"));
+        QTRY_VERIFY(shown(QStringLiteral("profile-level-kids")) && QApplication::focusWidget() == shown(QStringLiteral("profile-level-kids")));
+        press(QStringLiteral("profile-save-action"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/profiles"));
+        expectFocusOnArrival(m_window);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/auth"));
+    }
+
+    // The profile form by arrows: Down from the first control (Back) reaches the Name
+    // field, and a level chosen by Return keeps the focus on its chip and the name typed.
+    void theProfileFormByArrows_data() { test::addLanguageRows(); }
+    void theProfileFormByArrows()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/profiles/new"));
+        expectFocusOnArrival(m_window);
+        QWidget *first = QApplication::focusWidget();
+        auto *name = qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")));
+        QVERIFY(name && first != name);
+        QTest::keyClick(first, Qt::Key_Down);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClicks(name, QStringLiteral("Sam"));
+        const QPointer<QWidget> kids = shown(QStringLiteral("profile-level-kids"));
+        QVERIFY(kids);
+        kids->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(kids, Qt::Key_Return);
+        // The form is drawn anew with the level chosen.
+        QTRY_VERIFY(!kids || !kids->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), shown(QStringLiteral("profile-level-kids")));
+        QCOMPARE(qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")))->text(), QStringLiteral("Sam"));
     }
 };
 

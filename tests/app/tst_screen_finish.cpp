@@ -29,6 +29,7 @@
 #include "RunTask.h"
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -133,18 +134,14 @@ class ScreenFinishTest : public QObject {
     {
         appRouter().go(location);
         QTRY_COMPARE(appRouter().location(), location);
-        // Pages show what they build, a skeleton while loading included, and lay out
-        // with posted events.
-        const auto settle = [] {
-            for (int round = 0; round < 3; ++round)
-                QCoreApplication::processEvents();
-        };
+        // The page has loaded, laid out and placed its focus: what it shows is final.
         settle();
         const auto *view = m_window->findChild<RouterView *>();
-        QTRY_VERIFY(view->currentPage() && view->currentPage()->isVisibleTo(m_window) && !m_app->shown<ShimmerPlaceholder>()
-                    && !m_app->shown<HomeSkeleton>());
-        settle();
+        QVERIFY(view->currentPage() && view->currentPage()->isVisibleTo(m_window));
+        QVERIFY(!m_app->shown<ShimmerPlaceholder>() && !m_app->shown<HomeSkeleton>());
     }
+
+    void settle() { QVERIFY2(waitSettled(m_window), "still underway: " + underwayIn(m_window)); }
 
     void checkPage(const QString &context)
     {
@@ -421,8 +418,7 @@ private slots:
             for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
                 if (area->isVisibleTo(m_window))
                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-            for (int round = 0; round < 3; ++round)
-                QCoreApplication::processEvents();
+            settle();
             m_window->grab().save(zel::test::screenshotPath(
                 QStringLiteral("finish-end-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
             checkUncovered(page, button, location + QStringLiteral(" at its end (") + language + u')', true);
@@ -487,14 +483,14 @@ private slots:
         QFETCH(int, orders);
         runTask(appSettings().setLanguage(language));
         open(location);
-        // The tab's orders come with its results.
-        QTRY_VERIFY(!m_app->shown<GlassActivityIndicator>());
+        // The tab's orders come with its results, which the settled page shows.
+        QVERIFY(!m_app->shown<GlassActivityIndicator>());
         auto *trigger = m_app->shown<QAbstractButton>(QStringLiteral("explore-sort-trigger"));
         QVERIFY(trigger);
         trigger->click();
         GlassMenu *menu = nullptr;
         QTRY_VERIFY((menu = m_app->shown<GlassMenu>()));
-        QCoreApplication::processEvents();
+        settle();
         QList<QAbstractButton *> entries;
         bool whole = true;
         for (QAbstractButton *entry : menu->findChildren<QAbstractButton *>()) {
@@ -600,7 +596,7 @@ private slots:
         QTRY_VERIFY(!sidebar->showsLabels());
         QWidget *account = nullptr;
         QTRY_VERIFY((account = m_app->shown(signedIn ? QStringLiteral("sidebar-account-avatar") : QStringLiteral("sidebar-log-in"))));
-        QCoreApplication::processEvents();
+        settle();
         const auto centre = [this](const QWidget *widget) {
             return widget->mapTo(m_window, QPoint(0, 0)).x() + widget->width() / 2.0;
         };

@@ -2,16 +2,22 @@
 #include "app/routing/AppRouter.h"
 #include "app/startup/CatalogueModeChoice.h"
 #include "app/startup/PlatformLayers.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
+#include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/sheets/PickerCheckTile.h"
 #include "features/explore/widgets/ExploreTabRow.h"
+#include "features/player/widgets/SliderMenuSheet.h"
 #include "features/settings/widgets/SettingsRows.h"
 #include "FirstLaunchHome.h"
 #include "InterfaceLanguage.h"
 #include "l10n/AppLocalizations.h"
 #include "main.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "platform/router/Router.h"
@@ -352,6 +358,110 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), play);
         QVERIFY(!QAccessible::queryAccessibleInterface(play)->state().invisible);
         demoPlayback().stop();
+    }
+
+    // Values are read, in both languages: a slider tells its value, range and step (the
+    // seek bar its time as elapsed of total), a toggle whether it is on, a Settings row
+    // the value it shows, and a rail's "See all" whose rail it opens.
+    void valuesAreRead_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("seekText");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("^\\d+:\\d\\d of \\d+:\\d\\d$");
+        QTest::newRow("fa") << QStringLiteral("fa") << QStringLiteral("^[۰-۹]+:[۰-۹]{2} از [۰-۹]+:[۰-۹]{2}$");
+    }
+    void valuesAreRead()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, seekText);
+        QCoro::waitFor(appSettings().setLanguage(language));
+        const AppLocalizations &l10n = appLocalizations();
+
+        go(QStringLiteral("/"));
+        const auto railActions = [this] {
+            QList<GlassSectionHeader *> headers;
+            for (GlassSectionHeader *header : m_window->findChildren<GlassSectionHeader *>())
+                if (header->actionChip() && header->isVisibleTo(m_window))
+                    headers << header;
+            return headers;
+        };
+        QTRY_VERIFY(railActions().size() > 1);
+        QSet<QString> names;
+        for (GlassSectionHeader *header : railActions()) {
+            const QString name = QAccessible::queryAccessibleInterface(header->actionChip())->text(QAccessible::Name);
+            QCOMPARE(name, l10n.sectionActionName(header->actionChip()->label(), header->titleLabel()->text()));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), railActions().size());
+
+        go(QStringLiteral("/settings"));
+        int linkRowsWithValues = 0;
+        for (SettingsLinkRow *row : m_window->findChildren<SettingsLinkRow *>()) {
+            if (row->value().isEmpty())
+                continue;
+            ++linkRowsWithValues;
+            const QString read = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description);
+            QVERIFY2(read.contains(row->value()), qPrintable(row->objectName() + QStringLiteral(": ") + read));
+        }
+        QVERIFY(linkRowsWithValues > 0);
+
+        SliderMenuSheet volume({l10n.playerVolume, 0.95, [](double value) { return QString::number(qRound(value * 100)) + u'%'; },
+                                nullptr, 0, 1, std::nullopt});
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(volume.slider());
+        QCOMPARE(slider->text(QAccessible::Name), l10n.playerVolume);
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("95%"));
+        QAccessibleValueInterface *value = slider->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toDouble(), 0.95);
+        QCOMPARE(value->minimumValue().toDouble(), 0.0);
+        QCOMPARE(value->maximumValue().toDouble(), 1.0);
+        QVERIFY(value->minimumStepSize().toDouble() > 0);
+        value->setCurrentValue(0.5);
+        QCOMPARE(volume.value(), 0.5);
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("50%"));
+
+        QWidget *play = selectOn(QStringLiteral("/album/al1"), QStringLiteral("detail-action:play"));
+        QVERIFY(play);
+        QWidget *player = nullptr;
+        QTRY_VERIFY((player = m_window->findChild<QWidget *>(QStringLiteral("player-overlay"))) && player->isVisible());
+        QWidget *seekBar = nullptr;
+        QTRY_VERIFY((seekBar = player->findChild<QWidget *>(QStringLiteral("player-seek-bar"))) && seekBar->isVisible());
+        QAccessibleInterface *seek = QAccessible::queryAccessibleInterface(seekBar);
+        QVERIFY(seek->valueInterface());
+        QCOMPARE(seek->valueInterface()->maximumValue().toDouble(), 1.0);
+        QVERIFY(seek->valueInterface()->minimumStepSize().toDouble() > 0);
+        QTRY_VERIFY2(QRegularExpression(seekText).match(seek->text(QAccessible::Value)).hasMatch(),
+                     qPrintable(seek->text(QAccessible::Value)));
+        QCOMPARE(seek->text(QAccessible::Name), l10n.playerSeekPosition);
+        auto *shuffle = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-shuffle"));
+        QVERIFY(shuffle);
+        for (int press = 0; press < 2; ++press) {
+            const bool on = shuffle->isChecked();
+            QVERIFY(QAccessible::queryAccessibleInterface(shuffle)->state().checkable);
+            QCOMPARE(bool(QAccessible::queryAccessibleInterface(shuffle)->state().checked), on);
+            shuffle->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(shuffle, Qt::Key_Return);
+            settle();
+            QTRY_VERIFY((shuffle = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-shuffle")))
+                        && shuffle->isChecked() != on);
+        }
+        // Repeat reads as on in both of its modes that repeat, and by its mode's name.
+        auto *repeat = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-repeat"));
+        QVERIFY(repeat);
+        for (int press = 0; press < 3; ++press) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(repeat);
+            const QString mode = face->text(QAccessible::Name);
+            QVERIFY(face->state().checkable);
+            QCOMPARE(bool(face->state().checked), mode != l10n.playerRepeatOff);
+            repeat->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(repeat, Qt::Key_Return);
+            settle();
+            QTRY_VERIFY((repeat = player->findChild<QAbstractButton *>(QStringLiteral("player-transport-repeat")))
+                        && QAccessible::queryAccessibleInterface(repeat)->text(QAccessible::Name) != mode);
+        }
+        demoPlayback().stop();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!player->isVisible());
     }
 
     // Pages built and dropped while a reader holds on to what it read of them: every

@@ -8,6 +8,7 @@
 #include "platform/router/RouterView.h"
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -48,15 +49,6 @@ int differingPixels(const QImage &a, const QImage &b)
         }
     }
     return count;
-}
-
-// Lets every posted update reach the backing store.
-void flushUpdates()
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 // The page's own vertical scroll view: the tallest one that can scroll.
@@ -100,6 +92,7 @@ class ScreenRepaintTest : public QObject {
         QImage freshImage;
         int differing = 0;
         // A few glyph edges may round differently; an earlier state is far more.
+        QVERIFY2(zel::test::waitSettled(m_window), "still underway: " + zel::test::underwayIn(m_window));
         const auto matches = [&] {
             shownImage = shownPixels(m_window);
             freshImage = freshPixels(m_window);
@@ -130,7 +123,9 @@ class ScreenRepaintTest : public QObject {
     {
         appRouter().go(location);
         QTRY_COMPARE(appRouter().location(), location);
-        QTRY_VERIFY(m_app->shown(ready) && !m_app->shown<ShimmerPlaceholder>());
+        QVERIFY2(zel::test::waitSettled(m_window), "still underway: " + zel::test::underwayIn(m_window));
+        QVERIFY2(m_app->shown(ready), qPrintable(ready));
+        QVERIFY(!m_app->shown<ShimmerPlaceholder>());
     }
 
 private slots:
@@ -150,7 +145,7 @@ private slots:
         swatch->setGeometry(10, 10, 40, 40);
         swatch->show();
         swatch->raise();
-        flushUpdates();
+        QVERIFY(zel::test::waitSettled(m_window));
         QCOMPARE(shownPixels(m_window).pixelColor(30, 30), QColor(Qt::magenta));
         swatch->colour = Qt::green;
         QCOMPARE(shownPixels(m_window).pixelColor(30, 30), QColor(Qt::magenta));

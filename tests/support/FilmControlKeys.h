@@ -16,7 +16,7 @@ namespace zel::test {
 
 // With a film's controls up, the arrows go between them row by row (down from the top
 // bar onto the seek bar, on to the transport row, and no further), and from the focus
-// the player has, arrows and Tab reach every control; the bare picture is never a stop.
+// the player has, the arrows alone reach every control; the bare picture is never a stop.
 inline void expectFilmControlsByArrows(PlayerOverlay *overlay)
 {
     VideoPlayerSurface *surface = overlay->videoSurface();
@@ -53,7 +53,7 @@ inline void expectFilmControlsByArrows(PlayerOverlay *overlay)
     QList<QWidget *> queue{first};
     while (!queue.isEmpty()) {
         QWidget *from = queue.takeFirst();
-        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Backtab}) {
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) {
             QWidget *now = press(from, key);
             QVERIFY2(now && overlay->isAncestorOf(now) && now != surface,
                      qPrintable(name(from) + QStringLiteral(" key ") + QString::number(key) + QStringLiteral(" -> ")

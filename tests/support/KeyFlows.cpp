@@ -19,9 +19,7 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
     return app.waitFor([](const AppState &state) {
                return state.shows(ScriptedService::homeRailTitle) || state.shows(ScriptedService::persianHomeRailTitle);
            })
-           && app.pressUntil(QStringLiteral("Tab"),
-                             [&](const AppState &state) { return state.focusText().startsWith(title.name); })
-           && !app.press({QStringLiteral("Return")}).json.isEmpty()
+           && activate(app, Control::startingWith(title.name))
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
 }
 
@@ -58,12 +56,24 @@ bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
                + app.filesInHome(QStringLiteral("*.ogg"));
     };
     const QStringList before = files();
-    return app.pressUntil(QStringLiteral("Tab"),
-                          [](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:download")); })
-           && !app.press({QStringLiteral("Return")}).json.isEmpty()
+    return activate(app, Control::named(QStringLiteral("detail-action:download")))
            && app.waitFor([&](const AppState &state) {
                   return state.shows(QStringLiteral("Downloading ") + title.name) || files() != before;
               });
+}
+
+bool openDownloadsByKeys(WholeApp &app)
+{
+    // It sits below the page's last row, at the page's trailing edge (left in Persian).
+    const auto onButton = [](const AppState &state) { return focusIs(state, QStringLiteral("app-shell-downloads-fab")); };
+    const auto reached = app.pressUntil(QStringLiteral("Down"), onButton, 12)
+                         || app.pressUntil(QStringLiteral("Right"), onButton, 6)
+                         || app.pressUntil(QStringLiteral("Left"), onButton, 6);
+    if (!reached)
+        return false;
+    const AppState pressed = app.press({QStringLiteral("Return")});
+    return !pressed.json.isEmpty() && !pressed.refused()
+           && app.waitFor([](const AppState &state) { return state.location().startsWith(QStringLiteral("/downloads")); });
 }
 
 bool focusPlayPauseInFilm(WholeApp &app)

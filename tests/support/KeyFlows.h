@@ -39,6 +39,10 @@ bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QStrin
 // until the app says the title is downloading or its file appears.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
 
+// Moves the focus to the shell's downloads button, which floats over the page and is
+// reached by arrows (not by Tab), presses it and waits for the downloads page.
+bool openDownloadsByKeys(WholeApp &app);
+
 // In the full player of a film, brings its controls up with a key and moves the focus
 // with the arrow keys to the play/pause button.
 bool focusPlayPauseInFilm(WholeApp &app);

@@ -154,22 +154,54 @@ AppState WholeApp::ask(const QJsonObject &request)
     return m_last;
 }
 
-AppState WholeApp::press(const QStringList &keys) { return ask({{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}}); }
+AppState WholeApp::act(QJsonObject request, const QJsonObject &target)
+{
+    if (!target.isEmpty())
+        request.insert(QStringLiteral("expect"), target);
+    request.insert(QStringLiteral("settle"), true);
+    return ask(request);
+}
+
+AppState WholeApp::press(const QStringList &keys) { return press(keys, m_last.focus()); }
+
+AppState WholeApp::press(const QStringList &keys, const QJsonObject &target)
+{
+    return act({{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}}, target);
+}
 
 bool WholeApp::pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times)
 {
     if (condition(state()))
         return true;
-    for (int pressed = 0; pressed < times && isRunning(); ++pressed) {
-        if (condition(press({key})))
+    // A refusal answers with the focus as it now stands, which the next press names.
+    constexpr int kRefusalLimit = 10;
+    int refusals = 0;
+    for (int pressed = 0; pressed < times && isRunning();) {
+        const AppState after = press({key});
+        if (after.refused()) {
+            if (++refusals > kRefusalLimit)
+                return false;
+            if (condition(after))
+                return true;
+            continue;
+        }
+        if (condition(after))
             return true;
+        ++pressed;
     }
     return false;
 }
 
-AppState WholeApp::type(const QString &text) { return ask({{QStringLiteral("text"), text}}); }
+AppState WholeApp::type(const QString &text) { return act({{QStringLiteral("text"), text}}, m_last.focus()); }
 
-AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}}); }
+AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}}); }
+
+AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
+
+AppState WholeApp::find(const QJsonObject &sought)
+{
+    return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("find"), sought}});
+}
 
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
@@ -192,11 +224,13 @@ void WholeApp::removeEnvironment(const QString &name)
 
 QString WholeApp::dataPath() const { return m_home.filePath(QStringLiteral("data/Zelvanta/zelvanta")); }
 
-void WholeApp::setReturningUser()
+void WholeApp::setReturningUser(const QString &language)
 {
     setPreference(QStringLiteral("onboarding.completed"), true);
-    setPreference(QStringLiteral("settings.language_code"), QStringLiteral("en"));
+    setPreference(QStringLiteral("settings.language_code"), language);
 }
+
+QString WholeApp::language() const { return preferences().value(QLatin1String("settings.language_code")).toString(); }
 
 QString WholeApp::preferencesPath() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
@@ -35,6 +36,16 @@ struct AppState {
     // How many objects the application's windows and the application object own; what
     // a page left behind after it closed shows here.
     int liveObjects() const { return json.value(QLatin1String("objects")).toInt(); }
+    // Whether the main window had settled when the app answered: no request in flight,
+    // no focus placement, animation or rebuild pending.
+    bool settled() const { return json.value(QLatin1String("settled")).toBool(); }
+    // Whether the app refused keys or text because the focus had moved from the control
+    // the step saw; nothing was pressed.
+    bool refused() const { return json.value(QLatin1String("refused")).toBool(); }
+    // The focused control as the app describes it, to name it as the target of a key.
+    QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
+    // The controls a look sought (WholeApp::find), described as focus() is.
+    QJsonArray found() const { return json.value(QLatin1String("found")).toArray(); }
     // The whole report, for a failure message.
     QByteArray dump() const;
 };
@@ -67,17 +78,28 @@ public:
     // read its memory.
     qint64 processId() const { return m_process.processId(); }
 
-    // Presses the keys ("Down", "Return", "Shift+Tab") as the keyboard does, one after
-    // another, and returns the state after them.
+    // Presses the keys ("Down", "Return", "Escape") as the keyboard does, one after
+    // another, on the control focused in the last state read: the app refuses them if
+    // the focus has moved since (the answer says refused()). Returns the settled state
+    // after them.
     AppState press(const QStringList &keys);
+    // The same on the control described as target (AppState::focus() of an earlier look).
+    AppState press(const QStringList &keys, const QJsonObject &target);
     // Presses key until condition holds, at most times times (focus moves one control
-    // per press: Tab to a button, Down through a list); false if it never held.
+    // per press: Down through a list, Escape back a page); false if it never held. A
+    // press refused because the focus moved meanwhile is made again on the new focus.
     bool pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times = 40);
-    // Types text into the focused control.
+    // Types text into the control focused in the last state read (refused as press() is).
     AppState type(const QString &text);
+    // The state once the app has settled (the app answers unsettled after a hang limit).
     AppState state();
-    // Reads the state until condition holds; false if it did not within limit (the
-    // last state read is in lastState()).
+    // The state as it stands, settled or not: for looks at something still arriving.
+    AppState glance();
+    // The settled state with the shown controls that can take the focus and match sought
+    // ({"name": objectName}, {"text": shown text} or {"prefix": its start}) in found().
+    AppState find(const QJsonObject &sought);
+    // Reads the settled state until condition holds; false if it did not within limit
+    // (the last state read is in lastState()).
     bool waitFor(const std::function<bool(const AppState &)> &condition,
                  std::chrono::milliseconds limit = std::chrono::seconds(30));
     const AppState &lastState() const { return m_last; }
@@ -93,8 +115,11 @@ public:
     void removeEnvironment(const QString &name);
     // The program's data folder ("$XDG_DATA_HOME/Zelvanta/zelvanta").
     QString dataPath() const;
-    // A user who has been through onboarding and reads English: the program opens at home.
-    void setReturningUser();
+    // A user who has been through onboarding and reads the language ("en" or "fa"): the
+    // program opens at home.
+    void setReturningUser(const QString &language = QStringLiteral("en"));
+    // The language the program was given to show.
+    QString language() const;
     // The next start() runs the program on its sample catalogue, as its command-line
     // switch does; the service is not asked.
     void setSampleMode() { m_sampleMode = true; }
@@ -108,6 +133,8 @@ public:
 
 private:
     AppState ask(const QJsonObject &request);
+    // Keys or text for the target control, answered settled.
+    AppState act(QJsonObject request, const QJsonObject &target);
 
     ScriptedService &m_service;
     QTemporaryDir m_home;

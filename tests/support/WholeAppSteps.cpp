@@ -1,6 +1,7 @@
 #include "WholeAppSteps.h"
 
 #include "ScriptedService.h"
+#include "l10n/AppLocalizations.h"
 #include "WholeApp.h"
 
 #include <QJsonObject>
@@ -16,38 +17,36 @@ bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs)
            && playback.value(QLatin1String("position_ms")).toInteger() >= positionMs;
 }
 
-bool activateByKeys(WholeApp &app, const QString &text)
-{
-    if (!app.pressUntil("Tab", [&](const AppState &state) { return state.focusText() == text; }))
-        return false;
-    app.press({"Return"});
-    return true;
-}
+const AppLocalizations &shownTexts(const WholeApp &app) { return appLocalizationsFor(app.language()); }
+
+bool activateByKeys(WholeApp &app, const QString &text) { return activate(app, Control::showing(text)); }
 
 bool searchInExplore(WholeApp &app, const QString &query)
 {
-    if (!activateByKeys(app, "Explore")
-        || !app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "explore:search"); }))
+    if (!activateByKeys(app, shownTexts(app).navExplore) || !walkTo(app, Control::named("explore:search")))
         return false;
     app.type(query);
     app.press({"Return"});
     return true;
 }
 
-bool signInByKeys(WholeApp &app, const ScriptedService &service)
+bool enterCredentialsByKeys(WholeApp &app)
 {
     if (!app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
-        || !activateByKeys(app, "Sign in")
+        || !activateByKeys(app, shownTexts(app).homeHeaderSignIn)
         || !app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
-        || !activateByKeys(app, "Sign In")
-        || !app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-email"); }))
+        || !activateByKeys(app, shownTexts(app).hubSignIn) || !walkTo(app, Control::named("login-email")))
         return false;
     app.type(ScriptedService::email);
-    if (!app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-password"); }))
+    if (!walkTo(app, Control::named("login-password")))
         return false;
     app.type(ScriptedService::password);
-    app.press({"Return"});
-    return app.waitFor([&](const AppState &state) {
+    return !app.press({"Return"}).json.isEmpty();
+}
+
+bool signInByKeys(WholeApp &app, const ScriptedService &service)
+{
+    return enterCredentialsByKeys(app) && app.waitFor([&](const AppState &state) {
         return service.server().count("/profiles") > 0 && state.shows("Sara");
     });
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "ArrowWalk.h"
+
 #include <QString>
+
+namespace zel {
+struct AppLocalizations;
+}
 
 namespace zel::test {
 
@@ -11,8 +17,13 @@ struct AppState;
 // Steps several whole-app tests take, by keys alone. Each returns false when the app
 // did not get there (the app's last state tells where it stood).
 
-// Once the app shows the home page of a signed-out user: signs in with the service's
-// account and waits for the account page to list the profiles.
+// The texts the program shows in the language it was given.
+const AppLocalizations &shownTexts(const WholeApp &app);
+
+// Once the app shows the home page of a signed-out user: opens the sign-in form, types
+// the service's account into it and sends it.
+bool enterCredentialsByKeys(WholeApp &app);
+// The same, then waits for the account page to list the profiles.
 bool signInByKeys(WholeApp &app, const ScriptedService &service);
 // The same, then back to the home page with Escape.
 bool signInAndReturnHome(WholeApp &app, const ScriptedService &service);
@@ -26,7 +37,7 @@ bool focusIs(const AppState &state, const QString &name);
 // Whether the player plays the item (as its current one) and has gone past the position.
 bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs);
 
-// Moves the focus with Tab until the focused control shows the text, then presses Return.
+// Walks by arrows to the control showing the text and presses Return on it.
 bool activateByKeys(WholeApp &app, const QString &text);
 
 }

@@ -7,6 +7,7 @@
 #include "core/playback/PlayerOverlayController.h"
 #include "platform/glass/GlassSemantics.h"
 #include "RecordingLinkPort.h"
+#include "SettleWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 
 namespace zel::test {
 namespace {
@@ -55,14 +58,64 @@ QJsonObject describePlayback()
             {QStringLiteral("open"), demoPlayerOverlay().expanded()}};
 }
 
+// Whether the control sits in the shell's navigation sidebar.
+bool inNavigation(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("glassNavSidebar"))
+            return true;
+    }
+    return false;
+}
+
+// A control as the test sees it; "id" tells apart controls that look the same. Where it
+// is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
+// step which arrow leads towards it.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
         return {};
-    return {{QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    return {{QStringLiteral("id"), QString::number(quintptr(widget), 16)},
+            {QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
             {QStringLiteral("name"), widget->objectName()},
-            {QStringLiteral("text"), shownText(widget)}};
+            {QStringLiteral("text"), shownText(widget)},
+            {QStringLiteral("rect"), QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
+            {QStringLiteral("nav"), inNavigation(widget)}};
 }
+
+// Whether the control is the one sought: {"name": objectName}, {"text": shown text} or
+// {"prefix": the start of the shown text}.
+bool matches(const QWidget *widget, const QJsonObject &sought)
+{
+    if (sought.contains(QLatin1String("name")))
+        return widget->objectName() == sought.value(QLatin1String("name")).toString();
+    const QString text = shownText(widget);
+    if (sought.contains(QLatin1String("prefix")))
+        return text.startsWith(sought.value(QLatin1String("prefix")).toString());
+    return text == sought.value(QLatin1String("text")).toString();
+}
+
+// The shown controls that can take the focus and are the one sought.
+QJsonArray find(const QJsonObject &sought)
+{
+    QJsonArray found;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (const QWidget *widget : window->findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus && matches(widget, sought))
+                found.append(describe(widget));
+        }
+    }
+    return found;
+}
+
+// What tells one control from another in a description.
+constexpr QLatin1String kIdentity[] = {QLatin1String("id"), QLatin1String("class"), QLatin1String("name")};
+
+// How long an answer waits for the window to settle before it reports it unsettled.
+constexpr std::chrono::seconds kSettleLimit(20);
 
 }
 
@@ -93,6 +146,12 @@ void RemoteControl::onReadable(QLocalSocket *socket)
 
 QJsonObject RemoteControl::answer(const QJsonObject &request)
 {
+    const bool acts = request.contains(QLatin1String("keys")) || request.contains(QLatin1String("text"));
+    if (acts && !focusAsExpected(request)) {
+        QJsonObject refused = state();
+        refused.insert(QStringLiteral("refused"), true);
+        return refused;
+    }
     if (request.contains(QLatin1String("keys"))) {
         QStringList keys;
         for (const QJsonValue &key : request.value(QLatin1String("keys")).toArray())
@@ -100,8 +159,25 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
         pressKeys(keys);
     }
     if (request.contains(QLatin1String("text")))
-        QTest::keyClicks(focusedControl(), request.value(QLatin1String("text")).toString());
-    return state();
+        typeText(request.value(QLatin1String("text")).toString());
+    if (request.value(QLatin1String("settle")).toBool())
+        static_cast<void>(waitSettled(&m_window, kSettleLimit));
+    QJsonObject answer = state();
+    if (request.contains(QLatin1String("find")))
+        answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));
+    return answer;
+}
+
+bool RemoteControl::focusAsExpected(const QJsonObject &request) const
+{
+    if (!request.contains(QLatin1String("expect")))
+        return true;
+    // The same control, whatever it shows now (a card's label follows its download).
+    const QJsonObject expected = request.value(QLatin1String("expect")).toObject();
+    const QJsonObject focused = describe(focusedControl());
+    return std::all_of(std::begin(kIdentity), std::end(kIdentity), [&](QLatin1String key) {
+        return expected.value(key) == focused.value(key);
+    });
 }
 
 QWidget *RemoteControl::focusedControl() const
@@ -125,10 +201,23 @@ void RemoteControl::pressKeys(const QStringList &keys)
     }
     for (const QString &name : keys) {
         const QKeyCombination combination = QKeySequence::fromString(name, QKeySequence::PortableText)[0];
-        // As the keyboard does: the focused control first, shortcuts before it.
-        QTest::keyClick(focusedControl(), combination.key(), combination.keyboardModifiers());
+        // As the platform delivers a key: to the window, whose shortcuts, popup and
+        // focused control then take it in turn.
+        QTest::keyClick(keyWindow(), combination.key(), combination.keyboardModifiers());
     }
 }
+
+void RemoteControl::typeText(const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80)
+            QTest::keyClick(keyWindow(), char(character.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, keyWindow(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+}
+
+QWindow *RemoteControl::keyWindow() const { return focusedControl()->window()->windowHandle(); }
 
 int RemoteControl::liveObjects()
 {
@@ -163,6 +252,10 @@ QJsonObject RemoteControl::state() const
     state.insert(QStringLiteral("texts"), texts);
     state.insert(QStringLiteral("objects"), liveObjects());
     state.insert(QStringLiteral("links"), QJsonArray::fromStringList(m_links.opened));
+    const bool settled = AppActivity::settled(&m_window);
+    state.insert(QStringLiteral("settled"), settled);
+    if (!settled)
+        state.insert(QStringLiteral("underway"), QJsonArray::fromStringList(AppActivity::underway(&m_window)));
     return state;
 }
 

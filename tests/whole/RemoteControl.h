@@ -7,6 +7,7 @@
 
 class QLocalSocket;
 class QMainWindow;
+class QWindow;
 
 namespace zel::test {
 
@@ -14,11 +15,22 @@ class RecordingLinkPort;
 
 // The test's hand on the running application: a local socket taking one JSON request
 // per line and answering each with one JSON line.
-//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would
+//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would, through the window
 //   {"text": "abc"}               types the text into the focused control
+//   {"expect": {focus}}           with keys or text: only if the focused control is still
+//                                 the one described (as "focus" reports it; what it shows
+//                                 may have changed), else nothing is pressed and the
+//                                 answer says "refused"
+//   {"settle": true}              answers once the main window has settled (in-flight
+//                                 requests, focus placements, animations, queued rebuilds)
 //   {"state": true}               where the app is: location, focused control, texts shown,
 //                                 what the player holds, the links it sent to the browser,
-//                                 how many objects its windows and the application own
+//                                 how many objects its windows and the application own,
+//                                 whether it has settled
+//   {"find": {"name": n}}         with any request: the shown controls that can take the
+//                                 focus and have the object name ("found", described as
+//                                 "focus" is, with where they are); also {"text": t} for
+//                                 the text shown, {"prefix": p} for its start
 class RemoteControl final : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +45,12 @@ private:
     // Where a key goes: the focused control of the active window, or of the main window
     // while no window has the keyboard.
     QWidget *focusedControl() const;
+    // Whether the focused control is the one the request saw.
+    bool focusAsExpected(const QJsonObject &request) const;
     void pressKeys(const QStringList &keys);
+    void typeText(const QString &text);
+    // The window the platform hands keys to: the focused control's.
+    QWindow *keyWindow() const;
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();

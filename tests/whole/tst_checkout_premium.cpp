@@ -45,7 +45,7 @@ private slots:
 
         QVERIFY2(app.pressUntil("Escape", [&](const AppState &state) { return state.location().startsWith("/movie/" + movie.id); }, 3),
                  app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "detail-action:play"); }),
+        QVERIFY2(walkTo(app, Control::named("detail-action:play")),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &state) {

@@ -88,10 +88,8 @@ private slots:
 
         QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                  app.lastState().dump().constData());
-        QVERIFY2(activateByKeys(app, "Downloads"), app.lastState().dump().constData());
-        QVERIFY2(app.waitFor([&](const AppState &state) {
-                     return state.location().startsWith("/downloads") && state.shows(movie.name) && state.shows(song.name);
-                 }),
+        QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(movie.name) && state.shows(song.name); }),
                  app.lastState().dump().constData());
         QCOMPARE(app.terminate(), 0);
     }

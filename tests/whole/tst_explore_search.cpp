@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+#include "Screenshots.h"
 #include "ScriptedSearch.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -28,15 +29,19 @@ class ExploreSearchTest : public QObject {
 private slots:
     // A signed-in user searches in Explore: the first search probes the "You" tab, settles
     // on songs and shows them; a result's page opens, and Escape comes back to the results.
+    void searchOpenAResultAndComeBack_data() { addLanguageRows(); }
     void searchOpenAResultAndComeBack()
     {
+        QFETCH(QString, language);
         ScriptedService service;
         QVERIFY(service.isReady());
         serveSearch(service, searchCatalogue());
         WholeApp app(service);
-        app.setReturningUser();
+        app.setReturningUser(language);
         QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(ScriptedService::homeRailTitle); }),
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.shows(ScriptedService::homeRailTitle) || state.shows(ScriptedService::persianHomeRailTitle);
+                 }),
                  app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
 

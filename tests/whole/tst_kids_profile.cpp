@@ -97,7 +97,7 @@ private slots:
         startAsKids();
         QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
-        QVERIFY2(m_app->pressUntil("Tab", [](const AppState &state) { return state.focusText() == "1"; }),
+        QVERIFY2(walkTo(*m_app, Control::showing("1")),
                  m_app->lastState().dump());
         m_app->type(kPin);
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.location() == "/profile/p1"; }),
@@ -153,7 +153,7 @@ private slots:
         QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
         m_service->server().enqueue("/profiles", ScriptedResponse::json(R"({"message":"Server error."})", 500));
-        QVERIFY2(m_app->pressUntil("Tab", [](const AppState &state) { return state.focusText() == "1"; }),
+        QVERIFY2(walkTo(*m_app, Control::showing("1")),
                  m_app->lastState().dump());
         m_app->type(kPin);
         QVERIFY2(m_app->waitFor([](const AppState &state) {

@@ -34,7 +34,7 @@ private slots:
         QVERIFY2(activateByKeys(app, "More actions"), app.lastState().dump().constData());
         QVERIFY2(activateByKeys(app, "Add to playlist"), app.lastState().dump().constData());
         QVERIFY2(activateByKeys(app, "New playlist"), app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "playlist-name-field"); }),
+        QVERIFY2(walkTo(app, Control::named("playlist-name-field")),
                  app.lastState().dump().constData());
         app.type(playlistName);
         app.press({"Return"});

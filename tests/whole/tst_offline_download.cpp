@@ -40,13 +40,9 @@ private slots:
         QVERIFY2(activateByKeys(app, continueOffline), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                  app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "app-shell-downloads-fab"); }),
-                 app.lastState().dump().constData());
-        app.press({"Return"});
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.location().startsWith("/downloads"); }),
-                 app.lastState().dump().constData());
+        QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
         // The film's row itself, not one of its buttons.
-        QVERIFY2(app.pressUntil("Tab", [&](const AppState &state) { return focusIs(state, "download-" + movie.id); }),
+        QVERIFY2(walkTo(app, Control::named("download-" + movie.id)),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),

@@ -45,7 +45,7 @@ private slots:
             app.press({"Escape"});
             QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
                      app.lastState().dump().constData());
-            QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "detail-action:play"); }),
+            QVERIFY2(walkTo(app, Control::named("detail-action:play")),
                      app.lastState().dump().constData());
         }
         QCOMPARE(playRequests(app), 3);

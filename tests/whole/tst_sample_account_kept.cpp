@@ -23,15 +23,7 @@ private slots:
         QVERIFY(app.start());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                  app.lastState().dump() + app.output());
-        QVERIFY2(activateByKeys(app, "Sign in")
-                     && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
-                     && activateByKeys(app, "Sign In")
-                     && app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-email"); }),
-                 app.lastState().dump().constData());
-        app.type(ScriptedService::email);
-        QVERIFY(app.pressUntil("Tab", [](const AppState &state) { return focusIs(state, "login-password"); }));
-        app.type(ScriptedService::password);
-        app.press({"Return"});
+        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
         // Signed in, the sidebar's account entry names the user.
         const QString account = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
         QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(account); }), app.lastState().dump().constData());
@@ -48,9 +40,10 @@ private slots:
         QVERIFY(app.start());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                  app.lastState().dump() + app.output());
-        // Home opens on its lowest rail: up the rails to the first card of IMDb Top 250.
+        // Home opens at its top: down the rails (built as they come into view) to the
+        // first card of IMDb Top 250.
         const QString film = QStringLiteral("Letters from Yazd");
-        QVERIFY2(app.pressUntil("Up", [&](const AppState &state) { return state.focusText().startsWith(film); }, 40),
+        QVERIFY2(app.pressUntil("Down", [&](const AppState &state) { return state.focusText().startsWith(film); }, 40),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),

@@ -26,7 +26,7 @@ private slots:
         // The account page asks the service with the token that has just run out.
         service.expireAccessTokens();
         QCOMPARE(service.refreshCount(), 0);
-        QVERIFY2(app.pressUntil("Tab", [](const AppState &state) { return state.focusText() == "Profile"; }),
+        QVERIFY2(walkTo(app, Control::showing("Profile")),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &) {

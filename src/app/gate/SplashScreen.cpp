@@ -1,5 +1,7 @@
 #include "SplashScreen.h"
 
+#include "core/activity/AppActivity.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QVariantAnimation>
@@ -51,6 +53,7 @@ SplashScreen::SplashScreen(bool reducedMotion, QWidget *parent)
         return;
     }
     m_animation = new QVariantAnimation(this);
+    AppActivity::watch(m_animation);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(int(SplashScreenTokens::duration.count()));

@@ -2,6 +2,7 @@
 
 #include "AppShellSources.h"
 #include "ContentUpdatedNotice.h"
+#include "core/activity/AppActivity.h"
 #include "core/focus/DpadTabBar.h"
 #include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -120,7 +120,7 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     };
     connect(&m_sources.sessionEndUntold, &ChangeNotifier::changed, this, tellSessionEnd);
     // Ended before the shell was built: told once the shell is up.
-    QTimer::singleShot(0, this, tellSessionEnd);
+    AppActivity::queue(this, tellSessionEnd);
 
     const auto refreshDownloads = [this] {
         const int count = m_sources.activeDownloads.value();
@@ -132,7 +132,6 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     connect(&m_sources.playbackActive, &ChangeNotifier::changed, this, [this] {
         rebuildMiniPlayer();
         applyLayout();
-        emit dockClearanceChanged();
     });
     connect(&appSettings().root(), &ChangeNotifier::changed, this, [this] {
         m_downloadsButton->setLabel(appLocalizations().navDownloads);
@@ -208,12 +207,6 @@ AppShell *AppShell::of(const QWidget *widget)
     return nullptr;
 }
 
-int AppShell::dockClearanceOf(const QWidget *widget)
-{
-    const AppShell *shell = of(widget);
-    return shell ? shell->dockClearance() : 0;
-}
-
 std::optional<QPoint> AppShell::downloadsFabPositionOf(const QWidget *widget)
 {
     const AppShell *shell = of(widget);
@@ -245,7 +238,7 @@ void AppShell::onLocationChanged()
         // item once the new page has taken its place; arriving any other way, the page
         // takes focus.
         if (!first && fromNavigation)
-            QMetaObject::invokeMethod(this, &AppShell::focusActiveNavigation, Qt::QueuedConnection);
+            AppActivity::queue(this, [this] { focusActiveNavigation(); });
         else if (!first && navigationHasFocus())
             QApplication::focusWidget()->clearFocus();
     }
@@ -331,7 +324,6 @@ void AppShell::applyLayout()
         m_tabBar->setVisible(layout == ShellLayoutClass::mobile);
         if (floatingChanged)
             rebuildMiniPlayer();
-        emit dockClearanceChanged();
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRect area = rect();
@@ -449,7 +441,7 @@ void AppShell::pageShown(QWidget *page)
 {
     // Pages finish building their content once they are in place: look for the scroll
     // area to follow on the next turn.
-    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(page)] {
+    AppActivity::queue(this, [this, shown = QPointer<QWidget>(page)] {
         m_tabBarHiding->setAccessibleNavigation(QAccessible::isActive());
         m_tabBarHiding->followPage(shown);
     });

@@ -56,12 +56,8 @@ public:
     // The scope functions: the nearest shell around the widget.
     static AppShell *of(const QWidget *widget);
     static bool isInShell(const QWidget *widget) { return of(widget); }
-    static int dockClearanceOf(const QWidget *widget);
     // The downloads button's centre on screen, when it is shown.
     static std::optional<QPoint> downloadsFabPositionOf(const QWidget *widget);
-
-signals:
-    void dockClearanceChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,6 @@
 #include "DemoCatalogRepository.h"
 
-#include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "core/cache/AppCache.h"
 #include "core/settings/SettingsService.h"
 #include "core/sync/ConnectivityStatus.h"
@@ -12,10 +12,13 @@ namespace zel {
 
 QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeedRaw() const
 {
+    // The caller waits on a request until it has the feed, also when it joins one
+    // already running.
+    const ActivityToken waiting(ActivityKind::request);
     // Home asking while the start-up prefetch still waits shares its answer.
     if (!m_inFlight || m_inFlight->isFinished()) {
         m_inFlight = SharedResult<HomeFeed>::launch([]() -> QCoro::Task<HomeFeed> {
-            co_await delay(kLatency);
+            co_await AppActivity::sampleRoundTrip(kLatency);
             co_return demoHomeFeed();
         });
     }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -28,11 +29,19 @@ bool shownWholeInItsViews(const QWidget *control)
     return true;
 }
 
-// Clears the provisional focus on the next key press anywhere.
+// Clears the provisional focus on the next key press anywhere, and notes when its
+// ring has been painted.
 class ProvisionalFocus : public QObject {
 public:
     QPointer<QWidget> node;
+    DpadInitialFocus::ProvisionalHold hold = DpadInitialFocus::ProvisionalHold::never;
+    bool painted = false;
     bool listening = false;
+
+    bool held() const
+    {
+        return node && hold == DpadInitialFocus::ProvisionalHold::oncePainted && painted && node->isVisible();
+    }
 
     void listen()
     {
@@ -55,6 +64,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress)
             clear();
+        else if (event->type() == QEvent::Paint && watched == node && FocusTree::primaryFocusFor(node) == node)
+            painted = true;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -63,6 +74,13 @@ ProvisionalFocus &provisionalFocus()
 {
     static ProvisionalFocus *instance = new ProvisionalFocus();
     return *instance;
+}
+
+// Every page's first focus, to tell whether one is still seeking.
+QList<DpadInitialFocus *> &attachedPages()
+{
+    static QList<DpadInitialFocus *> pages;
+    return pages;
 }
 
 // The child of `top` whose subtree holds `widget`.
@@ -77,11 +95,13 @@ const QWidget *childBelow(const QWidget *top, const QWidget *widget)
 
 }
 
-void DpadInitialFocus::markProvisional(QWidget *widget)
+void DpadInitialFocus::markProvisional(QWidget *widget, ProvisionalHold hold)
 {
     ProvisionalFocus &provisional = provisionalFocus();
     const bool hadNone = !provisional.node;
     provisional.node = widget;
+    provisional.hold = hold;
+    provisional.painted = false;
     if (hadNone)
         provisional.listen();
 }
@@ -100,6 +120,16 @@ DpadInitialFocus::DpadInitialFocus(QWidget *page, bool ensureVisible)
     : QObject(page), m_page(page), m_ensureVisible(ensureVisible)
 {
     page->installEventFilter(this);
+    attachedPages().append(this);
+}
+
+DpadInitialFocus::~DpadInitialFocus() { attachedPages().removeOne(this); }
+
+bool DpadInitialFocus::seekingIn(const QWidget *window)
+{
+    return std::any_of(attachedPages().cbegin(), attachedPages().cend(), [window](const DpadInitialFocus *page) {
+        return page->m_seeking && page->m_page->isVisible() && page->m_page->window() == window;
+    });
 }
 
 DpadInitialFocus *DpadInitialFocus::attach(QWidget *page, bool ensureVisible)
@@ -119,17 +149,22 @@ void DpadInitialFocus::dependenciesChanged()
     if (!start)
         return;
     const int generation = ++m_generation;
+    m_seeking = true;
     FrameScheduler::afterNextFrame(this, [this, generation] { place(generation, 0); });
 }
 
 void DpadInitialFocus::retry(int generation, int attempt)
 {
+    m_seeking = true;
     FrameScheduler::afterNextFrame(this, [this, generation, attempt] { place(generation, attempt + 1); });
 }
 
 void DpadInitialFocus::place(int generation, int attempt)
 {
-    if (generation != m_generation || focusHeld())
+    if (generation != m_generation)
+        return;
+    m_seeking = false;
+    if (focusHeld())
         return;
     const bool allowed = dpadPlacementAllowed(m_page);
     bool sectionFailed = false;
@@ -164,9 +199,11 @@ void DpadInitialFocus::place(int generation, int attempt)
 
 bool DpadInitialFocus::focusHeld() const
 {
-    QWidget *primary = QApplication::focusWidget();
-    if (!primary || FocusTree::isScope(primary) || primary == provisional())
+    QWidget *primary = FocusTree::primaryFocusFor(m_page);
+    if (!primary || FocusTree::isScope(primary) || !primary->isVisible())
         return false;
+    if (primary == provisional())
+        return provisionalFocus().held();
     const QWidget *routeScope = FocusRoutes::routeScopeOf(m_page);
     if (!routeScope)
         return true;

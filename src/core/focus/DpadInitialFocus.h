@@ -11,17 +11,28 @@ namespace zel {
 // Places first focus inside a page when its route becomes current: into the page's
 // remembered section when there is one, else onto its first control. Lists that
 // appear late are waited for, frame by frame, up to 30 retries. A page never takes
-// focus that the user already holds elsewhere on the same route.
+// focus that a visible control holds elsewhere on the same route.
 class DpadInitialFocus : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxRetries = 30;
 
     static DpadInitialFocus *attach(QWidget *page, bool ensureVisible = false);
+    ~DpadInitialFocus() override;
 
-    // The one process-wide provisional focus: focus placed on the navigation bar before
-    // the user did anything. A page may take it over; the next key press makes it real.
-    static void markProvisional(QWidget *widget);
+    // Whether a shown page of the window still seeks its first focus (waits for its
+    // frame, or for its controls to arrive): a provisional focus elsewhere waits for it,
+    // so that no ring is drawn that the page's first focus would then move.
+    static bool seekingIn(const QWidget *window);
+
+    // How a provisional focus stands against a page's first focus: a stand-in always
+    // gives way; the shell's focus at start gives way only until its ring has been
+    // painted, so that content arriving late never moves a ring the user has seen.
+    enum class ProvisionalHold { never, oncePainted };
+
+    // The one process-wide provisional focus: focus placed before the user did anything.
+    // The next key press makes it real.
+    static void markProvisional(QWidget *widget, ProvisionalHold hold = ProvisionalHold::never);
     static void clearProvisional();
     static QWidget *provisional();
 
@@ -40,6 +51,7 @@ private:
     int m_generation = 0;
     bool m_started = false;
     bool m_wasCurrent = true;
+    bool m_seeking = false;
 };
 
 }

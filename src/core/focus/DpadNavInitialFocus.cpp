@@ -5,7 +5,6 @@
 #include "FocusTree.h"
 #include "FrameScheduler.h"
 
-#include <QApplication>
 #include <QWidget>
 
 namespace zel {
@@ -25,7 +24,11 @@ DpadNavInitialFocus::~DpadNavInitialFocus() = default;
 void DpadNavInitialFocus::startTimer(bool onlyIfUnclaimed)
 {
     m_timer = appClock().createTimer();
-    connect(m_timer.get(), &ClockTimer::timeout, this, [this, onlyIfUnclaimed] { request(onlyIfUnclaimed); });
+    m_timerPending = ActivityToken(ActivityKind::focus, this);
+    connect(m_timer.get(), &ClockTimer::timeout, this, [this, onlyIfUnclaimed] {
+        request(onlyIfUnclaimed);
+        m_timerPending.release();
+    });
     m_timer->start(settleDelay);
 }
 
@@ -42,9 +45,15 @@ void DpadNavInitialFocus::request(bool onlyIfUnclaimed)
 {
     if (!m_scope)
         return;
-    QWidget *primary = QApplication::focusWidget();
+    QWidget *primary = FocusTree::primaryFocusFor(m_scope);
     if (onlyIfUnclaimed && primary && !FocusTree::isScope(primary))
         return;
+    // The page first: its controls may be a frame or two away (a warm start's Home), and
+    // a ring drawn here meanwhile would be one the user saw and then lost.
+    if (onlyIfUnclaimed && DpadInitialFocus::seekingIn(m_scope->window())) {
+        FrameScheduler::afterNextFrame(this, [this] { request(true); });
+        return;
+    }
     const QList<QWidget *> items = FocusTree::traversalDescendants(m_scope);
     if (m_index < 0 || m_index >= items.size())
         return;
@@ -53,7 +62,7 @@ void DpadNavInitialFocus::request(bool onlyIfUnclaimed)
         return;
     item->setFocus(Qt::OtherFocusReason);
     if (onlyIfUnclaimed)
-        DpadInitialFocus::markProvisional(item);
+        DpadInitialFocus::markProvisional(item, DpadInitialFocus::ProvisionalHold::oncePainted);
     else
         DpadInitialFocus::clearProvisional();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/activity/AppActivity.h"
+
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -12,8 +14,8 @@ namespace zel {
 class ClockTimer;
 
 // Focuses the navigation item at `index` inside a focus scope (the shell's sidebar):
-// provisionally when the window opens and nobody holds focus yet, and for real each
-// time the shell bumps the generation.
+// provisionally when the window opens and nobody holds focus yet (once no page is still
+// finding its own first control), and for real each time the shell bumps the generation.
 class DpadNavInitialFocus : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ private:
     int m_index;
     int m_generation;
     std::unique_ptr<ClockTimer> m_timer;
+    ActivityToken m_timerPending;
 };
 
 }

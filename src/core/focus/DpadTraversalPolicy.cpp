@@ -61,25 +61,55 @@ bool claimsKey(QWidget *widget, const QKeyEvent *key)
     return probe.isAccepted();
 }
 
-// How far the candidate lies beside the line of the move: from its middle, or, for a
-// wide control, from its nearest edge (none while the line crosses it).
-qreal lateralOf(const QRectF &rect, const QPointF &c, bool vertical, bool wide)
+// The part of the window whose arrows the policy governs (the routed view, the sidebar,
+// a layer) nearest around the widget; none outside them.
+const QWidget *groupOf(const QWidget *widget)
 {
-    const qreal at = vertical ? c.x() : c.y();
-    const qreal from = vertical ? rect.left() : rect.top();
-    const qreal to = vertical ? rect.right() : rect.bottom();
-    if (!wide)
-        return std::abs((from + to) / 2 - at);
-    return std::max({from - at, at - to, qreal(0)});
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(groupProperty).toBool() || FocusTree::isModalScope(w))
+            return w;
+    }
+    return nullptr;
 }
 
-QWidget *winnerIn(const QWidget *scope, const QWidget *current, const QPointF &c, Direction direction,
-                  const QWidget *confinedTo)
+// Where a control lies across the line of a move: its middle, or its whole length when
+// it counts as spanning its row.
+struct Across {
+    qreal from;
+    qreal to;
+    qreal middle;
+};
+
+Across acrossOf(const QRectF &rect, bool vertical, bool whole)
 {
+    const qreal from = vertical ? rect.left() : rect.top();
+    const qreal to = vertical ? rect.right() : rect.bottom();
+    const qreal middle = (from + to) / 2;
+    return whole ? Across{from, to, middle} : Across{middle, middle, middle};
+}
+
+// How far the candidate lies beside the line of the move: between middles, or, where a
+// wide candidate or a row moved from spans the other, the gap between their extents.
+qreal lateralOf(const Across &candidate, const Across &current)
+{
+    return std::max({candidate.from - current.to, current.from - candidate.to, qreal(0)});
+}
+
+QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direction, const QWidget *confinedTo)
+{
+    const QRectF currentRect(FocusTree::windowRect(current));
+    const QPointF c = currentRect.center();
+    const bool vertical = direction == Direction::up || direction == Direction::down;
+    const Across line = acrossOf(currentRect, vertical, vertical && FocusTree::isRow(current));
+    // The sidebar stands beside the page: Up and Down keep to the one they start in.
+    const QWidget *column = vertical ? groupOf(current) : nullptr;
     QWidget *best = nullptr;
     qreal bestScore = 0;
+    qreal bestOffset = 0;
     for (QWidget *candidate : FocusTree::directionalCandidates(scope)) {
         if (candidate == current)
+            continue;
+        if (const QWidget *group = column ? groupOf(candidate) : nullptr; group && group != column)
             continue;
         if (confinedTo) {
             const QWidget *nearest = FocusTree::enclosingScope(candidate);
@@ -103,14 +133,16 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, const QPointF &c
             forward = c.x() - p.x();
             break;
         }
-        const bool vertical = direction == Direction::up || direction == Direction::down;
-        const qreal lateral = lateralOf(rect, c, vertical, FocusTree::isWide(candidate));
         if (forward < DpadTraversalPolicy::minForward)
             continue;
-        const qreal score = forward + DpadTraversalPolicy::lateralWeight * lateral;
-        if (!best || score < bestScore) {
+        const Across across = acrossOf(rect, vertical, FocusTree::isWide(candidate));
+        const qreal score = forward + DpadTraversalPolicy::lateralWeight * lateralOf(across, line);
+        // Level with each other under a row, the one nearest its middle comes first.
+        const qreal offset = std::abs(across.middle - line.middle);
+        if (!best || score < bestScore || (score == bestScore && offset < bestOffset)) {
             best = candidate;
             bestScore = score;
+            bestOffset = offset;
         }
     }
     return best;
@@ -134,25 +166,17 @@ void DpadTraversalPolicy::install(QWidget *group)
     group->setProperty(groupProperty, true);
 }
 
-bool DpadTraversalPolicy::governs(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property(groupProperty).toBool() || FocusTree::isModalScope(w))
-            return true;
-    }
-    return false;
-}
+bool DpadTraversalPolicy::governs(const QWidget *widget) { return groupOf(widget) != nullptr; }
 
 QWidget *DpadTraversalPolicy::targetInDirection(const QWidget *current, Direction direction)
 {
-    const QPointF c = QRectF(FocusTree::windowRect(current)).center();
     const bool horizontal = direction == Direction::left || direction == Direction::right;
     const QWidget *currentScope = FocusTree::scopeOf(current);
     const QWidget *confinedTo = horizontal && SectionFocusScope::isSection(currentScope) ? currentScope : nullptr;
 
     QWidget *winner = nullptr;
     for (const QWidget *scope = currentScope; scope && !winner; scope = FocusTree::parentScope(scope))
-        winner = winnerIn(scope, current, c, direction, confinedTo);
+        winner = winnerIn(scope, current, direction, confinedTo);
     if (!winner)
         return nullptr;
     const QWidget *winnerScope = FocusTree::scopeOf(winner);

@@ -2,6 +2,8 @@
 
 #include "platform/glass/ModalFocus.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +15,7 @@ namespace {
 constexpr char scopeProperty[] = "zel_focus_scope";
 constexpr char floatingProperty[] = "zel_focus_floating";
 constexpr char wideProperty[] = "zel_focus_wide";
+constexpr char rowProperty[] = "zel_focus_row";
 
 using FloatingControls = QList<QPointer<QWidget>>;
 
@@ -106,7 +109,22 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
-bool isWide(const QWidget *control) { return control->property(wideProperty).toBool(); }
+bool isWide(const QWidget *control) { return control->property(wideProperty).toBool() || isRow(control); }
+
+void markRow(QWidget *control) { control->setProperty(rowProperty, true); }
+
+bool isRow(const QWidget *control)
+{
+    return control->property(rowProperty).toBool() || qobject_cast<const QLineEdit *>(control);
+}
+
+QWidget *primaryFocusFor(const QWidget *widget)
+{
+    if (QWidget *primary = QApplication::focusWidget())
+        return primary;
+    const QWidget *window = widget ? widget->window() : nullptr;
+    return window ? window->focusWidget() : nullptr;
+}
 
 QRect windowRect(const QWidget *widget)
 {

@@ -44,6 +44,17 @@ QList<QWidget *> directionalCandidates(const QWidget *scope);
 // whatever its row spans, so vertical moves stop on it instead of passing it by.
 void markWide(QWidget *control);
 bool isWide(const QWidget *control);
+// A row of a list (a track, a search result, a category) or a one-line text field spans
+// its column both ways: it is wide, and Up or Down from it goes to the nearest control
+// above or below anywhere along it (of a row of controls, the one nearest its middle).
+void markRow(QWidget *control);
+bool isRow(const QWidget *control);
+
+// The control holding the focus for the widget's window: the application's focus
+// while a window is active, else the control the widget's window gives the keyboard
+// to when it becomes active (a window shown before any window manager handed it the
+// keyboard still shows its ring there).
+QWidget *primaryFocusFor(const QWidget *widget);
 
 // The widget's rectangle in its window's coordinates.
 QRect windowRect(const QWidget *widget);

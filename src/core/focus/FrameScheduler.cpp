@@ -1,6 +1,7 @@
 #include "FrameScheduler.h"
 
 #include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +15,8 @@ namespace {
 struct Pending {
     QPointer<QObject> context;
     std::function<void()> callback;
+    // Work waiting for a frame is focus still to be placed: the window has not settled.
+    ActivityToken waiting;
 };
 
 class Frames : public QObject {
@@ -21,7 +24,7 @@ public:
     void schedule(QObject *context, std::function<void()> callback)
     {
         const bool firstOfFrame = m_pending.empty();
-        m_pending.push_back({context, std::move(callback)});
+        m_pending.push_back({context, std::move(callback), ActivityToken(ActivityKind::focus, context)});
         // A timer of a clock that is no longer the app clock (a test replaced it) would
         // never fire: each frame starts a fresh one on the current clock.
         if (firstOfFrame || !m_timer || m_clock != &appClock() || !m_timer->isActive()) {

@@ -173,7 +173,7 @@ void SectionFocusScope::selfRestore(int attempt)
     const auto remembered = SectionFocusRegistry::instance().rememberedSection(*routeKey);
     if (remembered && *remembered != m_sectionId)
         return;
-    QWidget *primary = QApplication::focusWidget();
+    QWidget *primary = FocusTree::primaryFocusFor(m_scope);
     if ((primary && !FocusTree::isScope(primary)) || !dpadPlacementAllowed(m_scope))
         return;
     if (restoreHere())

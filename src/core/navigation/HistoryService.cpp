@@ -25,6 +25,7 @@ void HistoryService::attach(Router &router)
     m_pendingMove.reset();
     m_pendingReturn.reset();
     m_replaceNext = false;
+    m_forgetReplaced = false;
     m_lastMove = HistoryMove::none;
     m_index = 0;
     m_currentLocation.reset();
@@ -77,6 +78,20 @@ void HistoryService::moveWithRouter(Router &router, int step, HistoryMove move)
     router.go(*target);
 }
 
+void HistoryService::leaveFormWithRouter(Router &router, const QString &location)
+{
+    const QString path = parseLocation(location).path();
+    const QStringList replaced = m_replaced.value(m_index);
+    const std::optional<QString> previous = replaced.isEmpty() ? entryAt(m_index - 1) : replaced.last();
+    if (previous && parseLocation(*previous).path() == path) {
+        backWithRouter(router);
+        return;
+    }
+    m_replaceNext = true;
+    m_forgetReplaced = true;
+    router.go(location);
+}
+
 void HistoryService::back()
 {
     if (m_router)
@@ -101,6 +116,7 @@ void HistoryService::onRouterChanged()
         return;
     }
     m_currentLocation = location;
+    const bool forgetReplaced = std::exchange(m_forgetReplaced, false);
 
     if (std::exchange(m_pendingReturn, std::nullopt) == location) {
         m_replaceNext = false;
@@ -128,6 +144,8 @@ void HistoryService::onRouterChanged()
         m_replaced.erase(m_replaced.lowerBound(m_index), m_replaced.end());
     } else if (!isStandaloneRoute(location)) {
         m_replaced.remove(m_index);
+    } else if (forgetReplaced) {
+        // The finished form is no place to come back to.
     } else if (const QString replaced = m_entries.value(m_index); parseLocation(replaced).path() != parseLocation(location).path()) {
         m_replaced[m_index].append(replaced);
     }

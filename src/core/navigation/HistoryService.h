@@ -50,6 +50,12 @@ public:
     void back();
     void forward();
 
+    // Leaves a finished form (a saved profile, an account edited) for the location, and
+    // the form leaves the history: back to the location when the form was opened from
+    // there, else the location takes the form's place without the form being kept as a
+    // place to come back to.
+    void leaveFormWithRouter(Router &router, const QString &location);
+
 private:
     void onRouterChanged();
     void moveWithRouter(Router &router, int step, HistoryMove move);
@@ -63,6 +69,7 @@ private:
     std::optional<HistoryMove> m_pendingMove;
     std::optional<QString> m_pendingReturn;
     bool m_replaceNext = false;
+    bool m_forgetReplaced = false;
     HistoryMove m_lastMove = HistoryMove::none;
 };
 

@@ -32,6 +32,12 @@ void goOrReplace(const QString &location, HistoryService &history)
         router->go(location);
 }
 
+void leaveForm(const QString &location, HistoryService &history)
+{
+    if (Router *router = history.router())
+        history.leaveFormWithRouter(*router, location);
+}
+
 bool isStandaloneRoute(const QString &location)
 {
     static const QStringList standalone{

@@ -20,6 +20,10 @@ void appReplace(const QString &location, HistoryService &history = appHistory())
 // rather than piling up; every other location is a new entry.
 void goOrReplace(const QString &location, HistoryService &history = appHistory());
 
+// A finished form goes to the location and leaves the history (see
+// HistoryService::leaveFormWithRouter).
+void leaveForm(const QString &location, HistoryService &history = appHistory());
+
 // Whether the location's path is one of the standalone pages or lies below one.
 bool isStandaloneRoute(const QString &location);
 

@@ -4,6 +4,7 @@
 #include "ApiBody.h"
 #include "ApiException.h"
 #include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "core/data/ActiveProfile.h"
 #include "core/utils/SharedResult.h"
 #include "NetworkException.h"
@@ -231,6 +232,13 @@ QCoro::Task<Response> attempt(std::shared_ptr<ApiClientState> state, Call call, 
     if (response.status != 401 || !call.auth)
         co_return response;
     if (!refreshed && state->refresher) {
+        // Refused a token that a refresh has replaced meanwhile (its answer came late):
+        // the new token is tried; a second refresh would spend the new refresh token.
+        if (hadToken && !state->refreshInFlight) {
+            const std::optional<QString> current = co_await state->options.accessTokenProvider();
+            if (current && !current->isEmpty() && *current != *token)
+                co_return co_await attempt(state, call, true);
+        }
         // A refresh that fails without a verdict on the token fails this call with its
         // error and leaves the session alone; the next refused call refreshes again.
         const bool renewed = co_await sharedRefresh(state);
@@ -284,6 +292,7 @@ bool hasDotSegment(const QString &path)
 
 QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
 {
+    const ActivityToken inFlight(ActivityKind::request);
     if (hasDotSegment(call.path)) {
         throw FormatException(QStringLiteral("refused path with a dot segment: %1 %2")
                                   .arg(QString::fromLatin1(call.method), call.path));
@@ -333,7 +342,13 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
     }
 }
 
-QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read) { co_return co_await read; }
+// Each caller counts as waiting on a request until it has its answer: a shared read may
+// hand it over after the read itself has ended.
+QCoro::Task<QJsonObject> awaitShared(SharedResult<QJsonObject> read)
+{
+    const ActivityToken waiting(ActivityKind::request);
+    co_return co_await read;
+}
 
 }
 

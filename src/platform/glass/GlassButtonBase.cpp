@@ -14,6 +14,7 @@ GlassButtonBase::GlassButtonBase(QWidget *parent) : QAbstractButton(parent)
     GlassSemantics::install();
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::toggled, this, [this] { GlassSemantics::notifyChanged(this); });
 }
 
 QString GlassButtonBase::semanticsLabel() const

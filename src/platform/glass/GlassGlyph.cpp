@@ -500,6 +500,32 @@ QPainterPath glyphPath(GlassGlyph glyph, bool &filled)
         p.quadTo(3.5, 15.5, 5, 15.5);
         p.lineTo(5.5, 15.5);
         break;
+    case GlassGlyph::phoneNotched:
+        p.addRoundedRect(QRectF(7, 2.5, 10, 19), 2.5, 2.5);
+        p.moveTo(10.5, 5);
+        p.lineTo(13.5, 5);
+        break;
+    case GlassGlyph::laptop:
+        p.addRoundedRect(QRectF(5, 5, 14, 10), 1.5, 1.5);
+        p.moveTo(2.5, 18.5);
+        p.lineTo(21.5, 18.5);
+        break;
+    case GlassGlyph::terminal:
+        p.addRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
+        p.moveTo(7, 9.5);
+        p.lineTo(9.5, 12);
+        p.lineTo(7, 14.5);
+        p.moveTo(12, 14.5);
+        p.lineTo(16, 14.5);
+        break;
+    case GlassGlyph::devices:
+        p.addRoundedRect(QRectF(2.5, 5, 13, 9), 1.5, 1.5);
+        p.moveTo(9, 14);
+        p.lineTo(9, 17.5);
+        p.moveTo(6, 17.5);
+        p.lineTo(12, 17.5);
+        p.addRoundedRect(QRectF(16.5, 8, 5, 11.5), 1.2, 1.2);
+        break;
     }
     return p;
 }

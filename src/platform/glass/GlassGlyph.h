@@ -70,6 +70,10 @@ enum class GlassGlyph {
     desktop,
     phone,
     copy,
+    phoneNotched,
+    laptop,
+    terminal,
+    devices,
 };
 
 namespace GlassGlyphs {

@@ -39,6 +39,7 @@ public:
     // A subtitle that says something whole (a status, a reason) wraps instead of being cut.
     void setSubtitleWraps(bool wraps);
     void setLeadingGlyph(GlassGlyph glyph, Ink colour = {});
+    GlassGlyph leadingGlyph() const { return m_glyph; }
     void setTitleColour(Ink colour);
     // Takes ownership; placed centred at the end edge.
     void setTrailing(QWidget *trailing);

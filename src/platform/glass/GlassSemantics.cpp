@@ -1,5 +1,6 @@
 #include "GlassSemantics.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
@@ -92,7 +93,7 @@ private:
     int m_index;
 };
 
-class SemanticsInterface final : public QAccessibleWidget {
+class SemanticsInterface final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     SemanticsInterface(QWidget *widget, GlassSemantics *semantics) : QAccessibleWidget(widget, semantics->semanticsRole()) {}
 
@@ -115,6 +116,10 @@ public:
             return QAccessibleWidget::text(t);
         if (t == QAccessible::Name)
             return semantics->semanticsLabel();
+        if (t == QAccessible::Value) {
+            const std::optional<SemanticsValue> value = semantics->semanticsValue();
+            return !value ? QString() : value->text.isEmpty() ? QString::number(value->current) : value->text;
+        }
         if (t == QAccessible::Description) {
             if (!widget()->accessibleDescription().isEmpty())
                 return widget()->accessibleDescription();
@@ -140,6 +145,11 @@ public:
         s.selectable |= mine.selectable;
         s.busy |= mine.busy;
         s.disabled |= mine.disabled;
+        // A button that toggles (shuffle, repeat) reads whether it is on.
+        if (auto *button = qobject_cast<QAbstractButton *>(widget()); button && button->isCheckable()) {
+            s.checkable = true;
+            s.checked |= button->isChecked();
+        }
         return s;
     }
 
@@ -168,6 +178,22 @@ public:
         return QAccessibleWidget::indexOfChild(child);
     }
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return value() ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return value() ? QVariant(value()->current) : QVariant(); }
+    void setCurrentValue(const QVariant &to) override
+    {
+        if (GlassSemantics *semantics = own(); semantics && value())
+            semantics->setSemanticsValue(to.toDouble());
+    }
+    QVariant maximumValue() const override { return value() ? QVariant(value()->maximum) : QVariant(); }
+    QVariant minimumValue() const override { return value() ? QVariant(value()->minimum) : QVariant(); }
+    QVariant minimumStepSize() const override { return value() ? QVariant(value()->step) : QVariant(); }
+
     QStringList actionNames() const override
     {
         GlassSemantics *semantics = own();
@@ -182,6 +208,11 @@ public:
 
 private:
     GlassSemantics *own() const { return semanticsOf(object()); }
+    std::optional<SemanticsValue> value() const
+    {
+        GlassSemantics *semantics = own();
+        return semantics ? semantics->semanticsValue() : std::nullopt;
+    }
     int partCount() const
     {
         GlassSemantics *semantics = own();
@@ -239,6 +270,17 @@ void GlassSemantics::notifyChanged(QWidget *control)
     QAccessible::updateAccessibility(&nameEvent);
     QAccessibleStateChangeEvent stateEvent(control, QAccessible::State());
     QAccessible::updateAccessibility(&stateEvent);
+}
+
+void GlassSemantics::notifyValueChanged(QWidget *control)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(control, QVariant());
+    if (GlassSemantics *semantics = semanticsOf(control))
+        if (const std::optional<SemanticsValue> value = semantics->semanticsValue())
+            event.setValue(value->current);
+    QAccessible::updateAccessibility(&event);
 }
 
 void GlassSemantics::announce(QWidget *widget)

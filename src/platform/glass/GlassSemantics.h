@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +17,16 @@ struct SemanticsPart {
     QString label;
     QAccessible::State state;
     QRect rect; // in the control's coordinates
+};
+
+// A value a control holds on a range (a slider's), read with its bounds and step; the
+// text is how the value is spoken (a time as "1:05 of 3:20"), else the number.
+struct SemanticsValue {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 0;
+    QString text;
 };
 
 // What assistive technologies read for a kit control. A control inherits this next to
@@ -31,6 +42,10 @@ public:
     virtual QAccessible::State semanticsState() const { return {}; }
     // What the control holds besides its name (the current choice of a picker row).
     virtual QString semanticsDescription() const { return {}; }
+    // The control's value on a range, for a control that holds one.
+    virtual std::optional<SemanticsValue> semanticsValue() const { return std::nullopt; }
+    // A reader sets the value (clamped by the control).
+    virtual void setSemanticsValue(double value) { Q_UNUSED(value); }
     // Names of the actions offered (QAccessibleActionInterface names or custom labels).
     virtual QStringList semanticsActions() const { return {}; }
     virtual void performSemanticsAction(const QString &name) { Q_UNUSED(name); }
@@ -42,6 +57,8 @@ public:
     static void install();
     // Tells assistive technologies that the label or state of a control changed.
     static void notifyChanged(QWidget *control);
+    // Tells them that the value changed.
+    static void notifyValueChanged(QWidget *control);
     // Reads the widget's text out as soon as it appears, as a live region or an alert
     // is read, without moving the focus.
     static void announce(QWidget *widget);

@@ -39,6 +39,22 @@ void GlassSlider::setValue(double value)
     update();
 }
 
+void GlassSlider::setValueText(std::function<QString(double)> format)
+{
+    m_valueText = std::move(format);
+    GlassSemantics::notifyValueChanged(this);
+}
+
+std::optional<SemanticsValue> GlassSlider::semanticsValue() const
+{
+    return SemanticsValue{m_value, m_min, m_max, keyStep(), m_valueText ? m_valueText(m_value) : QString()};
+}
+
+double GlassSlider::keyStep() const
+{
+    return m_divisions > 0 ? (m_max - m_min) / m_divisions : (m_max - m_min) * Tokens::keyStepFraction;
+}
+
 void GlassSlider::setActiveColour(const QColor &colour)
 {
     m_active = colour;
@@ -90,6 +106,7 @@ void GlassSlider::userSet(double value)
         return;
     m_value = next;
     update();
+    GlassSemantics::notifyValueChanged(this);
     emit valueChanged(m_value);
 }
 
@@ -155,8 +172,7 @@ void GlassSlider::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const double unit = m_divisions > 0 ? (m_max - m_min) / m_divisions : (m_max - m_min) * Tokens::keyStepFraction;
-    userSet(m_value + step * unit);
+    userSet(m_value + step * keyStep());
     emit dragEnded(m_value);
 }
 

@@ -3,6 +3,7 @@
 #include "GlassSemantics.h"
 
 #include <QWidget>
+#include <functional>
 
 class QKeyEvent;
 
@@ -36,6 +37,8 @@ public:
     void setValue(double value);
     void setActiveColour(const QColor &colour);
     void setLabel(const QString &label);
+    // How the value is read out ("95%"); without it, the number.
+    void setValueText(std::function<QString(double)> format);
 
     double value() const { return m_value; }
     double minimum() const { return m_min; }
@@ -44,6 +47,8 @@ public:
     QSize sizeHint() const override { return {200, GlassSliderTokens::height}; }
     QAccessible::Role semanticsRole() const override { return QAccessible::Slider; }
     QString semanticsLabel() const override { return m_label; }
+    std::optional<SemanticsValue> semanticsValue() const override;
+    void setSemanticsValue(double value) override { userSet(value); }
 
 signals:
     // The user moved the slider (dragging or keys).
@@ -65,6 +70,7 @@ private:
     QRectF trackRect() const;
     void userSet(double value);
     int arrowStep(const QKeyEvent *event) const;
+    double keyStep() const;
 
     double m_min = 0;
     double m_max = 1;
@@ -72,6 +78,7 @@ private:
     double m_value = 0;
     QColor m_active;
     QString m_label;
+    std::function<QString(double)> m_valueText;
     bool m_dragging = false;
 };
 

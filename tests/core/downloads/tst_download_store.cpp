@@ -15,6 +15,7 @@
 #include "LoopbackApi.h"
 #include "platform/transfer/FileDownloader.h"
 #include "RunTask.h"
+#include "SettleWait.h"
 #include "Sha256.h"
 
 #include <QDir>
@@ -397,7 +398,7 @@ private slots:
         QTRY_COMPARE(h.api.server.count("/a.mp3"), 2);
         QTRY_COMPARE(h.status(QStringLiteral("s1")), DownloadItemStatus::integrityFailed);
         QCOMPARE(*h.store->item(QStringLiteral("s1"))->error, QStringLiteral("integrity check failed: size mismatch"));
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QCOMPARE(h.api.server.count("/a.mp3"), 2);
     }
 

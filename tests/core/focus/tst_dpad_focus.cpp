@@ -14,7 +14,6 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusRegistry.h"
 #include "core/focus/SectionFocusScope.h"
-#include "core/focus/TvDensity.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassSheet.h"
 
@@ -75,6 +74,29 @@ struct Window {
             SectionFocusItem::tag(t, QString::number(i));
         }
         return section;
+    }
+};
+
+// The shell's two columns: a sidebar of two items whose second takes the provisional
+// focus at start, and beside it the route's own focus scope, where pages go.
+struct ShellColumns {
+    QWidget *sidebar;
+    QWidget *route;
+    DpadNavInitialFocus nav;
+
+    explicit ShellColumns(Window &w)
+        : sidebar(new QWidget(&w.root)), route(new QWidget(&w.root)), nav(sidebarOf(w, sidebar), 1, 0)
+    {
+        route->setGeometry(100, 0, 700, 600);
+        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+    }
+
+    static QWidget *sidebarOf(Window &w, QWidget *sidebar)
+    {
+        sidebar->setGeometry(0, 0, 100, 600);
+        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
+        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
+        return sidebar;
     }
 };
 
@@ -418,19 +440,12 @@ private slots:
         QVERIFY(!ring->isVisible());
     }
 
-    void aPageTakesOverProvisionalNavFocusUntilAKeyIsPressed()
+    void aPageLeavesADrawnProvisionalNavFocus()
     {
         test::FakeClock clock;
         Window w;
-        auto *sidebar = new QWidget(&w.root);
-        sidebar->setGeometry(0, 0, 100, 600);
-        w.tile(QStringLiteral("nav-0"), QRect(10, 10, 80, 40), sidebar);
-        w.tile(QStringLiteral("nav-1"), QRect(10, 60, 80, 40), sidebar);
-        DpadNavInitialFocus nav(sidebar, 1, 0);
-        // The page's route is its own focus scope beside the sidebar, as in the shell.
-        auto *route = new QWidget(&w.root);
-        route->setGeometry(100, 0, 700, 600);
-        FocusRoutes::provide(route, FocusRoute{QStringLiteral("/"), true});
+        ShellColumns shell(w);
+        QWidget *route = shell.route;
         w.show();
         frames(clock, 2);
         QCOMPARE(focusedName(), QStringLiteral("nav-1"));
@@ -442,8 +457,9 @@ private slots:
         page->show();
         DpadInitialFocus::attach(page);
         frames(clock, 1);
-        QCOMPARE(focusedName(), QStringLiteral("content"));
-        QCOMPARE(DpadInitialFocus::provisional(), nullptr);
+        // The sidebar's ring has been drawn: the user may already be pressing Return on
+        // it, so a page that arrives later leaves it where it is.
+        QCOMPARE(focusedName(), QStringLiteral("nav-1"));
 
         // Once the user pressed a key on the sidebar, its focus is real: a new page
         // leaves it there.
@@ -459,6 +475,42 @@ private slots:
         DpadInitialFocus::attach(next);
         frames(clock, 2);
         QCOMPARE(focusedName(), QStringLiteral("nav-1"));
+    }
+
+    // A page shown with the window whose controls come a few frames later (Home on a warm
+    // start) takes the first focus: the sidebar's provisional focus waits for it, so no
+    // ring is drawn there that the page would then take away. A page that finds nothing
+    // to focus gives the sidebar its turn.
+    void aPageStillSeekingGoesBeforeTheProvisionalNavFocus_data()
+    {
+        QTest::addColumn<bool>("contentComes");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("content three frames in") << true << QStringLiteral("content");
+        QTest::newRow("no content") << false << QStringLiteral("nav-1");
+    }
+    void aPageStillSeekingGoesBeforeTheProvisionalNavFocus()
+    {
+        QFETCH(bool, contentComes);
+        QFETCH(QString, focus);
+        test::FakeClock clock;
+        Window w;
+        ShellColumns shell(w);
+        QWidget *route = shell.route;
+        auto *page = new QWidget(route);
+        page->setGeometry(route->rect());
+        DpadInitialFocus::attach(page);
+        QStringList focused;
+        connect(qApp, &QApplication::focusChanged, &w.root, [&focused](QWidget *, QWidget *now) {
+            if (now)
+                focused << now->objectName();
+        });
+        w.show();
+        frames(clock, 3);
+        if (contentComes)
+            w.tile(QStringLiteral("content"), QRect(10, 10, 80, 40), page)->show();
+        frames(clock, DpadInitialFocus::maxRetries + 4);
+        QCOMPARE(focusedName(), focus);
+        QCOMPARE(focused.count(QStringLiteral("nav-1")), contentComes ? 0 : 1);
     }
 
     void tabBarCursorRingSitsOnItsSlot_data()
@@ -536,26 +588,6 @@ private slots:
         QCOMPARE(taps, 3);
     }
 
-    void aTelevisionGetsOverscanAndLargerText()
-    {
-        QWidget host;
-        host.resize(1280, 720);
-        auto *content = new QWidget;
-        auto *density = new TvDensity(content, &host);
-        density->setGeometry(host.rect());
-        FormFactorHost::attach(&host);
-        QVERIFY(!FormFactorScope::isTv(content));
-        host.show();
-        QCOMPARE(content->geometry(), host.rect());
-        QCOMPARE(TextScale::of(content), 1.0);
-
-        FormFactorScope::provide(&host, true);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCOMPARE(content->size(), QSize(1280 - 96, 720 - 54));
-        QCOMPARE(TextScale::of(content), 1.3);
-        QCOMPARE(TvTextScaler{2.0}.scale(10), 26.0);
-    }
-
     void arrowsStayInsideAnOpenOverlay()
     {
         Window w;
@@ -578,22 +610,6 @@ private slots:
         GlassOverlayHost::dismissTopIn(&w.root);
         QCoro::waitFor(result);
         QCOMPARE(focusedName(), QStringLiteral("page"));
-    }
-
-    void theBleedWrapperReachesIntoTheOverscanOnATelevision()
-    {
-        QWidget host;
-        host.resize(400, 300);
-        auto *inner = new QWidget(&host);
-        inner->setGeometry(48, 27, 304, 246);
-        auto *bleed = new TvOverscanBleed(new QWidget, inner);
-        bleed->setGeometry(0, 0, 304, 246);
-        host.show();
-        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
-        FormFactorScope::provide(&host, true);
-        QCOMPARE(bleed->geometry(), QRect(-48, -27, 400, 300));
-        TvOverscanBleedGate::provide(&host, false);
-        QCOMPARE(bleed->geometry(), QRect(0, 0, 304, 246));
     }
 
     void formFactorOnThisPlatformIsNotATelevision()

@@ -5,6 +5,7 @@
 #include "core/navigation/ScrollMemory.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/router/RouterView.h"
+#include "SettleWait.h"
 
 #include <QDialog>
 #include <QScrollArea>
@@ -88,13 +89,13 @@ private slots:
         dialog.show();
 
         router->go("/album/1?t=30");
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QVERIFY(dialog.isVisible());
         router->go("/album/2");
         QTRY_VERIFY(!dialog.isVisible());
         dialog.show();
         router->go("/album/3");
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QVERIFY(dialog.isVisible());  // once only
     }
 
@@ -127,10 +128,10 @@ private slots:
         view.show();
         const auto page = [&] { return qobject_cast<QScrollArea *>(view.currentPage()); };
 
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         page()->verticalScrollBar()->setValue(1200);
         router.go("/list/2");
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QCOMPARE(page()->verticalScrollBar()->value(), 0);
         page()->verticalScrollBar()->setValue(700);
 
@@ -141,7 +142,7 @@ private slots:
 
         // A new visit to a remembered location starts at the top.
         router.go("/list/1");
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QCOMPARE(page()->verticalScrollBar()->value(), 0);
     }
 };

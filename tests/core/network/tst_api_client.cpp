@@ -509,14 +509,37 @@ private slots:
         for (int i = 0; i < 10; ++i)
             calls.push_back(h.client.postNoContent(QStringLiteral("/me")));
         QTRY_COMPARE(h.server.count("/me"), 10);
-        // Let the last refusals reach their callers before the refresh ends.
-        QTest::qWait(100);
+        // A refusal that reaches its caller after the refresh has ended tries the new
+        // token instead of refreshing again.
         gate.setObjectName(QStringLiteral("open"));
         for (auto &call : calls)
             test::runTask(std::move(call));
 
         QCOMPARE(refreshes, 1);
         QCOMPARE(h.server.count("/me"), 20);
+        QCOMPARE(h.authFailures, 0);
+    }
+
+    // The answer to a call comes after a refresh renewed its token: the call tries the new
+    // token; it neither refreshes again nor ends the session.
+    void aRefusalOfAReplacedTokenTriesTheNewOne()
+    {
+        Harness h;
+        h.server.route("/me", [&h](const test::RecordedRequest &request) {
+            if (request.header("Authorization") == "Bearer token-2")
+                return test::ScriptedResponse::json(R"({"id":"u1"})");
+            h.token = QStringLiteral("token-2");
+            return test::ScriptedResponse::withStatus(401);
+        });
+        int refreshes = 0;
+        h.client.setRefresher([&]() -> QCoro::Task<bool> {
+            ++refreshes;
+            co_return true;
+        });
+
+        QCOMPARE(test::runTask(h.client.postNoContent(QStringLiteral("/me"))).value("id").toString(), QStringLiteral("u1"));
+        QCOMPARE(refreshes, 0);
+        QCOMPARE(h.server.count("/me"), 2);
         QCOMPARE(h.authFailures, 0);
     }
 

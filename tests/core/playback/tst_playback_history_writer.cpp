@@ -9,6 +9,7 @@
 #include "core/playback/PlaybackHistoryWriter.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/service/RemotePlaybackService.h"
+#include "SettleWait.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -123,7 +124,7 @@ private slots:
         QTRY_COMPARE(m_api->server.count("/media/x/progress"), 1); // reported as it paused
         for (int second = 0; second < 40; ++second) {
             m_env->clock.advance(1s);
-            QTest::qWait(5);
+            QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         }
         QCOMPARE(m_api->server.count("/media/x/progress"), 1);
     }

@@ -12,6 +12,7 @@
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/playback/warm/WarmWindowCoordinator.h"
 #include "l10n/AppLocalizations.h"
+#include "SettleWait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,8 +218,9 @@ private slots:
         m_engine->calls.clear();
         emit m_engine->errorStream(PlaybackError{QStringLiteral("stream dropped")});
         QTRY_COMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 30000"});
-        // Nothing queued behind the retry loads the item a second time.
-        QTest::qWait(100);
+        // Once all that was underway has ended, nothing queued behind the retry loaded the
+        // item a second time.
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QCOMPARE(m_engine->calls.filter("load "), QStringList{"load /movie-1-hd.mp4 30000"});
         QVERIFY(m_controller->currentManifest().has_value());
         QCOMPARE(m_controller->currentVariant()->quality, QStringLiteral("hd"));

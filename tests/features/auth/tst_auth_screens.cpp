@@ -8,6 +8,7 @@
 #include "platform/glass/GlassToast.h"
 #include "ScopedCatalogueMode.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -220,7 +221,7 @@ private slots:
         QTRY_COMPARE(s.screen<ResetPasswordScreen>()->state(), ResetPasswordScreen::State::done);
         s.find<QAbstractButton>("reset-sign-in")->click();
         QTRY_VERIFY(s.screen<LoginScreen>());
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         s.settle();
         QVERIFY(!GlassToast::current(s.view));
     }

@@ -2,16 +2,23 @@
 #include "CatalogueFixtures.h"
 #include "core/cache/AppCache.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/media/CardPreview.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "core/widgets/media/GlassMediaCard.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
 #include "DownloadStoreHarness.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/data/RemoteDetailRepository.h"
 #include "features/details/screens/AlbumDetailScreen.h"
+#include "features/details/screens/MovieDetailScreen.h"
+#include "features/details/screens/SeriesDetailScreen.h"
 #include "features/details/widgets/MediaPreviewSheet.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassToast.h"
@@ -22,6 +29,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zel;
@@ -46,6 +54,23 @@ QByteArray manifestWith(const QList<QPair<QString, qint64>> &downloads, const QU
                                                           {"downloadable", true}}}})
         .toJson();
 }
+
+// The download bulbs that set off over a window, by where they started (global): each
+// is seen as it shows, before its flight ends and it goes.
+class BulbWatch : public QObject {
+public:
+    explicit BulbWatch(QWidget *window) { window->installEventFilter(this); }
+    QList<QPointF> origins;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto *bulb = qobject_cast<DownloadBulbNotification *>(static_cast<QChildEvent *>(event)->child()))
+                origins << bulb->origin();
+        return false;
+    }
+};
 
 // A signed-in user on a page in a window, the real download store on loopback, and the
 // app's playback service answering manifests from the same server.
@@ -235,6 +260,81 @@ private slots:
             QVERIFY(item.mediaId != "t3" && item.mediaId != "t7");
             QCOMPARE(item.albumId, std::optional<QString>("al1"));
         }
+    }
+
+    // The bulb sets off from the control the user pressed on the title page, whichever
+    // it is, in either language.
+    void aTitlePageDownloadFliesFromItsControl_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("film, action bar") << "en" << "movie" << "detail-action:download";
+        QTest::newRow("episode, Persian") << "fa" << "series" << "episode-download:e1";
+        QTest::newRow("album, download all") << "en" << "album" << "download-all";
+        QTest::newRow("album, a track, Persian") << "fa" << "album" << "track-row-download:t1";
+    }
+    void aTitlePageDownloadFliesFromItsControl()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        DetailDownloadFixture f(language);
+        f.language.settings.setDownloadMethod(DownloadMethod::builtIn);
+        AppCache cache;
+        setAppCache(&cache);
+        DownloadBulbNotification::setTargetLocator([](const QWidget *) { return std::optional(QPoint(20, 20)); });
+        const auto restore = qScopeGuard([] {
+            DownloadBulbNotification::setTargetLocator({});
+            setAppCache(nullptr);
+        });
+        BulbWatch bulbs(&f.window);
+        const auto serve = [&f](const char *path, const QByteArray &body) {
+            f.h.api.server.route(path, [body](const RecordedRequest &) { return ScriptedResponse::json(body); });
+        };
+        serve("/media/m1", R"({"id":"m1","title":"Neon Tide"})");
+        serve("/media/m1/related", R"({"items":[]})");
+        serve("/media/sr1", R"({"id":"sr1","title":"Show","seasons":[{"number":1,"episodes":[{"id":"e1","number":1,"title":"Pilot"}]}]})");
+        serve("/media/sr1/related", R"({"items":[]})");
+        serve("/media/al1", R"({"id":"al1","title":"Night Drive","songs":[{"id":"t1","title":"Intro"},{"id":"t2","title":"Exit"}]})");
+        serve("/media/al1/related", R"({"items":[]})");
+        for (const char *id : {"m1", "e1"})
+            f.serveManifest(QString::fromLatin1(id), {{QStringLiteral("/%1-sd.mp4").arg(QLatin1String(id)), 1000},
+                                                      {QStringLiteral("/%1-hd.mp4").arg(QLatin1String(id)), 2000}});
+        for (const char *id : {"t1", "t2"})
+            f.serveManifest(QString::fromLatin1(id), {{QStringLiteral("/%1-fhd.mp3").arg(QLatin1String(id)), 400}});
+        RemoteDetailRepository repository(f.h.api.client);
+        QWidget *screen = page == QLatin1String("movie")    ? static_cast<QWidget *>(new MovieDetailScreen(QStringLiteral("m1"), repository))
+                          : page == QLatin1String("series") ? static_cast<QWidget *>(new SeriesDetailScreen(QStringLiteral("sr1"), repository))
+                                                            : static_cast<QWidget *>(new AlbumDetailScreen(QStringLiteral("al1"), repository));
+        screen->setParent(f.page);
+        screen->resize(f.page->size());
+        screen->show();
+        const auto target = [&]() -> QWidget * {
+            if (control != QLatin1String("download-all"))
+                return f.window.findChild<QWidget *>(control);
+            for (GlassSectionHeader *header : f.window.findChildren<GlassSectionHeader *>())
+                if (header->actionChip() && header->actionChip()->text() == appLocalizations().detailDownloadAll)
+                    return header->actionChip();
+            return nullptr;
+        };
+        QTRY_VERIFY(target());
+        QWidget *pressed = target();
+        const QPointF centre(pressed->mapToGlobal(pressed->rect().center()));
+        pressed->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Return);
+        // A video asks for its quality first: the first one offered.
+        if (page != QLatin1String("album")) {
+            QTRY_VERIFY(f.window.findChild<GlassListTile *>(QStringLiteral("quality-0")));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith("quality-"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTRY_COMPARE(bulbs.origins.size(), 1);
+        QCOMPARE(bulbs.origins.first(), centre);
+        // Only a download started from a control flies: nothing is left for a later one.
+        QVERIFY(!DownloadBulbNotification::lastOrigin());
+        QTRY_VERIFY(!f.h.store->items().isEmpty());
+        delete screen;
     }
 
     void theAlbumPageDownloadsEveryTrackItMay()

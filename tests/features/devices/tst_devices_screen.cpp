@@ -21,8 +21,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <set>
 
 using namespace zel;
 using namespace zel::test;
@@ -218,6 +222,37 @@ private slots:
             QTest::keyClick(panel->column()->retryButton(), Qt::Key_Return);
             QTRY_COMPARE(f.tiles(), 3);
         }
+    }
+
+    // Each platform the service names has an icon of its own; any other, or none, the
+    // generic one.
+    void eachPlatformShowsItsOwnIcon_data() { addLanguageRows(); }
+    void eachPlatformShowsItsOwnIcon()
+    {
+        QFETCH(QString, language);
+        const QStringList platforms{"ios", "android", "macos", "windows", "linux", "web", "tizen", "IOS"};
+        QJsonArray devices;
+        for (const QString &platform : platforms)
+            devices.append(QJsonObject{{"device_id", platform}, {"device_name", platform}, {"platform", platform}});
+        devices.append(QJsonObject{{"device_id", "unnamed"}});
+        DevicesFixture f(language);
+        f.api.server.enqueue("/devices", ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", devices}}).toJson()));
+        f.open();
+        QCOMPARE(f.tiles(), int(platforms.size()) + 1);
+        const auto glyphOf = [&f](const QString &deviceId) {
+            return f.screen->findChild<GlassListTile *>(QStringLiteral("device-") + deviceId)->leadingGlyph();
+        };
+        std::set<GlassGlyph> own;
+        for (const QString &platform : platforms.first(6)) {
+            QCOMPARE(glyphOf(platform), DevicesScreen::deviceGlyph(platform));
+            own.insert(glyphOf(platform));
+        }
+        QCOMPARE(own.size(), size_t(6));
+        const GlassGlyph generic = glyphOf(QStringLiteral("unnamed"));
+        QVERIFY(generic != GlassGlyph::none && !own.count(generic));
+        QCOMPARE(glyphOf(QStringLiteral("tizen")), generic);
+        QCOMPARE(glyphOf(QStringLiteral("IOS")), generic);
+        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("devices-platforms-%1.png").arg(language))));
     }
 
     void screenshots_data() { addLanguageRows(); }

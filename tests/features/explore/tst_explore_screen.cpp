@@ -719,14 +719,24 @@ private slots:
         QVERIFY(!dropdown->isWindow());
         QCOMPARE(dropdown->width(), field->width());
         QCOMPARE(dropdown->y(), field->mapTo(field->window(), QPoint(0, field->height())).y() + 8);
-        // Tab moves focus on; the list stays.
+        // Down moves the focus into the list and Up from its first row back to the field;
+        // the list stays.
+        QTest::keyClick(field, Qt::Key_Down);
+        QVERIFY(dropdown->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(f.screen->suggestions()->dropdown(), dropdown);
+        // Focus moving on from the field closes the list; back in the field it shows again.
         QTest::keyClick(field, Qt::Key_Tab);
         QVERIFY(!field->hasFocus());
-        QVERIFY(f.screen->suggestions()->dropdown());
+        QTRY_VERIFY(!f.screen->suggestions()->dropdown());
+        field->setFocus();
+        QTRY_VERIFY(f.screen->suggestions()->dropdown());
         // A press outside the field and the list hides it.
         QTest::mouseClick(f.find<QWidget>("explore:heading"), Qt::LeftButton);
         QVERIFY(!f.screen->suggestions()->dropdown());
         // Back in the field, clearing it hides the list again.
+        field->clearFocus();
         field->setFocus();
         QTRY_VERIFY(f.screen->suggestions()->dropdown());
         field->clear();

@@ -32,7 +32,8 @@
 #include "features/player/widgets/PlayerBodies.h"
 #include "features/player/widgets/PlayerControlBar.h"
 #include "features/player/widgets/PlayerOverlay.h"
-#include "features/player/widgets/ResumeFractionBar.h"
+#include "core/widgets/media/ResumeFractionBar.h"
+#include "core/widgets/sheets/SwipeToDismiss.h"
 #include "features/player/widgets/SleepTimerSheet.h"
 #include "features/player/widgets/SliderMenuSheet.h"
 #include "features/player/widgets/TransportRow.h"
@@ -49,6 +50,7 @@
 #include "platform/glass/GlassToast.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QApplication>
 #include <QFuture>
@@ -303,6 +305,8 @@ private slots:
     void sideCardsByWidth_data();
     void sideCardsByWidth();
     void sideCardsNearTheEndWhileHidden();
+    void draggingDownClosesThePlayer_data();
+    void draggingDownClosesThePlayer();
     void resumeFractionBarClamps_data();
     void resumeFractionBarClamps();
     void noticeScreenshots_data() { test::addLanguageRows(); }
@@ -661,7 +665,7 @@ void TestPlayerOverlay::newErrorEndsABusyRetry()
     QVERIFY(!banner.isRetrying() && !banner.retryButton()->isLoading());
     // The old attempt ending leaves the new error's Retry alone, and a new one can start.
     slowRetry.finish();
-    QTest::qWait(0);
+    QVERIFY2(test::waitSettled(), test::underwayIn().constData());
     QVERIFY(!banner.isRetrying());
     QTest::mouseClick(banner.retryButton(), Qt::LeftButton);
     QCOMPARE(slowRetry.starts, 2);
@@ -1164,6 +1168,48 @@ void TestPlayerOverlay::sideCardsNearTheEndWhileHidden()
     QVERIFY(!surface->controlsVisible());
 }
 
+void TestPlayerOverlay::draggingDownClosesThePlayer_data()
+{
+    QTest::addColumn<MediaKind>("kind");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("film, a third down") << MediaKind::movie << 0.35 << true;
+    QTest::newRow("song, a third down") << MediaKind::song << 0.35 << true;
+    QTest::newRow("film, a little way") << MediaKind::movie << 0.15 << false;
+}
+
+void TestPlayerOverlay::draggingDownClosesThePlayer()
+{
+    QFETCH(MediaKind, kind);
+    QFETCH(double, share);
+    QFETCH(bool, closes);
+    OverlayWindow w(test::playerTestItem(QStringLiteral("x"), kind, 600s));
+    QWidget *body = w.overlay->body();
+    QVERIFY(body);
+    // A slow drag down the middle of whatever the player shows, in the coordinates of
+    // the player's frame, which stays while its content moves.
+    QWidget *frame = w.overlay->swipe();
+    const QPoint start(frame->width() / 2, frame->height() / 4);
+    const int distance = int(share * frame->height());
+    QTest::mousePress(frame, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step) {
+        w.fixture.env.clock.advance(300ms);
+        QTest::mouseMove(frame, start + QPoint(0, distance * step / 4));
+    }
+    // The content follows the pointer down.
+    QVERIFY2(qAbs(w.overlay->swipe()->progress() - share) < 0.01, qPrintable(QString::number(w.overlay->swipe()->progress())));
+    QCOMPARE(body->mapTo(w.overlay, QPoint()).y(), distance);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, start + QPoint(0, distance));
+    QCOMPARE(w.fixture.overlay.expanded(), !closes);
+    QCOMPARE(w.overlay->swipe()->progress(), 0.0);
+    if (!closes) {
+        // Sprung back: in place, fully drawn, still playing what it played.
+        QCOMPARE(w.overlay->body(), body);
+        QCOMPARE(body->mapTo(w.overlay, QPoint()), QPoint());
+        QCOMPARE(w.fixture.controller.queue().current().id(), QStringLiteral("x"));
+    }
+}
+
 void TestPlayerOverlay::resumeFractionBarClamps_data()
 {
     QTest::addColumn<double>("fraction");
@@ -1180,7 +1226,7 @@ void TestPlayerOverlay::resumeFractionBarClamps()
     QFETCH(double, fraction);
     QFETCH(bool, rightToLeft);
     QFETCH(int, filled);
-    ResumeFractionBar bar(fraction, Qt::black, 4, 0);
+    ResumeFractionBar bar(fraction, [](const GlassTheme &) { return QColor(Qt::black); }, 4, 0);
     bar.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     bar.resize(100, 4);
     const QImage picture = bar.grab().toImage();

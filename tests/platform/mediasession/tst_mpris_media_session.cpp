@@ -11,6 +11,7 @@
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/session/ZelvantaAudioHandler.h"
 #include "core/settings/SettingsService.h"
+#include "core/widgets/media/ArtPalette.h"
 #include "HeadlessMpv.h"
 #include "MediaFixtures.h"
 #include "platform/instance/WindowFront.h"
@@ -26,9 +27,15 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zel;
@@ -111,6 +118,9 @@ class MprisMediaSessionTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // Pictures made for the desktop go into a cache folder of the test's own.
+        QVERIFY(m_cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", m_cacheHome.path().toUtf8());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(!m_media.audioFile().isEmpty());
         QVERIFY(!m_media.truncatedFile().isEmpty());
@@ -180,26 +190,27 @@ private slots:
         QTest::addColumn<QString>("artwork"); // null: none
         QTest::addColumn<QString>("trackId");
         QTest::addColumn<QVariant>("length");
-        QTest::addColumn<QVariant>("artUrl");
+        QTest::addColumn<QVariant>("artUrl"); // "generated": the picture drawn in its place
         const QVariant none;
+        const QVariant generated(QStringLiteral("generated"));
         QTest::newRow("plain id, https artwork")
             << "song1" << qint64(180) << QString("https://img.test/a.jpg") << "/zelvanta/track/song1"
             << QVariant(qlonglong(180'000'000)) << QVariant(QStringLiteral("https://img.test/a.jpg"));
         QTest::newRow("id needing escapes")
             << "ep/1 ü_x" << qint64(60) << QString() << "/zelvanta/track/ep_2f1_20_c3_bc_5fx"
-            << QVariant(qlonglong(60'000'000)) << none;
+            << QVariant(qlonglong(60'000'000)) << generated;
         QTest::newRow("duration not known")
             << "live" << qint64(0) << QString("https://img.test/b.jpg") << "/zelvanta/track/live"
             << none << QVariant(QStringLiteral("https://img.test/b.jpg"));
         QTest::newRow("artwork that does not parse")
             << "s2" << qint64(30) << QString("http://[bad") << "/zelvanta/track/s2"
-            << QVariant(qlonglong(30'000'000)) << none;
+            << QVariant(qlonglong(30'000'000)) << generated;
         QTest::newRow("artwork over plain http")
             << "s4" << qint64(30) << QString("http://img.test/a.jpg") << "/zelvanta/track/s4"
-            << QVariant(qlonglong(30'000'000)) << none;
+            << QVariant(qlonglong(30'000'000)) << generated;
         QTest::newRow("artwork that is not a web address")
             << "s3" << qint64(30) << QString("file:///etc/passwd") << "/zelvanta/track/s3"
-            << QVariant(qlonglong(30'000'000)) << none;
+            << QVariant(qlonglong(30'000'000)) << generated;
     }
     void metadataDescribesTheItem()
     {
@@ -217,7 +228,43 @@ private slots:
         QCOMPARE(metadata.value("xesam:title"), QVariant(QStringLiteral("Title of ") + id));
         QCOMPARE(unwrapped(metadata.value("xesam:artist")), QVariant(QStringList{QStringLiteral("Artist of ") + id}));
         QCOMPARE(metadata.value("mpris:length"), length);
-        QCOMPARE(metadata.value("mpris:artUrl"), artUrl);
+        if (artUrl == QVariant(QStringLiteral("generated")))
+            QVERIFY2(!generatedPicture(metadata.value("mpris:artUrl")).isNull(), qPrintable(metadata.value("mpris:artUrl").toString()));
+        else
+            QCOMPARE(metadata.value("mpris:artUrl"), artUrl);
+    }
+
+    // An item without a usable artwork address shows what the app draws for it: its
+    // gradient with its kind's glyph, made once per look and named by the look alone.
+    void anItemWithoutArtworkShowsItsDrawnPicture()
+    {
+        const auto item = [](const QString &id, MediaKind kind, qint64 seed) {
+            return MediaItem(MediaItem::Fields{
+                .id = id, .title = id, .kind = kind, .artSeed = seed,
+                .source = MediaSource(QUrl(QStringLiteral("http://media.test/") + id), std::nullopt, 60s)});
+        };
+        startWith({item(QStringLiteral("../../a"), MediaKind::song, 3), item(QStringLiteral("b"), MediaKind::song, 11),
+                   item(QStringLiteral("c"), MediaKind::song, 4), item(QStringLiteral("d"), MediaKind::movie, 3)});
+        playAll();
+        QStringList urls;
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (i > 0) {
+                m_controller->next();
+                QTRY_COMPARE(get(kPlayer, "Metadata").toMap().value("xesam:title"), QVariant(m_items.at(i).title()));
+            }
+            const QVariant url = get(kPlayer, "Metadata").toMap().value("mpris:artUrl");
+            const QImage picture = generatedPicture(url);
+            QVERIFY2(!picture.isNull(), qPrintable(url.toString()));
+            // The seed's gradient starts in the top corner.
+            const QRgb expected = ArtPalette::gradientFor(m_items.at(i).artSeed(), true).from;
+            const QColor corner = picture.pixelColor(1, 1);
+            QVERIFY2(qAbs(corner.red() - qRed(expected)) <= 8 && qAbs(corner.blue() - qBlue(expected)) <= 8,
+                     qPrintable(corner.name()));
+            urls << url.toString();
+        }
+        // Seeds 3 and 11 look alike: one picture; another seed, or a film, another.
+        QCOMPARE(urls.at(0), urls.at(1));
+        QCOMPARE(QSet<QString>(urls.cbegin(), urls.cend()).size(), 3);
     }
 
     // The name beside the title: who made a song, an episode's series, nobody for a
@@ -650,6 +697,20 @@ private:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
+    // A picture the app drew for the desktop: a file in the art folder of the test's
+    // cache, named by no item; null when the address is anything else.
+    QImage generatedPicture(const QVariant &address) const
+    {
+        const QUrl url(address.toString());
+        const QFileInfo file(url.toLocalFile());
+        if (!url.isLocalFile() || !file.absoluteFilePath().startsWith(QDir(m_cacheHome.path()).absolutePath() + '/')
+            || file.dir().dirName() != QLatin1String("session-art")
+            || !QRegularExpression(QStringLiteral("^[a-z]+-[0-7]\\.png$")).match(file.fileName()).hasMatch())
+            return {};
+        return QImage(file.absoluteFilePath());
+    }
+
+    QTemporaryDir m_cacheHome;
     std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<QDBusConnection> m_observerBus;
     QList<MediaItem> m_items;

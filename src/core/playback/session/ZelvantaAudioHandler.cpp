@@ -1,8 +1,8 @@
 #include "ZelvantaAudioHandler.h"
 
-#include "base/WebUrl.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "SessionArtwork.h"
 #include "core/utils/UncaughtErrors.h"
 
 #include <utility>
@@ -13,15 +13,6 @@ namespace {
 QCoro::Task<void> stepEpisodeFromMediaSession(QCoro::Task<std::optional<MediaItem>> step)
 {
     co_await std::move(step);
-}
-
-// The desktop fetches the artwork itself, so only a web address is handed over.
-std::optional<QUrl> mediaSessionArtUri(const std::optional<QString> &artworkUrl)
-{
-    if (!artworkUrl)
-        return std::nullopt;
-    const QUrl parsed(*artworkUrl, QUrl::StrictMode);
-    return isSecureWebUrl(parsed) ? std::optional<QUrl>(parsed) : std::nullopt;
 }
 
 MediaSessionLoop mediaSessionLoopOf(RepeatMode mode)
@@ -147,7 +138,7 @@ MediaSessionItem ZelvantaAudioHandler::currentItem() const
         .title = item.title(),
         .artist = mediaSessionArtist(item),
         .duration = duration > std::chrono::microseconds::zero() ? std::optional(duration) : std::nullopt,
-        .artUri = mediaSessionArtUri(item.artworkUrl()),
+        .artUri = mediaSessionArtUri(item),
     };
 }
 

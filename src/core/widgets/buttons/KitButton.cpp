@@ -33,7 +33,10 @@ void KitButton::setLoading(bool loading)
 
 QString KitButton::semanticsLabel() const
 {
-    return m_loading ? ButtonStrings::of(this).loading : label();
+    if (m_loading)
+        return ButtonStrings::of(this).loading;
+    // A name given for readers says more than the label (whose section it serves).
+    return accessibleName().isEmpty() ? label() : accessibleName();
 }
 
 bool KitButton::isActivationKey(const QKeyEvent *event) const

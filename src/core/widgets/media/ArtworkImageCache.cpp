@@ -1,6 +1,7 @@
 #include "ArtworkImageCache.h"
 
 #include "base/WebUrl.h"
+#include "core/activity/AppActivity.h"
 #include "core/network/AcceptLanguage.h"
 
 #include <QBuffer>
@@ -60,6 +61,7 @@ QCoro::Task<QImage> ArtworkImageCache::load(const QString &url, const QSize &dec
 {
     if (auto hit = cached(url, decodeSize))
         co_return *hit;
+    const ActivityToken inFlight(ActivityKind::request);
     const QString key = keyFor(url, decodeSize);
     auto running = m_inFlight.constFind(key);
     if (running == m_inFlight.constEnd()) {

@@ -1,8 +1,10 @@
 #include "DownloadBulbNotification.h"
 
+#include "core/activity/AppActivity.h"
 #include "platform/glass/GlassGlyph.h"
 #include "platform/glass/GlassTheme.h"
 
+#include <QAbstractButton>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QRadialGradient>
@@ -56,6 +58,7 @@ DownloadBulbNotification::DownloadBulbNotification(QPointF from, QPointF to, QWi
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(int(DownloadBulbTokens::duration.count()));
+    AppActivity::watch(m_animation);
     connect(m_animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_animation, &QVariantAnimation::finished, this, [this, onDone = std::move(onDone)] {
         if (onDone)
@@ -91,6 +94,31 @@ void DownloadBulbNotification::captureOrigin(const QWidget *control)
     if (control && control->isVisible() && !control->size().isEmpty())
         bulbOrigin() = QPointF(control->mapToGlobal(control->rect().center()));
 }
+
+namespace {
+
+// A right click asks a control for its long press without pressing it as a button: any
+// pointer press counts as well.
+class BulbOriginMark : public QObject {
+public:
+    explicit BulbOriginMark(QAbstractButton *control) : QObject(control)
+    {
+        control->installEventFilter(this);
+        connect(control, &QAbstractButton::pressed, this, [control] { DownloadBulbNotification::captureOrigin(control); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            DownloadBulbNotification::captureOrigin(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+}
+
+void DownloadBulbNotification::markOrigin(QAbstractButton *control) { new BulbOriginMark(control); }
 
 std::optional<QPointF> DownloadBulbNotification::lastOrigin() { return bulbOrigin(); }
 

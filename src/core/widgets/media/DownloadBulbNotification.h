@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QVariantAnimation;
 
 namespace zel {
@@ -34,9 +35,11 @@ public:
     static qreal scaleAt(qreal t);
     static qreal opacityAt(qreal t);
 
-    // Download controls call this when tapped: the centre of `control` becomes the
-    // origin of the next bulb.
+    // The centre of `control` becomes the origin of the next bulb.
     static void captureOrigin(const QWidget *control);
+    // Makes a download control the origin of the next bulb whenever it is pressed, by
+    // pointer or keys, before it acts on the press.
+    static void markOrigin(QAbstractButton *control);
     static std::optional<QPointF> lastOrigin();
     // After a download has started: flies a bulb from the last origin (consuming it)
     // to the downloads button. Nothing when there is no origin, no button showing (the
@@ -48,6 +51,8 @@ public:
     static void setTargetLocator(TargetLocator locator);
 
     QVariantAnimation *animation() const { return m_animation; }
+    // Where the flight starts (global).
+    QPointF origin() const { return m_from; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

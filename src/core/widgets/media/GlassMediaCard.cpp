@@ -7,6 +7,7 @@
 #include "core/l10n/NumberFormatting.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
+#include "DownloadBulbNotification.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
@@ -135,14 +136,16 @@ void GlassMediaCard::buildQuickActions()
         button->setOnPressed(std::move(action));
         button->setFixedSize(Tokens::quickCell, Tokens::quickCell);
         row->addWidget(button);
+        return button;
     };
     if (m_actions.onPlay)
         addAction(GlassGlyph::play, l10n.mediaCardPlaySemantic(m_item.title()), m_actions.onPlay, "card-play");
     if (m_actions.onPlay && m_actions.onQuickDownload)
         row->addWidget(new Divider(group), 0, Qt::AlignVCenter);
     if (m_actions.onQuickDownload)
-        addAction(GlassGlyph::download, l10n.mediaCardQuickDownloadSemantic(m_item.title()), m_actions.onQuickDownload,
-                  "card-quick-download");
+        DownloadBulbNotification::markOrigin(addAction(GlassGlyph::download,
+                                                       l10n.mediaCardQuickDownloadSemantic(m_item.title()),
+                                                       m_actions.onQuickDownload, "card-quick-download"));
     m_quickActions = group;
 }
 

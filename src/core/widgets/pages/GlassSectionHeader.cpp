@@ -1,7 +1,8 @@
 #include "GlassSectionHeader.h"
 
+#include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppChip.h"
-#include "core/widgets/media/DownloadBulbNotification.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 
 #include <QHBoxLayout>
@@ -24,11 +25,10 @@ GlassSectionHeader::GlassSectionHeader(const QString &title, const QString &acti
     layout->addWidget(m_title, 1);
     if (!actionLabel.isEmpty() && onAction) {
         m_action = new AppChip(actionLabel, this);
-        // A header action may start downloads: its place is where their bulb sets off.
-        m_action->setOnPressed([action = m_action, onAction = std::move(onAction)] {
-            DownloadBulbNotification::captureOrigin(action);
-            onAction();
-        });
+        // Every rail has one: it is read with the rail's title.
+        if (!title.isEmpty())
+            m_action->setAccessibleName(appLocalizations().sectionActionName(actionLabel, title));
+        m_action->setOnPressed(std::move(onAction));
         if (role == SectionHeaderActionRole::link)
             m_action->setTrailingGlyph(GlassGlyph::chevronForward);
         m_action->setDestructive(role == SectionHeaderActionRole::destructive);

@@ -338,7 +338,7 @@ QCoro::Task<void> AccountEditScreen::save()
     if (!saved || !self)
         co_return;
     GlassToast::show(self, appLocalizations().accountEditSaved, {.kind = GlassToastKind::success});
-    goOrReplace(QStringLiteral("/auth"));
+    leaveForm(QStringLiteral("/auth"));
 }
 
 QCoro::Task<void> AccountEditScreen::openPicker()

@@ -1,5 +1,6 @@
 #include "PlaybackProfileScreen.h"
 
+#include "core/activity/AppActivity.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -19,7 +20,6 @@
 #include "platform/router/Router.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -62,7 +62,7 @@ PlaybackProfileScreen::PlaybackProfileScreen(QString id, QWidget *parent)
     layout->addWidget(new RoutePageFrame(page));
     show(Status::loading);
     // Once the page stands in its window: the exit PIN's sheet opens over that window.
-    QTimer::singleShot(0, this, [this] { startReportingFailure(resolve(), QStringLiteral("profile page")); });
+    AppActivity::queue(this, [this] { startReportingFailure(resolve(), QStringLiteral("profile page")); });
 }
 
 QCoro::Task<void> PlaybackProfileScreen::resolve()

@@ -1,6 +1,7 @@
 #include "ProfileEditorScreen.h"
 
 #include "core/data/ActiveProfile.h"
+#include "core/focus/FocusHandover.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/network/ApiException.h"
@@ -67,7 +68,7 @@ ProfileEditorScreen::ProfileEditorScreen(std::optional<QString> id, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CappedPageScaffold(editorTitle(m_id.has_value()), body,
-                                             [] { goOrReplace(QStringLiteral("/profiles")); }));
+                                             [] { leaveForm(QStringLiteral("/profiles")); }));
     rebuild();
     startReportingFailure(bootstrap(), QStringLiteral("profile editor"));
 }
@@ -106,6 +107,8 @@ QCoro::Task<void> ProfileEditorScreen::bootstrap()
 
 void ProfileEditorScreen::rebuild()
 {
+    // A toggle or a PIN set redraws the form: the user stays on the control they were on.
+    const FocusHandover keepFocus(this);
     const AppLocalizations &l10n = appLocalizations();
     if (m_content) {
         m_body->removeWidget(m_content);
@@ -124,7 +127,7 @@ void ProfileEditorScreen::rebuild()
         m_content = new ProfileMessageState(
             GlassGlyph::person, m_status == Status::notFound ? QString(l10n.profileUnknown) : QString(l10n.profilesLoadFailed),
             m_status == Status::notFound ? QString(l10n.profileDoesNotExist) : QString(), l10n.profileEditorManage,
-            [] { goOrReplace(QStringLiteral("/profiles")); });
+            [] { leaveForm(QStringLiteral("/profiles")); });
         break;
     case Status::ready:
         m_content = form();
@@ -249,8 +252,6 @@ void ProfileEditorScreen::setLevel(const QString &level)
 {
     m_level = level;
     rebuild();
-    if (auto *chip = findChild<QWidget *>(QStringLiteral("profile-level-") + level))
-        chip->setFocus(Qt::OtherFocusReason);
 }
 
 bool ProfileEditorScreen::validate()
@@ -303,7 +304,7 @@ QCoro::Task<void> ProfileEditorScreen::save()
         co_return;
     }
     if (self)
-        goOrReplace(QStringLiteral("/profiles"));
+        leaveForm(QStringLiteral("/profiles"));
 }
 
 QCoro::Task<void> ProfileEditorScreen::confirmDelete()
@@ -395,7 +396,7 @@ QCoro::Task<void> ProfileEditorScreen::remove()
         co_await std::move(activating);
     }
     if (self)
-        goOrReplace(QStringLiteral("/profiles"));
+        leaveForm(QStringLiteral("/profiles"));
 }
 
 QCoro::Task<void> ProfileEditorScreen::setOrChangePin()

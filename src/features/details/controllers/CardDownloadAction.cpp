@@ -77,7 +77,6 @@ std::optional<DownloadAction> cardDownloadAction(QWidget *context, const MediaIt
             return;
         if (cardItemAlreadyDownloading(item))
             return;
-        DownloadBulbNotification::captureOrigin(target);
         startReportingFailure(runCardDownload(target, item), QStringLiteral("card download"));
     });
 }

@@ -1,6 +1,6 @@
 #include "DetailRepository.h"
 
-#include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "core/data/DemoCatalog.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/OfflineMiss.h"
@@ -86,7 +86,7 @@ QList<MediaItem> samplePeers(const MediaItem &item)
 // Peers of the same genre first, then the others.
 QCoro::Task<QList<MediaItem>> sampleRelatedItems(MediaItem item, qsizetype limit)
 {
-    co_await delay(DetailRepository::kSampleLatency);
+    co_await AppActivity::sampleRoundTrip(DetailRepository::kSampleLatency);
     QList<MediaItem> peers = samplePeers(item);
     std::stable_partition(peers.begin(), peers.end(),
                           [&item](const MediaItem &peer) { return item.genre() && peer.genre() == item.genre(); });
@@ -118,7 +118,7 @@ QCoro::Task<QList<MediaItem>> sampleListOrEmpty(QString key, Load load)
 QCoro::Task<AlbumBundle> DetailRepository::fetchAlbumBundle(QString id) const
 {
     return sampleCachedRead<AlbumBundle>(QStringLiteral("album:") + id, [id]() -> QCoro::Task<AlbumBundle> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         MediaItem album = sampleTitle(id, MediaKind::album);
         const auto detail = demoAlbumDetails().constFind(id);
         QList<MediaItem> tracks = detail == demoAlbumDetails().cend() ? QList<MediaItem>() : sampleItemsByIds(detail->trackIds());
@@ -135,7 +135,7 @@ std::optional<AlbumBundle> DetailRepository::peekAlbumBundle(const QString &id) 
 QCoro::Task<TrackBundle> DetailRepository::fetchTrackBundle(QString id) const
 {
     return sampleCachedRead<TrackBundle>(QStringLiteral("track:") + id, [id]() -> QCoro::Task<TrackBundle> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         TrackBundle bundle{sampleTitle(id, MediaKind::song), {}, {}, {}, std::nullopt};
         if (const std::optional<QString> artistId = bundle.song.artistId()) {
             bundle.artist = sampleItem(artistId);
@@ -157,7 +157,7 @@ std::optional<TrackBundle> DetailRepository::peekTrackBundle(const QString &id) 
 QCoro::Task<QList<MediaItem>> DetailRepository::fetchAlbumTracklistForTrack(QString albumId) const
 {
     return sampleListOrEmpty(QStringLiteral("trackAlbumTracklist:") + albumId, [albumId]() -> QCoro::Task<QList<MediaItem>> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         const auto detail = demoAlbumDetails().constFind(albumId);
         co_return detail == demoAlbumDetails().cend() ? QList<MediaItem>() : sampleItemsByIds(detail->trackIds());
     });
@@ -171,7 +171,7 @@ std::optional<QList<MediaItem>> DetailRepository::peekAlbumTracklistForTrack(con
 QCoro::Task<ArtistBundle> DetailRepository::fetchArtistBundle(QString id) const
 {
     return sampleCachedRead<ArtistBundle>(QStringLiteral("artist:") + id, [id]() -> QCoro::Task<ArtistBundle> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         ArtistBundle bundle{sampleTitle(id, MediaKind::artist), std::nullopt, {}, {}, {}};
         if (const auto profile = demoArtistProfiles().constFind(id); profile != demoArtistProfiles().cend()) {
             bundle.profile = *profile;
@@ -190,7 +190,7 @@ std::optional<ArtistBundle> DetailRepository::peekArtistBundle(const QString &id
 QCoro::Task<SeriesBundle> DetailRepository::fetchSeriesBundle(QString id) const
 {
     return sampleCachedRead<SeriesBundle>(QStringLiteral("series:") + id, [id]() -> QCoro::Task<SeriesBundle> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         MediaItem series = sampleTitle(id, MediaKind::series);
         const auto detail = demoSeriesDetails().constFind(id);
         co_return SeriesBundle{series, detail == demoSeriesDetails().cend() ? QList<Season>() : detail->seasons()};
@@ -205,7 +205,7 @@ std::optional<SeriesBundle> DetailRepository::peekSeriesBundle(const QString &id
 QCoro::Task<MediaItem> DetailRepository::fetchMovie(QString id) const
 {
     return sampleCachedRead<MediaItem>(QStringLiteral("movie:") + id, [id]() -> QCoro::Task<MediaItem> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         co_return sampleTitle(id, MediaKind::movie);
     });
 }
@@ -218,7 +218,7 @@ std::optional<MediaItem> DetailRepository::peekMovie(const QString &id) const
 QCoro::Task<PodcastBundle> DetailRepository::fetchPodcastBundle(QString id) const
 {
     return sampleCachedRead<PodcastBundle>(QStringLiteral("podcast:") + id, [id]() -> QCoro::Task<PodcastBundle> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         MediaItem podcast = sampleTitle(id, MediaKind::podcast);
         QCoro::Task<QList<MediaItem>> related = sampleRelatedItems(podcast, kSampleRelatedPodcasts);
         QList<MediaItem> relatedPodcasts = co_await std::move(related);
@@ -234,7 +234,7 @@ std::optional<PodcastBundle> DetailRepository::peekPodcastBundle(const QString &
 QCoro::Task<QList<MediaItem>> DetailRepository::fetchAudioRelated(MediaItem item) const
 {
     return sampleListOrEmpty(QStringLiteral("audioRelated:") + item.id(), [item]() -> QCoro::Task<QList<MediaItem>> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         QList<MediaItem> peers = samplePeers(item);
         QList<MediaItem> related;
         for (const MediaItem &peer : std::as_const(peers)) {
@@ -257,7 +257,7 @@ std::optional<QList<MediaItem>> DetailRepository::peekAudioRelated(const QString
 QCoro::Task<QList<MediaItem>> DetailRepository::fetchAudioFansAlsoLike(MediaItem item) const
 {
     return sampleListOrEmpty(QStringLiteral("audioFansAlsoLike:") + item.id(), [item]() -> QCoro::Task<QList<MediaItem>> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         if (!item.genre())
             co_return QList<MediaItem>();
         co_return sampleFirstMatching(samplePeers(item), kSampleAudioRelated, [&item](const MediaItem &peer) {
@@ -274,7 +274,7 @@ std::optional<QList<MediaItem>> DetailRepository::peekAudioFansAlsoLike(const QS
 QCoro::Task<QList<MediaItem>> DetailRepository::fetchVideoRelated(MediaItem item) const
 {
     return sampleListOrEmpty(QStringLiteral("videoRelated:") + item.id(), [item]() -> QCoro::Task<QList<MediaItem>> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         QCoro::Task<QList<MediaItem>> related = sampleRelatedItems(item, kSampleVideoRelated);
         co_return co_await std::move(related);
     });
@@ -288,7 +288,7 @@ std::optional<QList<MediaItem>> DetailRepository::peekVideoRelated(const QString
 QCoro::Task<QList<MediaItem>> DetailRepository::fetchRelatedArtists(MediaItem artist) const
 {
     return sampleListOrEmpty(QStringLiteral("artistRelated:") + artist.id(), [artist]() -> QCoro::Task<QList<MediaItem>> {
-        co_await delay(kSampleLatency);
+        co_await AppActivity::sampleRoundTrip(kSampleLatency);
         QList<MediaItem> artists = sampleFirstMatching(allCatalogItems(), allCatalogItems().size(), [&artist](const MediaItem &item) {
             return item.kind() == MediaKind::artist && item.id() != artist.id();
         });
@@ -311,7 +311,7 @@ std::optional<QList<MediaItem>> DetailRepository::peekRelatedArtists(const QStri
 QCoro::Task<ArtistCatalogPage> DetailRepository::fetchArtistCatalog(QString artistId, int page, int pageSize,
                                                                      ArtistCatalogSort sort, ArtistCatalogType type) const
 {
-    co_await delay(kSampleLatency);
+    co_await AppActivity::sampleRoundTrip(kSampleLatency);
     co_return pageArtistCatalog(sampleArtistCatalogue(artistId), page, pageSize, sort, type);
 }
 

@@ -4,6 +4,8 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "DetailPageSupport.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/controllers/AlbumDetailController.h"
@@ -162,6 +164,9 @@ QWidget *AlbumDetailScreen::buildContent()
                                                ? std::function<void()>()
                                                : [self] { self->downloadAllTracks(); },
                                            SectionHeaderActionRole::action);
+        // "Download all" is where the album's bulb sets off.
+        if (AppChip *downloadAll = tracklist->findChild<GlassSectionHeader *>()->actionChip())
+            DownloadBulbNotification::markOrigin(downloadAll);
         QWidget *artistBlock =
             artist ? artistLinkSection(*artist, QStringLiteral("detail:album:") + id + QStringLiteral(":artist")) : nullptr;
         DetailBody result;

@@ -11,6 +11,7 @@
 #include "core/widgets/LongPress.h"
 #include "DetailLayout.h"
 #include "DisabledDownloadButton.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassMenu.h"
 
@@ -78,16 +79,17 @@ DetailActionBar::DetailActionBar(Options options, QWidget *parent)
     if (m_options.downloadsUnavailable)
         addControl(QStringLiteral("download"), new DisabledDownloadButton(this));
     else if (m_options.onDownload)
-        addIconButton(QStringLiteral("download"), GlassGlyph::download, l10n.detailDownload, m_options.onDownload,
-                      m_options.onDownloadLongPress);
+        DownloadBulbNotification::markOrigin(addIconButton(QStringLiteral("download"), GlassGlyph::download,
+                                                           l10n.detailDownload, m_options.onDownload,
+                                                           m_options.onDownloadLongPress));
     if (!m_options.menu.isEmpty())
         addIconButton(QStringLiteral("more"), GlassGlyph::more, l10n.detailMoreActions, [this] { openMenu(); });
     row->addStretch(1);
     SectionFocusScope::attach(this, m_options.sectionId);
 }
 
-void DetailActionBar::addIconButton(const QString &id, GlassGlyph glyph, const QString &tooltip,
-                                    std::function<void()> onPressed, std::function<void()> onLongPress)
+AppIconButton *DetailActionBar::addIconButton(const QString &id, GlassGlyph glyph, const QString &tooltip,
+                                             std::function<void()> onPressed, std::function<void()> onLongPress)
 {
     auto *button = new AppIconButton(glyph, tooltip, this);
     if (onPressed)
@@ -96,6 +98,7 @@ void DetailActionBar::addIconButton(const QString &id, GlassGlyph glyph, const Q
         button->setEnabled(false);
     LongPress::attach(button, std::move(onLongPress));
     addControl(id, button);
+    return button;
 }
 
 void DetailActionBar::addControl(const QString &id, AppIconButton *button)

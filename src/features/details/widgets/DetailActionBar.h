@@ -62,8 +62,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void addIconButton(const QString &id, GlassGlyph glyph, const QString &tooltip, std::function<void()> onPressed,
-                       std::function<void()> onLongPress = nullptr);
+    AppIconButton *addIconButton(const QString &id, GlassGlyph glyph, const QString &tooltip,
+                                 std::function<void()> onPressed, std::function<void()> onLongPress = nullptr);
     void addControl(const QString &id, AppIconButton *button);
     void openMenu();
 

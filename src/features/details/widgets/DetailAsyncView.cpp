@@ -1,5 +1,6 @@
 #include "DetailAsyncView.h"
 
+#include "core/activity/AppActivity.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -11,7 +12,6 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -62,7 +62,7 @@ void DetailAsyncView::rebuild()
     m_layout->addWidget(next);
     if (QScrollArea *scroll = detailScrollIn(next); scroll && offset) {
         QPointer<QScrollArea> target(scroll);
-        QTimer::singleShot(0, scroll, [target, offset] {
+        AppActivity::queue(scroll, [target, offset] {
             if (target)
                 target->verticalScrollBar()->setValue(*offset);
         });

@@ -8,6 +8,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "features/details/actions/DetailDownloads.h"
 #include "features/details/controllers/MediaPlayActions.h"
@@ -191,6 +192,8 @@ QWidget *buildMediaPreview(const MediaItem &item, bool withPlay, bool withDownlo
         button->setExpand(true);
         // The sheet closes first; the caller runs the action once it has gone.
         button->setOnPressed([button, choice] { GlassOverlayEntry::closeEnclosing(button, int(choice)); });
+        if (choice == PreviewChoice::download)
+            DownloadBulbNotification::markOrigin(button);
         column->addWidget(button);
     };
     if (withPlay)

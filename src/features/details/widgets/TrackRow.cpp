@@ -1,5 +1,6 @@
 #include "TrackRow.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/buttons/Badges.h"
 #include "core/widgets/LongPress.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "features/details/data/DetailFormatters.h"
 #include "features/details/widgets/DisabledDownloadButton.h"
 #include "l10n/AppLocalizations.h"
@@ -39,6 +41,7 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
 {
     const AppLocalizations &l10n = appLocalizations();
     setObjectName(QStringLiteral("track-row:") + track.id());
+    FocusTree::markRow(this);
     setRadius(TrackRowTokens::radius);
     const QString number = localizeDigits(QString::number(options.index + 1), l10n);
     setSemanticLabel(l10n.detailTrackSemantic(number, track.title()));
@@ -94,6 +97,7 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
             download = smallPlainButton(GlassGlyph::download, l10n.detailDownloadItem(track.title()), options.onDownload,
                                         content);
             LongPress::attach(download, options.onDownloadLongPress);
+            DownloadBulbNotification::markOrigin(download);
         }
         download->setObjectName(QStringLiteral("track-row-download:") + track.id());
         row->addWidget(download);

@@ -11,6 +11,9 @@
 #include "DisabledDownloadButton.h"
 #include "core/widgets/LongPress.h"
 #include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
+#include "core/widgets/media/ResumeFractionBar.h"
+#include "core/widgets/media/TrailerBadges.h"
 #include "features/details/data/DetailFormatters.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"
@@ -20,44 +23,59 @@
 #include "VideoTitles.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace zel {
 namespace {
 
-// A thin rounded bar filled to a fraction (0…1).
-class WatchedFractionBar : public QWidget {
+// Artwork with the play sign in its middle and, when given, a duration badge in its
+// bottom right corner (trailers) or a watched-fraction bar along its bottom edge
+// (episodes). It takes no clicks: they reach the tile around it.
+class PlayableArtwork : public QWidget {
 public:
-    WatchedFractionBar(double fraction, qreal trackAlpha, QWidget *parent)
-        : QWidget(parent), m_fraction(std::clamp(fraction, 0.0, 1.0)), m_trackAlpha(trackAlpha)
+    PlayableArtwork(ArtworkImage *art, QWidget *parent) : QWidget(parent), m_art(art)
     {
-        setFixedHeight(VideoDetailTokens::barHeight);
+        art->setParent(this);
+        m_play = new TrailerPlayOverlay(this);
+    }
+
+    void setBadge(TrailerDurationBadge *badge)
+    {
+        badge->setParent(this);
+        m_badge = badge;
+        place();
+    }
+    void setBar(ResumeFractionBar *bar)
+    {
+        bar->setParent(this);
+        m_bar = bar;
+        place();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const GlassTheme theme = GlassTheme::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const qreal radius = height() / 2.0;
-        painter.setBrush(GlassTheme::withAlpha(theme.onSurface, m_trackAlpha));
-        painter.drawRoundedRect(rect(), radius, radius);
-        QRectF filled(rect());
-        filled.setWidth(filled.width() * m_fraction);
-        if (layoutDirection() == Qt::RightToLeft)
-            filled.moveRight(width());
-        painter.setBrush(theme.accent);
-        painter.drawRoundedRect(filled, radius, radius);
-    }
+    void resizeEvent(QResizeEvent *) override { place(); }
 
 private:
-    double m_fraction;
-    qreal m_trackAlpha;
+    void place()
+    {
+        m_art->setGeometry(rect());
+        const QSize play = m_play->sizeHint();
+        m_play->setGeometry(QRect(QPoint(), play).translated(rect().center() - QRect(QPoint(), play).center()));
+        if (m_badge) {
+            const QSize badge = m_badge->sizeHint();
+            const int inset = VideoDetailTokens::badgeInset;
+            m_badge->setGeometry(width() - inset - badge.width(), height() - inset - badge.height(), badge.width(),
+                                 badge.height());
+        }
+        if (m_bar)
+            m_bar->setGeometry(0, height() - m_bar->height(), width(), m_bar->height());
+    }
+
+    ArtworkImage *m_art;
+    TrailerPlayOverlay *m_play;
+    TrailerDurationBadge *m_badge = nullptr;
+    ResumeFractionBar *m_bar = nullptr;
 };
 
 GlassLabel *faintLabel(const QString &text, qreal alpha, QWidget *parent)
@@ -97,7 +115,9 @@ ContinueBanner::ContinueBanner(qint64 artSeed, const QString &title, const QStri
     texts->addWidget(new GlassLabel(title, Tokens::titleSize, QFont::DemiBold, surface));
     texts->addWidget(faintLabel(subtitle, Tokens::faintAlpha, surface));
     texts->addSpacing(6);
-    texts->addWidget(new WatchedFractionBar(progress, 0.12, surface));
+    texts->addWidget(new ResumeFractionBar(
+        progress, [](const GlassTheme &theme) { return GlassTheme::withAlpha(theme.onSurface, Tokens::bannerTrackAlpha); },
+        Tokens::barHeight, Tokens::barHeight / 2.0, surface));
     row->addLayout(texts, 1);
     row->addWidget(new GlassGlyphView(GlassGlyph::play, 16, [](const GlassTheme &theme) { return theme.onSurface; },
                                       surface));
@@ -128,14 +148,16 @@ EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *paren
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, Tokens::episodeVertical, 0, Tokens::episodeVertical);
     row->setSpacing(Tokens::gap);
-    auto *thumbColumn = new QVBoxLayout;
-    thumbColumn->setSpacing(0);
-    thumbColumn->addWidget(seedArtwork(episode.artworkUrl(), options.artSeed, Tokens::episodeThumb, Tokens::thumbRadius,
-                                       content));
+    auto *thumb = new PlayableArtwork(
+        seedArtwork(episode.artworkUrl(), options.artSeed, Tokens::episodeThumb, Tokens::thumbRadius, nullptr), content);
+    thumb->setObjectName(QStringLiteral("episode-thumbnail"));
+    thumb->setFixedSize(Tokens::episodeThumb);
     if (options.progress > 0)
-        thumbColumn->addWidget(new WatchedFractionBar(options.progress, 0.38, content));
-    thumbColumn->addStretch(1);
-    row->addLayout(thumbColumn);
+        thumb->setBar(new ResumeFractionBar(options.progress,
+                                            [](const GlassTheme &) { return QColor::fromRgbF(0, 0, 0, Tokens::thumbTrackAlpha); },
+                                            Tokens::barHeight, Tokens::thumbRadius, nullptr,
+                                            ResumeFractionBar::Corners::bottom));
+    row->addWidget(thumb, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new GlassLabel(shown, Tokens::titleSize, QFont::DemiBold, content);
@@ -157,6 +179,7 @@ EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *paren
             download = new AppIconButton(GlassGlyph::download, l10n.detailDownloadEpisode(number), content);
             download->setOnPressed(options.onDownload);
             LongPress::attach(download, options.onDownloadLongPress);
+            DownloadBulbNotification::markOrigin(download);
         }
         download->setObjectName(QStringLiteral("episode-download:") + episode.id());
         download->setStyle(AppIconButtonStyle::plain);
@@ -176,9 +199,12 @@ TrailerTile::TrailerTile(qint64 artSeed, const QString &durationLabel, std::func
     setSemanticLabel(durationLabel.isEmpty() ? l10n.detailPlayTrailer.toString()
                                              : l10n.detailPlayTrailer + l10n.detailListSeparator + durationLabel);
     setOnActivate(std::move(onTap));
-    auto *art = new ArtworkImage(this);
-    art->setSource(std::nullopt, artSeed, MediaShape::square, GlassGlyph::play, 16);
-    setChild(art);
+    auto *art = new ArtworkImage;
+    art->setSource(std::nullopt, artSeed, MediaShape::square, GlassGlyph::play, VideoDetailTokens::trailerRadius);
+    auto *box = new PlayableArtwork(art, this);
+    if (!durationLabel.isEmpty())
+        box->setBadge(new TrailerDurationBadge(durationLabel));
+    setChild(box);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(180);
 }

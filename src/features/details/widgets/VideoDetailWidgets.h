@@ -25,6 +25,10 @@ struct VideoDetailTokens {
     static constexpr qreal faintAlpha = 0.54;
     static constexpr qreal lineAlpha = 0.6;
     static constexpr int barHeight = 4;
+    static constexpr qreal bannerTrackAlpha = 0.12;
+    static constexpr qreal thumbTrackAlpha = 0.38;
+    static constexpr qreal trailerRadius = 16;
+    static constexpr int badgeInset = 10;
     static constexpr int chipGap = 8;
     static constexpr int episodeVertical = 8;
 };
@@ -38,8 +42,9 @@ public:
                    std::function<void()> onTap, QWidget *parent = nullptr);
 };
 
-// One episode of the selected season: thumbnail with progress, the display title, the
-// duration and the series line, then the download button when offered.
+// One episode of the selected season: the thumbnail with the play sign and, once
+// started, the watched fraction along its bottom edge; the display title, the duration
+// and the series line, then the download button when offered.
 class EpisodeTile : public MediaFocusable {
     Q_OBJECT
 public:
@@ -58,7 +63,8 @@ public:
     EpisodeTile(const Episode &episode, Options options, QWidget *parent = nullptr);
 };
 
-// A 16:9 tile that plays the trailer.
+// A 16:9 tile that plays the trailer: the artwork with the play sign, and the
+// trailer's length in its corner when known.
 class TrailerTile : public MediaFocusable {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassToast.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -55,6 +56,16 @@ DevicesScreen::DevicesScreen(std::optional<QString> from, QWidget *parent)
     layout->addWidget(new CappedPageScaffold(l10n.devicesTitle, body, [fallback] { appBack(fallback); }));
     connect(m_controller, &ChangeNotifier::changed, this, &DevicesScreen::rebuild);
     rebuild();
+}
+
+GlassGlyph DevicesScreen::deviceGlyph(const std::optional<QString> &platform)
+{
+    static const QHash<QString, GlassGlyph> glyphs{
+        {QStringLiteral("ios"), GlassGlyph::phoneNotched}, {QStringLiteral("android"), GlassGlyph::phone},
+        {QStringLiteral("macos"), GlassGlyph::laptop},     {QStringLiteral("windows"), GlassGlyph::desktop},
+        {QStringLiteral("linux"), GlassGlyph::terminal},   {QStringLiteral("web"), GlassGlyph::globe},
+    };
+    return platform ? glyphs.value(*platform, GlassGlyph::devices) : GlassGlyph::devices;
 }
 
 QString DevicesScreen::deviceSubtitle(const UserDevice &device)
@@ -124,8 +135,7 @@ QWidget *DevicesScreen::deviceTile(const UserDevice &device)
     auto *tile = new GlassListTile(name);
     tile->setObjectName(QStringLiteral("device-") + device.deviceId);
     tile->setFocusPolicy(Qt::NoFocus);
-    // The kit has no per-platform device icons yet: every device gets the generic one.
-    tile->setLeadingGlyph(GlassGlyph::views);
+    tile->setLeadingGlyph(deviceGlyph(device.platform));
     tile->setSubtitle(deviceSubtitle(device));
     if (device.isCurrent) {
         auto *current = new GlassLabel(l10n.devicesThisDevice, DevicesScreenTokens::currentLabelSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/devices/data/UserDevice.h"
+#include "platform/glass/GlassGlyph.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -20,6 +21,9 @@ public:
     explicit DevicesScreen(std::optional<QString> from = std::nullopt, QWidget *parent = nullptr);
 
     DevicesController *controller() const { return m_controller; }
+    // The icon of a device's platform: its own for "ios", "android", "macos",
+    // "windows", "linux" and "web", a generic one for any other or none.
+    static GlassGlyph deviceGlyph(const std::optional<QString> &platform);
     // The tile's subtitle: platform, address and last-active date, as far as known.
     static QString deviceSubtitle(const UserDevice &device);
 

@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/network/ApiException.h"
 #include "features/auth/data/ContentRestriction.h"
@@ -109,13 +110,10 @@ void ExploreResultsController::hydrate(const ExploreResultsFilter &filter)
         ExploreResultsFilter tracks = filter;
         tracks.tab = QStringLiteral("tracks");
         tracks.tabExplicit = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, location = tracks.toLocation()] {
-                if (!m_disposed)
-                    m_navigate(location, true);
-            },
-            Qt::QueuedConnection);
+        AppActivity::queue(this, [this, location = tracks.toLocation()] {
+            if (!m_disposed)
+                m_navigate(location, true);
+        });
         return;
     }
     if (m_hydrated && filter == m_filter)
@@ -208,15 +206,12 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
 {
     const int page = filter.page;
     if (page > kPageCap) {
-        QMetaObject::invokeMethod(
-            self,
-            [self, generation, filter]() mutable {
-                if (!self || !self->isCurrent(generation))
-                    return;
-                filter.page = kPageCap;
-                self->m_navigate(filter.toLocation(), true);
-            },
-            Qt::QueuedConnection);
+        AppActivity::queue(self, [self, generation, filter]() mutable {
+            if (!self || !self->isCurrent(generation))
+                return;
+            filter.page = kPageCap;
+            self->m_navigate(filter.toLocation(), true);
+        });
         co_return;
     }
     std::optional<SearchResultsPage> result;

@@ -1,6 +1,6 @@
 #include "ExploreRepository.h"
 
-#include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "BuiltInExploreCatalogue.h"
 #include "core/cache/AppCache.h"
 #include "core/data/DemoCatalog.h"
@@ -71,7 +71,7 @@ QList<Rail> builtInRails(bool signedIn)
 
 QCoro::Task<std::any> loadBuiltInRails(bool signedIn)
 {
-    QCoro::Task<void> wait = delay(built_in_explore::kLatency);
+    QCoro::Task<void> wait = AppActivity::sampleRoundTrip(built_in_explore::kLatency);
     co_await std::move(wait);
     co_return std::any(builtInRails(signedIn));
 }

@@ -1,6 +1,6 @@
 #include "SearchResultsRepository.h"
 
-#include "base/Clock.h"
+#include "core/activity/AppActivity.h"
 #include "BuiltInExploreCatalogue.h"
 #include "core/data/DemoCatalog.h"
 #include "core/network/ApiClient.h"
@@ -108,7 +108,7 @@ SearchResultsPage searchBuiltInCatalogue(const ExploreResultsFilter &filter, int
 
 QCoro::Task<SearchResultsPage> SearchResultsRepository::search(ExploreResultsFilter filter, int page, int pageSize) const
 {
-    QCoro::Task<void> wait = delay(built_in_explore::kLatency);
+    QCoro::Task<void> wait = AppActivity::sampleRoundTrip(built_in_explore::kLatency);
     co_await std::move(wait);
     co_return searchBuiltInCatalogue(filter, page, pageSize);
 }

@@ -1,6 +1,8 @@
 #include "ExploreScreen.h"
 
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusHandover.h"
+#include "core/focus/FocusTree.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -50,6 +52,7 @@
 #include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -168,6 +171,7 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
         searchResultsRepositoryOrBuiltIn(), {}, this);
     connect(m_results, &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
     connect(&appSettings(), &ChangeNotifier::changed, this, &ExploreScreen::rebuild);
+    FocusHandover::takeForPage(this);
     m_results->hydrate(m_filter);
     rebuild();
     DpadInitialFocus::attach(this);
@@ -217,6 +221,8 @@ QWidget *ExploreScreen::buildTabRow()
 
 void ExploreScreen::rebuild()
 {
+    // New results redraw the tabs, the toolbar and the body: the focus stays on its control.
+    const FocusHandover keepFocus(this);
     exploreSwap(m_tabSlot, m_tabRow, buildTabRow());
     exploreSwap(m_toolbarSlot, m_toolbar, buildToolbar());
     QWidget *next = isLanding() ? buildLanding() : isYouSearch() ? buildYouSearch() : buildResults();
@@ -531,6 +537,9 @@ void ExploreScreen::openItem(const MediaItem &item)
 
 void ExploreScreen::navigate(const QString &location, bool replace)
 {
+    // A tab or an order chosen on the header keeps the focus in the page it opens.
+    const QWidget *focused = QApplication::focusWidget();
+    FocusHandover::noteForNextPage(m_toolbar && FocusTree::isInside(focused, m_toolbar) ? m_toolbar : m_tabRow);
     if (replace)
         appReplace(location);
     else if (Router *router = appHistory().router())

@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/l10n/NumberFormatting.h"
@@ -369,6 +370,8 @@ QWidget *ExploreFilterSheet::buildYearSection(const SearchFacet &facet)
     column->addWidget(section.text);
     section.slider = new GlassRangeSlider(box);
     section.slider->setObjectName(QStringLiteral("explore-year-slider"));
+    // It spans the sheet: Up and Down from anything above or below stop on it.
+    FocusTree::markWide(section.slider);
     section.slider->setLabel(l10n.exploreYear);
     section.slider->setInactiveAlpha(SheetTokens::inactiveTrackAlpha);
     section.slider->setRange(section.min, section.max);
@@ -407,6 +410,7 @@ QWidget *ExploreFilterSheet::buildRatingSection(const SearchFacet &facet)
     column->addWidget(section.text);
     section.slider = new GlassRangeSlider(box);
     section.slider->setObjectName(QStringLiteral("explore-rating-slider"));
+    FocusTree::markWide(section.slider);
     section.slider->setLabel(appLocalizations().exploreRating);
     section.slider->setInactiveAlpha(SheetTokens::inactiveTrackAlpha);
     section.slider->setRange(section.min, section.max);

@@ -1,11 +1,13 @@
 #include "ExploreSongRow.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/models/MediaItem.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/DownloadBulbNotification.h"
 #include "core/widgets/media/GlassMediaCard.h"
 #include "features/details/data/DetailFormatters.h"
 #include "l10n/AppLocalizations.h"
@@ -43,6 +45,7 @@ ExploreSongRow::ExploreSongRow(const MediaItem &item, Options options, QWidget *
     const AppLocalizations &l10n = appLocalizations();
     const QString subtitle = localizeSubtitleDigits(item.subtitle(), item.kind(), l10n);
     setRadius(SongRowTokens::radius);
+    FocusTree::markRow(this);
     setSemanticLabel(subtitle.isEmpty() ? item.title() : item.title() + l10n.detailListSeparator + subtitle);
     setOnActivate(std::move(options.onTap));
 
@@ -94,6 +97,7 @@ ExploreSongRow::ExploreSongRow(const MediaItem &item, Options options, QWidget *
         row->addSpacing(SongRowTokens::downloadGap);
         m_download = songRowButton(GlassGlyph::download, l10n.mediaCardQuickDownloadSemantic(item.title()),
                                    std::move(options.onQuickDownload), "explore-row-download");
+        DownloadBulbNotification::markOrigin(m_download);
         row->addWidget(m_download);
     }
     if (options.onPlay) {

@@ -6,6 +6,7 @@
 #include "platform/glass/GlassTheme.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@ SuggestOverlayHost::SuggestOverlayHost(SuggestController &controller, QLineEdit 
     field->installEventFilter(this);
     qApp->installEventFilter(this);
     connect(&m_controller, &ChangeNotifier::changed, this, &SuggestOverlayHost::suggestionsChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
 SuggestOverlayHost::~SuggestOverlayHost()
@@ -110,16 +112,74 @@ void SuggestOverlayHost::place()
 
 void SuggestOverlayHost::select(const SuggestItem &item)
 {
+    // The chosen row goes away with the list: the focus goes back to the field first.
+    m_field->setFocus(Qt::OtherFocusReason);
     const auto onSelect = m_onSelect;
     if (onSelect)
         onSelect(item);
     m_controller.clear();
 }
 
+QList<QWidget *> SuggestOverlayHost::rows() const
+{
+    return m_dropdown ? m_dropdown->findChildren<QWidget *>(Qt::FindDirectChildrenOnly) : QList<QWidget *>();
+}
+
+void SuggestOverlayHost::focusChanged(QWidget *now)
+{
+    // A window that loses the keyboard has no focus widget: the list waits for it.
+    if (m_dropdown && now && now != m_field && !m_dropdown->isAncestorOf(now))
+        hide();
+}
+
+bool SuggestOverlayHost::claimsKey(QWidget *receiver, int key) const
+{
+    if (!m_dropdown || !m_dropdown->isVisible() || receiver != QApplication::focusWidget())
+        return false;
+    if (receiver == m_field)
+        return key == Qt::Key_Down;
+    if (!m_dropdown->isAncestorOf(receiver))
+        return false;
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right
+           || key == Qt::Key_Escape;
+}
+
+bool SuggestOverlayHost::moveByKey(QWidget *receiver, int key)
+{
+    const QList<QWidget *> list = rows();
+    if (list.isEmpty())
+        return false;
+    if (receiver == m_field) {
+        list.first()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const qsizetype at = list.indexOf(receiver);
+    if (key == Qt::Key_Escape || (key == Qt::Key_Up && at <= 0))
+        m_field->setFocus(Qt::OtherFocusReason);
+    else if (key == Qt::Key_Up)
+        list.at(at - 1)->setFocus(Qt::OtherFocusReason);
+    else if (key == Qt::Key_Down && at + 1 < list.size())
+        list.at(at + 1)->setFocus(Qt::OtherFocusReason);
+    // Sideways and past the last row the focus stays in the list.
+    return true;
+}
+
 bool SuggestOverlayHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (key->modifiers() == Qt::NoModifier && claimsKey(receiver, key->key())) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            return moveByKey(receiver, key->key());
+        }
+    }
     if (watched == m_field) {
-        if (event->type() == QEvent::FocusIn && !m_controller.suggestions().isEmpty())
+        // Back from the list the field finds it still open.
+        if (event->type() == QEvent::FocusIn && !m_controller.suggestions().isEmpty() && !m_dropdown)
             show();
         else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
             place();

@@ -25,9 +25,11 @@ struct SuggestOverlayHostTokens {
 
 // Wraps the search field and floats the suggestions under it, as a child of the
 // field's window rather than a pop-up window, so the field keeps the typing. The list
-// shows while the field has focus and suggestions exist; losing focus alone keeps it
-// (Tab may move on), a press outside the field and the list hides it, and so does an
-// empty list.
+// shows while the field has focus and suggestions exist. While it shows it takes the
+// arrows: Down from the field goes into it, Up and Down move along it (Up from the
+// first row back to the field), Return chooses a row and Escape goes back to the
+// field. Focus leaving the field and the list hides it, and so do a press outside
+// them and an empty list.
 class SuggestOverlayHost : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,11 @@ private:
     void hide();
     void place();
     void select(const SuggestItem &item);
+    // The arrow and Escape handling while the list shows; true when the key was used.
+    bool claimsKey(QWidget *receiver, int key) const;
+    bool moveByKey(QWidget *receiver, int key);
+    QList<QWidget *> rows() const;
+    void focusChanged(QWidget *now);
 
     SuggestController &m_controller;
     QLineEdit *m_field;

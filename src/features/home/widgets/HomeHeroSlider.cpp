@@ -1,6 +1,7 @@
 #include "HomeHeroSlider.h"
 
 #include "core/focus/DpadKeys.h"
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/BidiText.h"
 #include "core/widgets/KitSupport.h"
@@ -100,6 +101,9 @@ HomeHeroSlider::HomeHeroSlider(QList<SliderItem> slides, std::function<void(cons
     GlassSemantics::install();
     setObjectName(QStringLiteral("home:hero"));
     setFocusPolicy(Qt::StrongFocus);
+    // It spans the page: Down from the top bar stops on it before the rails below, and
+    // Down from it goes on to the cards under it.
+    FocusTree::markWide(this);
     m_dotsPad = new HeroDotsPad([this] { advance(); }, this);
     m_dots = new GlassPageDots(m_dotsPad);
     m_dots->setCount(count());

@@ -1,5 +1,6 @@
 #include "HomeSkeleton.h"
 
+#include "core/activity/AppActivity.h"
 #include "core/theme/CardMetrics.h"
 #include "platform/glass/GlassTheme.h"
 
@@ -19,6 +20,7 @@ HomeSkeleton::HomeSkeleton(QWidget *parent) : QWidget(parent), m_pulse(new QVari
     m_pulse->setEndValue(1.0);
     m_pulse->setDuration(SkeletonTokens::pulseMs);
     m_pulse->setEasingCurve(QEasingCurve::InOutCubic);
+    AppActivity::watch(m_pulse);
     connect(m_pulse, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_pulse, &QVariantAnimation::finished, this, [this] {
         m_pulse->setDirection(m_pulse->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward

@@ -1,5 +1,6 @@
 #include "LibrarySectionScreen.h"
 
+#include "core/activity/AppActivity.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/MediaFocusable.h"
 #include "core/focus/SectionFocusItem.h"
@@ -37,7 +38,6 @@
 
 #include <QKeyEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -97,7 +97,7 @@ LibrarySectionScreen::LibrarySectionScreen(QString section, LibraryViewOptions o
         connect(&demoPlaylistService(), &ChangeNotifier::changed, this, &LibrarySectionScreen::refresh);
     rebuild();
     // The list loads once the page has shown its first frame.
-    QTimer::singleShot(0, this, [this] {
+    AppActivity::queue(this, [this] {
         startReportingFailure(m_controller->applyCriteria(LibraryCriteria::forSection(m_section)),
                               QStringLiteral("library section load"));
     });

@@ -1,5 +1,6 @@
 #include "LibraryCategoryList.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -91,6 +92,7 @@ GlassListTile *LibraryCategoryList::row(const LibraryCategory &category)
     auto *tile = new GlassListTile(category.label(l10n));
     tile->setObjectName(QStringLiteral("library-category-") + category.id);
     tile->setLeadingGlyph(libraryIcon(category.icon));
+    FocusTree::markRow(tile);
     auto *trailing = new QWidget;
     auto *line = new QHBoxLayout(trailing);
     line->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "DoubleTapSeekIndicator.h"
 
+#include "core/activity/AppActivity.h"
+
 #include <QEasingCurve>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -20,6 +22,7 @@ DoubleTapSeekIndicator::DoubleTapSeekIndicator(bool forward, GlassGlyph glyph, c
     if (reducedMotion)
         return;
     auto *fade = new QVariantAnimation(this);
+    AppActivity::watch(fade);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setDuration(int(IndicatorTokens::fade.count()));

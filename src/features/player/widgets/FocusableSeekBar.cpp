@@ -2,8 +2,11 @@
 
 #include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/DurationFormatting.h"
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerMeasures.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassSlider.h"
 
 #include <QHBoxLayout>
@@ -109,11 +112,31 @@ void FocusableSeekBar::keyPressEvent(QKeyEvent *event)
         return;
     }
     const double step = key == Qt::Key_Right ? stepFraction() : -stepFraction();
-    const double target = std::clamp(shownValue() + step, 0.0, 1.0);
+    seekTo(shownValue() + step);
+    event->accept();
+}
+
+void FocusableSeekBar::seekTo(double value)
+{
+    const double target = std::clamp(value, 0.0, 1.0);
     m_slider->setValue(target);
     if (m_onChanged)
         m_onChanged(target);
-    event->accept();
+    GlassSemantics::notifyValueChanged(this);
+}
+
+void FocusableSeekBar::setSemanticsValue(double value) { seekTo(value); }
+
+std::optional<SemanticsValue> FocusableSeekBar::semanticsValue() const
+{
+    SemanticsValue value{shownValue(), 0, 1, stepFraction(), {}};
+    const SeekBarScrubScope *scope = SeekBarScrubScope::of(this);
+    if (scope && scope->duration().count() > 0) {
+        const AppLocalizations &l10n = appLocalizations();
+        const auto elapsed = std::chrono::microseconds(qRound64(value.current * double(scope->duration().count())));
+        value.text = l10n.playerSeekValue(formatTrackDuration(elapsed, l10n), formatTrackDuration(scope->duration(), l10n));
+    }
+    return value;
 }
 
 void FocusableSeekBar::focusInEvent(QFocusEvent *event)

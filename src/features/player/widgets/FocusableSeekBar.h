@@ -38,6 +38,9 @@ public:
 
     QAccessible::Role semanticsRole() const override { return QAccessible::Slider; }
     QString semanticsLabel() const override { return m_label; }
+    // Read as the elapsed time of the total while the duration is known.
+    std::optional<SemanticsValue> semanticsValue() const override;
+    void setSemanticsValue(double value) override;
     QSize sizeHint() const override;
 
 protected:
@@ -49,6 +52,7 @@ protected:
 
 private:
     double stepFraction() const;
+    void seekTo(double value);
     void onDragStarted();
     void onDragEnded(double value);
 

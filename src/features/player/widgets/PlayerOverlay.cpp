@@ -12,6 +12,7 @@
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/theme/GlassTier.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/sheets/SwipeToDismiss.h"
 #include "DecodeStepDownNoticeCard.h"
 #include "DecodeStruggleBanner.h"
 #include "EpisodeNavMiniCard.h"
@@ -79,8 +80,8 @@ QCoro::Task<void> playerPlayGated(QPointer<QWidget> context, PlaybackController 
 
 PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayController *overlay, QWidget *parent)
     : QWidget(parent), m_playback(playback ? *playback : demoPlayback()),
-      m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_series(new PlayerSeriesLogic(m_playback, appClock(), this)),
-      m_tracks(new PlayerTrackChoices(m_playback, this)),
+      m_overlay(overlay ? *overlay : demoPlayerOverlay()), m_content(new QWidget),
+      m_series(new PlayerSeriesLogic(m_playback, appClock(), this)), m_tracks(new PlayerTrackChoices(m_playback, this)),
       m_errorBanner(new PlaybackErrorBanner(
           // Retry asks the profile gate as any other start from the player does.
           [this] { return playerPlayGated(this, m_playback, m_playback.queue().current()); },
@@ -88,17 +89,23 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
               m_dismissedError = m_playback.errorOccurrence();
               refreshError();
           },
-          this)),
+          m_content)),
       m_windowTitle(new DocumentTitle(this))
 {
-    m_errorBanner->hide();
     setObjectName(QStringLiteral("player-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // The player is drawn on black in either theme: what it shows takes the dark colours.
     GlassTheme::provide(this, kAppGlassTier.theme(GlassBrightness::dark));
+    // Everything the player shows can be dragged down to close it; the dark ground stays.
+    m_content->setObjectName(QStringLiteral("player-content"));
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_swipe = new SwipeToDismiss(m_content, [this] { m_overlay.close(); }, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_swipe);
+    m_errorBanner->hide();
     new SeekBarScrubScope(
         this, [this] { m_series->setScrubbing(true); },
         [this] {
@@ -141,7 +148,7 @@ void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
     delete m_body;
     m_body = body;
     m_bodyKind = kind;
-    layout()->addWidget(body);
+    m_content->layout()->addWidget(body);
     body->show();
     // The body itself when it takes keys (the picture), else its first control.
     if ((hadFocus || isVisible()) && ((body->focusPolicy() & Qt::TabFocus) || !ModalFocus::focusFirst(body)))
@@ -293,14 +300,14 @@ void PlayerOverlay::refreshDecodeNotice()
     if (stepDown) {
         m_decodeNotice = new DecodeStepDownNoticeCard(
             qualityLabel(*stepDown), [notices = m_decodeNotices] { if (notices) notices->undoStepDown(); },
-            [notices = m_decodeNotices] { if (notices) notices->dismissStepDown(); }, this);
+            [notices = m_decodeNotices] { if (notices) notices->dismissStepDown(); }, m_content);
     } else if (struggle) {
         std::function<void()> lower;
         if (notices->canTryLowerQuality())
             lower = [notices = m_decodeNotices] { if (notices) notices->tryLowerQuality(); };
         m_decodeNotice = new DecodeStruggleBanner(std::move(lower), playerExternalActionFor(struggle->id()),
                                                   [notices = m_decodeNotices] { if (notices) notices->dismissStruggle(); },
-                                                  this);
+                                                  m_content);
     }
     if (m_decodeNotice)
         m_decodeNotice->show();

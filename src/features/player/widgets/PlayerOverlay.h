@@ -15,13 +15,15 @@ class PlaybackErrorBanner;
 class PlayerPendingBody;
 class PlayerSeriesLogic;
 class PlayerTrackChoices;
+class SwipeToDismiss;
 struct EpisodeLocation;
 class VideoPlayerSurface;
 
 // The full player. It shows what the process player holds and keeps no playback state:
 // the pending item while a play request is pending, the video surface for films and
 // episodes, the audio body for everything else. Escape collapses it (closing the
-// overlay controller); the shell stacks it over its pages while it is expanded.
+// overlay controller), and so does dragging it down with the mouse; the shell stacks it
+// over its pages while it is expanded.
 class PlayerOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ public:
     ~PlayerOverlay() override;
 
     QWidget *body() const { return m_body; }
+    SwipeToDismiss *swipe() const { return m_swipe; }
     VideoPlayerSurface *videoSurface() const;
     AudioPlayerBody *audioBody() const;
     PlayerPendingBody *pendingBody() const;
@@ -67,6 +70,9 @@ private:
 
     PlaybackController &m_playback;
     PlayerOverlayController &m_overlay;
+    // What a downward drag moves: the body and the notices over it.
+    QWidget *m_content;
+    SwipeToDismiss *m_swipe = nullptr;
     PlayerSeriesLogic *m_series;
     PlayerTrackChoices *m_tracks;
     QString m_lastItemId;

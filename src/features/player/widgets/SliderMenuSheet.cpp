@@ -7,7 +7,6 @@
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSlider.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -41,7 +40,8 @@ SliderMenuSheet::SliderMenuSheet(Setup setup, QWidget *parent)
         m_slider->setDivisions(*m_setup.divisions);
     m_slider->setActiveColour(Qt::white);
     m_slider->setValue(m_value);
-    m_slider->setLabel(shownValue());
+    m_slider->setLabel(m_setup.title);
+    m_slider->setValueText([this](double value) { return formatted(value); });
     auto *padded = new QHBoxLayout;
     padded->setContentsMargins(SliderMenuSheetTokens::sliderPadding, 0, SliderMenuSheetTokens::sliderPadding, 0);
     padded->addWidget(m_slider);
@@ -50,17 +50,18 @@ SliderMenuSheet::SliderMenuSheet(Setup setup, QWidget *parent)
     connect(m_slider, &GlassSlider::valueChanged, this, [this](double value) {
         m_value = value;
         m_shown->setText(shownValue());
-        m_slider->setLabel(shownValue());
-        // A live region: the new value is read out.
-        QAccessibleValueChangeEvent event(m_slider, value);
-        QAccessible::updateAccessibility(&event);
         if (m_setup.onChanged)
             m_setup.onChanged(value);
     });
     setFocusProxy(m_slider);
 }
 
-QString SliderMenuSheet::shownValue() const { return m_setup.format ? m_setup.format(m_value) : QString::number(m_value); }
+QString SliderMenuSheet::shownValue() const { return formatted(m_value); }
+
+QString SliderMenuSheet::formatted(double value) const
+{
+    return m_setup.format ? m_setup.format(value) : QString::number(value);
+}
 
 void SliderMenuSheet::showSpeed(QWidget *context, double current, std::function<void(double)> onSelect)
 {

@@ -46,6 +46,8 @@ public:
     static void showVolume(QWidget *context, double current, std::function<void(double)> onSelect);
 
 private:
+    QString formatted(double value) const;
+
     Setup m_setup;
     double m_value;
     GlassLabel *m_shown;

@@ -1,6 +1,7 @@
 #include "SettingsRows.h"
 
 #include "core/focus/SectionFocusItem.h"
+#include "core/l10n/BidiText.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/DirectionalChevron.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
@@ -137,6 +138,14 @@ void SettingsLinkRow::setDestructive()
 }
 
 QString SettingsLinkRow::value() const { return m_value->text(); }
+
+QString SettingsLinkRow::semanticsDescription() const
+{
+    // The value may be a name in the other script (a profile's): read as it is written.
+    const QString shown = value().isEmpty() ? QString() : isolateDirection(value());
+    const QString subtitle = GlassListTile::semanticsDescription();
+    return subtitle.isEmpty() || shown.isEmpty() ? subtitle + shown : shown + u'\n' + subtitle;
+}
 
 void SettingsLinkRow::showValue(const QString &value)
 {

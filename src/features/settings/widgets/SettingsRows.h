@@ -97,6 +97,8 @@ public:
     SettingsLinkRow(const QString &id, const QString &title, QWidget *parent = nullptr);
     void setDestructive();
     QString value() const;
+    // The value shown at the end is read with the row.
+    QString semanticsDescription() const override;
 
 protected:
     void showValue(const QString &value) override;

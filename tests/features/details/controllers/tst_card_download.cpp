@@ -6,6 +6,7 @@
 #include "core/downloads/QuickDownload.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
+#include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
 #include "DownloadStoreHarness.h"
 #include "features/details/controllers/CardDownloadAction.h"
@@ -110,13 +111,16 @@ private slots:
             QVERIFY(test::runTask(downloads.store->enqueue(mediaItemToDownloadItem(song, {}), downloads.url("/song.mp3"), false)));
             QTRY_VERIFY(downloads.settled(song.id()));
         }
-        auto *card = new QWidget(&screens.window);
+        // The card's download control, pressed by the select key.
+        auto *card = new AppIconButton(GlassGlyph::download, QStringLiteral("Download"), &screens.window);
         card->setGeometry(10, 10, 100, 100);
         card->show();
-
         const std::optional<DownloadAction> action = cardDownloadAction(card, song);
         QVERIFY(action);
-        (*action)();
+        card->setOnPressed(*action);
+        DownloadBulbNotification::markOrigin(card);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Return);
 
         const AppLocalizations &l10n = appLocalizationsFor(language);
         const QHash<QString, QString> texts{{"signIn", l10n.downloadGateSignIn},
@@ -132,8 +136,11 @@ private slots:
             QCOMPARE(GlassToast::current(card)->message(), texts.value(toast));
         }
         QCOMPARE(screens.router->location(), location);
-        const bool flew = !screens.window.findChildren<DownloadBulbNotification *>().isEmpty();
-        QCOMPARE(flew, toast == "downloading");
+        const QList<DownloadBulbNotification *> bulbs = screens.window.findChildren<DownloadBulbNotification *>();
+        QCOMPARE(!bulbs.isEmpty(), toast == "downloading");
+        // It flies from the control that was pressed.
+        if (!bulbs.isEmpty())
+            QCOMPARE(bulbs.first()->origin(), QPointF(card->mapToGlobal(card->rect().center())));
         if (location == "/auth")
             QCOMPARE(demoPendingIntent().route, std::optional<QString>("/library"));
         if (toast == "downloading")

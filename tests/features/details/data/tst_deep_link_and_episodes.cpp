@@ -14,6 +14,7 @@
 #include "features/details/data/DeepLinkPrefetch.h"
 #include "features/details/data/EpisodeAdjacencyClient.h"
 #include "features/details/data/RemoteDetailRepository.h"
+#include "SettleWait.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -91,7 +92,7 @@ private slots:
         QVERIFY(!prefetchInitialDetail(std::nullopt, appDetailRepository()));
         const DetailRepository sample;
         QVERIFY(!prefetchInitialDetail(QUrl(QStringLiteral("/album/a8")), &sample));
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QCOMPARE(f.api.server.requests().size(), 1);
     }
 

@@ -11,6 +11,7 @@
 #include "LoopbackApi.h"
 #include "ManualConnectivity.h"
 #include "RunTask.h"
+#include "SettleWait.h"
 
 #include <QTest>
 
@@ -148,7 +149,7 @@ private slots:
         QVERIFY(f.api.server.requests().last().target.endsWith("?type=album"));
         // A fresh entry is not prefetched again.
         f.repository.prefetchMedia(QStringLiteral("a1"), QStringLiteral("album"));
-        QTest::qWait(0);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
         QCOMPARE(f.gets("/media/a1"), wantGets);
     }
 

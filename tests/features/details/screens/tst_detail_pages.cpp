@@ -16,6 +16,8 @@
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/ArtworkImageCache.h"
+#include "core/widgets/media/ResumeFractionBar.h"
+#include "core/widgets/media/TrailerBadges.h"
 #include "DownloadStoreHarness.h"
 #include "FakeClock.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
@@ -26,6 +28,7 @@
 #include "features/auth/data/RemoteProfileRepository.h"
 #include "features/details/controllers/AlbumDetailController.h"
 #include "features/details/controllers/SeriesDetailController.h"
+#include "features/details/data/DetailFormatters.h"
 #include "features/details/data/DetailRepository.h"
 #include "features/details/data/RemoteDetailRepository.h"
 #include "features/details/data/ResumeProbe.h"
@@ -557,6 +560,86 @@ private slots:
         QVERIFY(f.plays.isEmpty());
     }
 
+    // The trailer's tile shows the play sign and, in its corner, the trailer's length;
+    // an episode's thumbnail shows the play sign and, once started, how much was watched
+    // along its bottom edge. Both play by the select key.
+    void videoTilesShowThePlaySignAndProgress_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+            QTest::newRow(qPrintable(language + "-movie")) << language << "movie";
+            QTest::newRow(qPrintable(language + "-series")) << language << "series";
+        }
+    }
+    void videoTilesShowThePlaySignAndProgress()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        PageFixture f(language);
+        const TrailerRepository samples;
+        WatchHistoryStore history(f.stores.preferences);
+        history.recordProgress(QStringLiteral("p1"), QStringLiteral("sr1-s1e1"), MediaKind::series, std::chrono::seconds(30),
+                               std::chrono::seconds(100));
+        ResumeProbe probe;
+        runProbe(probe);
+        const bool movie = page == QLatin1String("movie");
+        QWidget *screen = f.show(movie ? static_cast<QWidget *>(new MovieDetailScreen(QStringLiteral("mv1"), samples, &probe))
+                                       : static_cast<QWidget *>(new SeriesDetailScreen(QStringLiteral("sr1"), samples, &probe)));
+        QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
+        const auto centredIn = [](const QWidget *inner, const QWidget *outer) {
+            return (inner->geometry().center() - outer->rect().center()).manhattanLength() <= 1;
+        };
+        QString target;
+        if (movie) {
+            QWidget *tile = f.find(QStringLiteral("trailer-tile"));
+            QVERIFY(tile);
+            auto *badge = tile->findChild<TrailerDurationBadge *>();
+            QVERIFY(badge);
+            QCOMPARE(badge->accessibleName(), formatTrackDuration(TrailerRepository::trailerLength, appLocalizations()));
+            const QWidget *box = badge->parentWidget();
+            // 10 from the right and the bottom, in either language.
+            QCOMPARE(box->width() - badge->geometry().right() - 1, 10);
+            QCOMPARE(box->height() - badge->geometry().bottom() - 1, 10);
+            auto *play = tile->findChild<TrailerPlayOverlay *>();
+            QVERIFY(play && play->isVisibleTo(tile));
+            QCOMPARE(play->size(), QSize(56, 56));
+            QVERIFY(centredIn(play, box));
+            target = QStringLiteral("trailer-tile");
+        } else {
+            QWidget *started = f.find(QStringLiteral("episode-tile:sr1-s1e1"));
+            QWidget *untouched = f.find(QStringLiteral("episode-tile:sr1-s1e2"));
+            QVERIFY(started && untouched);
+            for (QWidget *tile : {started, untouched}) {
+                const QWidget *thumb = tile->findChild<QWidget *>(QStringLiteral("episode-thumbnail"));
+                QVERIFY(thumb);
+                QCOMPARE(thumb->size(), QSize(132, 74));
+                auto *play = thumb->findChild<TrailerPlayOverlay *>();
+                QVERIFY(play && centredIn(play, thumb));
+            }
+            QVERIFY(!untouched->findChild<ResumeFractionBar *>());
+            auto *bar = started->findChild<ResumeFractionBar *>();
+            QVERIFY(bar);
+            QCOMPARE(bar->shownFraction(), 0.3);
+            // Along the thumbnail's bottom edge, across its width.
+            QCOMPARE(bar->parentWidget()->objectName(), QStringLiteral("episode-thumbnail"));
+            QCOMPARE(bar->geometry(), QRect(0, 74 - 4, 132, 4));
+            target = QStringLiteral("episode-tile:sr1-s1e2");
+        }
+        // Reached by arrows from play, played by select.
+        f.find(QStringLiteral("detail-action:play"))->setFocus();
+        QVERIFY(reachByKeys(target));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(f.plays.size(), 1);
+        if (movie) {
+            QCOMPARE(f.plays.first().ids, QStringList{QStringLiteral("mv1-trailer")});
+            QVERIFY(f.plays.first().options.isTrailer);
+        } else {
+            QCOMPARE(f.plays.first().ids.value(f.plays.first().options.startIndex), QStringLiteral("sr1-s1e2"));
+        }
+        screen->grab().save(screenshotPath(QStringLiteral("detail-video-tiles-%1-%2.png").arg(page, language)));
+    }
+
     void aTitleReadsItsOwnLengthOnceInItsLanguage_data()
     {
         QTest::addColumn<QString>("language");
@@ -654,6 +737,33 @@ private slots:
     }
 
 private:
+    // The sample catalogue, its film "mv1" with a trailer of a minute and a half.
+    class TrailerRepository final : public DetailRepository {
+    public:
+        static constexpr std::chrono::seconds trailerLength{90};
+
+        QCoro::Task<MediaItem> fetchMovie(QString id) const override
+        {
+            QCoro::Task<MediaItem> fetching = DetailRepository::fetchMovie(id);
+            co_return withTrailer(co_await std::move(fetching));
+        }
+        std::optional<MediaItem> peekMovie(const QString &id) const override
+        {
+            const std::optional<MediaItem> movie = DetailRepository::peekMovie(id);
+            return movie ? std::optional(withTrailer(*movie)) : std::nullopt;
+        }
+
+    private:
+        static MediaItem withTrailer(const MediaItem &movie)
+        {
+            QJsonObject json = movie.toJson();
+            json.insert(QStringLiteral("trailerSource"),
+                        MediaSource(std::nullopt, QUrl(QStringLiteral("https://media.example/trailer.mp4")), trailerLength)
+                            .toJson());
+            return MediaItem::fromJson(json);
+        }
+    };
+
     // An artist catalogue of one page: that many tracks "c1", "c2", ..., every third one
     // explicit; none by default.
     class OnePageCatalogueRepository final : public DetailRepository {
