@@ -3,6 +3,7 @@
 #include "core/cache/AppCache.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/MediaFocusable.h"
+#include "core/focus/SectionFocusRegistry.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
@@ -736,6 +737,8 @@ private slots:
         setLanguage(language);
         arriveAt(location);
         expectFocusOnArrival(m_window);
+        // Results replace the page's first build when they arrive.
+        settle();
         QWidget *start = nullptr;
         QTRY_VERIFY2((start = shownControl(from)), qPrintable(from));
         start->setFocus(Qt::OtherFocusReason);
@@ -759,6 +762,7 @@ private slots:
         setLanguage(language);
         const QString location = QStringLiteral("/explore?tab=tracks&q=Tehran");
         arriveAt(location);
+        settle();
         QWidget *tabs = nullptr;
         QTRY_VERIFY((tabs = shown(QStringLiteral("explore-tab-row"))));
         tabs->setFocus(Qt::OtherFocusReason);
@@ -830,7 +834,10 @@ private slots:
     {
         QFETCH(QString, language);
         setLanguage(language);
+        // A first visit: the walk's earlier visits to this page left their section remembered.
+        SectionFocusRegistry::instance().clear();
         arriveAt(QStringLiteral("/explore?tab=tracks&q=Tehran"));
+        settle();
         QWidget *row = nullptr;
         QTRY_VERIFY((row = shownControl(QStringLiteral("explore-results:tracks:row:sg2"))));
         row->setFocus(Qt::OtherFocusReason);

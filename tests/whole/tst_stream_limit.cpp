@@ -10,6 +10,17 @@ using namespace zel::test;
 class StreamLimitTest : public QObject {
     Q_OBJECT
 
+    // The stream-limit refusal shows, and the player it would have opened is closed.
+    static void expectRefusedAndClosed(WholeApp &app, ScriptedService &service)
+    {
+        const QString refusal = QStringLiteral(
+            "Too many devices are streaming on your account right now. Stop playback elsewhere and try again.");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+    }
+
 private slots:
     // A song that cannot play leaves its error in the player; then the service refuses a
     // film at Play because too many devices stream on the account. The refusal is told,
@@ -38,12 +49,9 @@ private slots:
         QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::movie), app.lastState().dump() + service.requestLog());
         catalogue.setStreamLimitReached(true);
         app.press({"Return"});
-        const QString refusal = QStringLiteral(
-            "Too many devices are streaming on your account right now. Stop playback elsewhere and try again.");
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }),
-                 app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
-                 app.lastState().dump().constData());
+        expectRefusedAndClosed(app, service);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(!app.lastState().location().contains("player="), app.lastState().dump().constData());
         QVERIFY2(!app.lastState().shows(loadFailed), app.lastState().dump().constData());
         QCOMPARE(catalogue.manifestRequests(ScriptedCatalogue::movie.id), 1);
@@ -67,12 +75,9 @@ private slots:
         catalogue.revokeAddresses(movie.id);
         catalogue.setStreamLimitReached(true);
         app.press({"Return"});
-        const QString refusal = QStringLiteral(
-            "Too many devices are streaming on your account right now. Stop playback elsewhere and try again.");
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }),
-                 app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
-                 app.lastState().dump().constData());
+        expectRefusedAndClosed(app, service);
+        if (QTest::currentTestFailed())
+            return;
         const int refusedAtRefusal = catalogue.refusedMediaRequests();
         QVERIFY2(refusedAtRefusal <= 1, service.requestLog().constData());
         catalogue.setStreamLimitReached(false);

@@ -224,11 +224,11 @@ private slots:
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
         if (plays) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, kPlayerWaitMs);
             QCOMPARE(errors.count(), 0);
             return;
         }
-        QVERIFY(errors.wait(5000));
+        QVERIFY(errors.count() > 0 || errors.wait(kPlayerWaitMs));
         const auto error = errors.constFirst().constFirst().value<PlaybackError>();
         QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
         if (redirectTo == u"http") {
@@ -240,7 +240,8 @@ private slots:
         // The source stays stopped: no position, no buffering, no second error.
         QCOMPARE(m_engine->positionListenable().value(), Duration::zero());
         QVERIFY(!m_engine->bufferingListenable().value());
-        QCOMPARE(m_engine->readProperty("idle-active"), QStringLiteral("yes"));
+        // The engine stops the source after it reports the error; libmpv settles into idle on its own thread.
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), kPlayerWaitMs);
         QCOMPARE(errors.count(), 1);
     }
 

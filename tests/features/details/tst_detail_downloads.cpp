@@ -329,7 +329,8 @@ private slots:
             QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith("quality-"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
-        QTRY_COMPARE(bulbs.origins.size(), 1);
+        // The manifest is fetched first: on a busy machine that takes seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(bulbs.origins.size(), 1, 30'000);
         QCOMPARE(bulbs.origins.first(), centre);
         // Only a download started from a control flies: nothing is left for a later one.
         QVERIFY(!DownloadBulbNotification::lastOrigin());

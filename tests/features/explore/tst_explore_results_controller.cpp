@@ -323,7 +323,7 @@ private slots:
         QTRY_COMPARE(f.itemIds(), QStringList{"fast"});
         QTRY_COMPARE(f.server.requests().size(), 2);
         f.clock.advance(300ms);
-        QTRY_VERIFY(f.observed.answered.contains(QStringLiteral("slow")));
+        QTRY_VERIFY(f.observed.answered().contains(QStringLiteral("slow")));
         QCOMPARE(f.itemIds(), QStringList{"fast"});
     }
 

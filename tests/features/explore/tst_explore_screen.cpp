@@ -570,7 +570,7 @@ private slots:
         QCOMPARE(f.screen->results()->items().first().id(), QStringLiteral("newer-hit"));
         QTRY_COMPARE(remote.api.server.requests().size(), 2);
         f.clock.advance(300ms);
-        QTRY_VERIFY(observed.answered.contains(QStringLiteral("older")));
+        QTRY_VERIFY(observed.answered().contains(QStringLiteral("older")));
         QCoreApplication::processEvents();
         QCOMPARE(f.screen->results()->items().size(), 1);
         QCOMPARE(f.screen->results()->items().first().id(), QStringLiteral("newer-hit"));
@@ -695,7 +695,7 @@ private slots:
         f.clock.advance(300ms);
         QTRY_COMPARE(f.chipNames("explore-artist-"), (QStringList{"adele", "adam"}));
         f.clock.advance(300ms);
-        QTRY_VERIFY(f.suggest.answered.contains(QStringLiteral("ade"))); // the overtaken answer
+        QTRY_VERIFY(f.suggest.answered().contains(QStringLiteral("ade"))); // the overtaken answer
         QCOMPARE(f.chipNames("explore-artist-"), (QStringList{"adele", "adam"}));
 
         f.tap("explore-artist-adele");
