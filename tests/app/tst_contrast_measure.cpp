@@ -136,6 +136,37 @@ private slots:
                 picture.setPixel(x, y, random.generate() | 0xFF000000);
         QVERIFY(measureInk(picture, QRegion(picture.rect())).textured);
     }
+
+    // A control that paints pictures on a plain page (a carousel's cards, dimmed or not):
+    // the pictures are no ink, so it is read as over an image; a filled word-sized box is.
+    void aPaintedPictureIsNoInk_data()
+    {
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<bool>("textured");
+        QTest::newRow("a card of artwork") << QSizeF(120, 70) << true;
+        QTest::newRow("a word-sized fill") << QSizeF(40, 12) << false;
+    }
+    void aPaintedPictureIsNoInk()
+    {
+        QFETCH(QSizeF, box);
+        QFETCH(bool, textured);
+        QImage picture(200, 120, QImage::Format_RGB32);
+        picture.fill(qRgb(0x0A, 0x0A, 0x0F));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card(QPointF(100 - box.width() / 2, 60 - box.height() / 2), box);
+        QLinearGradient gradient(card.topLeft(), card.bottomRight());
+        gradient.setColorAt(0, QColor(0x0F, 0x25, 0x20));
+        gradient.setColorAt(1, QColor(0x1D, 0x3A, 0x34));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(card, 8.3, 8.3);
+        painter.end();
+        const InkMeasure measure = measureInk(picture, QRegion(picture.rect()));
+        QCOMPARE(measure.textured, textured);
+        if (!textured)
+            QVERIFY(measure.ratio > 1.0);
+    }
 };
 
 QTEST_MAIN(ContrastMeasureTest)

@@ -29,6 +29,9 @@ constexpr double backgroundShare = 0.2;
 constexpr double inkThreshold = 1.15;
 // Neighbouring pixels closer than this belong to one smooth stretch (a gradient, a fill).
 constexpr double smoothStep = 1.1;
+// A smooth stretch this large inside a part is no word or icon but a picture the control
+// paints (artwork, or the placeholder standing in for it): the part is over an image.
+constexpr qsizetype pictureArea = 64 * 64;
 // The ink's contrast is read among its strongest pixels, past the anti-aliased edges.
 constexpr double inkPercentile = 0.9;
 // Enough of a control's box must be its own to measure it rather than its children.
@@ -289,6 +292,11 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
             if (!outward[id] && fringesOutward(stretches[id]))
                 outward[id] = grew = true;
     }
+    for (qsizetype id = 0; id < stretches.size(); ++id)
+        if (!outward[id] && stretches[id].size() >= pictureArea) {
+            measure.textured = true;
+            return measure;
+        }
     QList<double> all;
     QList<double> inner;
     for (qsizetype id = 0; id < stretches.size(); ++id)

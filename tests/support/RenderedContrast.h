@@ -39,7 +39,8 @@ struct ContrastReport {
 
 // Every text, icon and control shown in the area (the window, or a layer open in it),
 // measured on the window's picture: text needs 4.5:1 (3:1 when large), icons and icon
-// controls 3:1. A part over an image, or disabled, is not measured.
+// controls 3:1. A part over an image (or a picture the control paints), or disabled,
+// is not measured.
 ContrastReport contrastIn(QWidget *area);
 
 // Keeps the window's picture and enlarged crops of the faults under the screenshots

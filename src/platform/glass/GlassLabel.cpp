@@ -15,8 +15,8 @@ namespace {
 // Wrapped labels suggest this width before a layout gives them one.
 constexpr qreal preferredWrapWidth = 320;
 // Faded text stays readable: text in the theme's own colour is never fainter than keeps
-// 4.5:1 on the theme's backgrounds and surfaces.
-constexpr qreal darkReadableAlpha = 0.6;
+// 4.5:1 on the theme's backgrounds and surfaces, in thin glyphs too.
+constexpr qreal darkReadableAlpha = 0.66;
 constexpr qreal lightReadableAlpha = 0.68;
 
 }
