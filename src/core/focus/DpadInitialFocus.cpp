@@ -183,18 +183,28 @@ void DpadInitialFocus::place(int generation, int attempt)
         retry(generation, attempt);
         return;
     }
-    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
-    if (candidates.isEmpty()) {
+    QWidget *first = firstControl();
+    if (!first) {
         if (allowed && attempt < maxRetries)
             retry(generation, attempt);
         return;
     }
     clearProvisional();
-    QWidget *first = candidates.first();
     first->setFocus(Qt::OtherFocusReason);
     // A page opens at its top: it scrolls only for a first control out of sight.
     if ((allowed || m_ensureVisible) && !shownWholeInItsViews(first))
         scrollIntoView(first);
+}
+
+QWidget *DpadInitialFocus::firstControl() const
+{
+    for (const DpadInitialFocus *inner : m_page->findChildren<DpadInitialFocus *>()) {
+        if (inner != this && inner->m_page->isVisible())
+            if (const QList<QWidget *> controls = FocusTree::traversalDescendants(inner->m_page); !controls.isEmpty())
+                return controls.first();
+    }
+    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
+    return candidates.isEmpty() ? nullptr : candidates.first();
 }
 
 bool DpadInitialFocus::focusHeld() const
