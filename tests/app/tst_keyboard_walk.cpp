@@ -785,6 +785,9 @@ private slots:
             {results, "explore-layout-toggle", Qt::Key_Up, "explore-tab-row"},
             {results, "explore-sort-trigger", Qt::Key_Up, "explore-tab-row"},
             {results, "explore-tab-row", Qt::Key_Up, "explore:search"},
+            {"/login", "login-forgot", Qt::Key_Down, "login-submit"},
+            {"/login", "login-submit", Qt::Key_Down, "auth-google"},
+            {"/login", "login-to-register", Qt::Key_Up, "auth-google"},
         };
         for (const char *language : {"en", "fa"})
             for (const auto &[location, from, key, to] : moves)
