@@ -169,14 +169,14 @@ private slots:
         name->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(name, QStringLiteral(" K"));
 
-        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(f.field("account-mobile-number"), Qt::Key_Return);
         QTRY_COMPARE(asks, 1);
         QCOMPARE(accountWrites(), 0);
         QCOMPARE(f.router->location(), QStringLiteral("/auth/edit"));
 
         answer = true;
         f.server.enqueue("/account", ScriptedResponse::json(kAccount));
-        QTest::keyClick(f.field("account-name"), Qt::Key_Return);
+        QTest::keyClick(f.field("account-mobile-number"), Qt::Key_Return);
         QTRY_COMPARE(f.router->location(), QStringLiteral("/auth"));
         QCOMPARE(asks, 2);
         QCOMPARE(accountWrites(), 1);

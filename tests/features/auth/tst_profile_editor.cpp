@@ -162,7 +162,7 @@ private slots:
         activeProfileId().setValue(QStringLiteral("p3"));
         f.openEditor(QStringLiteral("p3"));
         if (listFails)
-            f.server.route("/profiles", [](const RecordedRequest &) { return ScriptedResponse::withStatus(503); });
+            f.server.route("/profiles", [](const RecordedRequest &) { return ScriptedResponse::withStatus(500); });
         f.press(QStringLiteral("profile-delete-action"));
         QTRY_VERIFY(f.window.findChild<GlassDialog *>());
         f.window.findChild<GlassDialog *>()->actionButtons().last()->click();
