@@ -61,6 +61,8 @@ int main(int argc, char **argv)
         DownloadStoreHarness harness;
         setDownloadStore(harness.store.get());
         seed(*harness.store, count);
+        // The first opening of a run also fills the fonts' and styles' caches.
+        openOnce();
         std::vector<double> times;
         for (int i = 0; i < kOpenings; ++i)
             times.push_back(openOnce());

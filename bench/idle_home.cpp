@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     const qint64 wakeupsBefore = wakeups(pid);
     QElapsedTimer clock;
     clock.start();
-    QThread::sleep(std::chrono::seconds(seconds));
+    QThread::sleep(static_cast<unsigned long>(seconds));
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     std::printf("idle_home %.2f %.1f %.1f\n", 100.0 * (cpuSeconds(pid) - cpuBefore) / elapsed,
                 double(wakeups(pid) - wakeupsBefore) / elapsed, bench::residentMegabytes(pid));

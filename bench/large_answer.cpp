@@ -1,7 +1,7 @@
 // Memory of the whole program around one very large search answer: a signed-in service
 // session at Home searches once with the usual answer (so what the results page uses is
 // loaded), then searches again while the service answers with about 20 MB, shows the
-// results and goes back to Home. Prints the resident memory before that search, the peak
+// results and goes to Home. Prints the resident memory before that search, the peak
 // while it ran and the memory once Home has settled again:
 //   large_answer <rss_before_mb> <rss_peak_mb> <rss_after_mb>
 // Needs a display and a session bus with a keyring (bench/large-answer.sh gives both).
@@ -68,8 +68,11 @@ double peakMegabytes(qint64 pid)
 bool searchAndGoHome(WholeApp &app, const QString &query)
 {
     const QString title = ScriptedCatalogue::albumSongs[0].name;
-    return test::searchInExplore(app, query) && app.waitFor([&](const AppState &state) { return state.shows(title); })
-           && test::goToSection(app, "Home", "/");
+    if (!test::searchInExplore(app, query) || !app.waitFor([&](const AppState &state) { return state.shows(title); }))
+        return false;
+    // From the search field down into the results, then away to Home.
+    app.press({"Down"});
+    return test::goToSection(app, "Home", "/");
 }
 
 }
