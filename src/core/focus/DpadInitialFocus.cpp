@@ -170,17 +170,27 @@ void DpadInitialFocus::place(int generation, int attempt)
         retry(generation, attempt);
         return;
     }
-    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
-    if (candidates.isEmpty()) {
+    QWidget *first = firstControl();
+    if (!first) {
         if (allowed && attempt < maxRetries)
             retry(generation, attempt);
         return;
     }
     clearProvisional();
-    QWidget *first = candidates.first();
     first->setFocus(Qt::OtherFocusReason);
     if (allowed || m_ensureVisible)
         scrollIntoView(first);
+}
+
+QWidget *DpadInitialFocus::firstControl() const
+{
+    for (const DpadInitialFocus *inner : m_page->findChildren<DpadInitialFocus *>()) {
+        if (inner != this && inner->m_page->isVisible())
+            if (const QList<QWidget *> controls = FocusTree::traversalDescendants(inner->m_page); !controls.isEmpty())
+                return controls.first();
+    }
+    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
+    return candidates.isEmpty() ? nullptr : candidates.first();
 }
 
 bool DpadInitialFocus::focusHeld() const
