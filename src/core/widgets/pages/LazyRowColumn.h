@@ -14,7 +14,8 @@ namespace zel {
 // the focused row, and let go again when it is more than two views away from both. A
 // row never made takes the height last measured of a made one, so the column's height
 // and the rows' places stay close to what making them all would give, at the cost of the
-// rows in view.
+// rows in view. For rows whose height is known only once made (VirtualCells places cells
+// whose rectangles are known beforehand).
 class LazyRowColumn final : public QWidget {
     Q_OBJECT
 public:
