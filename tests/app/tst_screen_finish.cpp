@@ -5,6 +5,8 @@
 #include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -16,11 +18,12 @@
 #include "features/auth/widgets/ExitPinSection.h"
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailSections.h"
-#include "features/player/widgets/UpNextSheet.h"
-#include "features/premium/controllers/PremiumController.h"
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
+#include "features/player/widgets/UpNextSheet.h"
+#include "features/premium/controllers/PremiumController.h"
 #include "features/premium/widgets/PlanCard.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
@@ -30,9 +33,6 @@
 #include "platform/glass/GlassSheet.h"
 #include "platform/glass/ModalFocus.h"
 #include "platform/router/RouterView.h"
-#include "core/l10n/ActiveLanguage.h"
-#include "core/playback/PlaybackController.h"
-#include "l10n/AppLocalizations.h"
 #include "ManualConnectivity.h"
 #include "RunTask.h"
 #include "SampleModeWindow.h"
@@ -40,8 +40,8 @@
 #include "SettleWait.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -192,7 +192,7 @@ class ScreenFinishTest : public QObject {
     ScopedConnectivity *m_connectivity = nullptr;
     std::unique_ptr<SampleModeWindow> m_app;
     QWidget *m_window = nullptr;
-    QSet<const QWidget *> m_visited;
+    QSet<QString> m_visited;
 
     void open(const QString &location)
     {
@@ -270,9 +270,9 @@ class ScreenFinishTest : public QObject {
                                               .arg(tile->height()).arg(tile->heightForWidth(tile->width()))
                                 + tile->subtitle()));
         }
-        // A page opens where it begins (a page come back to may keep its place).
-        const bool firstVisit = !m_visited.contains(page);
-        m_visited.insert(page);
+        // A page opens where it begins (a location come back to may keep its place).
+        const bool firstVisit = !m_visited.contains(appRouter().location());
+        m_visited.insert(appRouter().location());
         for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>()) {
             if (firstVisit && area->isVisibleTo(m_window))
                 QVERIFY2(area->verticalScrollBar()->value() == 0,
@@ -619,35 +619,60 @@ private slots:
         QVERIFY2(whole, "a sort entry is cut");
     }
 
-    // A sheet's first line keeps the sheet's padding from its top edge, and each button
-    // in it shows a ring that hugs the face it paints, not the slot it was given.
+    // A sheet opened by keys: its first line keeps the sheet's padding from its top edge,
+    // the focus arrives on a named control with its ring showing, and each button in it
+    // shows a ring that hugs the face it paints, not the slot it was given.
     void sheetsKeepTheirMarginsAndRingsHugTheirButtons_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("opener");
-        const QList<std::pair<const char *, const char *>> sheets{{"/explore?tab=tracks", "explore-filters-button"},
-                                                                  {"/library", "library-new-playlist"},
-                                                                  {"/settings", "privacy-parental-pin"}};
+        QTest::addColumn<bool>("signedIn");
+        // No opener: the player's queue, which its own bar opens.
+        const QList<std::tuple<const char *, const char *, const char *, bool>> sheets{
+            {"filters", "/explore?tab=tracks", "explore-filters-button", false},
+            {"new playlist", "/library", "library-new-playlist", false},
+            {"pin", "/settings", "privacy-parental-pin", false},
+            {"up next", "/", "", false},
+            {"sign out", "/auth", "hub-sign-out", true},
+        };
         for (const char *language : {"en", "fa"})
-            for (const auto &[location, opener] : sheets)
-                QTest::addRow("%s %s", language, opener) << QString::fromLatin1(language) << QString::fromLatin1(location)
-                                                         << QString::fromLatin1(opener);
+            for (const auto &[name, location, opener, signedIn] : sheets)
+                QTest::addRow("%s %s", language, name) << QString::fromLatin1(language) << QString::fromLatin1(location)
+                                                       << QString::fromLatin1(opener) << signedIn;
     }
     void sheetsKeepTheirMarginsAndRingsHugTheirButtons()
     {
         QFETCH(QString, language);
         QFETCH(QString, location);
         QFETCH(QString, opener);
+        QFETCH(bool, signedIn);
         runTask(appSettings().setLanguage(language));
+        beSignedIn(signedIn);
         open(location);
-        QWidget *control = nullptr;
-        QTRY_VERIFY((control = m_app->shown(opener)));
-        control->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(control, Qt::Key_Return);
+        InputModality::instance().setKeyDriven(true);
+        if (opener.isEmpty()) {
+            UpNextSheet::show(currentPage(), demoPlayback());
+        } else {
+            QWidget *control = nullptr;
+            QTRY_VERIFY((control = m_app->shown(opener)));
+            control->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(control, Qt::Key_Return);
+        }
         GlassSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = m_app->shown<GlassSheet>()));
-        QCoreApplication::processEvents();
+        settle();
+        const QString context = QString::fromLatin1(QTest::currentDataTag());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && sheet->isAncestorOf(focus), qPrintable(context + QStringLiteral(": the focus is not in the sheet")));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
+        QVERIFY2(face && !face->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(context + QStringLiteral(": the focus is on a control without a name: ") + nameOf(focus)));
+        // A control with a ring shows it (a list row and a text field mark their focus
+        // themselves).
+        FocusFrameOverlay *focusRing = FocusFrameOverlay::of(focus);
+        QVERIFY2(!focusRing || (focusRing->isVisible() && !focusRing->ringRect().isEmpty()),
+                 qPrintable(context + QStringLiteral(": no ring shows the focus on ") + nameOf(focus)));
         const int top = sheet->surface()->mapTo(m_window, QPoint(0, 0)).y();
         int firstLine = m_window->height();
         for (GlassLabel *label : sheet->findChildren<GlassLabel *>())
@@ -672,6 +697,7 @@ private slots:
                                                            .arg(button->visualRect().width())
                                                        + button->text()));
         }
+        checkFocusRings(sheet->panel(), context);
         QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
         QTRY_VERIFY(!m_app->shown<GlassSheet>());
     }
@@ -713,72 +739,6 @@ private slots:
                                                             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
         sidebar->toggle()->click();
         QTRY_VERIFY(sidebar->showsLabels());
-    }
-
-    // A sheet opened by keys: its first line keeps clear of the sheet's top edge, the
-    // focus arrives on a named control with its ring showing, and every ring goes round
-    // its control.
-    void sheetsKeepTheirTopMarginAndTightRings_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("opener");
-        QTest::addColumn<bool>("signedIn");
-        const QList<std::tuple<const char *, const char *, const char *, bool>> sheets{
-            {"filters", "/explore?tab=tracks", "explore-filters-button", false},
-            {"new playlist", "/library", "library-new-playlist", false},
-            {"pin", "/settings", "privacy-parental-pin", false},
-            {"up next", "/", "", false},
-            {"sign out", "/auth", "hub-sign-out", true},
-        };
-        for (const char *language : {"en", "fa"})
-            for (const auto &[name, location, opener, signedIn] : sheets)
-                QTest::addRow("%s %s", language, name) << QString::fromLatin1(language) << QString::fromLatin1(location)
-                                                       << QString::fromLatin1(opener) << signedIn;
-    }
-    void sheetsKeepTheirTopMarginAndTightRings()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, location);
-        QFETCH(QString, opener);
-        QFETCH(bool, signedIn);
-        runTask(appSettings().setLanguage(language));
-        beSignedIn(signedIn);
-        open(location);
-        InputModality::instance().setKeyDriven(true);
-        if (opener.isEmpty()) {
-            // The player's queue, which its own bar opens.
-            UpNextSheet::show(currentPage(), demoPlayback());
-        } else {
-            QWidget *control = nullptr;
-            QTRY_VERIFY2((control = m_app->shown(opener)), qPrintable(opener));
-            control->setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(control, Qt::Key_Return);
-        }
-        GlassSheet *sheet = nullptr;
-        QTRY_VERIFY((sheet = m_app->shown<GlassSheet>()));
-        settle();
-        shoot(QStringLiteral("sheet"));
-        const QString context = QString::fromLatin1(QTest::currentDataTag());
-        QWidget *panel = sheet->panel();
-        int firstLine = panel->height();
-        for (GlassLabel *label : panel->findChildren<GlassLabel *>())
-            if (label->isVisibleTo(panel) && !label->text().isEmpty())
-                firstLine = std::min(firstLine, label->mapTo(panel, QPoint(0, 0)).y());
-        QVERIFY2(firstLine >= 16, qPrintable(context + QStringLiteral(": the first line %1 px from the sheet's top").arg(firstLine)));
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus && panel->isAncestorOf(focus), qPrintable(context + QStringLiteral(": the focus is not in the sheet")));
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
-        QVERIFY2(face && !face->text(QAccessible::Name).trimmed().isEmpty(),
-                 qPrintable(context + QStringLiteral(": the focus is on a control without a name: ") + nameOf(focus)));
-        // A control with a ring shows it (a list row and a text field mark their focus
-        // themselves).
-        FocusFrameOverlay *ring = FocusFrameOverlay::of(focus);
-        QVERIFY2(!ring || (ring->isVisible() && !ring->ringRect().isEmpty()),
-                 qPrintable(context + QStringLiteral(": no ring shows the focus on ") + nameOf(focus)));
-        checkFocusRings(panel, context);
-        QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
-        QTRY_VERIFY(!m_app->shown<GlassSheet>());
     }
 
     // A member's premium page shows "Manage" whole above the window's edge, and the page
