@@ -8,8 +8,10 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
@@ -146,27 +148,6 @@ protected:
     }
 };
 
-// The columns a view's content spans: the widgets it shows, leaving out what scrolls
-// sideways inside it (a rail's cards), whose scroll view counts instead.
-std::pair<int, int> spanOf(QWidget *view)
-{
-    int left = view->width();
-    int right = 0;
-    for (QWidget *widget : view->findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(view) || qobject_cast<FocusFrameOverlay *>(widget))
-            continue;
-        bool scrolledSideways = false;
-        for (QWidget *w = widget->parentWidget(); w && w != view && !scrolledSideways; w = w->parentWidget())
-            scrolledSideways = qobject_cast<QAbstractScrollArea *>(w) != nullptr;
-        if (scrolledSideways)
-            continue;
-        const QRect rect(widget->mapTo(view, QPoint(0, 0)), widget->size());
-        left = std::min(left, rect.left());
-        right = std::max(right, rect.right());
-    }
-    return {left, right};
-}
-
 // The height a state's column needs for its width: more only centres it.
 int packedHeight(const QWidget *column)
 {
@@ -278,10 +259,8 @@ class ScreenFinishTest : public QObject {
                 QVERIFY2(area->verticalScrollBar()->value() == 0,
                          qPrintable(context + QStringLiteral(": opens scrolled in ") + nameOf(area)));
         }
-        // Pages outside the shell (onboarding) have nothing floating over them.
-        if (AppShell *shell = AppShell::of(page))
-            checkUncovered(page, shell->downloadsButton(), context);
         checkFocusRings(page, context);
+        // Pages outside the shell (onboarding) have nothing floating over them.
         if (AppShell *shell = AppShell::of(page)) {
             checkUncovered(page, shell->offlineIndicator(), context);
             if (shell->sidebar() && shell->sidebar()->isVisible())
@@ -795,25 +774,28 @@ private slots:
     }
 
     // Discover is laid out for the width it shows at, on its first visit and back from a
-    // search by Escape: as the page lays it out again when a setting changes.
+    // search by Escape: its cards have the sizes of the page's width.
     void discoverIsLaidOutForItsWidth_data() { addLanguageRows(); }
     void discoverIsLaidOutForItsWidth()
     {
         QFETCH(QString, language);
         runTask(appSettings().setLanguage(language));
-        const auto discover = [this] { return m_app->shown(QStringLiteral("explore-landing-body")); };
-        const auto expectLaidOutForItsWidth = [this, &discover](const QString &when) {
-            QVERIFY(discover());
-            const auto shown = spanOf(discover());
-            const AppThemeMode theme = appSettings().themeMode();
-            appSettings().setThemeMode(theme == AppThemeMode::dark ? AppThemeMode::light : AppThemeMode::dark);
-            settle();
-            appSettings().setThemeMode(theme);
-            settle();
-            const auto again = spanOf(discover());
-            QVERIFY2(shown == again, qPrintable(QStringLiteral("%1: Discover spans %2..%3, laid out again %4..%5")
-                                                    .arg(when).arg(shown.first).arg(shown.second)
-                                                    .arg(again.first).arg(again.second)));
+        // A guest's Discover, whose rails show cards.
+        beSignedIn(false);
+        const auto expectLaidOutForItsWidth = [this](const QString &when) {
+            QWidget *discover = m_app->shown(QStringLiteral("explore-landing-body"));
+            QVERIFY(discover);
+            const CardMetrics metrics(currentPage()->width());
+            // Rails build their cards once laid out.
+            QTRY_VERIFY(discover->findChild<GlassMediaCard *>());
+            for (GlassMediaCard *card : discover->findChildren<GlassMediaCard *>()) {
+                if (!card->isVisibleTo(m_window))
+                    continue;
+                const bool sized = std::abs(card->width() - metrics.squareCardWidth()) <= 1
+                    || std::abs(card->width() - metrics.posterCardWidth()) <= 1;
+                QVERIFY2(sized, qPrintable(QStringLiteral("%1: a %2 px card on a page %3 px wide")
+                                               .arg(when).arg(card->width()).arg(currentPage()->width())));
+            }
         };
         open(QStringLiteral("/"));
         open(QStringLiteral("/explore"));

@@ -229,10 +229,7 @@ void AppShell::onLocationChanged()
     // Leaving through the button hands focus to the downloads page, not to the next control.
     if (!downloadsShown && m_downloadsButton->hasFocus())
         m_downloadsButton->clearFocus();
-    if (m_downloadsButton->isHidden() == downloadsShown) {
-        m_downloadsButton->setVisible(downloadsShown);
-        applyLayout();
-    }
+    m_downloadsButton->setVisible(downloadsShown);
     if (path != m_lastPath) {
         const bool first = !m_lastPath;
         const bool fromNavigation = std::exchange(m_navigationPending, false);
@@ -344,12 +341,6 @@ void AppShell::applyLayout()
     const QSize offline = m_offline->sizeHint();
     if (!demoConnectivity().online())
         page.setTop(offline.height() + OfflineIndicatorTokens::topPadding);
-    const QRect fab = downloadsButtonGeometry();
-    // So does the downloads button beside the sidebar: nothing of the page, at any
-    // scroll, lies under it. The narrow layout's bar slides away as the page scrolls,
-    // taking the button with it, and keeps the whole height for the page.
-    if (layout != ShellLayoutClass::mobile && !m_downloadsButton->isHidden())
-        page.setBottom(std::min(page.bottom(), fab.top() - 1));
     m_pageArea->setGeometry(page);
 
     int bottom = area.height();
@@ -387,22 +378,17 @@ void AppShell::applyLayout()
     m_offline->setGeometry(page.center().x() - offline.width() / 2, 0, offline.width(), offline.height());
     m_offline->raise();
 
-    m_downloadsButton->setGeometry(fab);
+    const QSize fab = m_downloadsButton->sizeHint();
+    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
+    if (layout == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
+        fabBottom -= AppShellTokens::tabBarClearance;
+    const int fabTop = area.height() - fabBottom - fab.height();
+    const int fabX = rtl ? AppShellTokens::downloadsButtonInset
+                         : area.width() - AppShellTokens::downloadsButtonInset - fab.width();
+    m_downloadsButton->setGeometry(fabX, fabTop, fab.width(), fab.height());
     m_downloadsButton->raise();
     if (m_playerOverlay && m_playerOverlay->isVisible())
         m_playerOverlay->raise();
-}
-
-QRect AppShell::downloadsButtonGeometry() const
-{
-    const QSize fab = m_downloadsButton->sizeHint();
-    int fabBottom = dockClearance() + AppShellTokens::downloadsButtonInset;
-    if (layoutClass() == ShellLayoutClass::mobile && m_tabBarHiding->minimized())
-        fabBottom -= AppShellTokens::tabBarClearance;
-    const int fabTop = height() - fabBottom - fab.height();
-    const int fabX = layoutDirection() == Qt::RightToLeft ? AppShellTokens::downloadsButtonInset
-                                                          : width() - AppShellTokens::downloadsButtonInset - fab.width();
-    return {fabX, fabTop, fab.width(), fab.height()};
 }
 
 void AppShell::showPlayerOverlay()

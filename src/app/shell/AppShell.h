@@ -68,7 +68,6 @@ private:
     void onLocationChanged();
     void select(int index, bool fromTabBar);
     void applyLayout();
-    QRect downloadsButtonGeometry() const;
     void rebuildSidebar();
     void rebuildTabBar();
     void refreshMoreBadge();
