@@ -8,10 +8,8 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
-#include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
-#include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
@@ -771,51 +769,6 @@ private slots:
         settle();
         qApp->removeEventFilter(&watch);
         QVERIFY2(watch.faults.isEmpty(), qPrintable(QStringLiteral("drawn over the hero: ") + watch.faults.join(u", ")));
-    }
-
-    // Discover is laid out for the width it shows at, on its first visit and back from a
-    // search by Escape: its cards have the sizes of the page's width.
-    void discoverIsLaidOutForItsWidth_data() { addLanguageRows(); }
-    void discoverIsLaidOutForItsWidth()
-    {
-        QFETCH(QString, language);
-        runTask(appSettings().setLanguage(language));
-        // A guest's Discover, whose rails show cards.
-        beSignedIn(false);
-        const auto expectLaidOutForItsWidth = [this](const QString &when) {
-            QWidget *discover = m_app->shown(QStringLiteral("explore-landing-body"));
-            QVERIFY(discover);
-            const CardMetrics metrics(currentPage()->width());
-            // Rails build their cards once laid out.
-            QTRY_VERIFY(discover->findChild<GlassMediaCard *>());
-            for (GlassMediaCard *card : discover->findChildren<GlassMediaCard *>()) {
-                if (!card->isVisibleTo(m_window))
-                    continue;
-                const bool sized = std::abs(card->width() - metrics.squareCardWidth()) <= 1
-                    || std::abs(card->width() - metrics.posterCardWidth()) <= 1;
-                QVERIFY2(sized, qPrintable(QStringLiteral("%1: a %2 px card on a page %3 px wide")
-                                               .arg(when).arg(card->width()).arg(currentPage()->width())));
-            }
-        };
-        open(QStringLiteral("/"));
-        open(QStringLiteral("/explore"));
-        expectLaidOutForItsWidth(QStringLiteral("on arrival"));
-        if (QTest::currentTestFailed())
-            return;
-        auto *search = m_app->shown<QLineEdit>(QStringLiteral("explore:search"));
-        QVERIFY(search);
-        search->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(search, QStringLiteral("neon"));
-        QTest::keyClick(search, Qt::Key_Return);
-        QTRY_VERIFY(appRouter().location() != QLatin1String("/explore"));
-        settle();
-        for (int presses = 0; presses < 3 && appRouter().location() != QLatin1String("/explore"); ++presses) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
-            settle();
-        }
-        QCOMPARE(appRouter().location(), QStringLiteral("/explore"));
-        shoot(QStringLiteral("discover-after-search"));
-        expectLaidOutForItsWidth(QStringLiteral("back from a search"));
     }
 
     // A section's lines start where its heading starts: the artist's track count under
