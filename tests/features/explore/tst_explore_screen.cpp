@@ -376,6 +376,24 @@ private slots:
         QCOMPARE(f.screen->searchField()->text(), QStringLiteral("zzzzqqqq"));
     }
 
+    void rebuildingTheYouTabLeavesNoWidgetsBehind()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore?tab=you&q=zzzzqqqq"));
+        f.answer();
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-no-results"));
+        const auto rebuild = [&f] {
+            emit f.screen->results()->changed();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        rebuild();
+        const qsizetype live = QApplication::allWidgets().size();
+        for (int i = 0; i < 100; ++i)
+            rebuild();
+        QCOMPARE(f.screen->body()->objectName(), QStringLiteral("explore-no-results"));
+        QCOMPARE(QApplication::allWidgets().size(), live);
+    }
+
     void theRailPageListsOneRailAndGoesBack()
     {
         ExploreFixture f;
