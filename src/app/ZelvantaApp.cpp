@@ -4,6 +4,7 @@
 #include "app/back/SystemBackInput.h"
 #include "app/routing/AppRouter.h"
 #include "app/shell/Toast.h"
+#include "app/shell/ToastLifetime.h"
 #include "app/startup/StartupSlots.h"
 #include "AppTheme.h"
 #include "core/focus/DpadTraversalPolicy.h"
@@ -77,6 +78,7 @@ void ZelvantaApp::showEvent(QShowEvent *event)
     m_backInput = new SystemBackInput(window, *m_view);
     m_backFallback = std::make_unique<SystemBackFallbackObserver>();
     m_backFallback->attach(*m_backInput);
+    new ToastLifetime(window, appRouter(), appSettings());
     announceRepairs(window);
 }
 

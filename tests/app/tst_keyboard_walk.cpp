@@ -721,6 +721,9 @@ private slots:
             {results, "explore-results:tracks:row:sg2", Qt::Key_Up, "explore-toolbar"},
             {results, "explore-filters-button", Qt::Key_Up, "explore-tab-row"},
             {results, "explore-tab-row", Qt::Key_Up, "explore:search"},
+            {"/login", "login-forgot", Qt::Key_Down, "login-submit"},
+            {"/login", "login-submit", Qt::Key_Down, "auth-google"},
+            {"/login", "login-to-register", Qt::Key_Up, "auth-google"},
         };
         for (const char *language : {"en", "fa"})
             for (const auto &[location, from, key, to] : moves)

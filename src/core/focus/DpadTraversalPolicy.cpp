@@ -136,7 +136,10 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         if (forward < DpadTraversalPolicy::minForward)
             continue;
         const Across across = acrossOf(rect, vertical, FocusTree::isWide(candidate));
-        const qreal score = forward + DpadTraversalPolicy::lateralWeight * lateralOf(across, line);
+        // A control lying across the line of the move is straight ahead, however far its
+        // middle is from it: a wide button under a short link.
+        const bool ahead = lateralOf(acrossOf(rect, vertical, true), line) == 0;
+        const qreal score = forward + (ahead ? 0 : DpadTraversalPolicy::lateralWeight * lateralOf(across, line));
         // Level with each other under a row, the one nearest its middle comes first.
         const qreal offset = std::abs(across.middle - line.middle);
         if (!best || score < bestScore || (score == bestScore && offset < bestOffset)) {

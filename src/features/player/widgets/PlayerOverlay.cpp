@@ -10,6 +10,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/theme/GlassTier.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/sheets/SwipeToDismiss.h"
 #include "DecodeStepDownNoticeCard.h"
@@ -94,6 +95,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     setObjectName(QStringLiteral("player-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The player is drawn on black in either theme: what it shows takes the dark colours.
+    GlassTheme::provide(this, kAppGlassTier.theme(GlassBrightness::dark));
     // Everything the player shows can be dragged down to close it; the dark ground stays.
     m_content->setObjectName(QStringLiteral("player-content"));
     auto *column = new QVBoxLayout(m_content);
