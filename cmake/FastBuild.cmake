@@ -101,7 +101,15 @@ endfunction()
 # the other batches as they were (and their objects in the compiler cache); only when
 # the batch count has to grow are the files dealt out again. An optional third argument
 # sets that rounding (default 16).
+#
+# With ZEL_UNITY_BATCHES off every source compiles as its own unit: that build shows a
+# source that compiles only because an earlier file of its batch included what it uses
+# (scripts/check-sources-alone.sh).
+option(ZEL_UNITY_BATCHES "Compile the library and the tests in unity batches" ON)
 function(zel_unity_batches target batch_size)
+  if(NOT ZEL_UNITY_BATCHES)
+    return()
+  endif()
   set(round_to 16)
   if(ARGC GREATER 2)
     set(round_to ${ARGV2})

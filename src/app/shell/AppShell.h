@@ -84,18 +84,18 @@ private:
     AppShellSources &m_sources;
     ShellSelection m_selection;
     // Everything but the full player, which hides it while it is open.
-    QWidget *m_behind;
-    QWidget *m_pageArea;
+    QWidget *m_behind = nullptr;
+    QWidget *m_pageArea = nullptr;
     QPointer<GlassNavSidebar> m_sidebar;
     GlassTabBar *m_glassTabBar = nullptr;
     QPointer<DpadTabBar> m_tabBar;
     CountBadge *m_moreBadge = nullptr;
     AppIconButton *m_downloadsButton = nullptr;
-    OfflineIndicator *m_offline;
-    TabBarHiding *m_tabBarHiding;
+    OfflineIndicator *m_offline = nullptr;
+    TabBarHiding *m_tabBarHiding = nullptr;
     QPointer<QWidget> m_miniPlayer;
     QPointer<QWidget> m_playerOverlay;
-    ContentUpdatedNotice *m_contentNotice;
+    ContentUpdatedNotice *m_contentNotice = nullptr;
     std::optional<ShellLayoutClass> m_builtFor;
     bool m_sidebarCollapsed = false;
     bool m_navigationPending = false;

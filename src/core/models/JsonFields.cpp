@@ -6,7 +6,6 @@
 namespace zel::json {
 namespace {
 
-
 [[noreturn]] void failMissing(QLatin1StringView key)
 {
     throw FormatException(QStringLiteral("\"%1\" is missing").arg(key));
@@ -33,6 +32,17 @@ auto readOptional(const QJsonObject &object, QLatin1StringView key, QLatin1Strin
     if (!converted)
         failType(key, expected);
     return converted;
+}
+
+// Reads a loosely typed field: convert(value), or nothing for a missing or null key and
+// for a value convert refuses.
+template<typename Convert>
+auto readLenient(const QJsonObject &object, QLatin1StringView key, Convert convert)
+{
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || found->isNull())
+        return decltype(convert(*found))();
+    return convert(*found);
 }
 
 template<typename Convert>
@@ -71,15 +81,6 @@ std::optional<int> asInt(QJsonValueConstRef value)
     return int(*whole);
 }
 
-std::optional<std::chrono::microseconds> asMilliseconds(QJsonValueConstRef value)
-{
-    constexpr qint64 limit = std::numeric_limits<std::chrono::microseconds::rep>::max() / 1000;
-    const auto whole = asInteger(value);
-    if (!whole || *whole > limit || *whole < -limit)
-        return std::nullopt;
-    return std::chrono::milliseconds(*whole);
-}
-
 std::optional<double> asNumber(QJsonValueConstRef value)
 {
     if (!value.isDouble())
@@ -97,6 +98,31 @@ std::optional<qint64> asTruncatedNumber(QJsonValueConstRef value)
     if (!number || !(std::abs(*number) < limit))
         return std::nullopt;
     return qint64(std::trunc(*number));
+}
+
+std::optional<int> asTruncatedInt(QJsonValueConstRef value)
+{
+    const auto whole = asTruncatedNumber(value);
+    if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*whole);
+}
+
+std::optional<std::chrono::microseconds> asMilliseconds(QJsonValueConstRef value)
+{
+    constexpr qint64 limit = std::numeric_limits<std::chrono::microseconds::rep>::max() / 1000;
+    const auto whole = asTruncatedNumber(value);
+    if (!whole || *whole > limit || *whole < -limit)
+        return std::nullopt;
+    return std::chrono::milliseconds(*whole);
+}
+
+std::optional<QString> asNonEmptyText(QJsonValueConstRef value)
+{
+    auto text = asString(value);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 std::optional<bool> asBool(QJsonValueConstRef value)
@@ -201,6 +227,11 @@ std::optional<qint64> optionalTruncatedNumber(const QJsonObject &object, QLatin1
     return readOptional(object, key, kNumber, asTruncatedNumber);
 }
 
+std::optional<int> optionalTruncatedInt(const QJsonObject &object, QLatin1StringView key)
+{
+    return readOptional(object, key, kNumber, asTruncatedInt);
+}
+
 std::optional<bool> optionalBool(const QJsonObject &object, QLatin1StringView key)
 {
     return readOptional(object, key, kBool, asBool);
@@ -239,6 +270,21 @@ QStringList requireStringList(const QJsonObject &object, QLatin1StringView key)
 QStringList stringListOrEmpty(const QJsonObject &object, QLatin1StringView key)
 {
     return readOptional(object, key, kTextList, asStringList).value_or(QStringList());
+}
+
+std::optional<QString> lenientText(const QJsonObject &object, QLatin1StringView key)
+{
+    return readLenient(object, key, asNonEmptyText);
+}
+
+std::optional<int> lenientTruncatedInt(const QJsonObject &object, QLatin1StringView key)
+{
+    return readLenient(object, key, asTruncatedInt);
+}
+
+std::optional<std::chrono::microseconds> lenientMilliseconds(const QJsonObject &object, QLatin1StringView key)
+{
+    return readLenient(object, key, asMilliseconds);
 }
 
 void reportDroppedElement(QLatin1StringView list, qsizetype index, const QString &reason)

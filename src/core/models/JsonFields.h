@@ -11,13 +11,24 @@
 #include <chrono>
 #include <optional>
 
-// Typed reads and writes of JSON object fields, shared by every value's fromJson/toJson.
+// Typed reads and writes of JSON object fields, shared by every value's fromJson/toJson
+// and every mapper of the service's answers. Each kind of value has one reading:
+// - text is a JSON string; a number in a string ("12") is text, never a number;
+// - an integer is a number with a whole value (12.5 is not one), within the type;
+// - a truncated number is any number with its fraction cut off toward zero (12.9 and
+//   -12.9 give 12 and -12), within the type;
+// - milliseconds are a truncated number whose microseconds fit in the duration;
+// - a number out of its type's range is not a value of that type.
 //
-// A required read throws FormatException naming the key when the key is missing, null
-// or of another type. An optional read answers nothing for a missing or null key and
-// throws for another type, so a stored record of the wrong shape is never half-read.
-// The fromJson functions build their values with braces, which read the fields in
-// order: the first bad key is the one reported, and nothing after it is decoded.
+// Strict reads (require..., optional...): a required read throws FormatException naming
+// the key when the key is missing, null or of another type. An optional read answers
+// nothing for a missing or null key and throws for another type, so a stored record of
+// the wrong shape is never half-read. The fromJson functions build their values with
+// braces, which read the fields in order: the first bad key is the one reported, and
+// nothing after it is decoded.
+//
+// Lenient reads (lenient...), for the loosely typed keys of the service's answers: a
+// value of another type reads as absent, like a missing or null key; they never throw.
 namespace zel::json {
 
 QString requireString(const QJsonObject &object, QLatin1StringView key);
@@ -29,15 +40,14 @@ std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1StringVi
 int requireInt(const QJsonObject &object, QLatin1StringView key);
 std::optional<int> optionalInt(const QJsonObject &object, QLatin1StringView key);
 
-// Whole milliseconds, held as microseconds; a count whose microseconds would not fit
-// fails like a value of another type.
+// Milliseconds, held as microseconds.
 std::chrono::microseconds requireMilliseconds(const QJsonObject &object, QLatin1StringView key);
 std::optional<std::chrono::microseconds> optionalMilliseconds(const QJsonObject &object, QLatin1StringView key);
 
 double requireNumber(const QJsonObject &object, QLatin1StringView key);
 std::optional<double> optionalNumber(const QJsonObject &object, QLatin1StringView key);
-// Any number, its fraction cut off (12.9 gives 12).
 std::optional<qint64> optionalTruncatedNumber(const QJsonObject &object, QLatin1StringView key);
+std::optional<int> optionalTruncatedInt(const QJsonObject &object, QLatin1StringView key);
 
 std::optional<bool> optionalBool(const QJsonObject &object, QLatin1StringView key);
 bool boolOr(const QJsonObject &object, QLatin1StringView key, bool fallback);
@@ -51,6 +61,11 @@ std::optional<QJsonArray> optionalArray(const QJsonObject &object, QLatin1String
 QStringList requireStringList(const QJsonObject &object, QLatin1StringView key);
 // As above; a missing or null key gives an empty list.
 QStringList stringListOrEmpty(const QJsonObject &object, QLatin1StringView key);
+
+// Text that is empty reads as absent too.
+std::optional<QString> lenientText(const QJsonObject &object, QLatin1StringView key);
+std::optional<int> lenientTruncatedInt(const QJsonObject &object, QLatin1StringView key);
+std::optional<std::chrono::microseconds> lenientMilliseconds(const QJsonObject &object, QLatin1StringView key);
 
 // Logs one list element that was left out, with the reason.
 void reportDroppedElement(QLatin1StringView list, qsizetype index, const QString &reason);

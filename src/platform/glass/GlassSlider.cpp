@@ -11,10 +11,13 @@ namespace zel {
 
 using Tokens = GlassSliderTokens;
 
-GlassSlider::GlassSlider(QWidget *parent) : QWidget(parent)
+GlassSlider::GlassSlider(Thumbs thumbs, QWidget *parent)
+    : QWidget(parent), m_thumbs(thumbs), m_end(thumbs == Thumbs::two ? 1 : 0),
+      m_keyThumb(thumbs == Thumbs::two ? Thumb::start : Thumb::end)
 {
     GlassSemantics::install();
-    setFocusPolicy(Qt::TabFocus);
+    // A range takes a click's focus too, so the thumb it moved shows its ring.
+    setFocusPolicy(isRange() ? Qt::StrongFocus : Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(Tokens::height);
 }
@@ -23,20 +26,45 @@ void GlassSlider::setRange(double min, double max)
 {
     m_min = min;
     m_max = std::max(min, max);
-    m_value = std::clamp(m_value, m_min, m_max);
-    update();
+    setValues(m_start, m_end);
 }
 
 void GlassSlider::setDivisions(int divisions)
 {
     m_divisions = std::max(0, divisions);
+    setValues(m_start, m_end);
+}
+
+void GlassSlider::setValue(double value) { setValues(m_min, value); }
+
+void GlassSlider::setValues(double start, double end)
+{
+    if (isRange()) {
+        m_start = snapped(std::min(start, end));
+        m_end = snapped(std::max(start, end));
+    } else {
+        m_start = m_min;
+        m_end = snapped(end);
+    }
     update();
 }
 
-void GlassSlider::setValue(double value)
+void GlassSlider::setActiveColour(const QColor &colour)
 {
-    m_value = snapped(value);
+    m_active = colour;
     update();
+}
+
+void GlassSlider::setInactiveAlpha(qreal alpha)
+{
+    m_inactiveAlpha = alpha;
+    update();
+}
+
+void GlassSlider::setLabel(const QString &label)
+{
+    m_label = label;
+    GlassSemantics::notifyChanged(this);
 }
 
 void GlassSlider::setValueText(std::function<QString(double)> format)
@@ -47,7 +75,15 @@ void GlassSlider::setValueText(std::function<QString(double)> format)
 
 std::optional<SemanticsValue> GlassSlider::semanticsValue() const
 {
-    return SemanticsValue{m_value, m_min, m_max, keyStep(), m_valueText ? m_valueText(m_value) : QString()};
+    if (isRange())
+        return std::nullopt;
+    return SemanticsValue{m_end, m_min, m_max, keyStep(), m_valueText ? m_valueText(m_end) : QString()};
+}
+
+void GlassSlider::setSemanticsValue(double value)
+{
+    if (!isRange())
+        moveThumb(Thumb::end, value);
 }
 
 double GlassSlider::keyStep() const
@@ -55,38 +91,29 @@ double GlassSlider::keyStep() const
     return m_divisions > 0 ? (m_max - m_min) / m_divisions : (m_max - m_min) * Tokens::keyStepFraction;
 }
 
-void GlassSlider::setActiveColour(const QColor &colour)
+double GlassSlider::snapped(double value) const
 {
-    m_active = colour;
-    update();
-}
-
-void GlassSlider::setLabel(const QString &label)
-{
-    m_label = label;
-    GlassSemantics::notifyChanged(this);
-}
-
-double snapSliderValue(double value, double min, double max, int divisions)
-{
-    value = std::clamp(value, min, max);
-    if (divisions > 0 && max > min) {
-        const double step = (max - min) / divisions;
-        value = min + std::round((value - min) / step) * step;
+    value = std::clamp(value, m_min, m_max);
+    if (m_divisions > 0 && m_max > m_min) {
+        const double step = (m_max - m_min) / m_divisions;
+        value = m_min + std::round((value - m_min) / step) * step;
     }
     return value;
 }
 
-QRectF sliderTrackRect(const QSizeF &size)
+QRectF GlassSlider::trackRect() const
 {
-    const qreal inset = GlassSliderTokens::thumbDiameter / 2;
-    return {inset, (size.height() - GlassSliderTokens::trackHeight) / 2, std::max<qreal>(0, size.width() - 2 * inset),
-            GlassSliderTokens::trackHeight};
+    const qreal inset = Tokens::thumbDiameter / 2;
+    return {inset, (height() - Tokens::trackHeight) / 2, std::max<qreal>(0, width() - 2 * inset), Tokens::trackHeight};
 }
 
-double GlassSlider::snapped(double value) const { return snapSliderValue(value, m_min, m_max, m_divisions); }
-
-QRectF GlassSlider::trackRect() const { return sliderTrackRect(size()); }
+qreal GlassSlider::xOf(double value) const
+{
+    const QRectF track = trackRect();
+    const qreal fraction = m_max > m_min ? (value - m_min) / (m_max - m_min) : 0;
+    return layoutDirection() == Qt::RightToLeft ? track.right() - fraction * track.width()
+                                                : track.left() + fraction * track.width();
+}
 
 double GlassSlider::valueAt(qreal x) const
 {
@@ -99,48 +126,77 @@ double GlassSlider::valueAt(qreal x) const
     return m_min + std::clamp<qreal>(fraction, 0, 1) * (m_max - m_min);
 }
 
-void GlassSlider::userSet(double value)
+QPointF GlassSlider::thumbCentre(Thumb thumb) const
+{
+    return {xOf(thumb == Thumb::start ? m_start : m_end), height() / 2.0};
+}
+
+void GlassSlider::moveThumb(Thumb thumb, double value)
 {
     const double next = snapped(value);
-    if (next == m_value)
+    const double start = thumb == Thumb::start ? std::min(next, m_end) : m_start;
+    const double end = thumb == Thumb::end ? std::max(next, m_start) : m_end;
+    if (start == m_start && end == m_end)
         return;
-    m_value = next;
+    m_start = start;
+    m_end = end;
     update();
+    if (isRange()) {
+        emit valuesChanged(m_start, m_end);
+        return;
+    }
     GlassSemantics::notifyValueChanged(this);
-    emit valueChanged(m_value);
+    emit valueChanged(m_end);
 }
 
 void GlassSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const GlassTheme theme = GlassTheme::of(this);
-    const QColor active = m_active.isValid() ? m_active : theme.accent;
     const QRectF track = trackRect();
-    const qreal fraction = m_max > m_min ? (m_value - m_min) / (m_max - m_min) : 0;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     GlassPainter::paintSurface(painter, track, GlassShape::capsule(), GlassStyle::flat, theme,
-                               GlassTheme::withAlpha(theme.onSurface, Tokens::inactiveAlpha));
-    const qreal filled = track.width() * fraction;
-    const QRectF done = rtl ? QRectF(track.right() - filled, track.top(), filled, track.height())
-                            : QRectF(track.left(), track.top(), filled, track.height());
-    GlassPainter::paintMovingSurface(painter, done, GlassShape::capsule(), GlassStyle::flat, theme, active);
-    const qreal cx = rtl ? track.right() - filled : track.left() + filled;
-    const QRectF thumb(cx - Tokens::thumbDiameter / 2, (height() - Tokens::thumbDiameter) / 2, Tokens::thumbDiameter,
-                       Tokens::thumbDiameter);
-    GlassPainter::paintMovingSurface(painter, thumb, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
+                               GlassTheme::withAlpha(theme.onSurface, m_inactiveAlpha));
+    const qreal a = xOf(m_start);
+    const qreal b = xOf(m_end);
+    const QRectF chosen(std::min(a, b), track.top(), std::abs(b - a), track.height());
+    GlassPainter::paintMovingSurface(painter, chosen, GlassShape::capsule(), GlassStyle::flat, theme,
+                                     m_active.isValid() ? m_active : theme.accent);
+    const qreal d = Tokens::thumbDiameter;
+    for (const Thumb thumb : {Thumb::start, Thumb::end}) {
+        if (!isRange() && thumb == Thumb::start)
+            continue;
+        const QPointF centre = thumbCentre(thumb);
+        const QRectF disc(centre.x() - d / 2, centre.y() - d / 2, d, d);
+        GlassPainter::paintMovingSurface(painter, disc, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
+        if (isRange() && hasFocus() && thumb == m_keyThumb) {
+            painter.setPen(QPen(theme.accent, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(disc.adjusted(-2, -2, 2, 2));
+        }
+    }
 }
 
 void GlassSlider::mousePressEvent(QMouseEvent *event)
 {
+    const qreal x = event->position().x();
+    if (isRange()) {
+        const qreal toStart = std::abs(x - xOf(m_start));
+        const qreal toEnd = std::abs(x - xOf(m_end));
+        // On a tie (both thumbs on one spot) the side of the press decides.
+        if (toStart == toEnd)
+            m_keyThumb = valueAt(x) < m_start ? Thumb::start : Thumb::end;
+        else
+            m_keyThumb = toStart < toEnd ? Thumb::start : Thumb::end;
+    }
     m_dragging = true;
     emit dragStarted();
-    userSet(valueAt(event->position().x()));
+    moveThumb(m_keyThumb, valueAt(x));
 }
 
 void GlassSlider::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging)
-        userSet(valueAt(event->position().x()));
+        moveThumb(m_keyThumb, valueAt(event->position().x()));
 }
 
 void GlassSlider::mouseReleaseEvent(QMouseEvent *)
@@ -148,14 +204,14 @@ void GlassSlider::mouseReleaseEvent(QMouseEvent *)
     if (!m_dragging)
         return;
     m_dragging = false;
-    emit dragEnded(m_value);
+    emit dragEnded(m_end);
 }
 
-int sliderArrowStep(const QKeyEvent *event, Qt::LayoutDirection direction)
+int GlassSlider::arrowStep(const QKeyEvent *event) const
 {
     if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
         return 0;
-    const int sign = direction == Qt::RightToLeft ? -1 : 1;
+    const int sign = layoutDirection() == Qt::RightToLeft ? -1 : 1;
     if (event->key() == Qt::Key_Right)
         return sign;
     if (event->key() == Qt::Key_Left)
@@ -163,17 +219,20 @@ int sliderArrowStep(const QKeyEvent *event, Qt::LayoutDirection direction)
     return 0;
 }
 
-int GlassSlider::arrowStep(const QKeyEvent *event) const { return sliderArrowStep(event, layoutDirection()); }
-
 void GlassSlider::keyPressEvent(QKeyEvent *event)
 {
+    if (isRange() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        m_keyThumb = m_keyThumb == Thumb::start ? Thumb::end : Thumb::start;
+        update();
+        return;
+    }
     const int step = arrowStep(event);
     if (step == 0) {
         QWidget::keyPressEvent(event);
         return;
     }
-    userSet(m_value + step * keyStep());
-    emit dragEnded(m_value);
+    moveThumb(m_keyThumb, (m_keyThumb == Thumb::start ? m_start : m_end) + step * keyStep());
+    emit dragEnded(m_end);
 }
 
 bool GlassSlider::event(QEvent *event)

@@ -41,8 +41,8 @@
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassRangeSlider.h"
 #include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextField.h"
 #include "platform/router/Router.h"
@@ -245,7 +245,7 @@ struct SheetFixture {
 };
 
 // Moves a thumb of a range slider by whole key steps.
-void stepThumb(GlassRangeSlider *slider, GlassRangeSlider::Thumb thumb, int steps)
+void stepThumb(GlassSlider *slider, GlassSlider::Thumb thumb, int steps)
 {
     slider->setFocus();
     if (slider->keyboardThumb() != thumb)
@@ -255,7 +255,7 @@ void stepThumb(GlassRangeSlider *slider, GlassRangeSlider::Thumb thumb, int step
 }
 
 // The slider widgets of the sheet as soon as the facets have arrived.
-GlassRangeSlider *sliderOf(const SheetFixture &f, const char *name) { return f.find<GlassRangeSlider>(name); }
+GlassSlider *sliderOf(const SheetFixture &f, const char *name) { return f.find<GlassSlider>(name); }
 
 // The screen over the service on loopback: searches go to GET "/search".
 struct RemoteResults {
@@ -374,6 +374,24 @@ private slots:
         f.answer();
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-no-results"));
         QCOMPARE(f.screen->searchField()->text(), QStringLiteral("zzzzqqqq"));
+    }
+
+    void rebuildingTheYouTabLeavesNoWidgetsBehind()
+    {
+        ExploreFixture f;
+        f.open(QStringLiteral("/explore?tab=you&q=zzzzqqqq"));
+        f.answer();
+        QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-no-results"));
+        const auto rebuild = [&f] {
+            emit f.screen->results()->changed();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        rebuild();
+        const qsizetype live = QApplication::allWidgets().size();
+        for (int i = 0; i < 100; ++i)
+            rebuild();
+        QCOMPARE(f.screen->body()->objectName(), QStringLiteral("explore-no-results"));
+        QCOMPARE(QApplication::allWidgets().size(), live);
     }
 
     void theRailPageListsOneRailAndGoesBack()
@@ -649,12 +667,12 @@ private slots:
         f.open();
         auto *year = sliderOf(f, "explore-year-slider");
         auto *rating = sliderOf(f, "explore-rating-slider");
-        stepThumb(year, GlassRangeSlider::Thumb::end, -1);
+        stepThumb(year, GlassSlider::Thumb::end, -1);
         QCOMPARE(f.sheet->draft().fYear, std::optional<QString>("1990-1999"));
-        stepThumb(year, GlassRangeSlider::Thumb::start, 9);
+        stepThumb(year, GlassSlider::Thumb::start, 9);
         QCOMPARE(f.sheet->draft().fYear, std::optional<QString>("1999"));
         QCOMPARE(f.find<GlassLabel>("explore-year-text")->text(), QStringLiteral("1999 - 1999"));
-        stepThumb(rating, GlassRangeSlider::Thumb::start, 15);
+        stepThumb(rating, GlassSlider::Thumb::start, 15);
         QCOMPARE(f.sheet->draft().fRatingMin, std::optional<QString>("7.5"));
         QCOMPARE(f.sheet->draft().fRatingMax, std::nullopt);
         QCOMPARE(ExploreFacetBar::chipValue(f.sheet->draft(), "rating"), QStringLiteral("7.5+"));

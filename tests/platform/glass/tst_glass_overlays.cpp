@@ -1,7 +1,6 @@
 #include "FakeClock.h"
 #include "platform/glass/GlassDialog.h"
 #include "platform/glass/GlassMenu.h"
-#include "platform/glass/GlassRangeSlider.h"
 #include "platform/glass/GlassSegmentedControl.h"
 #include "platform/glass/GlassSheet.h"
 #include "platform/glass/GlassSlider.h"
@@ -254,14 +253,14 @@ private slots:
     {
         QFETCH(Qt::LayoutDirection, direction);
         Window w(direction);
-        auto *slider = new GlassRangeSlider(&w.root);
+        auto *slider = new GlassSlider(GlassSlider::Thumbs::two, &w.root);
         slider->setGeometry(100, 100, 220, 28); // a track of 200 from 10 to 210
         slider->setRange(0, 10);
         slider->setDivisions(20);
         slider->setValues(2, 8);
         slider->show();
         QList<QPair<double, double>> reported;
-        connect(slider, &GlassRangeSlider::valuesChanged, this, [&](double a, double b) { reported.append({a, b}); });
+        connect(slider, &GlassSlider::valuesChanged, this, [&](double a, double b) { reported.append({a, b}); });
         const auto xFor = [&](double value) {
             const double x = 10 + value / 10 * 200;
             return int(direction == Qt::RightToLeft ? 220 - x : x);
@@ -279,7 +278,7 @@ private slots:
         QCOMPARE(slider->end(), 7.0);
         // Keys move the thumb that has the keyboard in reading order; Enter hands it over.
         slider->setFocus();
-        QCOMPARE(slider->keyboardThumb(), GlassRangeSlider::Thumb::start);
+        QCOMPARE(slider->keyboardThumb(), GlassSlider::Thumb::start);
         QTest::keyClick(slider, direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left);
         QCOMPARE(slider->start(), 6.5);
         QTest::keyClick(slider, Qt::Key_Return);

@@ -16,17 +16,6 @@ constexpr std::array kCountedCatalogTypes{ArtistCatalogType::track, ArtistCatalo
 constexpr std::array kAllCatalogTypes{ArtistCatalogType::all, ArtistCatalogType::track, ArtistCatalogType::album,
                                       ArtistCatalogType::movie, ArtistCatalogType::series};
 
-// A JSON number truncated into an int; nothing for another type or a number beyond int.
-std::optional<int> catalogNumber(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = std::trunc(value.toDouble());
-    if (!(number >= double(std::numeric_limits<int>::min()) && number <= double(std::numeric_limits<int>::max())))
-        return std::nullopt;
-    return int(number);
-}
-
 // Undated items go last in both date orders.
 qint64 releaseKey(const MediaItem &item, bool newestFirst)
 {
@@ -94,12 +83,13 @@ ArtistCatalogPage ArtistCatalogPage::fromJson(const QJsonObject &json)
 {
     ArtistCatalogPage page;
     page.items = mediaItemListFromJson(json.value(QLatin1StringView("items")));
-    page.page = catalogNumber(json.value(QLatin1StringView("page"))).value_or(1);
-    page.pageSize = catalogNumber(json.value(QLatin1StringView("page_size"))).value_or(kDefaultPageSize);
-    page.total = catalogNumber(json.value(QLatin1StringView("total"))).value_or(0);
+    page.page = json::lenientTruncatedInt(json, QLatin1StringView("page")).value_or(1);
+    page.pageSize = json::lenientTruncatedInt(json, QLatin1StringView("page_size")).value_or(kDefaultPageSize);
+    page.total = json::lenientTruncatedInt(json, QLatin1StringView("total")).value_or(0);
     const QJsonObject counts = json.value(QLatin1StringView("counts")).toObject();
     for (const ArtistCatalogType type : kAllCatalogTypes) {
-        if (const auto count = catalogNumber(counts.value(artistCatalogTypeName(type))))
+        const QByteArray name = artistCatalogTypeName(type).toLatin1();
+        if (const auto count = json::lenientTruncatedInt(counts, QLatin1StringView(name)))
             page.counts.insert(type, *count);
     }
     return page;

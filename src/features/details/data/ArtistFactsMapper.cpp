@@ -1,6 +1,6 @@
 #include "ArtistFactsMapper.h"
 
-#include "DetailFieldReaders.h"
+#include "DetailText.h"
 #include "core/l10n/HtmlEntities.h"
 
 #include <QJsonArray>
@@ -27,7 +27,7 @@ QMap<QString, QString> externalIdsOf(const QJsonObject &json)
     const QJsonObject source = json.value(QLatin1StringView("external_ids")).toObject();
     for (const char *name : {"musicbrainz", "wikidata", "deezer", "discogs"}) {
         const QLatin1StringView key(name);
-        if (const auto value = detail_fields::cleanText(source, key))
+        if (const auto value = cleanDetailText(source, key))
             ids.insert(key, *value);
     }
     return ids;
@@ -50,7 +50,7 @@ QList<ArtistLink> linksOf(const QJsonObject &json)
 
 QStringList aliasesOf(const QJsonObject &json)
 {
-    const QString name = detail_fields::cleanText(json, QLatin1StringView("name")).value_or(QString());
+    const QString name = cleanDetailText(json, QLatin1StringView("name")).value_or(QString());
     QStringList aliases;
     for (const QJsonValue &element : json.value(QLatin1StringView("aliases")).toArray()) {
         const std::optional<QString> alias = cleanElement(element);
@@ -79,7 +79,7 @@ QStringList genresOf(const QJsonObject &json)
 std::optional<QString> countryOf(const QJsonObject &json)
 {
     static const QRegularExpression twoLetters(QStringLiteral("^[A-Z]{2}$"));
-    const std::optional<QString> country = detail_fields::cleanText(json, QLatin1StringView("country"));
+    const std::optional<QString> country = cleanDetailText(json, QLatin1StringView("country"));
     if (!country)
         return std::nullopt;
     const QString upper = country->toUpper();
@@ -95,20 +95,20 @@ ArtistFacts artistFactsFromJson(const QJsonObject &json)
     facts.links = linksOf(json);
     facts.aliases = aliasesOf(json);
     facts.country = countryOf(json);
-    facts.realName = detail_fields::cleanText(json, QLatin1StringView("real_name"));
+    facts.realName = cleanDetailText(json, QLatin1StringView("real_name"));
     const QJsonValue kind = json.value(QLatin1StringView("type"));
     if (kind == QJsonValue(QStringLiteral("person")))
         facts.kind = ArtistKind::person;
     else if (kind == QJsonValue(QStringLiteral("group")))
         facts.kind = ArtistKind::group;
-    facts.born = detail_fields::partialDate(json, QLatin1StringView("born"));
-    facts.died = detail_fields::partialDate(json, QLatin1StringView("died"));
-    facts.formed = detail_fields::partialDate(json, QLatin1StringView("formed"));
-    facts.disbanded = detail_fields::partialDate(json, QLatin1StringView("disbanded"));
-    facts.placeOfBirth = detail_fields::cleanText(json, QLatin1StringView("place_of_birth"));
+    facts.born = detailPartialDate(json, QLatin1StringView("born"));
+    facts.died = detailPartialDate(json, QLatin1StringView("died"));
+    facts.formed = detailPartialDate(json, QLatin1StringView("formed"));
+    facts.disbanded = detailPartialDate(json, QLatin1StringView("disbanded"));
+    facts.placeOfBirth = cleanDetailText(json, QLatin1StringView("place_of_birth"));
     facts.bioGenerated = json.value(QLatin1StringView("bio_generated")) == QJsonValue(true);
     facts.genres = genresOf(json);
-    facts.bioEn = detail_fields::cleanText(json, QLatin1StringView("bio_en"));
+    facts.bioEn = cleanDetailText(json, QLatin1StringView("bio_en"));
     return facts;
 }
 

@@ -1,5 +1,6 @@
 #include "MediaMappers.h"
 
+#include "DetailText.h"
 #include "core/utils/StableHash.h"
 
 #include <QJsonArray>
@@ -13,8 +14,15 @@ const QLatin1StringView kMapTitle("title");
 const QLatin1StringView kMapStream("stream_url");
 const QLatin1StringView kMapDuration("duration_ms");
 const QLatin1StringView kMapArtwork("artwork_url");
+const QLatin1StringView kMapPremium("is_premium");
 
-QString rawOrEmpty(const QJsonObject &json, QLatin1StringView key) { return detail_fields::rawString(json, key).value_or(QString()); }
+// A loosely typed duration: 0 when absent, of another type or out of range.
+std::chrono::microseconds mappedDuration(const QJsonObject &json)
+{
+    return json::lenientMilliseconds(json, kMapDuration).value_or(std::chrono::microseconds());
+}
+
+QString rawOrEmpty(const QJsonObject &json, QLatin1StringView key) { return json::optionalString(json, key).value_or(QString()); }
 
 MediaItem::Fields baseFields(const QJsonObject &json, MediaKind kind)
 {
@@ -50,10 +58,10 @@ QString advisoryText(const QJsonValue &value)
 MediaItem videoItemFromJson(const QJsonObject &json, MediaKind kind)
 {
     MediaItem::Fields fields = baseFields(json, kind);
-    fields.genre = detail_fields::text(json, QLatin1StringView("genre"));
+    fields.genre = detailText(json, QLatin1StringView("genre"));
     if (!fields.genre)
-        fields.genre = detail_fields::text(json, QLatin1StringView("genre_slug"));
-    fields.year = detail_fields::integer(json, QLatin1StringView("year"));
+        fields.genre = detailText(json, QLatin1StringView("genre_slug"));
+    fields.year = json::lenientTruncatedInt(json, QLatin1StringView("year"));
     QStringList subtitle;
     if (fields.genre)
         subtitle << *fields.genre;
@@ -63,14 +71,14 @@ MediaItem videoItemFromJson(const QJsonObject &json, MediaKind kind)
     const QJsonValue rating = json.value(QLatin1StringView("rating"));
     if (rating.isDouble())
         fields.rating = rating.toDouble();
-    fields.description = detail_fields::text(json, QLatin1StringView("description"));
-    for (const QJsonValue &advisory : detail_fields::list(json, QLatin1StringView("content_advisory")))
+    fields.description = detailText(json, QLatin1StringView("description"));
+    for (const QJsonValue &advisory : json::optionalArray(json, QLatin1StringView("content_advisory")).value_or(QJsonArray()))
         fields.advisories << advisoryText(advisory);
-    if (kind == MediaKind::movie && detail_fields::text(json, kMapStream))
-        fields.source = MediaSource(std::nullopt, detail_fields::link(json, kMapStream), detail_fields::milliseconds(json, kMapDuration));
-    fields.premiumFlag = detail_fields::premiumFlag(json);
-    fields.artworkUrl = detail_fields::text(json, kMapArtwork);
-    fields.backdropUrl = detail_fields::text(json, QLatin1StringView("backdrop_url"));
+    if (kind == MediaKind::movie && detailText(json, kMapStream))
+        fields.source = MediaSource(std::nullopt, detailLink(json, kMapStream), mappedDuration(json));
+    fields.premiumFlag = json::optionalBool(json, kMapPremium);
+    fields.artworkUrl = detailText(json, kMapArtwork);
+    fields.backdropUrl = detailText(json, QLatin1StringView("backdrop_url"));
     fields.contentRating = contentRatingFromJson(json);
     return finish(std::move(fields));
 }
@@ -80,16 +88,16 @@ MediaItem videoItemFromJson(const QJsonObject &json, MediaKind kind)
 MediaItem songItemFromJson(const QJsonObject &json)
 {
     MediaItem::Fields fields;
-    const std::optional<QString> refId = detail_fields::rawString(json, QLatin1StringView("ref_id"));
-    fields.id = detail_fields::rawString(json, kMapId).value_or(refId.value_or(QString()));
+    const std::optional<QString> refId = json::optionalString(json, QLatin1StringView("ref_id"));
+    fields.id = json::optionalString(json, kMapId).value_or(refId.value_or(QString()));
     fields.title = rawOrEmpty(json, kMapTitle);
     fields.subtitle = rawOrEmpty(json, QLatin1StringView("subtitle"));
-    fields.source = MediaSource(detail_fields::link(json, kMapStream), std::nullopt, detail_fields::milliseconds(json, kMapDuration));
-    fields.artistId = detail_fields::text(json, QLatin1StringView("artist_id"));
-    fields.albumId = detail_fields::text(json, QLatin1StringView("album_id"));
-    fields.premiumFlag = detail_fields::premiumFlag(json);
-    fields.artworkUrl = detail_fields::text(json, kMapArtwork);
-    const std::optional<QString> refText = detail_fields::text(json, QLatin1StringView("ref_id"));
+    fields.source = MediaSource(detailLink(json, kMapStream), std::nullopt, mappedDuration(json));
+    fields.artistId = detailText(json, QLatin1StringView("artist_id"));
+    fields.albumId = detailText(json, QLatin1StringView("album_id"));
+    fields.premiumFlag = json::optionalBool(json, kMapPremium);
+    fields.artworkUrl = detailText(json, kMapArtwork);
+    const std::optional<QString> refText = detailText(json, QLatin1StringView("ref_id"));
     if (refText && *refText != fields.id)
         fields.favoriteRefId = refText;
     return finish(std::move(fields));
@@ -99,19 +107,19 @@ MediaItem albumItemFromJson(const QJsonObject &json)
 {
     MediaItem::Fields fields = baseFields(json, MediaKind::album);
     fields.subtitle = rawOrEmpty(json, QLatin1StringView("artist_name"));
-    fields.genre = detail_fields::text(json, QLatin1StringView("genre_slug"));
-    fields.year = detail_fields::integer(json, QLatin1StringView("year"));
-    fields.artistId = detail_fields::text(json, QLatin1StringView("artist_id"));
-    fields.premiumFlag = detail_fields::premiumFlag(json);
-    fields.artworkUrl = detail_fields::text(json, kMapArtwork);
+    fields.genre = detailText(json, QLatin1StringView("genre_slug"));
+    fields.year = json::lenientTruncatedInt(json, QLatin1StringView("year"));
+    fields.artistId = detailText(json, QLatin1StringView("artist_id"));
+    fields.premiumFlag = json::optionalBool(json, kMapPremium);
+    fields.artworkUrl = detailText(json, kMapArtwork);
     return finish(std::move(fields));
 }
 
 MediaItem albumSummaryFromJson(const QJsonObject &json)
 {
     MediaItem::Fields fields = baseFields(json, MediaKind::album);
-    fields.year = detail_fields::integer(json, QLatin1StringView("year"));
-    fields.artworkUrl = detail_fields::text(json, kMapArtwork);
+    fields.year = json::lenientTruncatedInt(json, QLatin1StringView("year"));
+    fields.artworkUrl = detailText(json, kMapArtwork);
     return finish(std::move(fields));
 }
 
@@ -122,9 +130,9 @@ MediaItem artistItemFromJson(const QJsonObject &json)
     fields.id = rawOrEmpty(json, kMapId);
     fields.title = rawOrEmpty(json, QLatin1StringView("name"));
     fields.subtitle = rawOrEmpty(json, QLatin1StringView("genre"));
-    fields.genre = detail_fields::text(json, QLatin1StringView("genre"));
-    fields.description = detail_fields::text(json, QLatin1StringView("bio"));
-    fields.artworkUrl = detail_fields::text(json, QLatin1StringView("image_url"));
+    fields.genre = detailText(json, QLatin1StringView("genre"));
+    fields.description = detailText(json, QLatin1StringView("bio"));
+    fields.artworkUrl = detailText(json, QLatin1StringView("image_url"));
     return finish(std::move(fields));
 }
 
@@ -142,7 +150,7 @@ std::optional<ContentRating> contentRatingFromJson(const QJsonObject &json)
 
 Season seasonFromJson(const QJsonObject &json)
 {
-    const int number = detail_fields::integer(json, QLatin1StringView("number")).value_or(0);
+    const int number = json::lenientTruncatedInt(json, QLatin1StringView("number")).value_or(0);
     // The season's number wins over whatever its episodes say.
     QList<Episode> episodes = detailListFromJson(json, QLatin1StringView("episodes"), [number](QJsonObject episode) {
         episode.insert(QLatin1StringView("season_number"), number);
@@ -155,13 +163,13 @@ Episode episodeFromJson(const QJsonObject &json)
 {
     Episode::Fields fields{.source = MediaSource(std::nullopt, std::nullopt, {})};
     fields.id = rawOrEmpty(json, kMapId);
-    fields.seasonNumber = detail_fields::integer(json, QLatin1StringView("season_number")).value_or(0);
-    fields.episodeNumber = detail_fields::integer(json, QLatin1StringView("number")).value_or(0);
+    fields.seasonNumber = json::lenientTruncatedInt(json, QLatin1StringView("season_number")).value_or(0);
+    fields.episodeNumber = json::lenientTruncatedInt(json, QLatin1StringView("number")).value_or(0);
     fields.title = rawOrEmpty(json, kMapTitle);
-    fields.duration = detail_fields::milliseconds(json, kMapDuration);
-    fields.source = MediaSource(std::nullopt, detail_fields::link(json, kMapStream), fields.duration);
-    fields.artworkUrl = detail_fields::text(json, kMapArtwork);
-    fields.synopsis = detail_fields::text(json, QLatin1StringView("synopsis"));
+    fields.duration = mappedDuration(json);
+    fields.source = MediaSource(std::nullopt, detailLink(json, kMapStream), fields.duration);
+    fields.artworkUrl = detailText(json, kMapArtwork);
+    fields.synopsis = detailText(json, QLatin1StringView("synopsis"));
     return Episode(std::move(fields));
 }
 
@@ -169,21 +177,21 @@ MediaItem podcastItemFromJson(const QJsonObject &json)
 {
     MediaItem::Fields fields = baseFields(json, MediaKind::podcast);
     fields.subtitle = rawOrEmpty(json, QLatin1StringView("author"));
-    fields.genre = detail_fields::text(json, QLatin1StringView("genre"));
-    fields.description = detail_fields::text(json, QLatin1StringView("description"));
-    const QJsonArray recent = detail_fields::list(json, QLatin1StringView("recent_episodes"));
+    fields.genre = detailText(json, QLatin1StringView("genre"));
+    fields.description = detailText(json, QLatin1StringView("description"));
+    const QJsonArray recent = json::optionalArray(json, QLatin1StringView("recent_episodes")).value_or(QJsonArray());
     if (!recent.isEmpty()) {
         const QJsonObject newest = recent.first().toObject();
-        if (detail_fields::text(newest, kMapStream))
-            fields.source = MediaSource(detail_fields::link(newest, kMapStream), std::nullopt, detail_fields::milliseconds(newest, kMapDuration));
+        if (detailText(newest, kMapStream))
+            fields.source = MediaSource(detailLink(newest, kMapStream), std::nullopt, mappedDuration(newest));
     }
-    fields.artworkUrl = detail_fields::text(json, kMapArtwork);
+    fields.artworkUrl = detailText(json, kMapArtwork);
     return finish(std::move(fields));
 }
 
 QList<MediaItem> podcastEpisodeItemsFromJson(const QJsonObject &json, const MediaItem &podcast)
 {
-    const QJsonArray recent = detail_fields::list(json, QLatin1StringView("recent_episodes"));
+    const QJsonArray recent = json::optionalArray(json, QLatin1StringView("recent_episodes")).value_or(QJsonArray());
     QList<MediaItem> episodes;
     for (qsizetype i = 0; i < recent.size(); ++i) {
         // Seeds follow the position in the list, so a dropped element keeps its gap.
@@ -197,9 +205,9 @@ QList<MediaItem> podcastEpisodeItemsFromJson(const QJsonObject &json, const Medi
             fields.subtitle = podcast.title();
             fields.artSeed = podcast.artSeed() + i + 1;
             fields.genre = podcast.genre();
-            fields.description = detail_fields::text(episode, QLatin1StringView("description"));
-            if (detail_fields::text(episode, kMapStream))
-                fields.source = MediaSource(detail_fields::link(episode, kMapStream), std::nullopt, detail_fields::milliseconds(episode, kMapDuration));
+            fields.description = detailText(episode, QLatin1StringView("description"));
+            if (detailText(episode, kMapStream))
+                fields.source = MediaSource(detailLink(episode, kMapStream), std::nullopt, mappedDuration(episode));
             fields.isPodcastEpisode = true;
             episodes << MediaItem(std::move(fields));
         } catch (const FormatException &e) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DetailFieldReaders.h"
 #include "core/models/ContentRating.h"
 #include "core/models/Episode.h"
 #include "core/models/MediaItem.h"
@@ -35,7 +34,7 @@ std::optional<ContentRating> contentRatingFromJson(const QJsonObject &json);
 template<typename Map>
 auto detailListFromJson(const QJsonObject &json, QLatin1StringView key, Map &&map)
 {
-    return json::decodeRecords(detail_fields::list(json, key), key, std::forward<Map>(map));
+    return json::decodeRecords(json::optionalArray(json, key).value_or(QJsonArray()), key, std::forward<Map>(map));
 }
 
 }

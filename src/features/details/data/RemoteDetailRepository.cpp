@@ -82,13 +82,13 @@ QCoro::Task<QJsonObject> remoteMediaBody(RemoteState state, QString id, QString 
 
 std::optional<MediaItem> remoteArtistStub(const QJsonObject &body)
 {
-    const std::optional<QString> artistId = detail_fields::rawString(body, QLatin1StringView("artist_id"));
+    const std::optional<QString> artistId = json::optionalString(body, QLatin1StringView("artist_id"));
     if (!artistId || artistId->isEmpty())
         return std::nullopt;
     MediaItem::Fields fields;
     fields.kind = MediaKind::artist;
     fields.id = *artistId;
-    fields.title = detail_fields::rawString(body, QLatin1StringView("artist_name")).value_or(QString());
+    fields.title = json::optionalString(body, QLatin1StringView("artist_name")).value_or(QString());
     fields.artSeed = stableStringHash(*artistId);
     return MediaItem(std::move(fields));
 }

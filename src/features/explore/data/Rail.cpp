@@ -22,7 +22,7 @@ RailChipItem railChipFromJson(const QJsonObject &json)
 {
     return {json::optionalString(json, QLatin1StringView("slug")).value_or(QString()),
             json::optionalString(json, QLatin1StringView("title")).value_or(QString()),
-            catalogueCount(json, QLatin1StringView("count")).value_or(0)};
+            json::optionalTruncatedInt(json, QLatin1StringView("count")).value_or(0)};
 }
 
 }

@@ -13,12 +13,12 @@ SearchFacetTagOption tagOptionFromJson(const QJsonObject &json)
 {
     return {json::optionalString(json, QLatin1StringView("value")).value_or(QString()),
             json::optionalString(json, QLatin1StringView("label")).value_or(QString()),
-            catalogueCount(json, QLatin1StringView("count"))};
+            json::optionalTruncatedInt(json, QLatin1StringView("count"))};
 }
 
 SearchFacetRange rangeFromJson(const QJsonObject &json)
 {
-    return {catalogueCount(json, QLatin1StringView("min")).value_or(0), catalogueCount(json, QLatin1StringView("max")).value_or(0)};
+    return {json::optionalTruncatedInt(json, QLatin1StringView("min")).value_or(0), json::optionalTruncatedInt(json, QLatin1StringView("max")).value_or(0)};
 }
 
 }

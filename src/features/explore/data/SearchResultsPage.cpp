@@ -54,12 +54,12 @@ SearchResultsPage SearchResultsPage::fromResponse(const QJsonObject &json, int r
         if (!taken.isEmpty())
             result.availableSorts = taken;
     }
-    result.total = catalogueCount(meta, QLatin1StringView("total")).value_or(int(result.items.size()));
-    result.page = catalogueCount(meta, QLatin1StringView("page")).value_or(requestedPage);
-    result.pageSize = catalogueCount(meta, QLatin1StringView("page_size")).value_or(requestedPageSize);
+    result.total = json::optionalTruncatedInt(meta, QLatin1StringView("total")).value_or(int(result.items.size()));
+    result.page = json::optionalTruncatedInt(meta, QLatin1StringView("page")).value_or(requestedPage);
+    result.pageSize = json::optionalTruncatedInt(meta, QLatin1StringView("page_size")).value_or(requestedPageSize);
     if (const auto sections = json::optionalObject(meta, QLatin1StringView("sections"))) {
         for (const char *name : {"recent", "saved", "played", "recommended"})
-            catalogueCount(*sections, QLatin1StringView(name));
+            json::optionalTruncatedInt(*sections, QLatin1StringView(name));
         result.you = YouSections{};
     }
     return result;

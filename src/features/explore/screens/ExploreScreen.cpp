@@ -87,6 +87,16 @@ void exploreSwap(QVBoxLayout *slot, QWidget *&held, QWidget *next)
     slot->addWidget(next);
 }
 
+// The spinner a body shows while its first answer is on its way.
+QWidget *exploreLoadingView(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("explore-loading"));
+    auto *column = new QVBoxLayout(box);
+    column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, box), 0, Qt::AlignCenter);
+    return box;
+}
+
 // The line under the header while the body is scrolled away from its top.
 class ExploreScrollEdge final : public QWidget {
 public:
@@ -220,21 +230,25 @@ void ExploreScreen::setScrolled(bool scrolled)
     static_cast<ExploreScrollEdge *>(m_scrollEdge)->setShown(scrolled);
 }
 
-QWidget *ExploreScreen::buildTabRow()
+QWidget *ExploreScreen::buildTabRow(QWidget *parent)
 {
     const bool landing = isLanding();
     return new ExploreTabRow(landing ? QStringLiteral("discover") : m_filter.tab,
                              appAuthRepository().currentSession().has_value(), !landing,
-                             [this](const QString &tab) { selectTab(tab); });
+                             [this](const QString &tab) { selectTab(tab); }, parent);
 }
 
 void ExploreScreen::rebuild()
 {
     // New results redraw the tabs, the toolbar and the body: the focus stays on its control.
     const FocusHandover keepFocus(this);
-    exploreSwap(m_tabSlot, m_tabRow, buildTabRow());
-    exploreSwap(m_toolbarSlot, m_toolbar, buildToolbar());
-    QWidget *next = isLanding() ? buildLanding() : isYouSearch() ? buildYouSearch() : buildResults();
+    exploreSwap(m_tabSlot, m_tabRow, buildTabRow(this));
+    exploreSwap(m_toolbarSlot, m_toolbar, buildToolbar(this));
+    // Every kind of body sits on a page that paints the glass background itself: being
+    // opaque, it scrolls by moving the pixels already on screen and painting only the
+    // strip that comes into view. The scroll area takes the page below.
+    auto *page = new GlassScaffold;
+    QWidget *next = isLanding() ? buildLanding(page) : isYouSearch() ? buildYouSearch(page) : buildResults(page);
     QWidget *old = m_scroll->takeWidget();
     if (old) {
         old->hide();
@@ -242,17 +256,13 @@ void ExploreScreen::rebuild()
     }
     m_body = next;
     m_bodyBand = CardMetrics(pageWidth()).band();
-    // Every kind of body sits on a page that paints the glass background itself: being
-    // opaque, it scrolls by moving the pixels already on screen and painting only the
-    // strip that comes into view.
-    auto *page = new GlassScaffold;
     auto *frame = new QVBoxLayout(page);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(next);
     setScrollContent(m_scroll, page);
 }
 
-QWidget *ExploreScreen::buildToolbar()
+QWidget *ExploreScreen::buildToolbar(QWidget *parent)
 {
     const bool landing = isLanding();
     const bool showFacets = !landing && QStringList{QStringLiteral("tracks"), QStringLiteral("albums"),
@@ -260,7 +270,7 @@ QWidget *ExploreScreen::buildToolbar()
                                             .contains(m_filter.tab);
     const bool showSort = !landing && m_filter.tab != QLatin1String("you");
     const bool showLayout = !landing && !isYouSearch();
-    auto *box = new QWidget;
+    auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("explore-toolbar-box"));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -301,7 +311,7 @@ QCoro::Task<void> ExploreScreen::openFilterSheet(QPointer<ExploreScreen> self)
         self->m_results->applyFacets(*chosen);
 }
 
-QWidget *ExploreScreen::buildLanding()
+QWidget *ExploreScreen::buildLanding(QWidget *parent)
 {
     if (!m_landing) {
         m_landing = new ExploreController(exploreRepositoryOrBuiltIn(), {}, RecentSearchesStore(), this);
@@ -316,7 +326,7 @@ QWidget *ExploreScreen::buildLanding()
             navigate(next.toLocation(), false);
         };
     };
-    auto *body = new QWidget;
+    auto *body = new QWidget(parent);
     body->setObjectName(QStringLiteral("explore-landing-body"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, ExploreScreenTokens::bottomSpace);
@@ -333,43 +343,37 @@ QWidget *ExploreScreen::buildLanding()
     return body;
 }
 
-QWidget *ExploreScreen::buildResults()
+QWidget *ExploreScreen::buildResults(QWidget *parent)
 {
     const AppLocalizations &l10n = appLocalizations();
     const QList<MediaItem> items = m_results->items();
     if (items.isEmpty()) {
         if (m_results->error())
-            return new ExploreErrorView(m_results->error(), [this] { m_results->retry(); });
-        if (m_results->isLoading()) {
-            auto *box = new QWidget;
-            box->setObjectName(QStringLiteral("explore-loading"));
-            auto *column = new QVBoxLayout(box);
-            column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, box), 0,
-                              Qt::AlignCenter);
-            return box;
-        }
+            return new ExploreErrorView(m_results->error(), [this] { m_results->retry(); }, parent);
+        if (m_results->isLoading())
+            return exploreLoadingView(parent);
         // The "You" tab without a query still shows its recency chips over no sections.
         if (m_filter.tab != QLatin1String("you")) {
             if (m_filter.activeFacetCount() > 0) {
                 auto *panel = new StatePanel(
                     GlassGlyph::search, l10n.exploreFilteredEmptyTitle, l10n.exploreFilteredEmptyMessage,
                     [this] { m_results->applyFacets(ExploreFacetBar::clearAllFacets(m_filter)); },
-                    l10n.exploreClearFilters, StatePanelVariant::compact);
+                    l10n.exploreClearFilters, StatePanelVariant::compact, parent);
                 panel->setObjectName(QStringLiteral("explore-filtered-empty"));
                 return panel;
             }
             auto *panel = new StatePanel(GlassGlyph::search, l10n.exploreNoResultsTitle, l10n.exploreNoResultsMessage,
-                                         nullptr, QString(), StatePanelVariant::compact);
+                                         nullptr, QString(), StatePanelVariant::compact, parent);
             panel->setObjectName(QStringLiteral("explore-no-results"));
             return panel;
         }
     }
-    auto *body = new QWidget;
+    auto *body = new QWidget(parent);
     body->setObjectName(QStringLiteral("explore-results"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, ExploreScreenTokens::bottomSpace);
     column->setSpacing(0);
-    column->addWidget(buildTabContent(items));
+    column->addWidget(buildTabContent(items, body));
     column->addSpacing(ExploreScreenTokens::pagerTop);
     auto *pager = new ExplorePager(m_filter.page, m_results->pageCount(), [this](int page) { m_results->goToPage(page); },
                                    body);
@@ -381,7 +385,7 @@ QWidget *ExploreScreen::buildResults()
     return body;
 }
 
-QWidget *ExploreScreen::buildTabContent(const QList<MediaItem> &items)
+QWidget *ExploreScreen::buildTabContent(const QList<MediaItem> &items, QWidget *parent)
 {
     const QString tab = m_filter.tab;
     const ExploreLayout layout = appSettings().exploreLayoutFor(tab);
@@ -394,27 +398,28 @@ QWidget *ExploreScreen::buildTabContent(const QList<MediaItem> &items)
                                        },
                                        .onOpen = [this](const MediaItem &item) { openItem(item); },
                                        .layout = layout,
-                                       .pageWidth = pageWidth()});
+                                       .pageWidth = pageWidth()},
+                                      parent);
     const QString section = QStringLiteral("explore-results:") + tab;
-    auto *box = new QWidget;
+    auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
     if (layout == ExploreLayout::rows) {
         column->setContentsMargins(ExploreScreenTokens::pagerSides, 0, ExploreScreenTokens::pagerSides, 0);
-        column->addWidget(buildResultRows(section, items));
+        column->addWidget(buildResultRows(section, items, box));
         return box;
     }
     if (tab == QLatin1String("artists")) {
         column->setContentsMargins(ExploreScreenTokens::pagerSides, 0, ExploreScreenTokens::pagerSides, 0);
-        column->addWidget(new ArtistAvatarGrid(section, items, [this](const MediaItem &item) { openItem(item); }));
+        column->addWidget(new ArtistAvatarGrid(section, items, [this](const MediaItem &item) { openItem(item); }, box));
         return box;
     }
     const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));
     column->setContentsMargins(h, 0, h, 0);
-    column->addWidget(buildResultGrid(section, items));
+    column->addWidget(buildResultGrid(section, items, box));
     return box;
 }
 
-QWidget *ExploreScreen::buildResultRows(const QString &section, const QList<MediaItem> &items)
+QWidget *ExploreScreen::buildResultRows(const QString &section, const QList<MediaItem> &items, QWidget *parent)
 {
     return new ExploreRowList(section, items, ExploreScreenTokens::rowGap, [this, items](int index) {
         const MediaItem item = items.at(index);
@@ -432,10 +437,10 @@ QWidget *ExploreScreen::buildResultRows(const QString &section, const QList<Medi
         if (std::optional<DownloadAction> download = cardDownloadAction(this, item))
             options.onQuickDownload = std::move(*download);
         return new ExploreSongRow(item, std::move(options));
-    });
+    }, parent);
 }
 
-QWidget *ExploreScreen::buildResultGrid(const QString &section, const QList<MediaItem> &items)
+QWidget *ExploreScreen::buildResultGrid(const QString &section, const QList<MediaItem> &items, QWidget *parent)
 {
     const QString tab = m_filter.tab;
     const bool quickDownloads = tab == QLatin1String("albums") || tab == QLatin1String("podcasts");
@@ -454,33 +459,27 @@ QWidget *ExploreScreen::buildResultGrid(const QString &section, const QList<Medi
         auto *card = new GlassMediaCard(item, w, withMediaPreview(std::move(actions), this, items, index));
         SectionFocusItem::tag(card, item.id());
         return card;
-    });
+    }, parent);
     grid->setObjectName(section);
     SectionFocusScope::attach(grid, section);
     return grid;
 }
 
-QWidget *ExploreScreen::buildYouSearch()
+QWidget *ExploreScreen::buildYouSearch(QWidget *parent)
 {
     const AppLocalizations &l10n = appLocalizations();
     const QList<YouSearchSection> &groups = m_results->youSections();
     if (groups.isEmpty()) {
         if (m_results->error())
-            return new ExploreErrorView(m_results->error(), [this] { m_results->retry(); });
-        auto *box = new QWidget;
-        auto *column = new QVBoxLayout(box);
-        if (m_results->isLoading()) {
-            box->setObjectName(QStringLiteral("explore-loading"));
-            column->addWidget(new GlassActivityIndicator(GlassActivityIndicatorTokens::defaultRadius, box), 0,
-                              Qt::AlignCenter);
-            return box;
-        }
+            return new ExploreErrorView(m_results->error(), [this] { m_results->retry(); }, parent);
+        if (m_results->isLoading())
+            return exploreLoadingView(parent);
         auto *panel = new StatePanel(GlassGlyph::search, l10n.exploreNoResultsTitle, l10n.exploreNoResultsMessage,
-                                     nullptr, QString(), StatePanelVariant::compact);
+                                     nullptr, QString(), StatePanelVariant::compact, parent);
         panel->setObjectName(QStringLiteral("explore-no-results"));
         return panel;
     }
-    auto *body = new QWidget;
+    auto *body = new QWidget(parent);
     body->setObjectName(QStringLiteral("explore-you-search"));
     auto *column = new QVBoxLayout(body);
     const int h = qRound(CardMetrics::horizontalPaddingFor(pageWidth()));

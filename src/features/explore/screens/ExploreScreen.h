@@ -65,14 +65,15 @@ protected:
 
 private:
     void rebuild();
-    QWidget *buildTabRow();
-    QWidget *buildToolbar();
-    QWidget *buildLanding();
-    QWidget *buildResults();
-    QWidget *buildTabContent(const QList<MediaItem> &items);
-    QWidget *buildResultRows(const QString &section, const QList<MediaItem> &items);
-    QWidget *buildResultGrid(const QString &section, const QList<MediaItem> &items);
-    QWidget *buildYouSearch();
+    // Each builder makes its part as a child of the given parent.
+    QWidget *buildTabRow(QWidget *parent);
+    QWidget *buildToolbar(QWidget *parent);
+    QWidget *buildLanding(QWidget *parent);
+    QWidget *buildResults(QWidget *parent);
+    QWidget *buildTabContent(const QList<MediaItem> &items, QWidget *parent);
+    QWidget *buildResultRows(const QString &section, const QList<MediaItem> &items, QWidget *parent);
+    QWidget *buildResultGrid(const QString &section, const QList<MediaItem> &items, QWidget *parent);
+    QWidget *buildYouSearch(QWidget *parent);
     void setScrolled(bool scrolled);
     static QCoro::Task<void> openFilterSheet(QPointer<ExploreScreen> self);
     qreal pageWidth() const;
@@ -84,15 +85,15 @@ private:
     ExploreResultsFilter m_filter;
     ExploreController *m_landing = nullptr;
     ExploreResultsController *m_results = nullptr;
-    GlassTextField *m_search;
-    SuggestController *m_suggest;
-    SuggestOverlayHost *m_suggestHost;
-    QVBoxLayout *m_tabSlot;
+    GlassTextField *m_search = nullptr;
+    SuggestController *m_suggest = nullptr;
+    SuggestOverlayHost *m_suggestHost = nullptr;
+    QVBoxLayout *m_tabSlot = nullptr;
     QWidget *m_tabRow = nullptr;
-    QVBoxLayout *m_toolbarSlot;
+    QVBoxLayout *m_toolbarSlot = nullptr;
     QWidget *m_toolbar = nullptr;
-    QWidget *m_scrollEdge;
-    QScrollArea *m_scroll;
+    QWidget *m_scrollEdge = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;
     // The band of widths the body was built for (its card sizes and paddings).
     int m_bodyBand = -1;

@@ -19,7 +19,7 @@
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassRangeSlider.h"
+#include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassTextField.h"
 
 #include <QHBoxLayout>
@@ -368,7 +368,7 @@ QWidget *ExploreFilterSheet::buildYearSection(const SearchFacet &facet)
     section.text = filterSheetNote(QString(), box);
     section.text->setObjectName(QStringLiteral("explore-year-text"));
     column->addWidget(section.text);
-    section.slider = new GlassRangeSlider(box);
+    section.slider = new GlassSlider(GlassSlider::Thumbs::two, box);
     section.slider->setObjectName(QStringLiteral("explore-year-slider"));
     // It spans the sheet: Up and Down from anything above or below stop on it.
     FocusTree::markWide(section.slider);
@@ -377,7 +377,7 @@ QWidget *ExploreFilterSheet::buildYearSection(const SearchFacet &facet)
     section.slider->setRange(section.min, section.max);
     section.slider->setDivisions(std::clamp(section.max - section.min, 1, SheetTokens::maxDivisions));
     section.slider->setValues(from, to);
-    connect(section.slider, &GlassRangeSlider::valuesChanged, this, [this](double start, double end) {
+    connect(section.slider, &GlassSlider::valuesChanged, this, [this](double start, double end) {
         const std::optional<QString> year = yearValue(start, end, m_year->min, m_year->max);
         m_draft = year ? m_draft.copyWith({.fYear = year}) : m_draft.copyWith({.clearFYear = true});
         refresh();
@@ -408,7 +408,7 @@ QWidget *ExploreFilterSheet::buildRatingSection(const SearchFacet &facet)
     section.text = new GlassLabel(QString(), SheetTokens::headerSize, QFont::Bold, box);
     section.text->setObjectName(QStringLiteral("explore-rating-text"));
     column->addWidget(section.text);
-    section.slider = new GlassRangeSlider(box);
+    section.slider = new GlassSlider(GlassSlider::Thumbs::two, box);
     section.slider->setObjectName(QStringLiteral("explore-rating-slider"));
     FocusTree::markWide(section.slider);
     section.slider->setLabel(appLocalizations().exploreRating);
@@ -416,7 +416,7 @@ QWidget *ExploreFilterSheet::buildRatingSection(const SearchFacet &facet)
     section.slider->setRange(section.min, section.max);
     section.slider->setDivisions(std::clamp((section.max - section.min) * 2, 1, SheetTokens::maxDivisions));
     section.slider->setValues(start, end);
-    connect(section.slider, &GlassRangeSlider::valuesChanged, this, [this](double low, double high) {
+    connect(section.slider, &GlassSlider::valuesChanged, this, [this](double low, double high) {
         ExploreResultsFilter::Changes changes;
         changes.clearFRatingMin = low <= m_rating->min;
         changes.clearFRatingMax = high >= m_rating->max;

@@ -20,7 +20,7 @@ class AppButton;
 class AppTextButton;
 class ClockTimer;
 class GlassLabel;
-class GlassRangeSlider;
+class GlassSlider;
 class GlassTextField;
 class SearchFacetsRepository;
 class SuggestRepository;
@@ -86,7 +86,7 @@ private:
     struct RangeSection {
         int min = 0;
         int max = 0;
-        GlassRangeSlider *slider = nullptr;
+        GlassSlider *slider = nullptr;
         GlassLabel *text = nullptr;
         AppTextButton *any = nullptr;
     };
@@ -112,9 +112,9 @@ private:
     ExploreResultsFilter m_draft;
     SearchFacetsRepository &m_facets;
     SuggestRepository &m_suggest;
-    QVBoxLayout *m_body;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_placeholder = nullptr;
-    AppButton *m_reset;
+    AppButton *m_reset = nullptr;
     QList<TagSection> m_tags;
     QSet<QString> m_expanded;
     QHash<QString, QString> m_optionQueries;

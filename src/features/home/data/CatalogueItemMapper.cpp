@@ -5,9 +5,6 @@
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/StableHash.h"
 
-#include <cmath>
-#include <limits>
-
 namespace zel {
 namespace {
 
@@ -27,35 +24,9 @@ std::optional<MediaKind> catalogueKindOfContentType(const QString &contentType)
     return std::nullopt;
 }
 
-// A non-empty text, or nothing: a value of another type counts as absent.
-std::optional<QString> catalogueLenientText(const QJsonObject &json, QLatin1StringView key)
-{
-    const auto found = json.constFind(key);
-    if (found == json.constEnd() || !found->isString())
-        return std::nullopt;
-    QString text = found->toString();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
-// Whole milliseconds of a JSON number, truncated; 0 for anything else, including a
-// number too large for the duration type.
-std::chrono::microseconds catalogueDuration(const QJsonObject &json)
-{
-    const QJsonValue value = json.value(QLatin1StringView("duration_ms"));
-    if (!value.isDouble())
-        return {};
-    constexpr double limit = double(std::numeric_limits<std::chrono::microseconds::rep>::max() / 1000);
-    const double number = std::trunc(value.toDouble());
-    if (!(std::abs(number) < limit))
-        return {};
-    return std::chrono::milliseconds(qint64(number));
-}
-
 std::optional<QDateTime> catalogueReleaseDate(const QJsonObject &json)
 {
-    const std::optional<QString> text = catalogueLenientText(json, QLatin1StringView("released_at"));
+    const std::optional<QString> text = json::lenientText(json, QLatin1StringView("released_at"));
     return text ? readIsoDateTime(*text) : std::nullopt;
 }
 
@@ -91,7 +62,7 @@ MediaItem mediaItemFromJson(const QJsonObject &json)
         if (url.isValid()) {
             const bool video = fields.kind == MediaKind::movie || fields.kind == MediaKind::series;
             fields.source = MediaSource(video ? std::nullopt : std::optional(url), video ? std::optional(url) : std::nullopt,
-                                        catalogueDuration(json));
+                                        json::lenientMilliseconds(json, QLatin1StringView("duration_ms")).value_or(std::chrono::microseconds()));
         }
     }
     if (contentType == QLatin1StringView("album"))
@@ -99,10 +70,10 @@ MediaItem mediaItemFromJson(const QJsonObject &json)
     else if (contentType == QLatin1StringView("song"))
         fields.albumId = parentId;
 
-    fields.artworkUrl = catalogueLenientText(json, QLatin1StringView("artwork_url"));
-    fields.backdropUrl = catalogueLenientText(json, QLatin1StringView("backdrop_url"));
-    fields.artistName = catalogueLenientText(json, QLatin1StringView("artist_name"));
-    fields.albumName = catalogueLenientText(json, QLatin1StringView("album_name"));
+    fields.artworkUrl = json::lenientText(json, QLatin1StringView("artwork_url"));
+    fields.backdropUrl = json::lenientText(json, QLatin1StringView("backdrop_url"));
+    fields.artistName = json::lenientText(json, QLatin1StringView("artist_name"));
+    fields.albumName = json::lenientText(json, QLatin1StringView("album_name"));
     fields.releasedAt = catalogueReleaseDate(json);
     // What the profile filter reads, when the answer carries it.
     fields.isExplicit = json::optionalBool(json, QLatin1StringView("explicit")).value_or(false);
@@ -110,14 +81,6 @@ MediaItem mediaItemFromJson(const QJsonObject &json)
     if (const std::optional<QJsonObject> rating = json::optionalObject(json, QLatin1StringView("content_rating")))
         fields.contentRating = ContentRating::fromJson(*rating);
     return MediaItem(std::move(fields));
-}
-
-std::optional<int> catalogueCount(const QJsonObject &json, QLatin1StringView key)
-{
-    const std::optional<qint64> value = json::optionalTruncatedNumber(json, key);
-    if (value && (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()))
-        throw FormatException(QStringLiteral("\"%1\" is out of range").arg(key));
-    return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 QList<MediaItem> mediaItemListFromJson(const QJsonValue &raw)

@@ -22,8 +22,4 @@ MediaItem mediaItemFromJson(const QJsonObject &json);
 // Throws FormatException when the value is neither a list nor absent.
 QList<MediaItem> mediaItemListFromJson(const QJsonValue &raw);
 
-// A count of a catalogue answer: a JSON number truncated to an int, or nothing when
-// absent or null. Throws FormatException for another type or a number beyond an int.
-std::optional<int> catalogueCount(const QJsonObject &json, QLatin1StringView key);
-
 }

@@ -43,8 +43,7 @@ RemoteFavoritesService::RemoteFavoritesService(ApiClient &client) : m_client(cli
 
 QCoro::Task<QList<QJsonObject>> RemoteFavoritesService::recordsOfType(FavoriteMediaType type)
 {
-    auto request = m_client.get(QStringLiteral("/library?type=%1&page_size=100").arg(favoriteMediaTypeName(type)));
-    co_return serverRecordsOf(co_await std::move(request));
+    return listServerRecords(m_client, QStringLiteral("/library?type=") + favoriteMediaTypeName(type));
 }
 
 QCoro::Task<QList<QJsonObject>> RemoteFavoritesService::likedItems()

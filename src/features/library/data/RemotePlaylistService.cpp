@@ -65,13 +65,8 @@ QCoro::Task<Playlist> RemotePlaylistService::create(QString name)
 
 QCoro::Task<QList<Playlist>> RemotePlaylistService::list()
 {
-    auto request = m_client.get(QStringLiteral("/playlists?page_size=100"));
-    const QList<QJsonObject> records = serverRecordsOf(co_await std::move(request));
-    QList<Playlist> playlists;
-    playlists.reserve(records.size());
-    for (const QJsonObject &record : records)
-        playlists << playlistFromServerJson(record);
-    co_return playlists;
+    auto records = listServerRecords(m_client, QStringLiteral("/playlists"));
+    co_return mapServerRecords(co_await std::move(records), playlistFromServerJson);
 }
 
 QCoro::Task<Playlist> RemotePlaylistService::addItem(QString playlistId, QString mediaId)

@@ -36,13 +36,8 @@ RemoteWatchlistService::RemoteWatchlistService(ApiClient &client) : m_client(cli
 
 QCoro::Task<QList<MediaItem>> RemoteWatchlistService::list()
 {
-    auto request = m_client.get(QStringLiteral("/watchlist?page_size=100"));
-    const QList<QJsonObject> records = serverRecordsOf(co_await std::move(request));
-    QList<MediaItem> items;
-    items.reserve(records.size());
-    for (const QJsonObject &record : records)
-        items << watchlistItemFromJson(record);
-    co_return items;
+    auto records = listServerRecords(m_client, QStringLiteral("/watchlist"));
+    co_return mapServerRecords(co_await std::move(records), watchlistItemFromJson);
 }
 
 QCoro::Task<MediaItem> RemoteWatchlistService::add(QString mediaId, MediaKind kind)

@@ -1,6 +1,7 @@
 #include "ServerRecordList.h"
 
 #include "core/models/JsonFields.h"
+#include "core/network/ApiClient.h"
 
 #include <QJsonArray>
 
@@ -43,10 +44,16 @@ QList<QJsonObject> serverRecordsOf(const QJsonObject &body)
     return records;
 }
 
+QCoro::Task<QList<QJsonObject>> listServerRecords(ApiClient &client, QString path)
+{
+    path += path.contains(u'?') ? u'&' : u'?';
+    auto request = client.get(path + QStringLiteral("page_size=100"));
+    co_return serverRecordsOf(co_await std::move(request));
+}
+
 QString recordText(const QJsonObject &record, QLatin1StringView key)
 {
-    const QJsonValue value = record.value(key);
-    return value.isString() ? value.toString() : QString();
+    return json::lenientText(record, key).value_or(QString());
 }
 
 }

@@ -1,5 +1,6 @@
 #include "ReleaseActions.h"
 
+#include "core/l10n/ActiveLanguage.h"
 #include "core/platform/ExternalLinkPort.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"

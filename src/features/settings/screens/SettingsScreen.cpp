@@ -30,6 +30,7 @@
 #include "features/settings/widgets/NotificationsSection.h"
 #include "features/settings/widgets/SettingsRows.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextField.h"
