@@ -23,6 +23,7 @@
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
+#include "MpvVideoView.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
@@ -139,10 +140,30 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
     return m_bodyKind == BodyKind::pending ? static_cast<PlayerPendingBody *>(m_body.data()) : nullptr;
 }
 
+void PlayerOverlay::dropBody()
+{
+    if (m_picture && m_picture->parentWidget() != this) {
+        m_picture->hide();
+        m_picture->setParent(this);
+    }
+    delete m_body;
+    m_bodyKind = BodyKind::none;
+}
+
+MpvVideoView *PlayerOverlay::sessionPicture()
+{
+    mpv_handle *mpv = m_playback.nativeVideoController();
+    if (!m_picture && mpv) {
+        m_picture = new MpvVideoView(mpv, this);
+        m_picture->hide();
+    }
+    return m_picture;
+}
+
 void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
 {
     const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
-    delete m_body;
+    dropBody();
     m_body = body;
     m_bodyKind = kind;
     m_content->layout()->addWidget(body);
@@ -232,7 +253,7 @@ void PlayerOverlay::rebuild()
         if (auto *surface = videoSurface())
             surface->setInputs(std::move(inputs));
         else
-            setBody(new VideoPlayerSurface(m_playback, std::move(inputs)), BodyKind::video);
+            setBody(new VideoPlayerSurface(m_playback, std::move(inputs), sessionPicture()), BodyKind::video);
         refreshDecodeNotice();
         return;
     }
@@ -353,12 +374,11 @@ void PlayerOverlay::onOverlayChanged()
         rebuild();
         return;
     }
-    // The body goes with the collapse: the picture frees its render context (libmpv's
-    // video output returns to null) and full screen ends.
+    // The body goes with the collapse: the picture hides (libmpv's video output returns
+    // to null) and full screen ends.
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();
-    delete m_body;
-    m_bodyKind = BodyKind::none;
+    dropBody();
     refreshDecodeNotice();
 }
 
