@@ -35,7 +35,10 @@ void GlassSlider::setDivisions(int divisions)
 
 void GlassSlider::setValue(double value)
 {
-    m_value = snapped(value);
+    const double next = snapped(value);
+    if (next == m_value)
+        return;
+    m_value = next;
     update();
 }
 

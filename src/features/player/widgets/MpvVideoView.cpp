@@ -48,32 +48,9 @@ void MpvVideoView::freeRenderContext()
     const MpvClientApi &api = mpvClientApi();
     api.render_context_set_update_callback(m_render, nullptr, nullptr);
     // The video output goes back to null before its context disappears.
-    setOutput(false);
+    api.set_property_string(m_mpv, "vo", "null");
     api.render_context_free(m_render);
     m_render = nullptr;
-}
-
-void MpvVideoView::setOutput(bool shown)
-{
-    // Setting the output again to what it is would still make libmpv build it anew.
-    if (!m_render || shown == m_output)
-        return;
-    m_output = shown;
-    mpvClientApi().set_property_string(m_mpv, "vo", shown ? "libmpv" : "null");
-}
-
-void MpvVideoView::showEvent(QShowEvent *event)
-{
-    QOpenGLWidget::showEvent(event);
-    // A new output draws its first frame at once; the size is checked again then.
-    m_renderedSize = QSize();
-    setOutput(true);
-}
-
-void MpvVideoView::hideEvent(QHideEvent *event)
-{
-    setOutput(false);
-    QOpenGLWidget::hideEvent(event);
 }
 
 void MpvVideoView::initializeGL()
@@ -95,7 +72,7 @@ void MpvVideoView::initializeGL()
     }
     m_renderedSize = QSize();
     api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
-    setOutput(isVisible());
+    api.set_property_string(m_mpv, "vo", "libmpv");
     // Telling libmpv when a drawn frame reached the screen lets it time the frames and
     // drop the ones that come too late, as its own window does.
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {

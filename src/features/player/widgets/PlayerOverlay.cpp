@@ -6,10 +6,12 @@
 #include "core/l10n/ContentLabels.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
+#include "core/perf/FreedHeapRelease.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/playback/series/SeriesNavigation.h"
+#include "core/theme/GlassTier.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/sheets/SwipeToDismiss.h"
 #include "DecodeStepDownNoticeCard.h"
@@ -23,7 +25,6 @@
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
-#include "MpvVideoView.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
@@ -95,6 +96,8 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     setObjectName(QStringLiteral("player-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The player is drawn on black in either theme: what it shows takes the dark colours.
+    GlassTheme::provide(this, kAppGlassTier.theme(GlassBrightness::dark));
     // Everything the player shows can be dragged down to close it; the dark ground stays.
     m_content->setObjectName(QStringLiteral("player-content"));
     auto *column = new QVBoxLayout(m_content);
@@ -140,30 +143,13 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
     return m_bodyKind == BodyKind::pending ? static_cast<PlayerPendingBody *>(m_body.data()) : nullptr;
 }
 
-void PlayerOverlay::dropBody()
-{
-    if (m_picture && m_picture->parentWidget() != this) {
-        m_picture->hide();
-        m_picture->setParent(this);
-    }
-    delete m_body;
-    m_bodyKind = BodyKind::none;
-}
-
-MpvVideoView *PlayerOverlay::sessionPicture()
-{
-    mpv_handle *mpv = m_playback.nativeVideoController();
-    if (!m_picture && mpv) {
-        m_picture = new MpvVideoView(mpv, this);
-        m_picture->hide();
-    }
-    return m_picture;
-}
-
 void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
 {
     const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
-    dropBody();
+    const bool hadPicture = videoSurface();
+    delete m_body;
+    if (hadPicture)
+        releaseFreedHeap();
     m_body = body;
     m_bodyKind = kind;
     m_content->layout()->addWidget(body);
@@ -253,7 +239,7 @@ void PlayerOverlay::rebuild()
         if (auto *surface = videoSurface())
             surface->setInputs(std::move(inputs));
         else
-            setBody(new VideoPlayerSurface(m_playback, std::move(inputs), sessionPicture()), BodyKind::video);
+            setBody(new VideoPlayerSurface(m_playback, std::move(inputs)), BodyKind::video);
         refreshDecodeNotice();
         return;
     }
@@ -374,11 +360,16 @@ void PlayerOverlay::onOverlayChanged()
         rebuild();
         return;
     }
-    // The body goes with the collapse: the picture hides (libmpv's video output returns
-    // to null) and full screen ends.
+    // The body goes with the collapse: the picture frees its render context (libmpv's
+    // video output returns to null) and full screen ends.
+    const bool hadPicture = videoSurface();
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();
-    dropBody();
+    delete m_body;
+    m_bodyKind = BodyKind::none;
+    // What the picture's renderer and the GL stack freed goes back to the system.
+    if (hadPicture)
+        releaseFreedHeap();
     refreshDecodeNotice();
 }
 
