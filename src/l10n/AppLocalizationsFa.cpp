@@ -593,7 +593,7 @@ constinit const AppLocalizations kPersian{
     .onboardingPage2Title = u"آفلاین ببرید",
     .onboardingPage3Body = u"برای همهٔ اعضای خانه پروفایل بسازید، پیشنهادها را شخصی نگه دارید و اعلان‌ها را روشن کنید تا هیچ انتشار تازه‌ای را از دست ندهید.",
     .onboardingPage3Title = u"برای همه ساخته شده",
-    .onboardingPageLabel = [](int page, int count) { return QStringLiteral("صفحه %1 از %2").arg(page).arg(count); },
+    .onboardingPageLabel = [](int page, int count) { return QStringLiteral("صفحه %1 از %2").arg(persianNumber(QString::number(page)), persianNumber(QString::number(count))); },
     .onboardingSkip = u"رد کردن",
     .playMethodRememberChoice = u"انتخابم را به خاطر بسپار",
     .playMethodSheetTitle = u"پخش با",

@@ -6,6 +6,7 @@
 #include "app/shell/OfflineIndicator.h"
 #include "app/shell/ShellSelection.h"
 #include "app/shell/TabBarHiding.h"
+#include "app/shell/ToastLifetime.h"
 #include "core/focus/DpadTabBar.h"
 #include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/InputModality.h"
@@ -431,6 +432,38 @@ private slots:
         QTRY_COMPARE(w.router->location(), QStringLiteral("/library"));
         QVERIFY(GlassToast::current(&w.window));
         QCOMPARE(GlassToast::current(&w.window)->message(), QStringLiteral("This title has no playable stream yet."));
+    }
+
+    // A notice speaks about its page in the language of its moment. The fake clock never
+    // lets its time run out here: what takes it away is the move or the switch.
+    void aToastLeavesWithItsPageAndItsLanguage()
+    {
+        ShellWindow w(1280);
+        ToastLifetime lifetime(&w.window, *w.router, w.language.settings);
+        w.sources.openPlayerDeepLink = [](QString, QString, std::optional<int>) -> QCoro::Task<bool> { co_return true; };
+        w.router->go(QStringLiteral("/library"));
+
+        // The player opening over the page keeps its notice.
+        QPointer<GlassToast> toast = GlassToast::show(w.view, QStringLiteral("Contains: Violence"));
+        QTRY_VERIFY(toast && !toast->isFresh());
+        w.router->go(QStringLiteral("/library?player=m1&kind=movie"));
+        QCOMPARE(GlassToast::current(&w.window), toast.data());
+
+        // Moving on takes it away.
+        w.router->go(QStringLiteral("/settings"));
+        QTRY_VERIFY(!toast);
+        QVERIFY(!GlassToast::current(&w.window));
+
+        // A notice shown by the step that moves stays with the page it explains.
+        toast = GlassToast::show(w.view, QStringLiteral("Sign in to download."));
+        w.router->go(QStringLiteral("/downloads"));
+        QTRY_VERIFY(toast && !toast->isFresh());
+        QCOMPARE(GlassToast::current(&w.window), toast.data());
+
+        // Its words are English: the switch to Persian takes it away.
+        w.language.set(QStringLiteral("fa"));
+        QTRY_VERIFY(!toast);
+        QVERIFY(!GlassToast::current(&w.window));
     }
 
     void anEndedSessionIsToldInTheActiveLanguage_data()

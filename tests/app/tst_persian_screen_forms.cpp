@@ -15,7 +15,8 @@
 using namespace zel;
 using namespace zel::test;
 
-// Every screen the sample walk reaches, read in Persian: numbers show in Persian digits.
+// Every screen the sample walk reaches, read in Persian: numbers show in Persian digits,
+// also in what a screen reader reads for each control.
 // Latin digits stay only where the text keeps a Latin name whole ("4K", "IMDb Top 250",
 // "SHA-256") and in the built-in plan's dollar amounts, which are fixed texts; compact
 // counts keep their Latin suffix, which is a letter.
@@ -45,6 +46,10 @@ class PersianScreenFormsTest : public QObject {
         for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
             if (button->isVisibleTo(window) && !button->text().isEmpty())
                 texts << button->text();
+        // What a screen reader reads for each control.
+        for (const QWidget *control : window->findChildren<QWidget *>())
+            if (control->isVisibleTo(window) && control->focusPolicy() != Qt::NoFocus && !control->accessibleName().isEmpty())
+                texts << control->accessibleName();
         return texts;
     }
 
@@ -64,7 +69,8 @@ private slots:
         static const QRegularExpression keptNames(QStringLiteral("4K|IMDb Top 250|SHA-256|\\$[0-9]+(\\.[0-9]+)?"));
         const QStringList screens{"/",           "/explore",    "/library",   "/settings",   "/premium",
                                   "/downloads",  "/album/al1",  "/movie/mv1", "/series/sr1", "/artist/ar1",
-                                  "/podcast/pc1", "/track/sg1", "/home/section/iranian_series"};
+                                  "/podcast/pc1", "/track/sg1", "/home/section/iranian_series",
+                                  "/onboarding"};
         QStringList offending;
         for (const QString &location : screens) {
             open(location);

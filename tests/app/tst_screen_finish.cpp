@@ -3,12 +3,14 @@
 #include "app/shell/GlassNavSidebar.h"
 #include "app/shell/OfflineIndicator.h"
 #include "core/focus/FocusFrameOverlay.h"
+#include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
+#include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/states/StateViews.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/details/widgets/DetailSections.h"
@@ -20,6 +22,8 @@
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassMenu.h"
 #include "platform/glass/GlassScrollBar.h"
+#include "platform/glass/GlassSheet.h"
+#include "platform/glass/ModalFocus.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
 #include "RunTask.h"
@@ -32,9 +36,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace zel;
 using namespace zel::test;
@@ -421,6 +427,43 @@ private slots:
         }
     }
 
+    // Wherever the arrow keys bring a control into view, the floating downloads button is
+    // not over it.
+    void theDownloadsButtonCoversNoFocusedControl_data() { addLanguageRows(); }
+    void theDownloadsButtonCoversNoFocusedControl()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        for (const QString &location : {QStringLiteral("/"), QStringLiteral("/artist/ar1"), QStringLiteral("/album/al1"),
+                                        QStringLiteral("/movie/mv1"), QStringLiteral("/explore")}) {
+            open(location);
+            QWidget *page = m_window->findChild<RouterView *>()->currentPage();
+            QWidget *button = AppShell::of(page)->downloadsButton();
+            const QRect cover(button->mapTo(m_window, QPoint(0, 0)), button->size());
+            QStringList covered;
+            // Rails drop the cards they scroll away: held by guarded pointers.
+            QList<QPointer<QWidget>> controls;
+            for (QWidget *control : page->findChildren<QWidget *>())
+                controls << control;
+            for (const QPointer<QWidget> &control : std::as_const(controls)) {
+                if (!control || !(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(m_window)
+                    || !control->isEnabled())
+                    continue;
+                // As an arrow move brings it: focused, and scrolled into view.
+                control->setFocus(Qt::OtherFocusReason);
+                scrollIntoView(control);
+                QCoreApplication::processEvents();
+                const QRect seen = control->visibleRegion().boundingRect();
+                if (!seen.isEmpty() && QRect(control->mapTo(m_window, seen.topLeft()), seen.size()).intersects(cover))
+                    covered << nameOf(control);
+            }
+            if (!covered.isEmpty())
+                m_window->grab().save(zel::test::screenshotPath(
+                    QStringLiteral("finish-covered-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
+            QVERIFY2(covered.isEmpty(), qPrintable(location + QStringLiteral(": under the downloads button: ") + covered.join(u", ")));
+        }
+    }
+
     // A sort menu offers every order the list can take, each entry whole in the window.
     void sortMenusOfferEveryOrder_data()
     {
@@ -464,6 +507,63 @@ private slots:
         QTRY_VERIFY(!m_app->shown<GlassMenu>());
         QCOMPARE(offered, orders);
         QVERIFY2(whole, "a sort entry is cut");
+    }
+
+    // A sheet's first line keeps the sheet's padding from its top edge, and each button
+    // in it shows a ring that hugs the face it paints, not the slot it was given.
+    void sheetsKeepTheirMarginsAndRingsHugTheirButtons_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        const QList<std::pair<const char *, const char *>> sheets{{"/explore?tab=tracks", "explore-filters-button"},
+                                                                  {"/library", "library-new-playlist"},
+                                                                  {"/settings", "privacy-parental-pin"}};
+        for (const char *language : {"en", "fa"})
+            for (const auto &[location, opener] : sheets)
+                QTest::addRow("%s %s", language, opener) << QString::fromLatin1(language) << QString::fromLatin1(location)
+                                                         << QString::fromLatin1(opener);
+    }
+    void sheetsKeepTheirMarginsAndRingsHugTheirButtons()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        runTask(appSettings().setLanguage(language));
+        open(location);
+        QWidget *control = nullptr;
+        QTRY_VERIFY((control = m_app->shown(opener)));
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        GlassSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_app->shown<GlassSheet>()));
+        QCoreApplication::processEvents();
+        const int top = sheet->surface()->mapTo(m_window, QPoint(0, 0)).y();
+        int firstLine = m_window->height();
+        for (GlassLabel *label : sheet->findChildren<GlassLabel *>())
+            if (label->isVisibleTo(m_window))
+                firstLine = std::min(firstLine, label->mapTo(m_window, QPoint(0, 0)).y());
+        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-sheet-%1.png")
+                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        QVERIFY2(firstLine - top >= AppBottomSheetTokens::paddingStart - 4,
+                 qPrintable(QStringLiteral("the first line is %1 px from the sheet's top").arg(firstLine - top)));
+        InputModality::instance().setKeyDriven(true);
+        for (AppButton *button : sheet->findChildren<AppButton *>()) {
+            if (!button->isVisibleTo(m_window) || !button->isEnabled())
+                continue;
+            button->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            FocusFrameOverlay *overlay = FocusFrameOverlay::of(button);
+            QVERIFY(overlay && overlay->isVisible());
+            const int ringWidth = overlay->ringRect().width();
+            const int face = qCeil(button->visualRect().width()) + 2 * FocusFrameTokens::outset;
+            QVERIFY2(ringWidth <= face + 1, qPrintable(QStringLiteral("a %1 px ring around the %2 px face of ")
+                                                           .arg(ringWidth)
+                                                           .arg(button->visualRect().width())
+                                                       + button->text()));
+        }
+        QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
+        QTRY_VERIFY(!m_app->shown<GlassSheet>());
     }
 
     // Collapsed, the sidebar is one column of icons: the toggle, the destinations and the

@@ -8,6 +8,7 @@
 #include "SectionFocusScope.h"
 #include "platform/glass/WidgetScope.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -15,6 +16,18 @@
 
 namespace zel {
 namespace {
+
+// Whether every scroll view around the control shows all of it.
+bool shownWholeInItsViews(const QWidget *control)
+{
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
+            const QRect inViewport(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            if (!area->viewport()->rect().contains(inViewport))
+                return false;
+        }
+    return true;
+}
 
 // Clears the provisional focus on the next key press anywhere, and notes when its
 // ring has been painted.
@@ -170,17 +183,33 @@ void DpadInitialFocus::place(int generation, int attempt)
         retry(generation, attempt);
         return;
     }
-    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
-    if (candidates.isEmpty()) {
+    QWidget *first = firstControl();
+    if (!first) {
         if (allowed && attempt < maxRetries)
             retry(generation, attempt);
         return;
     }
     clearProvisional();
-    QWidget *first = candidates.first();
+    // The remembered section may come with content that is still loading (a page words
+    // itself anew after a language switch): until a key is pressed, the first control
+    // only stands in for it, and it takes the focus back when it shows.
+    if (sectionFailed)
+        markProvisional(first);
     first->setFocus(Qt::OtherFocusReason);
-    if (allowed || m_ensureVisible)
+    // A page opens at its top: it scrolls only for a first control out of sight.
+    if ((allowed || m_ensureVisible) && !shownWholeInItsViews(first))
         scrollIntoView(first);
+}
+
+QWidget *DpadInitialFocus::firstControl() const
+{
+    for (const DpadInitialFocus *inner : m_page->findChildren<DpadInitialFocus *>()) {
+        if (inner != this && inner->m_page->isVisible())
+            if (const QList<QWidget *> controls = FocusTree::traversalDescendants(inner->m_page); !controls.isEmpty())
+                return controls.first();
+    }
+    const QList<QWidget *> candidates = FocusTree::traversalDescendants(m_page);
+    return candidates.isEmpty() ? nullptr : candidates.first();
 }
 
 bool DpadInitialFocus::focusHeld() const

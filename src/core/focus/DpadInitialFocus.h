@@ -45,6 +45,9 @@ private:
     void place(int generation, int attempt);
     void retry(int generation, int attempt);
     bool focusHeld() const;
+    // The control the page opens on: the first of a part that names its own first control
+    // (a title's Play), else the page's first in traversal order.
+    QWidget *firstControl() const;
 
     QWidget *m_page;
     bool m_ensureVisible;

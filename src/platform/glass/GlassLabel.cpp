@@ -14,6 +14,10 @@ namespace {
 
 // Wrapped labels suggest this width before a layout gives them one.
 constexpr qreal preferredWrapWidth = 320;
+// Faded text stays readable: text in the theme's own colour is never fainter than keeps
+// 4.5:1 on the theme's backgrounds and surfaces, in thin glyphs too.
+constexpr qreal darkReadableAlpha = 0.66;
+constexpr qreal lightReadableAlpha = 0.68;
 
 }
 
@@ -82,7 +86,11 @@ QFont GlassLabel::textFont() const
 
 QColor GlassLabel::ink() const
 {
-    return GlassTheme::withAlpha(m_colour.isValid() ? m_colour : GlassTheme::of(this).onSurface, m_alpha);
+    if (m_colour.isValid())
+        return GlassTheme::withAlpha(m_colour, m_alpha);
+    const GlassTheme theme = GlassTheme::of(this);
+    const qreal readable = theme.isDark() ? darkReadableAlpha : lightReadableAlpha;
+    return GlassTheme::withAlpha(theme.onSurface, std::max(m_alpha, readable));
 }
 
 int GlassLabel::wrapFlags() const

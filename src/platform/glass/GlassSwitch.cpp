@@ -27,7 +27,7 @@ void GlassSwitch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const GlassTheme theme = GlassTheme::of(this);
     const QRectF track = QRectF(rect());
-    const QColor trackColour = isChecked() ? theme.success : GlassTheme::withAlpha(theme.onSurface, Tokens::offTrackAlpha);
+    const QColor trackColour = isChecked() ? QColor::fromRgb(Tokens::onTrack) : GlassTheme::withAlpha(theme.onSurface, Tokens::offTrackAlpha);
     GlassPainter::paintSurface(painter, track, GlassShape::capsule(), GlassStyle::flat, theme, trackColour);
     const qreal side = track.height() - 2 * Tokens::thumbInset;
     const bool atEnd = isChecked() != (layoutDirection() == Qt::RightToLeft);

@@ -23,13 +23,20 @@ GlassTextField::GlassTextField(const QString &placeholder, QWidget *parent) : QL
 
 void GlassTextField::applyScope()
 {
-    const GlassTheme theme = GlassTheme::of(this);
     setFont(GlassText::font(this, TextScale::scaled(this, Tokens::textSize), QFont::Normal));
+    applyColours();
+}
+
+void GlassTextField::applyColours()
+{
+    // Fields are often built before their page joins the window, where the theme is
+    // provided: the colours are taken again whenever the field paints.
+    const GlassTheme theme = GlassTheme::of(this);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, theme.onSurface);
     colours.setColor(QPalette::PlaceholderText, GlassTheme::withAlpha(theme.onSurface, Tokens::placeholderAlpha));
-    colours.setColor(QPalette::Highlight, GlassTheme::withAlpha(theme.accent, Tokens::placeholderAlpha));
+    colours.setColor(QPalette::Highlight, GlassTheme::withAlpha(theme.accent, Tokens::selectionAlpha));
     colours.setColor(QPalette::HighlightedText, theme.onSurface);
     setPalette(colours);
 }
@@ -66,6 +73,7 @@ void GlassTextField::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         const GlassTheme theme = GlassTheme::of(this);
+        applyColours();
         const GlassShape &shape = m_shape;
         GlassPainter::paintSurface(painter, rect(), shape, GlassStyle::filled, theme);
         if (hasFocus())

@@ -11,7 +11,9 @@ struct GlassTextFieldTokens {
     static constexpr int paddingVertical = 12;
     static constexpr qreal radius = 10;
     static constexpr qreal textSize = 16;
-    static constexpr qreal placeholderAlpha = 0.5;
+    // Placeholders are the fields' only labels: strong enough to read on either theme.
+    static constexpr qreal placeholderAlpha = 0.7;
+    static constexpr qreal selectionAlpha = 0.5;
     static constexpr qreal focusBorderWidth = 1.5;
 };
 
@@ -33,6 +35,7 @@ protected:
 
 private:
     void applyScope();
+    void applyColours();
 
     GlassShape m_shape = GlassShape::rounded(GlassTextFieldTokens::radius);
 };

@@ -65,12 +65,14 @@ struct GlassThemeTokens {
     static constexpr QRgb lightElevatedFill = 0xFFFCFCFE;
     static constexpr QRgb darkBarrier = 0x73000000;
     static constexpr QRgb lightBarrier = 0x40000000;
-    static constexpr QRgb darkSystemRed = 0xFFFF453A;
-    static constexpr QRgb lightSystemRed = 0xFFFF3B30;
+    // The system reds in their increased-contrast form, lighter still on dark: red words
+    // (sign out, delete, errors) stand out 4.5:1 from the sheets and buttons they sit on.
+    static constexpr QRgb darkSystemRed = 0xFFFF8A80;
+    static constexpr QRgb lightSystemRed = 0xFFD70015;
     static constexpr QRgb darkSuccess = 0xFF30D158;
     static constexpr QRgb lightSuccess = 0xFF34C759;
     static constexpr QRgb darkPremium = 0xFFFFD60A;
-    static constexpr QRgb lightPremium = 0xFF8F6500;
+    static constexpr QRgb lightPremium = 0xFF7F5A00;
 };
 
 }

@@ -81,6 +81,7 @@ GlassToast::GlassToast(QWidget *window, const QString &message, GlassToastOption
     window->installEventFilter(this);
     connect(m_timer.get(), &ClockTimer::timeout, this, &GlassToast::dismiss);
     m_timer->start(m_options.duration);
+    QMetaObject::invokeMethod(this, [this] { m_fresh = false; }, Qt::QueuedConnection);
     place();
 }
 

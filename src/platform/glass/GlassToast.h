@@ -50,6 +50,9 @@ public:
 
     QString message() const { return m_message; }
     GlassToastKind kind() const { return m_options.kind; }
+    // True until the event that showed the toast has been handled: a move to another page
+    // made by that same step (a notice that explains where the user is taken) keeps it.
+    bool isFresh() const { return m_fresh; }
     void dismiss();
 
     QAccessible::Role semanticsRole() const override { return QAccessible::AlertMessage; }
@@ -72,6 +75,7 @@ private:
     GlassToastOptions m_options;
     GlassLabel *m_label;
     std::unique_ptr<ClockTimer> m_timer;
+    bool m_fresh = true;
 };
 
 }

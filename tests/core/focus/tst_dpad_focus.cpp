@@ -169,26 +169,32 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("oneDown"));
     }
 
-    // A control spanning its row (a seek bar) is as far aside as its nearest edge: down
-    // from a corner it wins over a button nearer to its middle but further down.
-    void aWideControlIsMetAtItsNearestEdge_data()
+    // A control lying across the line of a move is straight ahead, however wide (a
+    // form's button under a short link); one beside the line that spans its row (a seek
+    // bar) is as far aside as its nearest edge, any other as its middle.
+    void aControlAcrossTheLineIsStraightAhead_data()
     {
+        QTest::addColumn<QRect>("bar");
         QTest::addColumn<bool>("wide");
         QTest::addColumn<QString>("expected");
-        // From (110, 110): the bar's middle (400, 310) scores 200 + 5 × 290 = 1650 and
-        // the button (310, 410) 300 + 5 × 200 = 1300; met at its edge the bar scores 200.
-        QTest::newRow("wide") << true << QStringLiteral("bar");
-        QTest::newRow("narrow") << false << QStringLiteral("button");
+        // From (110, 110), the button (310, 410) scores 300 + 5 × 200 = 1300.
+        QTest::newRow("across, spanning its row") << QRect(0, 300, 800, 20) << true << QStringLiteral("bar");
+        QTest::newRow("across") << QRect(0, 300, 800, 20) << false << QStringLiteral("bar");
+        // Beside the line: met at its edge (200 + 5 × 90 = 650) or at its middle
+        // (200 + 5 × 390 = 2150).
+        QTest::newRow("beside, spanning its row") << QRect(200, 300, 600, 20) << true << QStringLiteral("bar");
+        QTest::newRow("beside") << QRect(200, 300, 600, 20) << false << QStringLiteral("button");
     }
-    void aWideControlIsMetAtItsNearestEdge()
+    void aControlAcrossTheLineIsStraightAhead()
     {
+        QFETCH(QRect, bar);
         QFETCH(bool, wide);
         QFETCH(QString, expected);
         Window w;
         Tile *start = w.tile(QStringLiteral("start"), QRect(100, 100, 20, 20));
-        Tile *bar = w.tile(QStringLiteral("bar"), QRect(0, 300, 800, 20));
+        Tile *barTile = w.tile(QStringLiteral("bar"), bar);
         if (wide)
-            FocusTree::markWide(bar);
+            FocusTree::markWide(barTile);
         w.tile(QStringLiteral("button"), QRect(300, 400, 20, 20));
         w.show();
         start->setFocus();

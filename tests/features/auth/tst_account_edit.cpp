@@ -1,12 +1,17 @@
 #include "AccountScreens.h"
+#include "core/data/ActiveProfile.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/auth/controllers/AccountEditController.h"
 #include "features/auth/data/AppAccountRepository.h"
+#include "features/auth/data/AppProfileRepository.h"
+#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/RemoteAccountRepository.h"
 #include "features/auth/screens/AccountEditScreen.h"
 #include "features/auth/widgets/AvatarPackPickerSheet.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 #include "Screenshots.h"
+#include "ScriptedProfiles.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -132,6 +137,49 @@ private slots:
         QCOMPARE(f.field("account-name")->text(), QStringLiteral("Sara K"));
         QCOMPARE(f.field("account-username")->text(), QStringLiteral("zel.fan"));
         QCOMPARE(f.router->location(), QStringLiteral("/auth/edit"));
+    }
+
+    // The account is the adults' to change: on a kids profile saving meets the exit PIN
+    // first, and nothing is sent until it is given.
+    void aKidsProfileSavesOnlyWithThePin()
+    {
+        EditFixture f;
+        ScriptedProfiles profiles;
+        setAppProfileRepository(&profiles);
+        int asks = 0;
+        bool answer = false;
+        appProfileSwitchGate().setPinVerifier([&asks, &answer](QPointer<QWidget>) -> QCoro::Task<bool> {
+            ++asks;
+            co_return answer;
+        });
+        const auto restore = qScopeGuard([] {
+            appProfileSwitchGate().setPinVerifier(nullptr);
+            setAppProfileRepository(nullptr);
+        });
+        f.open();
+        setProfileSwitchPin(QStringLiteral("2580"));
+        activeProfileId().setValue(QStringLiteral("p3"));
+        const auto accountWrites = [&f] {
+            int count = 0;
+            for (const RecordedRequest &request : f.server.requests())
+                count += request.path() == "/account" && request.method != "GET" ? 1 : 0;
+            return count;
+        };
+        QLineEdit *name = f.field("account-name");
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(name, QStringLiteral(" K"));
+
+        QTest::keyClick(f.field("account-mobile-number"), Qt::Key_Return);
+        QTRY_COMPARE(asks, 1);
+        QCOMPARE(accountWrites(), 0);
+        QCOMPARE(f.router->location(), QStringLiteral("/auth/edit"));
+
+        answer = true;
+        f.server.enqueue("/account", ScriptedResponse::json(kAccount));
+        QTest::keyClick(f.field("account-mobile-number"), Qt::Key_Return);
+        QTRY_COMPARE(f.router->location(), QStringLiteral("/auth"));
+        QCOMPARE(asks, 2);
+        QCOMPARE(accountWrites(), 1);
     }
 
     void thePickerWorksByKeyboard()

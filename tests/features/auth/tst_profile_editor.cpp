@@ -147,12 +147,22 @@ private slots:
         QCOMPARE(f.writes("PUT"), saved ? 1 : 0);
     }
 
+    // Also when the list the next profile is chosen from cannot be read.
+    void deletingTheActiveKidsProfileAsksForThePin_data()
+    {
+        QTest::addColumn<bool>("listFails");
+        QTest::newRow("list answers") << false;
+        QTest::newRow("list fails") << true;
+    }
     void deletingTheActiveKidsProfileAsksForThePin()
     {
+        QFETCH(bool, listFails);
         ProfilesFixture f;
         setProfileSwitchPin(QStringLiteral("1234"));
         activeProfileId().setValue(QStringLiteral("p3"));
         f.openEditor(QStringLiteral("p3"));
+        if (listFails)
+            f.server.route("/profiles", [](const RecordedRequest &) { return ScriptedResponse::withStatus(500); });
         f.press(QStringLiteral("profile-delete-action"));
         QTRY_VERIFY(f.window.findChild<GlassDialog *>());
         f.window.findChild<GlassDialog *>()->actionButtons().last()->click();

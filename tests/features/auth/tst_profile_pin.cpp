@@ -9,6 +9,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <memory>
 #include <stdexcept>
 
 using namespace zel;
@@ -83,44 +84,59 @@ private slots:
             QCOMPARE(pins.attemptPin("0000"), incorrect());
     }
 
-    // Setting the wall clock back (or a stored lock time far ahead) never locks the
-    // parent out for longer than the lock-out itself.
+    // A lock-out lasts its length however the wall clock is moved while it runs: set
+    // forward it does not end early, set back (or a stored end far ahead) it does not
+    // lock the parent out for longer. A restart after the move finds the lock as it runs.
     void aLockLastsItsLengthWhateverTheWallClock_data()
     {
         QTest::addColumn<int>("failures");
-        QTest::addColumn<qint64>("clockBackMs");
+        QTest::addColumn<qint64>("wallShiftMs");
         QTest::addColumn<qint64>("storedAheadMs");
+        QTest::addColumn<bool>("restarts");
         QTest::addColumn<int>("lengthSeconds");
-        QTest::newRow("clock back a day, 5th failure") << 5 << qint64(86'400'000) << qint64(0) << 30;
-        QTest::newRow("clock back an hour, 8th failure") << 8 << qint64(3'600'000) << qint64(0) << 240;
-        QTest::newRow("stored lock a year ahead") << 9 << qint64(0) << qint64(31'536'000'000) << 300;
+        QTest::newRow("clock back a day, 5th failure") << 5 << qint64(-86'400'000) << qint64(0) << false << 30;
+        QTest::newRow("clock back an hour, 8th failure") << 8 << qint64(-3'600'000) << qint64(0) << false << 240;
+        QTest::newRow("stored lock a year ahead") << 9 << qint64(0) << qint64(31'536'000'000) << false << 300;
+        QTest::newRow("clock forward a day, 5th failure") << 5 << qint64(86'400'000) << qint64(0) << false << 30;
+        QTest::newRow("clock forward 20 s, 6th failure") << 6 << qint64(20'000) << qint64(0) << false << 60;
+        QTest::newRow("clock forward an hour, then a restart") << 9 << qint64(3'600'000) << qint64(0) << true << 300;
+        QTest::newRow("clock back a day, then a restart") << 5 << qint64(-86'400'000) << qint64(0) << true << 30;
     }
     void aLockLastsItsLengthWhateverTheWallClock()
     {
         QFETCH(int, failures);
-        QFETCH(qint64, clockBackMs);
+        QFETCH(qint64, wallShiftMs);
         QFETCH(qint64, storedAheadMs);
+        QFETCH(bool, restarts);
         QFETCH(int, lengthSeconds);
         const seconds length(lengthSeconds);
         FakeClock clock;
         MemoryKeyValueStore preferences;
-        ProfilePinRepository pins(preferences, clock);
-        pins.setPin("2580");
+        auto pins = std::make_unique<ProfilePinRepository>(preferences, clock);
+        pins->setPin("2580");
         for (int i = 1; i < failures; ++i) {
-            pins.attemptPin("0000");
-            clock.advance(pins.lockRemaining().value_or(milliseconds(0)));
+            pins->attemptPin("0000");
+            clock.advance(pins->lockRemaining().value_or(milliseconds(0)));
         }
-        QCOMPARE(pins.attemptPin("0000"), locked(length));
+        QCOMPARE(pins->attemptPin("0000"), locked(length));
         if (storedAheadMs)
             preferences.setInt(ProfilePinRepository::kLockUntilKey, clock.nowMs() + storedAheadMs);
-        clock.setNow(clock.now().addMSecs(-clockBackMs));
+        clock.setNow(clock.now().addMSecs(wallShiftMs));
 
-        QCOMPARE(pins.attemptPin("2580"), locked(length));
-        clock.advance(length - seconds(1));
-        QCOMPARE(pins.lockRemaining(), std::optional(milliseconds(seconds(1))));
+        QCOMPARE(pins->attemptPin("2580"), locked(length));
         clock.advance(seconds(1));
-        QVERIFY(!pins.lockRemaining());
-        QCOMPARE(pins.attemptPin("2580").status, PinAttemptStatus::success);
+        // A new process over the same stored preferences knows only the wall clock.
+        MemoryKeyValueStore restartedPreferences;
+        if (restarts) {
+            for (const QString &key : preferences.keys())
+                restartedPreferences.setValue(key, *preferences.value(key));
+            pins = std::make_unique<ProfilePinRepository>(restartedPreferences, clock);
+        }
+        clock.advance(length - seconds(2));
+        QCOMPARE(pins->lockRemaining(), std::optional(milliseconds(seconds(1))));
+        clock.advance(seconds(1));
+        QVERIFY(!pins->lockRemaining());
+        QCOMPARE(pins->attemptPin("2580").status, PinAttemptStatus::success);
     }
 
     void aSuccessResetsTheCount()

@@ -1,4 +1,5 @@
 #include "CatalogueFixtures.h"
+#include "RenderedContrast.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
 #include "core/focus/DpadTraversalPolicy.h"
@@ -7,6 +8,7 @@
 #include "features/home/widgets/RecentCardWithHistory.h"
 #include "core/models/HistoryEntry.h"
 #include "platform/glass/GlassPageDots.h"
+#include "platform/glass/GlassTheme.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -243,6 +245,51 @@ private slots:
         QVERIFY(qAbs(card->center().x() - 500) < 1e-6);
         QTest::mouseClick(f.slider, Qt::LeftButton, {}, f.cardCentre(0));
         QCOMPARE(f.opened, QStringList{"Slide 0"});
+    }
+
+    // The centre card's title stands out from its shade in either theme; a side card, dimmed
+    // and partly under the centre one, shows its picture with no title to half read.
+    void onlyTheCentreCardCarriesATitle_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("light") << false << Qt::LeftToRight;
+        QTest::newRow("dark") << true << Qt::LeftToRight;
+        QTest::newRow("light, right to left") << false << Qt::RightToLeft;
+        QTest::newRow("dark, right to left") << true << Qt::RightToLeft;
+    }
+    void onlyTheCentreCardCarriesATitle()
+    {
+        QFETCH(bool, dark);
+        QFETCH(Qt::LayoutDirection, direction);
+        SliderFixture f(3, QSize(1280, 600), direction);
+        GlassTheme::provide(&f.window, GlassTheme::simple(dark ? GlassBrightness::dark : GlassBrightness::light));
+        f.slider->clearFocus();
+        const QImage picture = f.slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPointF origin = f.slider->pagerRect().topLeft();
+        const auto cardAt = [&](int step) {
+            return HeroCarousel::cardRect(f.slider->page() + step, f.slider->page(), f.slider->peekMetrics(),
+                                          direction == Qt::RightToLeft)
+                ->translated(origin);
+        };
+        // The middle of the title's line at the foot of a card, where its letters are thickest
+        // and its shade least graded.
+        const auto titleBand = [](const QRectF &card) {
+            const qreal inset = 0.07 * card.height();
+            return QRectF(card.left() + inset, card.bottom() - inset - 0.08 * card.height(), card.width() - 2 * inset,
+                          0.05 * card.height())
+                .toAlignedRect();
+        };
+        const QRectF centre = cardAt(0);
+        const InkMeasure title = measureInk(picture, QRegion(titleBand(centre)));
+        QVERIFY2(!title.textured, qPrintable(QString::number(qGray(title.background))));
+        QVERIFY2(title.ratio >= 3.0, qPrintable(QString::number(title.ratio)));
+        for (int step : {-1, 1}) {
+            // Clear of the centre card and of its shadow.
+            const QRegion shown = QRegion(titleBand(cardAt(step))) - QRegion(centre.adjusted(-32, -32, 32, 32).toAlignedRect());
+            const InkMeasure side = measureInk(picture, shown);
+            QVERIFY2(side.ratio < 1.5, qPrintable(QStringLiteral("%1: %2").arg(step).arg(side.ratio)));
+        }
     }
 
     void switchingLayoutKeepsTheSlide()

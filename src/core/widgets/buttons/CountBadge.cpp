@@ -37,9 +37,11 @@ QSizeF CountBadge::sizeFor(const QWidget *context, int count)
 
 void CountBadge::paint(QPainter &painter, const QRectF &box, int count, const QWidget *context)
 {
+    const QColor fill = destructiveColorOf(context);
     GlassPainter::paintSurface(painter, box, GlassShape::rounded(Tokens::radius), GlassStyle::flat,
-                               GlassTheme::of(context), destructiveColorOf(context));
-    GlassText::drawLine(painter, box, textFor(count), badgeFont(context), Qt::white, Qt::AlignCenter, Qt::LeftToRight);
+                               GlassTheme::of(context), fill);
+    GlassText::drawLine(painter, box, textFor(count), badgeFont(context), onColorFor(fill), Qt::AlignCenter,
+                        Qt::LeftToRight);
 }
 
 void CountBadge::setCount(int count)

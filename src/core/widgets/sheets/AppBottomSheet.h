@@ -16,7 +16,9 @@ struct AppBottomSheetTokens {
     static constexpr int floatingMargin = 16;
     static constexpr qreal floatingRadius = 20;
     static constexpr int paddingStart = 20;
-    static constexpr int paddingTop = 4;
+    // No drag handle sits above the title here: the top keeps the side padding, or the
+    // title would touch the sheet's edge.
+    static constexpr int paddingTop = 20;
     static constexpr int paddingEnd = 20;
     static constexpr int paddingBottom = 20;
     static constexpr int titleGap = 12;

@@ -1,6 +1,7 @@
 #include "ProfilePinRepository.h"
 
 #include "base/Clock.h"
+#include "base/MonotonicClock.h"
 #include "core/storage/KeyValueStore.h"
 
 #include <QCryptographicHash>
@@ -40,6 +41,21 @@ milliseconds lockOutFor(qint64 failures)
         return seconds(300);
     return seconds(30) * (1 << (failures - 5));
 }
+
+// The lock-out this process set or met, timed on the monotonic clock: moving the wall
+// clock either way neither ends it early nor stretches it. Only its stored end (on the
+// wall clock) survives a restart.
+struct RunningPinLock {
+    const KeyValueStore *store = nullptr;
+    qint64 storedUntil = 0;
+    milliseconds monotonicEnd{0};
+};
+
+std::optional<RunningPinLock> g_runningPinLock;
+
+// The wall and monotonic clocks drift apart by milliseconds; a stored end this close to
+// the running one is left alone rather than written on every look.
+constexpr milliseconds kStoredLockSlack = seconds(1);
 
 }
 
@@ -87,15 +103,34 @@ bool ProfilePinRepository::verifyPin(const QString &pin) const
 std::optional<milliseconds> ProfilePinRepository::lockRemaining()
 {
     const std::optional<qint64> until = m_preferences.getInt(pinKey(kLockUntilKey));
-    const qint64 now = m_clock.nowMs();
-    if (!until || *until <= now)
+    if (!until)
         return std::nullopt;
-    const std::optional<qint64> failures = m_preferences.getInt(pinKey(kAttemptsKey));
-    const milliseconds length = lockOutFor(failures && *failures > kFreeAttempts ? *failures : kLongestLockFailures);
-    if (milliseconds(*until - now) <= length)
-        return milliseconds(*until - now);
-    m_preferences.setInt(pinKey(kLockUntilKey), now + length.count());
-    return length;
+    const qint64 now = m_clock.nowMs();
+    const bool running = g_runningPinLock && g_runningPinLock->store == &m_preferences
+                         && g_runningPinLock->storedUntil == *until;
+    milliseconds remaining;
+    if (running) {
+        remaining = g_runningPinLock->monotonicEnd - monotonicNow();
+    } else {
+        const std::optional<qint64> failures = m_preferences.getInt(pinKey(kAttemptsKey));
+        const milliseconds length = lockOutFor(failures && *failures > kFreeAttempts ? *failures : kLongestLockFailures);
+        remaining = std::min(milliseconds(*until - now), length);
+    }
+    if (remaining <= milliseconds(0)) {
+        m_preferences.remove(pinKey(kLockUntilKey));
+        g_runningPinLock.reset();
+        return std::nullopt;
+    }
+    // The stored end follows the running lock, so a restart after the wall clock moved
+    // still finds it as it runs.
+    qint64 storedUntil = *until;
+    if (std::chrono::abs(milliseconds(now + remaining.count() - storedUntil)) > kStoredLockSlack) {
+        storedUntil = now + remaining.count();
+        m_preferences.setInt(pinKey(kLockUntilKey), storedUntil);
+    }
+    const milliseconds monotonicEnd = running ? g_runningPinLock->monotonicEnd : monotonicNow() + remaining;
+    g_runningPinLock = RunningPinLock{&m_preferences, storedUntil, monotonicEnd};
+    return remaining;
 }
 
 PinAttemptResult ProfilePinRepository::attemptPin(const QString &pin)
@@ -113,7 +148,9 @@ PinAttemptResult ProfilePinRepository::attemptPin(const QString &pin)
         return {PinAttemptStatus::incorrect, std::nullopt};
     }
     const milliseconds lockOut = lockOutFor(failures);
-    m_preferences.writeMany({{pinKey(kAttemptsKey), failures}, {pinKey(kLockUntilKey), m_clock.nowMs() + lockOut.count()}});
+    const qint64 until = m_clock.nowMs() + lockOut.count();
+    m_preferences.writeMany({{pinKey(kAttemptsKey), failures}, {pinKey(kLockUntilKey), until}});
+    g_runningPinLock = RunningPinLock{&m_preferences, until, monotonicNow() + lockOut};
     return {PinAttemptStatus::lockedOut, lockOut};
 }
 

@@ -42,8 +42,9 @@ public:
     void clearPin();
     // Whether the text matches the stored PIN; false without one.
     bool verifyPin(const QString &pin) const;
-    // Never longer than the lock-out itself: a lock that reaches further (the clock was
-    // set back) is moved to end one lock-out from now.
+    // How long the lock-out still lasts. One this process runs is timed on the monotonic
+    // clock, whatever the wall clock is set to; one met first in the preferences (after a
+    // restart) ends at its stored time, but no later than one lock-out from now.
     std::optional<std::chrono::milliseconds> lockRemaining();
     PinAttemptResult attemptPin(const QString &pin);
 

@@ -28,6 +28,7 @@
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/router/Router.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -77,12 +78,13 @@ public:
     }
     void show(const std::optional<QString> &error)
     {
-        const GlassTheme theme = GlassTheme::of(this);
         m_label->setText(error.value_or(m_hint));
         if (error)
-            m_label->setColour(theme.error());
+            ThemeColour::set(m_label, [](const GlassTheme &glass) { return glass.error(); });
         else
-            m_label->setColour(GlassTheme::withAlpha(theme.onSurface, EditTokens::hintAlpha));
+            ThemeColour::set(m_label, [](const GlassTheme &glass) {
+                return GlassTheme::withAlpha(glass.onSurface, EditTokens::hintAlpha);
+            });
         setVisible(error || !m_hint.isEmpty());
     }
     QString text() const { return m_label->text(); }
@@ -251,10 +253,7 @@ QWidget *AccountEditScreen::form()
     country->setMaxLength(EditTokens::countryLength);
     country->setValidator(new QRegularExpressionValidator(accountDigits(), country));
     country->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *plus = new QAction(QStringLiteral("+"), country);
-    plus->setIcon(authGlyphIcon(GlassGlyph::add, GlassTheme::withAlpha(GlassTheme::of(this).onSurface, AuthFieldTokens::glyphAlpha),
-                                AuthFieldTokens::glyphSize));
-    country->addAction(plus, QLineEdit::LeadingPosition);
+    AuthFieldGlyph::attach(country, GlassGlyph::add, QStringLiteral("+"));
     auto *number = accountField(QStringLiteral("account-mobile-number"), l10n.accountEditNumber,
                                 m_controller->numberController());
     number->setMaxLength(EditTokens::numberLength);
@@ -311,7 +310,7 @@ void AccountEditScreen::refreshForm()
     m_form->mobileMessage->show(messageOf(AccountField::mobile));
     const std::optional<AccountSaveError> saveError = m_controller->saveError();
     m_form->saveError->setText(saveError ? saveErrorText(*saveError, m_controller->saveErrorMessage()) : QString());
-    m_form->saveError->setColour(GlassTheme::of(this).error());
+    ThemeColour::set(m_form->saveError.data(), [](const GlassTheme &glass) { return glass.error(); });
     m_form->saveError->setVisible(saveError.has_value());
     m_form->saveButton->setState(m_controller->saving(), m_controller->canSave());
     const std::optional<Session> &session = demoAuthController().session();

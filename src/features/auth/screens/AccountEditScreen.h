@@ -29,7 +29,7 @@ struct AccountEditTokens {
     static constexpr int saveGap = 24;
     static constexpr int buttonWidth = 160;
     static constexpr qreal messageSize = 13;
-    static constexpr qreal hintAlpha = 0.6;
+    static constexpr qreal hintAlpha = 0.7; // 4.5:1 on the light page
     static constexpr qreal emailSize = 13;
     static constexpr qreal emailAlpha = 0.6;
 };

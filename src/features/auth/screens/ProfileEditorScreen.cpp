@@ -30,6 +30,7 @@
 #include "platform/glass/GlassTextField.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -216,7 +217,7 @@ QWidget *ProfileEditorScreen::form()
         failed->setObjectName(QStringLiteral("profile-save-error"));
         failed->setLines(GlassLabel::Lines::wrap);
         failed->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        failed->setColour(GlassTheme::of(this).error());
+        ThemeColour::set(failed, [](const GlassTheme &glass) { return glass.error(); });
         column->addWidget(failed);
     }
     column->addSpacing(EditorTokens::saveGap);

@@ -35,6 +35,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -229,7 +230,6 @@ QWidget *ProfileScreen::guestView()
 QWidget *ProfileScreen::accountCard(const Session &session)
 {
     const AppLocalizations &l10n = appLocalizations();
-    const GlassTheme theme = GlassTheme::of(this);
     auto *card = new GlassSurface(GlassShape::superellipse(HubTokens::cardRadius));
     card->setPadding(QMargins(HubTokens::cardPaddingHorizontal, HubTokens::cardPaddingVertical,
                               HubTokens::cardPaddingHorizontal, HubTokens::cardPaddingVertical));
@@ -257,7 +257,10 @@ QWidget *ProfileScreen::accountCard(const Session &session)
     const ProfileMembership membership = profileMembershipOf(session, appClock().now());
     auto *chip = new AppBadge(membershipLabel(membership, l10n));
     chip->setObjectName(QStringLiteral("account-membership-chip"));
-    chip->setColour(membership == ProfileMembership::free ? GlassTheme::withAlpha(theme.onSurface, 0.7) : theme.premium);
+    if (membership == ProfileMembership::free)
+        ThemeColour::set(chip, [](const GlassTheme &glass) { return glass.onSurface; });
+    else
+        ThemeColour::set(chip, [](const GlassTheme &glass) { return glass.premium; });
     chip->setLeadingGlyph(GlassGlyph::star);
     column->addWidget(chip, 0, Qt::AlignHCenter);
     auto *edit = new AppButton(l10n.hubEditProfile);
@@ -273,7 +276,6 @@ QWidget *ProfileScreen::accountCard(const Session &session)
 QWidget *ProfileScreen::membershipCard(const Session &session)
 {
     const AppLocalizations &l10n = appLocalizations();
-    const GlassTheme theme = GlassTheme::of(this);
     const ProfileMembership membership = profileMembershipOf(session, appClock().now());
     QString title;
     QString body;
@@ -315,7 +317,7 @@ QWidget *ProfileScreen::membershipCard(const Session &session)
     row->addLayout(texts, 1);
     if (!action.isEmpty()) {
         auto *actionLabel = new GlassLabel(action, HubTokens::membershipBodySize, QFont::DemiBold);
-        actionLabel->setColour(theme.premium);
+        ThemeColour::set(actionLabel, [](const GlassTheme &glass) { return glass.premium; });
         row->addWidget(actionLabel);
     }
     row->addWidget(new DirectionalChevron);

@@ -5,6 +5,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -62,13 +63,15 @@ QIcon authGlyphIcon(GlassGlyph glyph, const QColor &colour, qreal size)
     return QIcon(pixmap);
 }
 
-void AuthFieldGlyph::attach(GlassTextField *field, GlassGlyph glyph) { new AuthFieldGlyph(field, glyph); }
+void AuthFieldGlyph::attach(GlassTextField *field, GlassGlyph glyph, const QString &name)
+{
+    new AuthFieldGlyph(field, glyph, name);
+}
 
-AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph)
+AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph, const QString &name)
     : QObject(field), m_field(field), m_action(new QAction(field)), m_glyph(glyph)
 {
-    // The glyph's button reads as the field it marks.
-    m_action->setText(field->accessibleName());
+    m_action->setText(name.isEmpty() ? field->accessibleName() : name);
     field->addAction(m_action, QLineEdit::LeadingPosition);
     nameActionButtons(m_action);
     field->installEventFilter(this);
@@ -78,12 +81,17 @@ AuthFieldGlyph::AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph)
 void AuthFieldGlyph::refresh()
 {
     const QColor ink = GlassTheme::withAlpha(GlassTheme::of(m_field).onSurface, AuthFieldTokens::glyphAlpha);
+    if (ink == m_ink)
+        return;
+    m_ink = ink;
     m_action->setIcon(authGlyphIcon(m_glyph, ink, AuthFieldTokens::glyphSize));
 }
 
 bool AuthFieldGlyph::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field && (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange))
+    if (watched == m_field
+        && (event->type() == WidgetScope::changeEventType() || event->type() == QEvent::ParentChange
+            || event->type() == QEvent::Paint))
         refresh();
     return QObject::eventFilter(watched, event);
 }
@@ -108,7 +116,17 @@ void ObscuredGlassTextField::refresh()
     m_toggle->setText(shown ? l10n.authHidePassword : l10n.authShowPassword);
     m_toggle->setToolTip(m_toggle->text());
     nameActionButtons(m_toggle);
+    refreshIcon();
+}
+
+void ObscuredGlassTextField::refreshIcon()
+{
+    const bool shown = m_toggle->isChecked();
     const QColor ink = GlassTheme::withAlpha(GlassTheme::of(this).onSurface, AuthFieldTokens::glyphAlpha);
+    if (ink == m_ink && shown == m_iconShows && !m_toggle->icon().isNull())
+        return;
+    m_ink = ink;
+    m_iconShows = shown;
     m_toggle->setIcon(authGlyphIcon(shown ? GlassGlyph::eyeSlash : GlassGlyph::eye, ink, AuthFieldTokens::glyphSize));
 }
 
@@ -116,6 +134,8 @@ bool ObscuredGlassTextField::event(QEvent *event)
 {
     if (event->type() == WidgetScope::changeEventType())
         refresh();
+    else if (event->type() == QEvent::Paint)
+        refreshIcon();
     return GlassTextField::event(event);
 }
 
@@ -134,7 +154,7 @@ void AuthFieldError::setKey(const std::optional<QString> &key) { setMessage(key 
 void AuthFieldError::setMessage(const QString &message)
 {
     m_label->setText(message);
-    m_label->setColour(GlassTheme::of(this).error());
+    ThemeColour::set(m_label, [](const GlassTheme &glass) { return glass.error(); });
     setVisible(!message.isEmpty());
 }
 

@@ -17,7 +17,8 @@ struct AuthFieldTokens {
     static constexpr qreal innerRadius = 4;
     static constexpr int gap = 2; // 1.5 on the design's grid, rounded to whole pixels
     static constexpr qreal glyphSize = 20;
-    static constexpr qreal glyphAlpha = 0.55;
+    // Strong enough for a thin glyph to stand out from the field in either theme.
+    static constexpr qreal glyphAlpha = 0.75;
     static constexpr int minHeight = 52;
     static constexpr qreal errorSize = 13;
     static constexpr int errorIndent = 4;
@@ -35,22 +36,25 @@ public:
     static GlassShape shapeFor(int index, int count);
 };
 
-// The leading glyph of a field, drawn in the text colour at 55 % of wherever it sits.
+// The leading glyph of a field, drawn in the text colour at 55 % of wherever it sits,
+// taken again whenever the field paints (it is often built before it joins its theme).
 class AuthFieldGlyph : public QObject {
     Q_OBJECT
 public:
-    static void attach(GlassTextField *field, GlassGlyph glyph);
+    // The glyph's button reads as the name given, or as the field it marks.
+    static void attach(GlassTextField *field, GlassGlyph glyph, const QString &name = QString());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph);
+    AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph, const QString &name);
     void refresh();
 
     GlassTextField *m_field;
     QAction *m_action;
     GlassGlyph m_glyph;
+    QColor m_ink;
 };
 
 // A password field: the text is hidden until the trailing toggle shows it. Linux
@@ -68,8 +72,11 @@ protected:
 
 private:
     void refresh();
+    void refreshIcon();
 
     QAction *m_toggle;
+    QColor m_ink;
+    bool m_iconShows = false;
 };
 
 // The glyph as an icon in the given colour.

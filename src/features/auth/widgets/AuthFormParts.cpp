@@ -10,6 +10,7 @@
 #include "platform/glass/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/GlassTheme.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -156,7 +157,7 @@ void AuthErrorBanner::show(const std::optional<QString> &key, const std::optiona
     else if (key)
         text = authErrorText(*key);
     m_label->setText(text);
-    m_label->setColour(GlassTheme::of(this).error());
+    ThemeColour::set(m_label, [](const GlassTheme &glass) { return glass.error(); });
     setVisible(!text.isEmpty());
 }
 

@@ -21,6 +21,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -66,24 +67,29 @@ private:
     bool m_locked;
 };
 
-AppBadge *avatarPackBadge(const AvatarPack &pack, const GlassTheme &theme)
+AppBadge *avatarPackBadge(const AvatarPack &pack)
 {
     const AppLocalizations &l10n = appLocalizations();
-    const QColor muted = GlassTheme::withAlpha(theme.onSurface, PickerTokens::badgeMutedAlpha);
+    const ThemeColour::Pick muted = [](const GlassTheme &glass) {
+        return GlassTheme::withAlpha(glass.onSurface, PickerTokens::badgeMutedAlpha);
+    };
     AppBadge *badge = nullptr;
     switch (pack.access) {
     case AvatarPackAccess::free:
         badge = new AppBadge(l10n.avatarPackFree);
-        badge->setColour(muted);
+        ThemeColour::set(badge, muted);
         break;
     case AvatarPackAccess::premium:
         badge = new AppBadge(l10n.avatarPackPremium);
-        badge->setColour(theme.premium);
+        ThemeColour::set(badge, [](const GlassTheme &glass) { return glass.premium; });
         badge->setLeadingGlyph(GlassGlyph::star);
         break;
     case AvatarPackAccess::purchasable:
         badge = new AppBadge(pack.owned ? QString(l10n.avatarPackOwned) : avatarPackPriceLabel(pack));
-        badge->setColour(pack.owned ? muted : theme.accent);
+        if (pack.owned)
+            ThemeColour::set(badge, muted);
+        else
+            ThemeColour::set(badge, [](const GlassTheme &glass) { return glass.accent; });
         badge->setLeadingGlyph(pack.owned ? GlassGlyph::check : GlassGlyph::add);
         break;
     }
@@ -228,7 +234,6 @@ QWidget *AvatarPackPickerSheet::packsView()
     }
     if (shown.isEmpty())
         return pickerMessage(appLocalizations().avatarPickerEmpty, nullptr);
-    const GlassTheme theme = GlassTheme::of(this);
     const QString language = appLocalizations().localeName;
     auto *scroll = pageScrollArea(QStringLiteral("avatar-picker-scroll"));
     if (const QScreen *screen = this->screen())
@@ -248,7 +253,7 @@ QWidget *AvatarPackPickerSheet::packsView()
             header->addWidget(spinner);
             header->addSpacing(PickerTokens::spinnerGap);
         }
-        header->addWidget(avatarPackBadge(pack, theme));
+        header->addWidget(avatarPackBadge(pack));
         column->addLayout(header);
         column->addSpacing(PickerTokens::headerGap);
         auto *tiles = new QWidget;

@@ -25,6 +25,7 @@ ExitPinSection::ExitPinSection(bool hasPin, std::function<void()> onSetOrChange,
     auto *rows = new GlassGroupedSection;
     auto *tile = new GlassListTile(l10n.exitPinTitle);
     tile->setSubtitle(hasPin ? l10n.exitPinSubtitleOn : l10n.exitPinSubtitleOff);
+    tile->setSubtitleWraps(true);
     tile->setTrailing(new AppBadge(hasPin ? l10n.exitPinBadgeOn : l10n.exitPinBadgeOff));
     tile->setEnabled(false);
     rows->addRow(tile);

@@ -17,6 +17,7 @@
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTheme.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -114,7 +115,7 @@ QCoro::Task<void> ProfileSwitcherSheet::load()
     failed->setObjectName(QStringLiteral("profile-switcher-error"));
     failed->setLines(GlassLabel::Lines::wrap);
     failed->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    failed->setColour(GlassTheme::of(self).error());
+    ThemeColour::set(failed, [](const GlassTheme &glass) { return glass.error(); });
     failed->setContentsMargins(SwitcherTokens::errorPadding, SwitcherTokens::errorPadding, SwitcherTokens::errorPadding,
                                SwitcherTokens::errorPadding);
     self->replaceBody(failed);

@@ -16,6 +16,7 @@
 #include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
 #include "SessionWidgets.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QUrl>
@@ -126,7 +127,6 @@ QWidget *SidebarAccountCard::signedIn()
         compact->setOnActivate(openHub);
         return compact;
     }
-    const GlassTheme theme = GlassTheme::of(this);
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +156,7 @@ QWidget *SidebarAccountCard::signedIn()
     if (membership == ProfileMembership::free)
         label->setAlpha(CardTokens::freeAlpha);
     else
-        label->setColour(theme.premium);
+        ThemeColour::set(label, [](const GlassTheme &glass) { return glass.premium; });
     line->addWidget(label, 1);
     texts->addLayout(line);
     row->addLayout(texts, 1);

@@ -2,8 +2,8 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QPointer>
 
@@ -16,15 +16,11 @@ DisabledDownloadButton::DisabledDownloadButton(QWidget *parent)
         if (self)
             GlassToast::show(self, appLocalizations().detailDownloadsComingSoon);
     });
-    scopeChanged();
-}
-
-void DisabledDownloadButton::scopeChanged()
-{
-    AppIconButton::scopeChanged();
-    QColor dimmed = GlassTheme::of(this).label;
-    dimmed.setAlphaF(DisabledDownloadButtonTokens::iconAlpha);
-    setTint(dimmed);
+    // The page is built before it joins the window: the label colour is the theme's
+    // around the button once it shows, and again after every switch.
+    ThemeColour::follow(
+        this, [](const GlassTheme &theme) { return GlassTheme::withAlpha(theme.label, DisabledDownloadButtonTokens::iconAlpha); },
+        [this](const QColor &colour) { setTint(colour); });
 }
 
 }

@@ -5,7 +5,8 @@
 namespace zel {
 
 struct DisabledDownloadButtonTokens {
-    static constexpr qreal iconAlpha = 0.4;
+    // Dimmed, yet still an icon that stands out 3:1 from the surfaces of both themes.
+    static constexpr qreal iconAlpha = 0.5;
 };
 
 // The download control of a build without downloads: the download icon dimmed to the
@@ -15,9 +16,6 @@ class DisabledDownloadButton : public AppIconButton {
     Q_OBJECT
 public:
     explicit DisabledDownloadButton(QWidget *parent = nullptr);
-
-protected:
-    void scopeChanged() override;
 };
 
 }

@@ -142,10 +142,13 @@ ExploreFilterSheet::ExploreFilterSheet(const ExploreResultsFilter &filter, Searc
     buttons->setSpacing(SheetTokens::footerGap);
     m_reset = new AppButton(l10n.exploreReset, footer);
     m_reset->setObjectName(QStringLiteral("explore-filter-sheet-reset"));
+    // The two share the footer: each face fills its half, so its ring hugs it.
+    m_reset->setExpand(true);
     buttons->addWidget(m_reset, 1);
     auto *show = new AppButton(l10n.exploreShowResults, footer);
     show->setObjectName(QStringLiteral("explore-filter-sheet-show"));
     show->setStyle(AppButtonStyle::primary);
+    show->setExpand(true);
     show->setOnPressed([this] { emit showResults(m_draft); });
     buttons->addWidget(show, 1);
     column->addWidget(footer);

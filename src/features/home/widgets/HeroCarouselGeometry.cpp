@@ -65,6 +65,8 @@ qreal shadowAlphaAt(qreal distance)
 
 qreal veilAlphaAt(qreal distance) { return HeroCarouselTokens::veilAlpha * std::clamp<qreal>(qAbs(distance), 0, 1); }
 
+qreal titleOpacityAt(qreal distance) { return std::clamp<qreal>(1 - qAbs(distance), 0, 1); }
+
 std::optional<QRectF> cardRect(int index, qreal position, const HeroPeekMetrics &metrics, bool rightToLeft)
 {
     const qreal d = index - position;

@@ -50,6 +50,9 @@ qreal scaleAt(qreal distance);
 qreal opacityAt(qreal distance);
 qreal shadowAlphaAt(qreal distance);
 qreal veilAlphaAt(qreal distance);
+// The title belongs to the card at the centre: it fades out as the card moves under the
+// veil and behind its neighbour, so a side card shows only its picture.
+qreal titleOpacityAt(qreal distance);
 // The card of index i in the pager's coordinates, or nothing when it is two steps away.
 std::optional<QRectF> cardRect(int index, qreal position, const HeroPeekMetrics &metrics, bool rightToLeft);
 // The index under a point in the pager's coordinates: the nearest card containing it.

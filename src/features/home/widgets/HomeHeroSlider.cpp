@@ -362,7 +362,8 @@ void HomeHeroSlider::precache()
         artFor(slide, size);
 }
 
-void HomeHeroSlider::paintSlide(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius)
+void HomeHeroSlider::paintSlide(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius,
+                                qreal titleOpacity)
 {
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
@@ -373,7 +374,10 @@ void HomeHeroSlider::paintSlide(QPainter &painter, const SliderItem &slide, cons
     const QImage image = artFor(slide, isPeek() ? QSizeF(metrics.cardWidth, metrics.cardHeight) : QSizeF(size()));
     if (!image.isNull())
         painter.drawImage(box, image);
-    paintHeroSlideTitle(painter, slide.title(), box, font());
+    if (titleOpacity > 0) {
+        painter.setOpacity(painter.opacity() * titleOpacity);
+        paintHeroSlideTitle(painter, slide.title(), box, font());
+    }
     painter.restore();
 }
 
@@ -399,7 +403,7 @@ void HomeHeroSlider::paintEvent(QPaintEvent *)
             if (page < 0 || page >= count())
                 continue;
             const qreal shift = (page - p) * box.width() * (rtl ? -1 : 1);
-            paintSlide(painter, m_slides.at(page), box.translated(shift, 0), 0);
+            paintSlide(painter, m_slides.at(page), box.translated(shift, 0), 0, 1);
         }
         return;
     }
@@ -428,7 +432,8 @@ void HomeHeroSlider::paintEvent(QPaintEvent *)
                                         radius + grow, radius + grow);
             }
         }
-        paintSlide(painter, m_slides.at(HeroCarousel::slideOfPage(index, count(), loops())), card, radius);
+        paintSlide(painter, m_slides.at(HeroCarousel::slideOfPage(index, count(), loops())), card, radius,
+                   HeroCarousel::titleOpacityAt(d));
         const qreal veil = HeroCarousel::veilAlphaAt(d);
         if (veil > 0) {
             painter.setPen(Qt::NoPen);

@@ -63,7 +63,7 @@ private:
     void setPage(int page);
     void tapAt(const QPointF &point);
     qreal position() const;
-    void paintSlide(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius);
+    void paintSlide(QPainter &painter, const SliderItem &slide, const QRectF &box, qreal radius, qreal titleOpacity);
     QImage artFor(const SliderItem &slide, const QSizeF &size);
     void precache();
     QCoro::Task<void> loadArt(QString url, QSize decodeSize);

@@ -26,7 +26,7 @@ struct OnboardingTokens {
     static constexpr int dotSize = 10;
     static constexpr int dotActiveWidth = 24;
     static constexpr int dotGap = 8;
-    static constexpr qreal dotIdleAlpha = 0.35;
+    static constexpr qreal dotIdleAlpha = 0.5;
     static constexpr int padding = 24;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTheme.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -312,7 +313,6 @@ QWidget *PaywallSheet::planList()
 QWidget *PaywallSheet::buildFooter()
 {
     const AppLocalizations &l10n = appLocalizations();
-    const GlassTheme theme = GlassTheme::of(this);
     const PremiumCta cta = m_controller.cta();
     auto *footer = new QWidget;
     auto *layout = new QVBoxLayout(footer);
@@ -320,22 +320,23 @@ QWidget *PaywallSheet::buildFooter()
     layout->setContentsMargins(side, PaywallSheetTokens::footerGap, side, 0);
     layout->setSpacing(PaywallSheetTokens::footerGap);
 
-    const auto notice = [layout](const QString &text, const QColor &colour, const QString &id) {
+    const auto notice = [layout](const QString &text, ThemeColour::Pick colour, const QString &id) {
         auto *label = paywallText(text, PaywallSheetTokens::footerTextSize);
         label->setObjectName(id);
-        label->setColour(colour);
+        ThemeColour::set(label, std::move(colour));
         layout->addWidget(label);
     };
     if (m_checkout && m_checkout->state() == CheckoutFlowState::failure
         && m_checkout->failure() != CheckoutFailureReason::locked)
-        notice(l10n.premiumPaymentFailed, theme.error(), QStringLiteral("paywall-payment-failed"));
+        notice(l10n.premiumPaymentFailed, [](const GlassTheme &glass) { return glass.error(); }, QStringLiteral("paywall-payment-failed"));
     if (const std::optional<QString> &key = m_controller.errorKey()) {
         if (*key == PremiumController::actionFailedKey)
-            notice(l10n.premiumErrorFailed, theme.error(), QStringLiteral("paywall-error"));
+            notice(l10n.premiumErrorFailed, [](const GlassTheme &glass) { return glass.error(); }, QStringLiteral("paywall-error"));
         else
             notice(*key == PremiumController::trialAlreadyUsedKey ? QString(l10n.premiumErrorTrialUsed)
                                                                   : QString(l10n.premiumErrorAlreadyPremium),
-                   QColor::fromRgba(PaywallSheetTokens::warningColour), QStringLiteral("paywall-error"));
+                   [](const GlassTheme &) { return QColor::fromRgba(PaywallSheetTokens::warningColour); },
+                   QStringLiteral("paywall-error"));
     }
 
     const bool paying = m_checkout && m_checkout->isRunning();

@@ -11,6 +11,7 @@
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTextField.h"
 #include "platform/glass/GlassTheme.h"
+#include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -63,7 +64,7 @@ DeleteAccountSheet::DeleteAccountSheet(QWidget *parent) : QWidget(parent)
     m_error = new GlassLabel(QString(), DeleteAccountSheetTokens::errorSize);
     m_error->setObjectName(QStringLiteral("delete-account-error"));
     m_error->setLines(GlassLabel::Lines::wrap);
-    m_error->setColour(GlassTheme::of(this).error());
+    ThemeColour::set(m_error, [](const GlassTheme &glass) { return glass.error(); });
     m_error->hide();
     layout->addWidget(m_error);
 
