@@ -1,24 +1,30 @@
-// Memory of the whole program over a long browse in a signed-in service session: the
-// browse goes round Home, an Explore search, a result's page and back, Library, and
-// the song's page, where the song plays a while and pauses, then back, for the given
-// minutes. Prints the memory with Home shown at the start, then after a first round
-// (the start of the soak: the player and everything the browse uses are loaded by
-// then) and each minute, and at the end the summary:
+// Memory of the whole program over a long session, in one of two kinds:
+// - a browse in a signed-in service session (the default): round Home, an Explore
+//   search, a result's page and back, Library, and the song's page, where the song
+//   plays a while and pauses, then back;
+// - "video": films and episodes of the sample catalogue in turn, each opened from Home
+//   and played a few seconds in the full player, then closed.
+// It prints the memory with Home shown at the start, then after a first round (the
+// start of the soak: the player and everything the rounds use are loaded by then) and
+// each minute, and at the end the summary:
 //   soak_home <MB>
 //   soak_sample <minute> <MB>
-//   soak <minutes> <rss_start_mb> <rss_end_mb> <max_mb>
-// A step the program did not follow is reported on stderr and the browse goes on from
-// Home. Needs a display and a session bus with a keyring (bench/soak.sh gives both).
-// What the program keeps: "heaptrack -p <its pid>" while it runs, interrupted after a
-// few rounds, lists what was allocated meanwhile and not freed.
-//   usage: soak MINUTES
+//   soak <minutes> <rss_start_mb> <rss_at_10_min_mb> <rss_end_mb>
+// (the memory at 10 minutes is the end's in a shorter soak). A step the program did
+// not follow is reported on stderr and the rounds go on from Home. Needs a display and
+// a session bus with a keyring (bench/soak.sh gives both). What the program keeps:
+// "heaptrack -p <its pid>" while it runs, interrupted after a few rounds, lists what was
+// allocated meanwhile and not freed.
+//   usage: soak [video] [MINUTES]
 #include "KeyFlows.h"
 #include "ReturningListener.h"
+#include "SampleFilmRounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 using namespace zel;
 using test::AppState;
@@ -26,6 +32,8 @@ using test::ScriptedCatalogue;
 using test::WholeApp;
 
 namespace {
+
+constexpr int settledMinute = 10;
 
 bool playAWhileAndPause(WholeApp &app)
 {
@@ -73,27 +81,19 @@ bool browseOnce(WholeApp &app, int &failedSteps)
     return app.isRunning();
 }
 
-}
-
-int main(int argc, char *argv[])
+// Runs rounds for the minutes and prints the samples and the summary; false when the
+// program went away.
+bool soak(WholeApp &app, int minutes, const std::function<bool()> &round)
 {
-    QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    const int minutes = arguments.size() > 1 ? arguments.at(1).toInt() : 20;
-    bench::ReturningListener listener;
-    if (!listener.prepare() || !listener.startAtHome())
-        return 1;
-    WholeApp &app = listener.app();
     const auto resident = [&] { return bench::residentMegabytes(app.processId()); };
     std::printf("soak_home %.1f\n", resident());
     // The start is read after a first round, which loads the player and what else the
-    // browse uses once: growth after that is what a long session adds.
-    int failedSteps = 0;
-    if (!browseOnce(app, failedSteps))
-        return listener.fail("browsing");
+    // rounds use once: growth after that is what a long session adds.
+    if (!round())
+        return false;
     const double startMb = resident();
     double endMb = startMb;
-    double maxMb = startMb;
+    std::optional<double> settledMb;
     std::printf("soak_sample 0 %.1f\n", startMb);
     std::fflush(stdout);
 
@@ -101,17 +101,52 @@ int main(int argc, char *argv[])
     clock.start();
     int sampled = 0;
     while (sampled < minutes) {
-        if (!browseOnce(app, failedSteps))
-            return listener.fail("browsing");
+        if (!round())
+            return false;
         while (sampled < minutes && clock.elapsed() >= (sampled + 1) * 60000LL) {
             ++sampled;
             endMb = resident();
-            maxMb = std::max(maxMb, endMb);
+            if (sampled == settledMinute)
+                settledMb = endMb;
             std::printf("soak_sample %d %.1f\n", sampled, endMb);
             std::fflush(stdout);
         }
     }
-    std::printf("soak %d %.1f %.1f %.1f\n", minutes, startMb, endMb, maxMb);
+    std::printf("soak %d %.1f %.1f %.1f\n", minutes, startMb, settledMb.value_or(endMb), endMb);
+    return true;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    const bool video = arguments.removeAll(QStringLiteral("video")) > 0;
+    const int minutes = arguments.isEmpty() ? 20 : arguments.first().toInt();
+    if (video) {
+        test::ScriptedService service; // never asked in sample mode
+        WholeApp app(service);
+        bench::SampleFilmRounds rounds(app);
+        if (!rounds.startAtHome()) {
+            std::fprintf(stderr, "starting in sample mode failed: %s\n%s\n", app.lastState().dump().constData(),
+                         app.output().right(4000).constData());
+            return 1;
+        }
+        const bool ran = soak(app, minutes, [&] { return rounds.browseOnce(); });
+        if (!ran)
+            std::fprintf(stderr, "the program went away: %s\n", app.output().right(4000).constData());
+        if (rounds.failedSteps() > 0)
+            std::fprintf(stderr, "%d steps failed\n", rounds.failedSteps());
+        return ran && app.terminate() == 0 ? 0 : 1;
+    }
+    bench::ReturningListener listener;
+    if (!listener.prepare() || !listener.startAtHome())
+        return 1;
+    WholeApp &app = listener.app();
+    int failedSteps = 0;
+    if (!soak(app, minutes, [&] { return browseOnce(app, failedSteps); }))
+        return listener.fail("browsing");
     if (failedSteps > 0)
         std::fprintf(stderr, "%d steps failed\n", failedSteps);
     return app.terminate() == 0 ? 0 : 1;

@@ -27,25 +27,27 @@ void GlassSlider::setRange(double min, double max)
     m_min = min;
     m_max = std::max(min, max);
     setValues(m_start, m_end);
+    update();
 }
 
 void GlassSlider::setDivisions(int divisions)
 {
     m_divisions = std::max(0, divisions);
     setValues(m_start, m_end);
+    update();
 }
 
 void GlassSlider::setValue(double value) { setValues(m_min, value); }
 
 void GlassSlider::setValues(double start, double end)
 {
-    if (isRange()) {
-        m_start = snapped(std::min(start, end));
-        m_end = snapped(std::max(start, end));
-    } else {
-        m_start = m_min;
-        m_end = snapped(end);
-    }
+    const double nextStart = isRange() ? snapped(std::min(start, end)) : m_min;
+    const double nextEnd = snapped(isRange() ? std::max(start, end) : end);
+    // Position reports set the same value many times a second: only a change repaints.
+    if (nextStart == m_start && nextEnd == m_end)
+        return;
+    m_start = nextStart;
+    m_end = nextEnd;
     update();
 }
 

@@ -1,7 +1,8 @@
 // test-needs: display mpv
 // The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
 // red on the left and blue on the right, into the surface through the render API. And
-// the decode notices over it, from the real player's decode health.
+// the decode notices over it, from the real player's decode health, and the full player
+// over a song, which repaints no more than its time changes.
 #include "core/playback/decode/DecodeHealthMonitor.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/PlaybackController.h"
@@ -9,6 +10,7 @@
 #include "features/player/controllers/ControllerDecodeNotices.h"
 #include "features/player/widgets/DecodeStruggleBanner.h"
 #include "features/player/widgets/MpvVideoView.h"
+#include "features/player/widgets/PlayerBodies.h"
 #include "features/player/widgets/PlayerOverlay.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "features/player/widgets/VideoSubtitleLine.h"
@@ -18,6 +20,7 @@
 #include "Screenshots.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QProcess>
 #include <QTest>
 
@@ -85,6 +88,7 @@ private slots:
     void pictureShowsThePattern();
     void pictureAtDevicePixelRatioTwo();
     void struggleNoticeFromTheRealPlayer();
+    void songRepaintsOnlyAsItsSecondsPass();
 };
 
 void TestVideoPlayerSurface::pictureShowsThePattern()
@@ -198,6 +202,73 @@ void TestVideoPlayerSurface::struggleNoticeFromTheRealPlayer()
     QTest::mouseClick(banner->findChild<QWidget *>(QStringLiteral("decode-struggle-dismiss")), Qt::LeftButton);
     QVERIFY(!controller->decodeStruggleNotice());
     QTRY_VERIFY(!overlay->decodeNotice());
+    delete overlay;
+    delete controller;
+}
+
+// The paint events of every widget in the tree under a root, by widget.
+class TreePaints : public QObject {
+public:
+    explicit TreePaints(QWidget *root) : m_root(root) { qApp->installEventFilter(this); }
+    ~TreePaints() override { qApp->removeEventFilter(this); }
+    QHash<QString, int> byWidget;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == m_root || m_root->isAncestorOf(widget)))
+            ++byWidget[QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName()];
+        return false;
+    }
+
+private:
+    QWidget *m_root;
+};
+
+void TestVideoPlayerSurface::songRepaintsOnlyAsItsSecondsPass()
+{
+    // The real engine reports the position many times a second; while the song plays on
+    // and nothing else changes, each part of the full player repaints at most once per
+    // second of the song (the seek bar's filled part moves with the elapsed second).
+    test::MediaFixtures media;
+    const QString file = media.longAudioFile();
+    QVERIFY(!file.isEmpty());
+    test::PlaybackEnvironment env;
+    const MediaItem song(MediaItem::Fields{
+        .id = QStringLiteral("tone"),
+        .title = QStringLiteral("Tone"),
+        .kind = MediaKind::song,
+        .source = MediaSource(QUrl::fromLocalFile(file), std::nullopt, 60s),
+    });
+    env.catalogue.append(song);
+    auto *controller = new PlaybackController(PlaybackController::Setup{
+        .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{song}});
+    PlayerOverlayController overlayController(controller);
+    PlayerOverlay *overlay = playAndOpenOverlay(controller, overlayController, song);
+    QVERIFY(overlay);
+    QVERIFY(overlay->audioBody());
+    // What the opening drew is done once a report has been shown after it.
+    int reports = 0;
+    connect(&controller->engine().positionListenable(), &ChangeNotifier::changed, this, [&] { ++reports; });
+    QTRY_VERIFY_WITH_TIMEOUT(reports > 0, kPlayerWaitMs);
+    QCoreApplication::processEvents();
+
+    TreePaints paints(overlay);
+    reports = 0;
+    const auto from = std::chrono::floor<std::chrono::seconds>(controller->position());
+    QTRY_VERIFY_WITH_TIMEOUT(reports >= 30 && controller->position() >= from + 3s, kPlayerWaitMs * 2);
+    QCoreApplication::processEvents();
+    const auto secondsPassed = std::chrono::floor<std::chrono::seconds>(controller->position()) - from;
+    QVERIFY(controller->isPlaying());
+    QVERIFY(!paints.byWidget.isEmpty()); // the bar did move
+    for (auto painted = paints.byWidget.cbegin(); painted != paints.byWidget.cend(); ++painted)
+        QVERIFY2(painted.value() <= secondsPassed.count() + 1,
+                 qPrintable(QStringLiteral("%1 painted %2 times in %3 s of %4 reports")
+                                .arg(painted.key())
+                                .arg(painted.value())
+                                .arg(secondsPassed.count())
+                                .arg(reports)));
     delete overlay;
     delete controller;
 }

@@ -4,6 +4,7 @@
 
 #include "base/UrlScrubber.h"
 #include "base/WebUrl.h"
+#include "platform/memory/FreedHeap.h"
 #include "core/playback/PlaybackErrorClassifier.h"
 
 #include <QFile>
@@ -577,6 +578,8 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
 
 void MpvEngine::handleEndFile(const mpv_event &event)
 {
+    // Whichever file it was, its demuxer and decoders are gone by now.
+    releaseFreedHeapSoon();
     const auto *end = static_cast<const mpv_event_end_file *>(event.data);
     if (end->playlist_entry_id != m_expectedEntry || m_expectedEntry == 0)
         return;

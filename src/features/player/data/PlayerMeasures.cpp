@@ -50,6 +50,14 @@ double seekBarStep(std::chrono::microseconds duration, double fallback)
     return std::min(1.0, step);
 }
 
+double seekBarFilled(std::chrono::microseconds position, std::chrono::microseconds duration)
+{
+    if (duration <= std::chrono::microseconds::zero())
+        return 0.0;
+    const auto elapsed = std::chrono::floor<std::chrono::seconds>(std::max(position, std::chrono::microseconds::zero()));
+    return std::clamp(double(std::chrono::microseconds(elapsed).count()) / double(duration.count()), 0.0, 1.0);
+}
+
 double miniPlayerPillHeight(double tapTarget)
 {
     if (std::isnan(tapTarget))

@@ -25,6 +25,11 @@ double transportRowNaturalWidth(int buttons, double tapTarget);
 // otherwise the bar's own step.
 double seekBarStep(std::chrono::microseconds duration, double fallback);
 
+// What the full player's seek bar fills of a song: the elapsed whole seconds of the
+// duration, so the bar moves as often as a shown time would (once a second), not with
+// every position report; 0 while the duration is unknown.
+double seekBarFilled(std::chrono::microseconds position, std::chrono::microseconds duration);
+
 // The mini player's pill: the larger of 45 and the tap target (the target at equality).
 double miniPlayerPillHeight(double tapTarget);
 // The pill with its default padding above and below.

@@ -64,8 +64,11 @@ void LyricsPanel::setPosition(std::chrono::microseconds position)
     const int active = lyricsActiveIndex(m_lines, position);
     if (active == m_active)
         return;
+    const int previous = m_active;
     m_active = active;
-    restyle();
+    // Only the line that was sung and the one now sung change their look.
+    restyleRow(previous);
+    restyleRow(active);
     scrollToActive();
 }
 
@@ -77,17 +80,23 @@ void LyricsPanel::resizeEvent(QResizeEvent *event)
 
 void LyricsPanel::restyle()
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const bool active = i == m_active;
-        auto *label = new GlassLabel(m_lines[i].text(), active ? LyricsPanelTokens::activeSize : LyricsPanelTokens::otherSize,
-                                     active ? QFont::DemiBold : QFont::Normal);
-        label->setAlignment(Qt::AlignCenter);
-        label->setAlpha(active ? 1.0 : LyricsPanelTokens::otherAlpha);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        delete m_rows[i]->findChild<GlassLabel *>();
-        m_rows[i]->setChild(label);
-        m_rows[i]->setSelected(active);
-    }
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        restyleRow(int(i));
+}
+
+void LyricsPanel::restyleRow(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    const bool active = index == m_active;
+    auto *label = new GlassLabel(m_lines[index].text(), active ? LyricsPanelTokens::activeSize : LyricsPanelTokens::otherSize,
+                                 active ? QFont::DemiBold : QFont::Normal);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAlpha(active ? 1.0 : LyricsPanelTokens::otherAlpha);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    delete m_rows[index]->findChild<GlassLabel *>();
+    m_rows[index]->setChild(label);
+    m_rows[index]->setSelected(active);
 }
 
 void LyricsPanel::scrollToActive()

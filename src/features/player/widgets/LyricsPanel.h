@@ -40,6 +40,8 @@ protected:
 
 private:
     void restyle();
+    // Gives the row the look of the active line or of the others.
+    void restyleRow(int index);
     void scrollToActive();
 
     QList<LyricLine> m_lines;

@@ -6,6 +6,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "features/player/data/LyricsParser.h"
+#include "features/player/data/PlayerMeasures.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "FocusableSeekBar.h"
 #include "l10n/AppLocalizations.h"
@@ -223,7 +224,9 @@ void AudioPlayerBody::refresh()
 
 void AudioPlayerBody::refreshPosition()
 {
-    m_seekBar->setValue(m_playback.progress());
+    // Position reports come many times a second; the bar (and the player behind it,
+    // which shows through) repaints only when the elapsed second changes.
+    m_seekBar->setValue(seekBarFilled(m_playback.position(), m_playback.duration()));
     if (m_lyricsPanel)
         m_lyricsPanel->setPosition(m_playback.position());
 }

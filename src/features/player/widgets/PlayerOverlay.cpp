@@ -6,6 +6,7 @@
 #include "core/l10n/ContentLabels.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
+#include "platform/memory/FreedHeap.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
@@ -145,7 +146,10 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
 void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
 {
     const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
+    const bool hadPicture = videoSurface();
     delete m_body;
+    if (hadPicture)
+        releaseFreedHeapSoon();
     m_body = body;
     m_bodyKind = kind;
     m_content->layout()->addWidget(body);
@@ -358,10 +362,14 @@ void PlayerOverlay::onOverlayChanged()
     }
     // The body goes with the collapse: the picture frees its render context (libmpv's
     // video output returns to null) and full screen ends.
+    const bool hadPicture = videoSurface();
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();
     delete m_body;
     m_bodyKind = BodyKind::none;
+    // What the picture's renderer and the GL stack freed goes back to the system.
+    if (hadPicture)
+        releaseFreedHeapSoon();
     refreshDecodeNotice();
 }
 
