@@ -16,6 +16,7 @@
 #include "core/playback/session/MediaKeyScope.h"
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
+#include "features/auth/controllers/PendingIntent.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/router/RouterView.h"
@@ -37,6 +38,7 @@ ZelvantaApp::ZelvantaApp(StartupSlots &hooks, QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(scaffold);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new RouterView(appRouter());
+    dropPendingIntentOnLeavingSignIn(appRouter(), this);
     layout->addWidget(new MediaKeyScope(m_view, []() -> PlaybackController & { return demoPlayback(); }, scaffold));
     // Arrow keys move focus between the controls of the routed pages.
     DpadTraversalPolicy::install(m_view);

@@ -3,6 +3,7 @@
 #include "core/cache/AppCache.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/MediaFocusable.h"
+#include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusRegistry.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/playback/PlaybackController.h"
@@ -10,6 +11,7 @@
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/widgets/ProfilePinPad.h"
 #include "features/home/widgets/HomeSkeleton.h"
@@ -68,10 +70,29 @@ QWidget *sectionAround(const QWidget *widget)
     return nullptr;
 }
 
+// Which item of which section the widget is: the same for a card built anew, in either
+// language.
+QString itemKeyOf(QWidget *widget)
+{
+    const QWidget *item = widget ? SectionFocusItem::itemAround(widget) : nullptr;
+    const QWidget *section = sectionAround(widget);
+    return item && section ? SectionFocusScope::of(section)->sectionId() + u':' + *SectionFocusItem::idOf(item) : QString();
+}
+
 QString sectionKeyOf(QWidget *widget)
 {
     const QWidget *section = sectionAround(widget);
     return section ? SectionFocusScope::of(section)->sectionId() + QStringLiteral(": ") + describe(widget) : QString();
+}
+
+// Rows of both languages with each value of the second column.
+void addLanguageRowsWith(const char *column, std::initializer_list<const char *> values)
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>(column);
+    for (const char *language : {"en", "fa"})
+        for (const char *value : values)
+            QTest::addRow("%s %s", language, value) << QString::fromLatin1(language) << QString::fromLatin1(value);
 }
 
 bool inToast(const QWidget *widget)
@@ -277,6 +298,17 @@ class KeyboardWalkTest : public QObject {
         QTRY_COMPARE(QUrl(appRouter().location()).path(), QUrl(location).path());
         // The walk is over what the page shows once loaded, not over its placeholders.
         QTRY_VERIFY_WITH_TIMEOUT(!showsPlaceholders(m_window), 10000);
+        settle();
+    }
+
+    // Home, with the focus on the account button at its top.
+    void startOnHomesAccountButton()
+    {
+        arriveAt(QStringLiteral("/"));
+        QWidget *account = nullptr;
+        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
+        account->setFocus(Qt::OtherFocusReason);
+        settle();
     }
 
     QWidget *shown(const QString &name) const
@@ -686,18 +718,48 @@ private slots:
     {
         QFETCH(QString, language);
         setLanguage(language);
-        arriveAt(QStringLiteral("/"));
-        QWidget *account = nullptr;
-        QTRY_VERIFY((account = shown(QStringLiteral("account"))));
-        account->setFocus(Qt::OtherFocusReason);
-        settle();
-        QTest::keyClick(account, Qt::Key_Down);
+        startOnHomesAccountButton();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         settle();
         QCOMPARE(QApplication::focusWidget(), shown(QStringLiteral("home:hero")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         settle();
         QWidget *card = QApplication::focusWidget();
         QVERIFY2(qobject_cast<MediaFocusable *>(card), qPrintable(describe(card)));
+    }
+
+    // Back on Home, the focus returns to the card the user left: also when the language
+    // was switched meanwhile, which words Home anew.
+    void homeFocusReturnsToTheCardLeft_data() { addLanguageRowsWith("languageWhileAway", {"en", "fa"}); }
+    void homeFocusReturnsToTheCardLeft()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, languageWhileAway);
+        setLanguage(language);
+        startOnHomesAccountButton();
+        if (QTest::currentTestFailed())
+            return;
+        // Down to the hero, down to the first rail, one card along it.
+        const Qt::Key along = language == QLatin1String("fa") ? Qt::Key_Left : Qt::Key_Right;
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, along}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            settle();
+        }
+        const QString left = itemKeyOf(QApplication::focusWidget());
+        QVERIFY2(qobject_cast<MediaFocusable *>(QApplication::focusWidget()) && !left.isEmpty(),
+                 qPrintable(describe(QApplication::focusWidget())));
+        appRouter().go(QStringLiteral("/settings"));
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/settings"));
+        settle();
+        setLanguage(languageWhileAway);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        settle();
+        QCOMPARE(itemKeyOf(QApplication::focusWidget()), left);
+        QVERIFY2(seenByUser(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
     }
 
     // An arrow from a control lands on what lies that way on screen, in both languages
@@ -720,6 +782,8 @@ private slots:
             {results, "explore-tab-row", Qt::Key_Down, "explore-toolbar"},
             {results, "explore-results:tracks:row:sg2", Qt::Key_Up, "explore-toolbar"},
             {results, "explore-filters-button", Qt::Key_Up, "explore-tab-row"},
+            {results, "explore-layout-toggle", Qt::Key_Up, "explore-tab-row"},
+            {results, "explore-sort-trigger", Qt::Key_Up, "explore-tab-row"},
             {results, "explore-tab-row", Qt::Key_Up, "explore:search"},
             {"/login", "login-forgot", Qt::Key_Down, "login-submit"},
             {"/login", "login-submit", Qt::Key_Down, "auth-google"},
@@ -756,27 +820,38 @@ private slots:
                  qPrintable(describe(start) + QStringLiteral(" -> ") + describe(now)));
     }
 
-    // A tab chosen on the search results keeps the focus on the tab row, in the page of
-    // the new results.
-    void aChosenTabKeepsTheFocus_data() { test::addLanguageRows(); }
-    void aChosenTabKeepsTheFocus()
+    // A tab or an order chosen on the search results keeps the focus on what chose it, in
+    // the page of the new results: the next tab along the tab row, or the next entry of
+    // the sort menu.
+    void aChoiceOnTheResultsHeaderKeepsTheFocus_data()
+    {
+        addLanguageRowsWith("control", {"explore-tab-row", "explore-sort-trigger"});
+    }
+    void aChoiceOnTheResultsHeaderKeepsTheFocus()
     {
         QFETCH(QString, language);
+        QFETCH(QString, control);
         setLanguage(language);
         const QString location = QStringLiteral("/explore?tab=tracks&q=Tehran");
         arriveAt(location);
+        QWidget *chooser = nullptr;
+        QTRY_VERIFY((chooser = shown(control)));
+        chooser->setFocus(Qt::OtherFocusReason);
         settle();
-        QWidget *tabs = nullptr;
-        QTRY_VERIFY((tabs = shown(QStringLiteral("explore-tab-row"))));
-        tabs->setFocus(Qt::OtherFocusReason);
+        if (control == QLatin1String("explore-sort-trigger")) {
+            QTest::keyClick(chooser, Qt::Key_Return);
+            QTRY_VERIFY(ModalFocus::topIn(m_window));
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        } else {
+            QTest::keyClick(chooser, language == QLatin1String("fa") ? Qt::Key_Left : Qt::Key_Right);
+        }
         settle();
-        // The next tab along the row.
-        QTest::keyClick(tabs, language == QLatin1String("fa") ? Qt::Key_Left : Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(appRouter().location() != location);
         QTRY_VERIFY(!showsPlaceholders(m_window));
-        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
-                     QStringLiteral("explore-tab-row"));
+        settle();
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), control);
         QVERIFY(seenByUser(QApplication::focusWidget()));
     }
 
@@ -917,6 +992,29 @@ private slots:
         // The form is drawn anew with the level chosen.
         QTRY_VERIFY(!kids || !kids->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), shown(QStringLiteral("profile-level-kids")));
+        QCOMPARE(qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")))->text(), QStringLiteral("Sam"));
+
+        // A PIN set from the form keeps the focus on its button, in the form drawn anew.
+        clearProfileSwitchPin();
+        const QPointer<QWidget> setPin = shown(QStringLiteral("exit-pin-set-action"));
+        QVERIFY(setPin);
+        setPin->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(setPin);
+        settle();
+        QTest::keyClick(setPin, Qt::Key_Return);
+        QPointer<QWidget> sheet;
+        QTRY_VERIFY((sheet = ModalFocus::topIn(m_window)));
+        settle();
+        for (int entry = 0; entry < 2; ++entry) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1357"));
+            settle();
+        }
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        QTRY_VERIFY(hasProfileSwitchPin());
+        settle();
+        clearProfileSwitchPin();
+        QCOMPARE(QApplication::focusWidget(), shown(QStringLiteral("exit-pin-set-action")));
+        QVERIFY(seenByUser(QApplication::focusWidget()));
         QCOMPARE(qobject_cast<QLineEdit *>(shown(QStringLiteral("profile-name")))->text(), QStringLiteral("Sam"));
     }
 };

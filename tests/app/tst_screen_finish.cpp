@@ -5,6 +5,8 @@
 #include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -13,13 +15,19 @@
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/states/StateViews.h"
 #include "features/auth/controllers/AuthController.h"
+#include "features/auth/widgets/ExitPinSection.h"
+#include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailSections.h"
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
+#include "features/player/widgets/UpNextSheet.h"
+#include "features/premium/controllers/PremiumController.h"
 #include "features/premium/widgets/PlanCard.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassMenu.h"
 #include "platform/glass/GlassScrollBar.h"
 #include "platform/glass/GlassSheet.h"
@@ -33,8 +41,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -108,6 +118,34 @@ QRect expectedRing(const QWidget *control)
     return ring & window->rect();
 }
 
+// Records every paint of a home rail that lands on the hero above it, while installed.
+class RailOverHeroWatch : public QObject {
+public:
+    QStringList faults;
+    int railPaints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *rail = event->type() == QEvent::Paint ? qobject_cast<HorizontalMediaRail *>(watched) : nullptr;
+        QWidget *content = rail ? rail->parentWidget() : nullptr;
+        while (content && content->objectName() != QLatin1String("home-content"))
+            content = content->parentWidget();
+        auto *hero = content ? content->findChild<HomeHeroSlider *>() : nullptr;
+        if (!hero)
+            return false;
+        ++railPaints;
+        const QRect railRect = FocusTree::windowRect(rail);
+        const QRect heroRect = FocusTree::windowRect(hero);
+        if (railRect.intersects(heroRect))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 over the hero at %6,%7 %8x%9")
+                          .arg(rail->objectName())
+                          .arg(railRect.x()).arg(railRect.y()).arg(railRect.width()).arg(railRect.height())
+                          .arg(heroRect.x()).arg(heroRect.y()).arg(heroRect.width()).arg(heroRect.height());
+        return false;
+    }
+};
+
 // The height a state's column needs for its width: more only centres it.
 int packedHeight(const QWidget *column)
 {
@@ -126,9 +164,14 @@ int packedHeight(const QWidget *column)
 class ScreenFinishTest : public QObject {
     Q_OBJECT
 
+    // How far a ring may stand off what its button draws: the room a small button's
+    // hit target adds around it.
+    static constexpr int ringSlack = 6;
+
     ScopedConnectivity *m_connectivity = nullptr;
     std::unique_ptr<SampleModeWindow> m_app;
     QWidget *m_window = nullptr;
+    QSet<QString> m_visited;
 
     void open(const QString &location)
     {
@@ -142,6 +185,25 @@ class ScreenFinishTest : public QObject {
     }
 
     void settle() { QVERIFY2(waitSettled(m_window), "still underway: " + underwayIn(m_window)); }
+
+    QWidget *currentPage() const { return m_window->findChild<RouterView *>()->currentPage(); }
+
+    void shoot(const QString &name)
+    {
+        m_window->grab().save(zel::test::screenshotPath(
+            QStringLiteral("finish-%1-%2.png")
+                .arg(name, QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+    }
+
+    void beSignedIn(bool signedIn)
+    {
+        if (signedIn == bool(demoAuthController().session()))
+            return;
+        if (signedIn)
+            QVERIFY(runTask(demoAuthController().login(QStringLiteral("sara@example.com"), QStringLiteral("secret"))));
+        else
+            runTask(demoAuthController().logout(false));
+    }
 
     void checkPage(const QString &context)
     {
@@ -177,6 +239,23 @@ class ScreenFinishTest : public QObject {
             const int natural = column->layout()->heightForWidth(column->width());
             QVERIFY2(packedHeight(column) <= std::max(natural, column->sizeHint().height()),
                      qPrintable(context + QStringLiteral(": a state spread over %1 px").arg(packedHeight(column))));
+        }
+        // A row that only states something (it cannot be pressed) is read whole.
+        for (GlassListTile *tile : page->findChildren<GlassListTile *>()) {
+            if (!tile->isVisibleTo(m_window) || tile->isEnabled() || tile->subtitle().isEmpty())
+                continue;
+            QVERIFY2(tile->hasHeightForWidth() && tile->height() >= tile->heightForWidth(tile->width()),
+                     qPrintable(context + QStringLiteral(": a statement cut short (%1 px of %2): ")
+                                              .arg(tile->height()).arg(tile->heightForWidth(tile->width()))
+                                + tile->subtitle()));
+        }
+        // A page opens where it begins (a location come back to may keep its place).
+        const bool firstVisit = !m_visited.contains(appRouter().location());
+        m_visited.insert(appRouter().location());
+        for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>()) {
+            if (firstVisit && area->isVisibleTo(m_window))
+                QVERIFY2(area->verticalScrollBar()->value() == 0,
+                         qPrintable(context + QStringLiteral(": opens scrolled in ") + nameOf(area)));
         }
         checkFocusRings(page, context);
         // Pages outside the shell (onboarding) have nothing floating over them.
@@ -229,6 +308,14 @@ class ScreenFinishTest : public QObject {
             QVERIFY2(ring.intersects(target), qPrintable(context + QStringLiteral(": ring away from ") + nameOf(control)));
             QVERIFY2(ring == expectedRing(control),
                      qPrintable(context + QStringLiteral(": ring cut around ") + nameOf(control)));
+            // A ring goes round what the button draws, not round the room its row gives it.
+            if (auto *button = qobject_cast<AppButton *>(control)) {
+                const QSizeF drawn = button->visualRect().size();
+                const qreal room = 2 * FocusFrameTokens::outset + 2 * ringSlack;
+                QVERIFY2(ring.width() <= drawn.width() + room && ring.height() <= drawn.height() + room,
+                         qPrintable(context + QStringLiteral(": a %1 px ring around a %2 px button: ")
+                                                  .arg(ring.width()).arg(drawn.width()) + nameOf(control)));
+            }
             // A card a rail shows whole, its first one included, shows its whole ring: the
             // rail leaves room for it.
             const HorizontalMediaRail *rail = nullptr;
@@ -509,35 +596,60 @@ private slots:
         QVERIFY2(whole, "a sort entry is cut");
     }
 
-    // A sheet's first line keeps the sheet's padding from its top edge, and each button
-    // in it shows a ring that hugs the face it paints, not the slot it was given.
+    // A sheet opened by keys: its first line keeps the sheet's padding from its top edge,
+    // the focus arrives on a named control with its ring showing, and each button in it
+    // shows a ring that hugs the face it paints, not the slot it was given.
     void sheetsKeepTheirMarginsAndRingsHugTheirButtons_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("opener");
-        const QList<std::pair<const char *, const char *>> sheets{{"/explore?tab=tracks", "explore-filters-button"},
-                                                                  {"/library", "library-new-playlist"},
-                                                                  {"/settings", "privacy-parental-pin"}};
+        QTest::addColumn<bool>("signedIn");
+        // No opener: the player's queue, which its own bar opens.
+        const QList<std::tuple<const char *, const char *, const char *, bool>> sheets{
+            {"filters", "/explore?tab=tracks", "explore-filters-button", false},
+            {"new playlist", "/library", "library-new-playlist", false},
+            {"pin", "/settings", "privacy-parental-pin", false},
+            {"up next", "/", "", false},
+            {"sign out", "/auth", "hub-sign-out", true},
+        };
         for (const char *language : {"en", "fa"})
-            for (const auto &[location, opener] : sheets)
-                QTest::addRow("%s %s", language, opener) << QString::fromLatin1(language) << QString::fromLatin1(location)
-                                                         << QString::fromLatin1(opener);
+            for (const auto &[name, location, opener, signedIn] : sheets)
+                QTest::addRow("%s %s", language, name) << QString::fromLatin1(language) << QString::fromLatin1(location)
+                                                       << QString::fromLatin1(opener) << signedIn;
     }
     void sheetsKeepTheirMarginsAndRingsHugTheirButtons()
     {
         QFETCH(QString, language);
         QFETCH(QString, location);
         QFETCH(QString, opener);
+        QFETCH(bool, signedIn);
         runTask(appSettings().setLanguage(language));
+        beSignedIn(signedIn);
         open(location);
-        QWidget *control = nullptr;
-        QTRY_VERIFY((control = m_app->shown(opener)));
-        control->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(control, Qt::Key_Return);
+        InputModality::instance().setKeyDriven(true);
+        if (opener.isEmpty()) {
+            UpNextSheet::show(currentPage(), demoPlayback());
+        } else {
+            QWidget *control = nullptr;
+            QTRY_VERIFY((control = m_app->shown(opener)));
+            control->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(control, Qt::Key_Return);
+        }
         GlassSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = m_app->shown<GlassSheet>()));
-        QCoreApplication::processEvents();
+        settle();
+        const QString context = QString::fromLatin1(QTest::currentDataTag());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && sheet->isAncestorOf(focus), qPrintable(context + QStringLiteral(": the focus is not in the sheet")));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
+        QVERIFY2(face && !face->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(context + QStringLiteral(": the focus is on a control without a name: ") + nameOf(focus)));
+        // A control with a ring shows it (a list row and a text field mark their focus
+        // themselves).
+        FocusFrameOverlay *focusRing = FocusFrameOverlay::of(focus);
+        QVERIFY2(!focusRing || (focusRing->isVisible() && !focusRing->ringRect().isEmpty()),
+                 qPrintable(context + QStringLiteral(": no ring shows the focus on ") + nameOf(focus)));
         const int top = sheet->surface()->mapTo(m_window, QPoint(0, 0)).y();
         int firstLine = m_window->height();
         for (GlassLabel *label : sheet->findChildren<GlassLabel *>())
@@ -562,6 +674,7 @@ private slots:
                                                            .arg(button->visualRect().width())
                                                        + button->text()));
         }
+        checkFocusRings(sheet->panel(), context);
         QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
         QTRY_VERIFY(!m_app->shown<GlassSheet>());
     }
@@ -582,12 +695,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, signedIn);
         runTask(appSettings().setLanguage(language));
-        if (signedIn != bool(demoAuthController().session())) {
-            if (signedIn)
-                QVERIFY(runTask(demoAuthController().login(QStringLiteral("sara@example.com"), QStringLiteral("secret"))));
-            else
-                runTask(demoAuthController().logout(false));
-        }
+        beSignedIn(signedIn);
         open(QStringLiteral("/"));
         auto *sidebar = m_app->shown<GlassNavSidebar>();
         QVERIFY(sidebar && sidebar->toggle());
@@ -608,6 +716,93 @@ private slots:
                                                             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
         sidebar->toggle()->click();
         QTRY_VERIFY(sidebar->showsLabels());
+    }
+
+    // A member's premium page shows "Manage" whole above the window's edge, and the page
+    // from its top.
+    void aMemberSeesThePremiumPageWhole_data() { addLanguageRows(); }
+    void aMemberSeesThePremiumPageWhole()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        beSignedIn(true);
+        if (demoPremiumController().cta() != PremiumCta::manage)
+            QVERIFY(runTask(demoPremiumController().startTrial()));
+        open(QStringLiteral("/premium"));
+        QCOMPARE(demoPremiumController().cta(), PremiumCta::manage);
+        shoot(QStringLiteral("premium-member"));
+        auto *manage = m_app->shown<AppButton>(QStringLiteral("paywall-cta"));
+        QVERIFY(manage && m_window->rect().contains(FocusTree::windowRect(manage)));
+        checkPage(QStringLiteral("/premium as a member (") + language + u')');
+    }
+
+    // The exit PIN of a restricted profile is explained in full.
+    void aRestrictedProfileExplainsItsExitPin_data() { addLanguageRows(); }
+    void aRestrictedProfileExplainsItsExitPin()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        beSignedIn(true);
+        open(QStringLiteral("/profiles/new"));
+        QWidget *kids = m_app->shown(QStringLiteral("profile-level-kids"));
+        QVERIFY(kids);
+        kids->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(kids, Qt::Key_Return);
+        QTRY_VERIFY(m_app->shown(QString::fromLatin1(ExitPinSection::setActionName)));
+        settle();
+        shoot(QStringLiteral("exit-pin"));
+        checkPage(QStringLiteral("/profiles/new for kids (") + language + u')');
+    }
+
+    // However Home builds its content (first, or anew in another language), no frame
+    // draws a rail over the hero.
+    void homeNeverDrawsARailOverTheHero_data() { addLanguageRows(); }
+    void homeNeverDrawsARailOverTheHero()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language == QLatin1String("en") ? QStringLiteral("fa") : QStringLiteral("en")));
+        open(QStringLiteral("/"));
+        RailOverHeroWatch watch;
+        qApp->installEventFilter(&watch);
+        runTask(appSettings().setLanguage(language));
+        QTRY_VERIFY(watch.railPaints > 0);
+        settle();
+        qApp->removeEventFilter(&watch);
+        QVERIFY2(watch.faults.isEmpty(), qPrintable(QStringLiteral("drawn over the hero: ") + watch.faults.join(u", ")));
+    }
+
+    // A section's lines start where its heading starts: the artist's track count under
+    // "Popular tracks".
+    void sectionLinesStartUnderTheirHeading_data() { addLanguageRows(); }
+    void sectionLinesStartUnderTheirHeading()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        // A page built in this language.
+        open(QStringLiteral("/"));
+        open(QStringLiteral("/artist/ar1"));
+        shoot(QStringLiteral("artist-sections"));
+        QWidget *page = currentPage();
+        GlassLabel *heading = nullptr;
+        for (GlassLabel *label : page->findChildren<GlassLabel *>())
+            if (label->isVisibleTo(m_window) && label->text() == appLocalizations().detailPopularTracks)
+                heading = label;
+        QWidget *meta = nullptr;
+        for (QWidget *line : page->findChildren<QWidget *>(QStringLiteral("detail-meta-line"))) {
+            bool inHero = false;
+            for (QWidget *w = line; w && !inHero; w = w->parentWidget())
+                inHero = qobject_cast<DetailHero *>(w);
+            if (line->isVisibleTo(m_window) && !inHero)
+                meta = line->findChild<GlassLabel *>();
+        }
+        QVERIFY(heading && meta);
+        const bool rtl = language == QLatin1String("fa");
+        const auto start = [rtl](QWidget *widget) {
+            const QRect rect = FocusTree::windowRect(widget);
+            return rtl ? rect.right() : rect.left();
+        };
+        QVERIFY2(std::abs(start(meta) - start(heading)) <= 2,
+                 qPrintable(QStringLiteral("the track count starts at %1, its heading at %2").arg(start(meta)).arg(start(heading))));
     }
 };
 

@@ -6,9 +6,9 @@
 
 namespace zel::test {
 
-bool startSignedInAtHome(WholeApp &app, const ScriptedService &service)
+bool startSignedInAtHome(WholeApp &app, const ScriptedService &service, const QString &language)
 {
-    app.setReturningUser();
+    app.setReturningUser(language);
     return app.start() && signInAndReturnHome(app, service);
 }
 
@@ -23,9 +23,9 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
            && app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); });
 }
 
-bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title)
+bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title, const QString &language)
 {
-    app.setReturningUser();
+    app.setReturningUser(language);
     return app.start() && openTitleFromHome(app, title);
 }
 

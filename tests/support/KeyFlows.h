@@ -15,17 +15,17 @@ struct CatalogueTitle;
 // returns false where the application did not follow (the last state read is in
 // WholeApp::lastState()).
 
-// Starts the program as a returning user, signs in with the service's account and
-// comes back home.
-bool startSignedInAtHome(WholeApp &app, const ScriptedService &service);
+// Starts the program as a returning user reading the language, signs in with the
+// service's account and comes back home.
+bool startSignedInAtHome(WholeApp &app, const ScriptedService &service, const QString &language = QStringLiteral("en"));
 
 // From home, focuses the title's card on the rail, opens its page and waits for the
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 
-// Starts the program as a returning user, without signing in, and opens the title's
-// page from home.
-bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title);
+// Starts the program as a returning user reading the language, without signing in, and
+// opens the title's page from home.
+bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title, const QString &language = QStringLiteral("en"));
 
 // Activates the control showing the label (a section of the sidebar: "Home", "Library")
 // and waits for a location under the path.

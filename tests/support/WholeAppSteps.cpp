@@ -32,10 +32,15 @@ bool searchInExplore(WholeApp &app, const QString &query)
 
 bool enterCredentialsByKeys(WholeApp &app)
 {
-    if (!app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
-        || !activateByKeys(app, shownTexts(app).homeHeaderSignIn)
-        || !app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
-        || !activateByKeys(app, shownTexts(app).hubSignIn) || !walkTo(app, Control::named("login-email")))
+    return app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
+           && activateByKeys(app, shownTexts(app).homeHeaderSignIn)
+           && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
+           && activateByKeys(app, shownTexts(app).hubSignIn) && submitCredentialsByKeys(app);
+}
+
+bool submitCredentialsByKeys(WholeApp &app)
+{
+    if (!walkTo(app, Control::named("login-email")))
         return false;
     app.type(ScriptedService::email);
     if (!walkTo(app, Control::named("login-password")))

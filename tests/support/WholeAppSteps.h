@@ -20,8 +20,10 @@ struct AppState;
 // The texts the program shows in the language it was given.
 const AppLocalizations &shownTexts(const WholeApp &app);
 
-// Once the app shows the home page of a signed-out user: opens the sign-in form, types
-// the service's account into it and sends it.
+// On the sign-in form: types the service's account into it and sends it.
+bool submitCredentialsByKeys(WholeApp &app);
+// Once the app shows the home page of a signed-out user: opens the sign-in form and
+// sends the service's account with it.
 bool enterCredentialsByKeys(WholeApp &app);
 // The same, then waits for the account page to list the profiles.
 bool signInByKeys(WholeApp &app, const ScriptedService &service);

@@ -1,5 +1,7 @@
 // test-needs: session-bus display
 #include "KeyringSession.h"
+#include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 #include "ScriptedFamily.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -49,28 +51,31 @@ class KidsProfileTest : public QObject {
     // From anywhere: the account page, the profile switcher, the profile's tile.
     bool chooseProfile(const QString &name)
     {
-        return activateByKeys(*m_app, "Profile")
+        const AppLocalizations &texts = shownTexts(*m_app);
+        return activateByKeys(*m_app, texts.navProfile)
             && m_app->waitFor([](const AppState &state) { return state.location() == "/auth"; })
-            && activateByKeys(*m_app, "Switch profile")
-            && activateByKeys(*m_app, "Profile " + name);
+            && activateByKeys(*m_app, texts.hubSwitchProfile)
+            && activateByKeys(*m_app, texts.switcherProfileSemantic(name));
     }
 
-    // Signs Sara in and switches to her child's profile, then opens its home.
-    void startAsKids()
+    // Signs Sara in, reading the language, and switches to her child's profile, then
+    // opens its home.
+    void startAsKids(const QString &language = QStringLiteral("en"))
     {
         QVERIFY(m_service->isReady());
         ScriptedFamily::serve(*m_service);
         m_app = std::make_unique<WholeApp>(*m_service);
-        m_app->setReturningUser();
+        m_app->setReturningUser(language);
         ScriptedFamily::setExitPin(*m_app, kPin);
         QVERIFY2(m_app->start(), m_app->output().constData());
-        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Sign in"); }), m_app->lastState().dump());
+        QVERIFY2(m_app->waitFor([this](const AppState &state) { return state.shows(shownTexts(*m_app).homeHeaderSignIn); }),
+                 m_app->lastState().dump());
         QVERIFY2(signInByKeys(*m_app, *m_service), m_app->lastState().dump() + m_service->requestLog());
 
         QVERIFY2(chooseProfile(ScriptedFamily::kidsName), m_app->lastState().dump());
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
                  m_app->lastState().dump());
-        QVERIFY2(activateByKeys(*m_app, "Home"), m_app->lastState().dump());
+        QVERIFY2(activateByKeys(*m_app, shownTexts(*m_app).navHome), m_app->lastState().dump());
         QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
         QVERIFY(feedRequestsFor(*m_service, ScriptedFamily::kidsId) > 0);
     }
@@ -92,18 +97,21 @@ private slots:
 
     // Switching to the child's profile fetches the feed anew for it and shows nothing for
     // adults; leaving the profile asks for the exit PIN, and the right PIN lets Sara back.
+    void kidsHomeThenLeavingAsksForThePin_data() { addLanguageRows(); }
     void kidsHomeThenLeavingAsksForThePin()
     {
-        startAsKids();
+        QFETCH(QString, language);
+        startAsKids(language);
+        const AppLocalizations &texts = shownTexts(*m_app);
         QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
-        QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows("Enter PIN"); }), m_app->lastState().dump());
-        QVERIFY2(walkTo(*m_app, Control::showing("1")),
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(texts.profilePinEnterTitle); }),
                  m_app->lastState().dump());
+        QVERIFY2(walkTo(*m_app, Control::named("pin-digit-1")), m_app->lastState().dump());
         m_app->type(kPin);
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.location() == "/profile/p1"; }),
                  m_app->lastState().dump());
         const int adultFeeds = feedRequestsFor(*m_service, "p1");
-        QVERIFY2(activateByKeys(*m_app, "Home"), m_app->lastState().dump());
+        QVERIFY2(activateByKeys(*m_app, texts.navHome), m_app->lastState().dump());
         QVERIFY2(m_app->waitFor([](const AppState &state) { return state.shows(ScriptedFamily::adultTitle); }),
                  m_app->lastState().dump());
         QVERIFY(feedRequestsFor(*m_service, "p1") > adultFeeds);

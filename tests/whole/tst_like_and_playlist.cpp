@@ -1,5 +1,7 @@
 // test-needs: session-bus display
 #include "KeyFlows.h"
+#include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 #include "ScriptedLibrary.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -15,25 +17,28 @@ private slots:
     // A signed-in member likes a song on its page and puts it in a new playlist, by keys:
     // the song is among the liked songs of the library and in the playlist, and the
     // service holds the like and a playlist with the song.
+    void aLikedSongAndANewPlaylistShowInTheLibrary_data() { addLanguageRows(); }
     void aLikedSongAndANewPlaylistShowInTheLibrary()
     {
+        QFETCH(QString, language);
         const QString playlistName = QStringLiteral("Road trip");
         ScriptedService service;
         QVERIFY(service.isReady());
         const ScriptedLibrary library(service);
         const CatalogueTitle &song = ScriptedCatalogue::song;
         WholeApp app(service);
-        QVERIFY2(startSignedInAtHome(app, service), app.lastState().dump() + service.requestLog() + app.output());
+        QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(openTitleFromHome(app, song), app.lastState().dump() + service.requestLog());
+        const AppLocalizations &texts = shownTexts(app);
 
-        QVERIFY2(activateByKeys(app, "Like"), app.lastState().dump().constData());
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.focusText() == "Unlike" && !library.likes().isEmpty(); }),
+        QVERIFY2(activateByKeys(app, texts.detailLike), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.focusText() == texts.detailUnlike && !library.likes().isEmpty(); }),
                  app.lastState().dump() + service.requestLog());
         QCOMPARE(library.likes(), QJsonArray({QJsonObject{{"type", "song"}, {"ref_id", song.id}, {"title", song.name}}}));
 
-        QVERIFY2(activateByKeys(app, "More actions"), app.lastState().dump().constData());
-        QVERIFY2(activateByKeys(app, "Add to playlist"), app.lastState().dump().constData());
-        QVERIFY2(activateByKeys(app, "New playlist"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.detailMoreActions), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.detailAddToPlaylist), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.libraryNewPlaylist), app.lastState().dump().constData());
         QVERIFY2(walkTo(app, Control::named("playlist-name-field")),
                  app.lastState().dump().constData());
         app.type(playlistName);
@@ -47,17 +52,17 @@ private slots:
         QCOMPARE(library.playlists().first().toObject().value("name").toString(), playlistName);
         QCOMPARE(library.playlists().first().toObject().value("item_ids").toArray(), QJsonArray{song.id});
 
-        QVERIFY2(activateByKeys(app, "Library"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.navLibrary), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/library"; }),
                  app.lastState().dump().constData());
-        QVERIFY2(activateByKeys(app, "Songs"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.libraryCategorySongs), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([&](const AppState &state) {
                      return state.location().startsWith("/library/likes") && state.shows(song.name);
                  }),
                  app.lastState().dump() + service.requestLog());
         app.press({"Escape"});
-        QVERIFY2(activateByKeys(app, "Playlists"), app.lastState().dump().constData());
-        QVERIFY2(activateByKeys(app, playlistName + " playlist, 1 item"), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.libraryCategoryPlaylists), app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, texts.libraryPlaylistRowSemantic(playlistName, texts.libraryPlaylistItemCount(1))), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([&](const AppState &state) {
                      return state.location().startsWith("/library/playlist/") && state.shows(playlistName) && state.shows(song.name);
                  }),

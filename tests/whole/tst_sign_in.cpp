@@ -1,5 +1,7 @@
 // test-needs: session-bus display
 #include "KeyFlows.h"
+#include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 
@@ -13,12 +15,14 @@ class SignInTest : public QObject {
 private slots:
     // Signing in by keys alone, then a token that has run out: the app turns its
     // refresh token over once and carries on signed in.
+    void signInThenAnExpiredTokenIsRefreshed_data() { addLanguageRows(); }
     void signInThenAnExpiredTokenIsRefreshed()
     {
+        QFETCH(QString, language);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setReturningUser();
+        app.setReturningUser(language);
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog() + app.output());
         QCOMPARE(service.server().count("/auth/login"), 1);
@@ -26,7 +30,7 @@ private slots:
         // The account page asks the service with the token that has just run out.
         service.expireAccessTokens();
         QCOMPARE(service.refreshCount(), 0);
-        QVERIFY2(walkTo(app, Control::showing("Profile")),
+        QVERIFY2(walkTo(app, Control::showing(shownTexts(app).navProfile)),
                  app.lastState().dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &) {

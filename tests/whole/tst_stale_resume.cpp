@@ -1,5 +1,7 @@
 // test-needs: session-bus display
 #include "KeyFlows.h"
+#include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 
@@ -14,8 +16,10 @@ private slots:
     // A film is paused by keys on a manifest that has gone stale, and its address is
     // withdrawn meanwhile. Resumed by keys, it asks for a fresh manifest and plays on
     // from the new address, past the paused point, without touching the withdrawn one.
+    void aFilmResumedOnAStaleManifestPlaysOnFromAFreshOne_data() { addLanguageRows(); }
     void aFilmResumedOnAStaleManifestPlaysOnFromAFreshOne()
     {
+        QFETCH(QString, language);
         ScriptedService service;
         QVERIFY(service.isReady());
         ScriptedCatalogue &catalogue = service.catalogue();
@@ -24,7 +28,7 @@ private slots:
         // after it is given, long before the film has played two.
         catalogue.setManifestLifetime(movie.id, std::chrono::seconds(31));
         WholeApp app(service);
-        QVERIFY2(startAtTitlePage(app, movie), app.lastState().dump() + service.requestLog() + app.output());
+        QVERIFY2(startAtTitlePage(app, movie, language), app.lastState().dump() + service.requestLog() + app.output());
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, movie.id, 2000); }),
                  app.lastState().dump() + service.requestLog());
@@ -42,7 +46,7 @@ private slots:
                  app.lastState().dump() + service.requestLog());
         QCOMPARE(catalogue.manifestRequests(movie.id), 2);
         QCOMPARE(catalogue.refusedMediaRequests(), 0);
-        QVERIFY(!app.lastState().shows("Couldn't play this item — try again."));
+        QVERIFY(!app.lastState().shows(shownTexts(app).playbackErrorLoadFailed));
         QCOMPARE(app.terminate(), 0);
     }
 };

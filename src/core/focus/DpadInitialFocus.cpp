@@ -190,6 +190,11 @@ void DpadInitialFocus::place(int generation, int attempt)
         return;
     }
     clearProvisional();
+    // The remembered section may come with content that is still loading (a page words
+    // itself anew after a language switch): until a key is pressed, the first control
+    // only stands in for it, and it takes the focus back when it shows.
+    if (sectionFailed)
+        markProvisional(first);
     first->setFocus(Qt::OtherFocusReason);
     // A page opens at its top: it scrolls only for a first control out of sight.
     if ((allowed || m_ensureVisible) && !shownWholeInItsViews(first))

@@ -21,6 +21,7 @@ namespace zel {
 namespace {
 
 constexpr char groupProperty[] = "zel_dpad_group";
+constexpr char stripProperty[] = "zel_dpad_strip";
 
 using Direction = DpadTraversalPolicy::Direction;
 
@@ -72,6 +73,24 @@ const QWidget *groupOf(const QWidget *widget)
     return nullptr;
 }
 
+// A control's place for a vertical move: a row inside a strip spans the strip's width.
+QRectF extentOf(const QWidget *control, bool vertical)
+{
+    QRectF rect(FocusTree::windowRect(control));
+    if (!vertical || !FocusTree::isRow(control))
+        return rect;
+    const QWidget *group = groupOf(control);
+    for (const QWidget *w = control->parentWidget(); w && w != group; w = w->parentWidget()) {
+        if (w->property(stripProperty).toBool()) {
+            const QRect strip = FocusTree::windowRect(w);
+            rect.setLeft(strip.left());
+            rect.setRight(strip.right());
+            break;
+        }
+    }
+    return rect;
+}
+
 // Where a control lies across the line of a move: its middle, or its whole length when
 // it counts as spanning its row.
 struct Across {
@@ -100,7 +119,7 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     const QRectF currentRect(FocusTree::windowRect(current));
     const QPointF c = currentRect.center();
     const bool vertical = direction == Direction::up || direction == Direction::down;
-    const Across line = acrossOf(currentRect, vertical, vertical && FocusTree::isRow(current));
+    const Across line = acrossOf(extentOf(current, vertical), vertical, vertical && FocusTree::isRow(current));
     // The sidebar stands beside the page: Up and Down keep to the one they start in.
     const QWidget *column = vertical ? groupOf(current) : nullptr;
     QWidget *best = nullptr;
@@ -135,10 +154,11 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         }
         if (forward < DpadTraversalPolicy::minForward)
             continue;
-        const Across across = acrossOf(rect, vertical, FocusTree::isWide(candidate));
+        const QRectF extent = extentOf(candidate, vertical);
+        const Across across = acrossOf(extent, vertical, FocusTree::isWide(candidate));
         // A control lying across the line of the move is straight ahead, however far its
         // middle is from it: a wide button under a short link.
-        const bool ahead = lateralOf(acrossOf(rect, vertical, true), line) == 0;
+        const bool ahead = lateralOf(acrossOf(extent, vertical, true), line) == 0;
         const qreal score = forward + (ahead ? 0 : DpadTraversalPolicy::lateralWeight * lateralOf(across, line));
         // Level with each other under a row, the one nearest its middle comes first.
         const qreal offset = std::abs(across.middle - line.middle);
@@ -170,6 +190,8 @@ void DpadTraversalPolicy::install(QWidget *group)
 }
 
 bool DpadTraversalPolicy::governs(const QWidget *widget) { return groupOf(widget) != nullptr; }
+
+void DpadTraversalPolicy::markStrip(QWidget *strip) { strip->setProperty(stripProperty, true); }
 
 QWidget *DpadTraversalPolicy::targetInDirection(const QWidget *current, Direction direction)
 {

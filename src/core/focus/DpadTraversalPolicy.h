@@ -22,6 +22,10 @@ public:
 
     static void install(QWidget *group);
     static bool governs(const QWidget *widget);
+    // A row inside the strip (a tab row shorter than the line it stands alone on) spans,
+    // for Up and Down, the strip's whole width: it is what lies above or below anything
+    // along that line.
+    static void markStrip(QWidget *strip);
 
     // Moves focus from `current` (a control or a scope) in the direction; reports
     // whether focus moved.

@@ -63,10 +63,11 @@ void FocusKeeper::check(int framesLeft)
     const QList<QWidget *> candidates = FocusTree::traversalDescendants(layer ? layer : m_window.data());
     if (candidates.isEmpty())
         return;
-    candidates.first()->setFocus(Qt::OtherFocusReason);
     // Only a stand-in: a page whose controls arrive later (a title page still loading)
-    // still places its own first focus over it.
+    // still places its own first focus over it. Marked before it takes the focus, so that
+    // no section remembers it as the user's choice.
     DpadInitialFocus::markProvisional(candidates.first());
+    candidates.first()->setFocus(Qt::OtherFocusReason);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "SectionFocusScope.h"
 
+#include "DpadInitialFocus.h"
 #include "FocusRoute.h"
 #include "FocusTree.h"
 #include "FormFactor.h"
@@ -155,7 +156,8 @@ bool SectionFocusScope::restoreHere()
 
 void SectionFocusScope::onFocusChanged(QWidget *now)
 {
-    if (!now || !FocusTree::isInside(now, m_scope))
+    // A stand-in focus is not the user's choice: it leaves the memory as it was.
+    if (!now || !FocusTree::isInside(now, m_scope) || now == DpadInitialFocus::provisional())
         return;
     QWidget *item = SectionFocusItem::itemAround(now);
     if (!item || sectionOfItem(item) != m_scope)
@@ -174,10 +176,16 @@ void SectionFocusScope::selfRestore(int attempt)
     if (remembered && *remembered != m_sectionId)
         return;
     QWidget *primary = FocusTree::primaryFocusFor(m_scope);
-    if ((primary && !FocusTree::isScope(primary)) || !dpadPlacementAllowed(m_scope))
+    // The page's stand-in focus, placed while this remembered section was on its way,
+    // gives way to it.
+    const bool standIn = remembered && primary && primary == DpadInitialFocus::provisional();
+    if ((primary && !FocusTree::isScope(primary) && !standIn) || !dpadPlacementAllowed(m_scope))
         return;
-    if (restoreHere())
+    if (restoreHere()) {
+        if (standIn)
+            DpadInitialFocus::clearProvisional();
         return;
+    }
     if (attempt < maxRestoreRetries)
         FrameScheduler::afterNextFrame(this, [this, attempt] { selfRestore(attempt + 1); });
 }

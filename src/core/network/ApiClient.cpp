@@ -8,6 +8,7 @@
 #include "core/data/ActiveProfile.h"
 #include "core/utils/SharedResult.h"
 #include "NetworkException.h"
+#include "platform/memory/FreedHeap.h"
 #include "RequestId.h"
 #include "TokenStore.h"
 
@@ -27,6 +28,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcApi, "zel.api")
 
 using std::chrono::milliseconds;
+
+// An answer this large leaves free heap behind once it is decoded and dropped.
+constexpr qsizetype kLargeAnswerBytes = 1024 * 1024;
 
 constexpr int kGetRetryBudget = 2;
 constexpr milliseconds kFirstBackoff{500};
@@ -194,6 +198,7 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
         qCWarning(lcApi).noquote() << QStringLiteral("%1 %2: the answer is over %3 bytes; refused request_id=%4")
                                           .arg(QString::fromLatin1(call.method), pathForLogs(call.path),
                                                QString::number(ApiClient::maxResponseBytes), call.requestId);
+        releaseFreedHeapSoon();
         throw FormatException(QStringLiteral("the answer is too large"));
     }
     if (isTransportFailure(*reply))
@@ -326,6 +331,10 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
                                             QString::number(wait->count()), reason, call.requestId);
         co_await state->options.sleep(*wait);
     }
+    // The body, the document decoded from it and whatever the caller maps are all gone
+    // by the time the trim runs.
+    if (response.body.size() >= kLargeAnswerBytes)
+        releaseFreedHeapSoon();
     if (response.status < 200 || response.status >= 300) {
         g_lastFailedRequestId = call.requestId;
         throw ApiException::fromResponse(response.status, response.reasonPhrase, response.body);

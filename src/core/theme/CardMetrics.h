@@ -27,6 +27,8 @@ public:
     constexpr double width() const { return m_width; }
     constexpr bool isDesktop() const { return m_width >= kDesktopWidth; }
     constexpr bool isTablet() const { return m_width >= kTabletWidth; }
+    // The band of widths that share one set of sizes: 0 phone, 1 tablet, 2 desktop.
+    constexpr int band() const { return isDesktop() ? 2 : isTablet() ? 1 : 0; }
 
     constexpr double posterCardWidth() const { return sizes().posterCardWidth; }
     constexpr double squareCardWidth() const { return sizes().squareCardWidth; }

@@ -42,6 +42,7 @@ GlassListTile::GlassListTile(const QString &title, QWidget *parent) : GlassButto
 void GlassListTile::setSubtitle(const QString &subtitle)
 {
     m_subtitle = subtitle;
+    holdWrappedHeight();
     updateGeometry();
     update();
 }
@@ -49,6 +50,11 @@ void GlassListTile::setSubtitle(const QString &subtitle)
 void GlassListTile::setSubtitleWraps(bool wraps)
 {
     m_subtitleWraps = wraps;
+    // Layouts ask a widget's height for its width only when its policy says so.
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    holdWrappedHeight();
     updateGeometry();
     update();
 }
@@ -142,6 +148,15 @@ QSize GlassListTile::minimumSizeHint() const
 void GlassListTile::resizeEvent(QResizeEvent *)
 {
     placeTrailing();
+    holdWrappedHeight();
+}
+
+void GlassListTile::holdWrappedHeight()
+{
+    // Not every layout on the way up asks for a height for the width it gives: a
+    // wrapped subtitle holds the height it needs at the tile's width as its minimum.
+    if (m_subtitleWraps)
+        setMinimumHeight(!m_subtitle.isEmpty() && width() > 0 ? heightForWidth(width()) : 0);
 }
 
 bool GlassListTile::event(QEvent *event)

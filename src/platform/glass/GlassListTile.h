@@ -61,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void placeTrailing();
+    void holdWrappedHeight();
     QFont titleFont() const;
     QFont subtitleFont() const;
 

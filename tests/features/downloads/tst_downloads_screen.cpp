@@ -4,6 +4,7 @@
 #include "core/downloads/DownloadAvailability.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/FocusReveal.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/navigation/HistoryService.h"
@@ -35,6 +36,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace zel;
@@ -518,6 +521,62 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), done);
         QTest::keyClick(done, Qt::Key_Return);
         QCOMPARE(router->location(), QStringLiteral("/movie/m1"));
+    }
+
+    // A long list makes only the rows near the view. The arrows walk down through every
+    // row in order, the view following and making the rows it reaches, each read by its
+    // title and state; rows far behind are let go, and Up walks back.
+    void aLongListMakesRowsAsTheyComeIntoView_data() { addLanguageRows(); }
+    void aLongListMakesRowsAsTheyComeIntoView()
+    {
+        QFETCH(QString, language);
+        DownloadsFixture f(language);
+        // A history of this test's own, so the list starts at its top.
+        const std::unique_ptr<Router> router = createAppRouter();
+        HistoryService history;
+        history.attach(*router);
+        setAppHistory(&history);
+        const auto unset = qScopeGuard([] { setAppHistory(nullptr); });
+        constexpr int kListed = 90;
+        const auto id = [](int index) { return QStringLiteral("row%1").arg(index, 2, 10, QLatin1Char('0')); };
+        for (int i = 0; i < kListed; ++i)
+            f.addFailed(downloadOf(id(i)));
+        // The view follows the focus, as in the app's window.
+        FocusReveal::install(&f.window);
+        f.open();
+        const auto made = [&] {
+            int count = 0;
+            for (int i = 0; i < kListed; ++i)
+                count += f.screen->tile(id(i)) ? 1 : 0;
+            return count;
+        };
+        QTRY_VERIFY(f.screen->tile(id(0)));
+        QVERIFY2(made() < kListed / 2, qPrintable(QString::number(made())));
+        QVERIFY(!f.screen->tile(id(kListed - 1)));
+
+        f.screen->tile(id(0))->setFocus(Qt::OtherFocusReason);
+        for (int i = 1; i < kListed; ++i) {
+            // What the page posted runs before the next key, as the event loop runs it
+            // between a user's presses.
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTRY_VERIFY2(f.screen->tile(id(i)) && f.screen->tile(id(i))->hasFocus(),
+                         qPrintable(id(i) + QStringLiteral(" focused: ") + QApplication::focusWidget()->objectName()));
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(f.screen->tile(id(i)));
+            QVERIFY(read && read->text(QAccessible::Name).startsWith(QStringLiteral("Title ") + id(i)));
+        }
+        QVERIFY(FocusReveal::isInView(f.screen->tile(id(kListed - 1))));
+        QTRY_VERIFY(!f.screen->tile(id(0)));
+        QVERIFY2(made() < kListed / 2, qPrintable(QString::number(made())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTRY_VERIFY(f.screen->tile(id(kListed - 2)) && f.screen->tile(id(kListed - 2))->hasFocus());
+
+        // The view moved away from the focused row (a wheel, a drag of the bar): the
+        // row's neighbours stay, so the arrows go on from it.
+        f.find<QScrollArea>(QStringLiteral("downloads-scroll"))->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(f.screen->tile(id(0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTRY_VERIFY(f.screen->tile(id(kListed - 3)) && f.screen->tile(id(kListed - 3))->hasFocus());
     }
 
     void screenshots_data() { addLanguageRows(); }

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace zel {
-namespace {
 
 bool isAuthPagePath(const QString &path)
 {
@@ -16,8 +15,6 @@ bool isAuthPagePath(const QString &path)
     return std::any_of(authPages.begin(), authPages.end(), [&path](const QString &page) {
         return path == page || path.startsWith(page + QLatin1Char('/'));
     });
-}
-
 }
 
 std::optional<QString> authReturnTarget(const std::optional<QString> &from)

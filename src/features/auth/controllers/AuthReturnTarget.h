@@ -10,6 +10,8 @@ class HistoryService;
 // A return target that is safe to follow after the auth pages: an in-app path (no
 // scheme, no host, not "//…") outside the auth pages, with its query and fragment.
 std::optional<QString> authReturnTarget(const std::optional<QString> &from);
+// Whether the path is one of the sign-in, registration and password pages (or below one).
+bool isAuthPagePath(const QString &path);
 // The auth page with "from" set to the safe target, its other query parameters kept.
 QString authLocation(const QString &authPath, const std::optional<QString> &from);
 

@@ -86,7 +86,7 @@ DetailHero::DetailHero(Options options, QWidget *parent)
     if (m_options.meta) {
         column->addSpacing(Tokens::gapBeforeMeta);
         m_options.meta->setParent(m_content);
-        column->addWidget(m_options.meta);
+        column->addWidget(m_options.meta, 0, Qt::AlignHCenter);
     }
     if (m_options.actionBar) {
         column->addSpacing(audio ? Tokens::audioGapBeforeBar : Tokens::gapBeforeBar);

@@ -43,7 +43,7 @@ QWidget *detailSection(const QString &title, QWidget *child, const QString &acti
 QWidget *detailRail(const QString &title, const QList<MediaItem> &items, const QString &key);
 
 // The parts that are not blank, trimmed and joined by " · " on one faint line, then the
-// explicit mark when asked for.
+// explicit mark when asked for, from the row's start: where it sits is its holder's choice.
 QWidget *metaLine(const QStringList &parts, bool isExplicit = false);
 
 // The "Synopsis" section of a title: its description wrapped, in the description's own

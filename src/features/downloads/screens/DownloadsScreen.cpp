@@ -14,6 +14,7 @@
 #include "core/sync/CachedOfflineItems.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/pages/LazyRowColumn.h"
 #include "core/widgets/pages/PageFrames.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/pages/PageTitle.h"
@@ -204,6 +205,9 @@ void DownloadsScreen::onChanged()
     m_filters->setVisible(!m_controller->isEmpty());
     syncHeader();
     m_filters->sync();
+    m_latest.clear();
+    for (const DownloadItem &item : m_controller->items())
+        m_latest.insert(item.id, item);
     const QString key = layoutKey();
     if (key != m_layoutKey || !m_list) {
         m_layoutKey = key;
@@ -220,6 +224,8 @@ void DownloadsScreen::onProgressed(const DownloadItem &item)
 {
     // Bytes decide neither filters nor grouping: only the download's own tile changes,
     // and the header only when it counts the download's size.
+    if (m_latest.contains(item.id))
+        m_latest.insert(item.id, item);
     if (DownloadTile *shown = m_tiles.value(item.id))
         shown->setItem(item);
     if (item.status == DownloadItemStatus::done)
@@ -240,25 +246,16 @@ DownloadTile *DownloadsScreen::makeTile(const DownloadItem &item)
     return tile;
 }
 
-void DownloadsScreen::addTileBlocks(QVBoxLayout *column, const QList<DownloadItem> &items)
+LazyRowColumn *DownloadsScreen::tileColumn(const QList<DownloadItem> &items)
 {
-    using T = DownloadsScreenTokens;
-    if (items.size() <= T::tilesPerBlock) {
-        for (const DownloadItem &item : items)
-            column->addWidget(makeTile(item));
-        return;
-    }
-    // Repainting a widget walks all its siblings: in a tree of small blocks, a tile that
-    // changes costs a few blocks, not every tile listed.
-    const qsizetype perBlock = (items.size() + T::tilesPerBlock - 1) / T::tilesPerBlock;
-    for (qsizetype from = 0; from < items.size(); from += perBlock) {
-        auto *holder = new QWidget;
-        auto *block = new QVBoxLayout(holder);
-        block->setContentsMargins(0, 0, 0, 0);
-        block->setSpacing(T::tileGap);
-        column->addWidget(holder);
-        addTileBlocks(block, items.mid(from, perBlock));
-    }
+    // A long list costs only the tiles in view; each is made from its download's latest
+    // state when it comes into view.
+    auto *column = new LazyRowColumn(int(items.size()), [this, items](int index) -> QWidget * {
+        const DownloadItem &listed = items.at(index);
+        return makeTile(m_latest.value(listed.id, listed));
+    }, DownloadsScreenTokens::tileGap);
+    connect(column, &LazyRowColumn::rowLetGo, this, [this, items](int index) { m_tiles.remove(items.at(index).id); });
+    return column;
 }
 
 void DownloadsScreen::rebuildList()
@@ -304,10 +301,8 @@ void DownloadsScreen::rebuildList()
                     startReportingFailure(confirmDeleteGroup(key, title, album), QStringLiteral("delete download group"));
                 });
             SectionFocusScope::attach(section, QStringLiteral("downloads-") + key);
-            if (groupExpanded(key, byDefault)) {
-                for (const DownloadItem &item : group.items)
-                    section->addTile(makeTile(item));
-            }
+            if (groupExpanded(key, byDefault))
+                section->setTiles(tileColumn(group.items));
             column->addWidget(section);
             column->addSpacing(T::sectionGap);
         }
@@ -317,7 +312,7 @@ void DownloadsScreen::rebuildList()
     if (!singles.isEmpty()) {
         QVBoxLayout *tiles = nullptr;
         column->addWidget(focusSection(QStringLiteral("downloads-standalone"), T::tileGap, tiles));
-        addTileBlocks(tiles, singles);
+        tiles->addWidget(tileColumn(singles));
     }
     if (!m_offline.isEmpty()) {
         column->addSpacing(T::sectionGap);
@@ -339,6 +334,9 @@ void DownloadsScreen::rebuildList()
         }
     }
     m_listHost->addWidget(list);
+    // Shown now rather than from the layout's queued show: the tiles in view are made
+    // at once, and the focus below finds its tile again.
+    list->show();
     m_list = list;
     if (!focusedName.isEmpty()) {
         if (auto *again = list->findChild<QWidget *>(focusedName))

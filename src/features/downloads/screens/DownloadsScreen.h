@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/downloads/DownloadItem.h"
 #include "core/models/MediaItem.h"
 
 #include <QCoroTask>
@@ -21,15 +22,14 @@ class DownloadFilterBar;
 class DownloadTile;
 class DownloadsController;
 class GlassLabel;
+class LazyRowColumn;
 class SaveFilePort;
-struct DownloadItem;
 
 struct DownloadsScreenTokens {
     static constexpr int sidePadding = 16;
     static constexpr int endPadding = 24;
     static constexpr int sectionGap = 16;
     static constexpr int tileGap = 12;
-    static constexpr int tilesPerBlock = 8;
     static constexpr int noMatchGap = 24;
     static constexpr qreal noMatchAlpha = 0.54;
     static constexpr qreal noMatchSize = 14;
@@ -45,7 +45,8 @@ struct DownloadsScreenTokens {
 // The page of "/downloads": storage use, filters, the downloads grouped by series and
 // album, single downloads and the titles kept for offline browsing, each download with
 // the actions its state allows. Everything shown comes from a DownloadsController made
-// for this visit. A progress report updates only its download's tile; a new state of
+// for this visit. Tiles are made as they come into view, so a long list opens as fast
+// as a short one. A progress report updates only its download's tile; a new state of
 // shown downloads updates the tiles in place; anything else lays the list out again.
 class DownloadsScreen final : public QWidget {
     Q_OBJECT
@@ -55,6 +56,7 @@ public:
 
     DownloadsController *controller() const { return m_controller; }
     DownloadFilterBar *filterBar() const { return m_filters; }
+    // The download's tile while it is in or near the view, else nullptr.
     DownloadTile *tile(const QString &id) const { return m_tiles.value(id); }
     // Replaces the desktop save dialog that exports ask for a path.
     void setSaveFilePort(std::unique_ptr<SaveFilePort> port);
@@ -67,7 +69,7 @@ private:
     void syncHeader();
     QWidget *buildStorageHeader();
     DownloadTile *makeTile(const DownloadItem &item);
-    void addTileBlocks(QVBoxLayout *column, const QList<DownloadItem> &items);
+    LazyRowColumn *tileColumn(const QList<DownloadItem> &items);
     void toggleGroup(const QString &key);
     bool groupExpanded(const QString &key, bool byDefault) const;
 
@@ -92,7 +94,10 @@ private:
     AppIconButton *m_resumeAll = nullptr;
     DownloadFilterBar *m_filters;
     QPointer<QWidget> m_list;
+    // The tiles that exist: those in or near the view.
     QHash<QString, DownloadTile *> m_tiles;
+    // Every listed download's latest state, for tiles made later.
+    QHash<QString, DownloadItem> m_latest;
     QSet<QString> m_toggledGroups;
     QString m_layoutKey;
 };

@@ -45,6 +45,6 @@ DownloadGroupSection::DownloadGroupSection(const QString &name, const QString &t
     m_column->addWidget(header);
 }
 
-void DownloadGroupSection::addTile(QWidget *tile) { m_column->addWidget(tile); }
+void DownloadGroupSection::setTiles(QWidget *tiles) { m_column->addWidget(tiles); }
 
 }

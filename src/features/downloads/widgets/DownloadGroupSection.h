@@ -24,8 +24,8 @@ public:
                          std::function<void()> onDelete, QWidget *parent = nullptr);
 
     bool isExpanded() const { return m_expanded; }
-    // Tiles are added only to an expanded section.
-    void addTile(QWidget *tile);
+    // The column of tiles below the header, given only to an expanded section.
+    void setTiles(QWidget *tiles);
 
 private:
     bool m_expanded;

@@ -194,6 +194,15 @@ bool ExploreScreen::isYouSearch() const
 
 qreal ExploreScreen::pageWidth() const { return width() > 0 ? width() : CardMetrics::kDesktopWidth; }
 
+void ExploreScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Built before the page had its width (a page made while hidden), or for a width
+    // of another band, the body is built again for the one it shows at.
+    if (m_body && CardMetrics(pageWidth()).band() != m_bodyBand)
+        rebuild();
+}
+
 QString ExploreScreen::scrollStorageKey() const
 {
     if (isLanding())
@@ -232,6 +241,7 @@ void ExploreScreen::rebuild()
         old->deleteLater();
     }
     m_body = next;
+    m_bodyBand = CardMetrics(pageWidth()).band();
     // Every kind of body sits on a page that paints the glass background itself: being
     // opaque, it scrolls by moving the pixels already on screen and painting only the
     // strip that comes into view.

@@ -61,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
@@ -93,6 +94,8 @@ private:
     QWidget *m_scrollEdge;
     QScrollArea *m_scroll;
     QWidget *m_body = nullptr;
+    // The band of widths the body was built for (its card sizes and paddings).
+    int m_bodyBand = -1;
     bool m_scrolled = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ExploreTabRow.h"
 
+#include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -28,8 +29,9 @@ ExploreTabRow::ExploreTabRow(const QString &selected, bool signedIn, bool showPo
     m_control = new GlassSegmentedControl(std::move(segments), this);
     m_control->setObjectName(QStringLiteral("explore-tab-row"));
     // Between the search field and the toolbar: Up and Down go on to whatever lies
-    // above or below along it.
+    // above or below along it, and come to it from anywhere along its line.
     FocusTree::markRow(m_control);
+    DpadTraversalPolicy::markStrip(this);
     m_control->setLabel(appLocalizations().exploreTabsLabel);
     m_control->setSelectedIndex(std::max<int>(0, int(m_tabs.indexOf(selected))));
     const qreal scale = std::clamp(TextScale::of(this), 1.0, ExploreTabRowTokens::maxScale);

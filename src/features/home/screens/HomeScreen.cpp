@@ -61,11 +61,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     DpadInitialFocus::attach(this);
 }
 
-int HomeScreen::widthBand() const
-{
-    const CardMetrics metrics(width());
-    return metrics.isDesktop() ? 2 : metrics.isTablet() ? 1 : 0;
-}
+int HomeScreen::widthBand() const { return CardMetrics(width()).band(); }
 
 void HomeScreen::resizeEvent(QResizeEvent *event)
 {
@@ -140,6 +136,12 @@ void HomeScreen::rebuild()
         break;
     }
     m_column->insertWidget(1, m_body);
+    // Shown and laid out at once, the scroll view sizing the content as it would on its
+    // next turn: shown later (as a layout shows what it is given), the body would first
+    // draw at its own default size, its rails squashed over the hero.
+    m_body->show();
+    m_column->activate();
+    m_scroll->setWidgetResizable(true);
 }
 
 QWidget *HomeScreen::buildContent(const HomeFeed &feed)

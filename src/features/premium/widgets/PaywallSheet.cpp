@@ -200,8 +200,9 @@ QWidget *PaywallSheet::buildBody()
     const PremiumCta cta = m_controller.cta();
     auto *body = new QWidget;
     auto *outer = new QHBoxLayout(body);
+    // On the page the padding goes round: the hero mark stands clear of the top edge.
     const int side = m_modal ? 0 : PaywallSheetTokens::pagePadding;
-    outer->setContentsMargins(side, 0, side, 0);
+    outer->setContentsMargins(side, side, side, 0);
     auto *capped = new QWidget;
     capped->setMaximumWidth(PaywallSheetTokens::maxWidth);
     outer->addWidget(capped);
@@ -317,7 +318,7 @@ QWidget *PaywallSheet::buildFooter()
     auto *footer = new QWidget;
     auto *layout = new QVBoxLayout(footer);
     const int side = m_modal ? 0 : PaywallSheetTokens::pagePadding;
-    layout->setContentsMargins(side, PaywallSheetTokens::footerGap, side, 0);
+    layout->setContentsMargins(side, PaywallSheetTokens::footerGap, side, side);
     layout->setSpacing(PaywallSheetTokens::footerGap);
 
     const auto notice = [layout](const QString &text, ThemeColour::Pick colour, const QString &id) {

@@ -1,0 +1,74 @@
+// The whole program left alone at Home in a signed-in service session (its queue holds
+// a restored song, paused): the CPU it uses and how often its threads wake over a quiet
+// stretch, and its resident memory. Prints
+//   idle_home <cpu_percent> <wakeups_per_s> <rss_mb>
+// Needs a display and a session bus with a keyring (bench/idle-home.sh gives both).
+//   usage: idle_home [SECONDS]   (30 by default)
+#include "ReturningListener.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace zel;
+
+namespace {
+
+// User and system CPU seconds of the process so far.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command, which may hold spaces, start past its ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Context switches of all the process's threads so far: each is a thread waking.
+qint64 wakeups(qint64 pid)
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const int seconds = arguments.size() > 1 ? arguments.at(1).toInt() : 30;
+    bench::ReturningListener listener;
+    if (!listener.prepare() || !listener.startAtHome())
+        return 1;
+    test::WholeApp &app = listener.app();
+    const qint64 pid = app.processId();
+    // Quiet from here: nothing asked of the program while it is measured.
+    const double cpuBefore = cpuSeconds(pid);
+    const qint64 wakeupsBefore = wakeups(pid);
+    QElapsedTimer clock;
+    clock.start();
+    QThread::sleep(static_cast<unsigned long>(seconds));
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("idle_home %.2f %.1f %.1f\n", 100.0 * (cpuSeconds(pid) - cpuBefore) / elapsed,
+                double(wakeups(pid) - wakeupsBefore) / elapsed, bench::residentMegabytes(pid));
+    return app.terminate() == 0 ? 0 : 1;
+}
