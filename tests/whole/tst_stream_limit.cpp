@@ -2,6 +2,7 @@
 #include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
+#include "WholeAppSteps.h"
 
 #include <QtTest>
 
@@ -92,6 +93,50 @@ private slots:
                              std::chrono::seconds(60)),
                  app.lastState().dump() + service.requestLog());
         QVERIFY2(catalogue.refusedMediaRequests() == refusedAtRefusal, service.requestLog().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // The film plays when its signed address runs out, and the service, asked for a
+    // fresh manifest, refuses it because too many devices stream on the account. The
+    // open player tells the refusal in the app's language, not that the film failed.
+    void aRefusalWhilePlayingIsToldInThePlayer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("loadFailed");
+        QTest::newRow("en") << "en"
+                            << QStringLiteral("Too many devices are streaming on your account right now. Stop "
+                                              "playback elsewhere and try again.")
+                            << QStringLiteral("Couldn't play this item — try again.");
+        QTest::newRow("fa") << "fa" << QStringLiteral("در حال حاضر دستگاه‌های زیادی روی حساب شما در حال پخش هستند. پخش را در جای دیگر متوقف کنید و دوباره امتحان کنید.")
+                            << QStringLiteral("پخش این مورد ممکن نشد — دوباره امتحان کنید.");
+    }
+    void aRefusalWhilePlayingIsToldInThePlayer()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, refusal);
+        QFETCH(QString, loadFailed);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedCatalogue &catalogue = service.catalogue();
+        const CatalogueTitle &movie = ScriptedCatalogue::movie;
+        WholeApp app(service);
+        app.setReturningUser(language);
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
+        catalogue.expireMidPlay(movie.id);
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, movie.id, 1000); },
+                             std::chrono::seconds(60)),
+                 app.lastState().dump() + service.requestLog());
+        catalogue.setStreamLimitReached(true);
+        // The first address carried a third of the film: the fresh manifest is asked for
+        // once the film has played that far.
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }, std::chrono::seconds(60)),
+                 app.lastState().dump() + service.requestLog());
+        QCOMPARE(catalogue.manifestRequests(movie.id), 2);
+        QVERIFY2(app.lastState().playback().value("open").toBool(), app.lastState().dump().constData());
+        QVERIFY2(!app.lastState().shows(loadFailed), app.lastState().dump().constData());
         QCOMPARE(app.terminate(), 0);
     }
 };

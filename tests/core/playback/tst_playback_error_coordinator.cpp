@@ -169,6 +169,38 @@ private slots:
         QCOMPARE(m_controller.notifications, 1);
     }
 
+    // The service refused the item (too many devices stream): a reload already waiting is
+    // dropped, its later failures are neither re-resolved nor reloaded and leave the
+    // refusal's text in place, until a new load of the item grants retries again.
+    void aRefusedItemIsNotAskedForAgain()
+    {
+        const QString refusal = appLocalizationsEn().playbackGateStreamLimitToast;
+        m_controller.manifestBacked = true;
+        emit m_engine->errorStream(failure());
+        emit m_engine->errorStream(failure()); // after the re-resolution: a reload waits
+        QCOMPARE(m_controller.manifestRetries, 1);
+        QVERIFY(m_coordinator->isReloading());
+
+        m_coordinator->refuse(refusal, PlaybackErrorCode::http4xx);
+        QVERIFY(!m_coordinator->isReloading());
+        m_clock->advance(2s);
+        QCOMPARE(m_controller.reloads, 0);
+
+        m_coordinator->forgetManifestRetry();
+        for (int late = 0; late < 5; ++late) {
+            emit m_engine->errorStream(failure(PlaybackErrorCode::http4xx));
+            m_clock->advance(2s);
+        }
+        QCOMPARE(m_controller.manifestRetries, 1);
+        QCOMPARE(m_controller.reloads, 0);
+        QCOMPARE(m_coordinator->message(), refusal);
+        QCOMPARE(m_coordinator->code(), PlaybackErrorCode::http4xx);
+
+        m_coordinator->clear();
+        emit m_engine->errorStream(failure());
+        QCOMPARE(m_controller.manifestRetries, 2);
+    }
+
     void deadStreamCountsOnlyWhilePlaying()
     {
         m_controller.playing = false;

@@ -206,6 +206,32 @@ private slots:
             QCOMPARE(m_controller->errorMessage(), std::optional<QString>(appLocalizationsEn().profileContentBlockedToast));
     }
 
+    // The service refuses the manifest of an item that started on its own URL because
+    // too many devices stream: the engine's later failures of that URL load nothing
+    // again, however long one waits, and the refusal stays the error the player shows.
+    void aStreamLimitRefusalStopsTheRetriesOfTheOwnUrl()
+    {
+        m_api->server.route(kPlaybackPath, [](const test::RecordedRequest &) {
+            return test::ScriptedResponse::withStatus(403, R"({"code":"STREAM_LIMIT_EXCEEDED"})");
+        });
+        test::runTask(m_controller->play(movie(MediaSource(std::nullopt, QUrl("http://own.test/own.mp4"), 90s)),
+                                         {.startAt = 10s, .startOnEmbedded = true}));
+        const QString refusal = appLocalizationsEn().playbackGateStreamLimitToast;
+        QTRY_COMPARE(m_controller->errorMessage().value_or(QString()), refusal);
+        QVERIFY2(test::waitSettled(), test::underwayIn().constData());
+        m_engine->calls.clear();
+
+        for (int late = 0; late < 5; ++late) {
+            emit m_engine->errorStream(PlaybackError{QStringLiteral("HTTP error 403 Forbidden")});
+            m_env->clock.advance(PlaybackErrorCoordinator::retryDelay);
+            QVERIFY2(test::waitSettled(), test::underwayIn().constData());
+        }
+        QCOMPARE(m_engine->calls.filter("load "), QStringList());
+        QCOMPARE(m_api->server.count(kPlaybackPath), 1);
+        QCOMPARE(m_controller->errorMessage().value_or(QString()), refusal);
+        QCOMPARE(m_controller->errorCode(), std::optional(PlaybackErrorCode::http4xx));
+    }
+
     // A failed stream re-resolves its manifest and reloads where it stopped; the
     // manifest stays the current one, so quality changes still find their variants.
     void anAutomaticRetryKeepsTheManifest()
