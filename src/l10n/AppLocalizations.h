@@ -593,6 +593,7 @@ struct AppLocalizations {
     Text playbackErrorPremiumTitle;
     Text playbackErrorStalled;
     Text playbackGateStreamLimitToast;
+    Message<QString(const QString &title)> playbackGateSignInToPlay;
     Text playbackProfileHome;
     Text playbackProfileStays;
     Message<QString(const QString &name)> playbackProfileWatchingAs;

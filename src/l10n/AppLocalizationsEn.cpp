@@ -597,6 +597,7 @@ constinit const AppLocalizations kEnglish{
     .playbackErrorStalled = u"Playback stalled — nothing is playing.",
     .playbackGateStreamLimitToast =
         u"Too many devices are streaming on your account right now. Stop playback elsewhere and try again.",
+    .playbackGateSignInToPlay = [](const QString &title) { return QStringLiteral("Sign in to play “%1”.").arg(title); },
     .playbackProfileHome = u"Home",
     .playbackProfileStays = u"Your playback positions stay with this profile.",
     .playbackProfileWatchingAs = [](const QString &name) { return QStringLiteral("Watching as ") + name; },

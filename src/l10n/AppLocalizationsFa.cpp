@@ -604,6 +604,7 @@ constinit const AppLocalizations kPersian{
     .playbackErrorStalled = u"پخش متوقف شد — چیزی در حال پخش نیست.",
     .playbackGateStreamLimitToast =
         u"در حال حاضر دستگاه‌های زیادی روی حساب شما در حال پخش هستند. پخش را در جای دیگر متوقف کنید و دوباره امتحان کنید.",
+    .playbackGateSignInToPlay = [](const QString &title) { return QStringLiteral("برای پخش «%1» وارد شوید.").arg(title); },
     .playbackProfileHome = u"خانه",
     .playbackProfileStays = u"موقعیت پخش شما برای این پروفایل حفظ می‌شود.",
     .playbackProfileWatchingAs = [](const QString &name) { return QStringLiteral("در حال تماشا به‌عنوان ") + name; },

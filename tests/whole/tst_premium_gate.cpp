@@ -54,7 +54,9 @@ private slots:
         QVERIFY2(startAtTitlePage(app, movie, language), app.lastState().dump() + service.requestLog() + app.output());
         const QString page = app.lastState().location();
         app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/auth"; }),
+        // The account page says why it was opened, naming the film.
+        const QString why = shownTexts(app).playbackGateSignInToPlay(movie.name);
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.location() == "/auth" && state.shows(why); }),
                  app.lastState().dump() + service.requestLog());
         if (later) {
             app.press({"Escape"});

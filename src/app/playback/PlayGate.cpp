@@ -110,6 +110,8 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
             services.go(QStringLiteral("/premium"));
         } else {
             services.pendingIntent->route = services.currentLocation();
+            // Said by the step that moves, so the notice stays with the account page.
+            playGateToast(context, texts.playbackGateSignInToPlay(item.title()));
             services.go(QStringLiteral("/auth"));
         }
         co_return;

@@ -2,6 +2,7 @@
 
 #include "LibraryEntry.h"
 #include "ServerRecordList.h"
+#include "base/AppException.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/ServiceSlot.h"
@@ -48,8 +49,13 @@ QCoro::Task<QList<QJsonObject>> RemoteFavoritesService::recordsOfType(FavoriteMe
 
 QCoro::Task<QList<QJsonObject>> RemoteFavoritesService::likedItems()
 {
+    const std::weak_ptr<char> alive = m_alive;
     auto songs = recordsOfType(FavoriteMediaType::song);
     QList<QJsonObject> records = co_await std::move(songs);
+    // The service (and its client) may have gone while the songs were read: the session
+    // that made them ended.
+    if (alive.expired())
+        throw AppException(QStringLiteral("the likes service ended before the list was read"));
     auto albums = recordsOfType(FavoriteMediaType::album);
     records += co_await std::move(albums);
     co_return records;

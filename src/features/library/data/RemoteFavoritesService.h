@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 namespace zel {
 
@@ -35,6 +36,7 @@ private:
     QCoro::Task<QList<QJsonObject>> recordsOfType(FavoriteMediaType type);
 
     ApiClient &m_client;
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 // The remote likes service, absent until initAppFavoritesRepository() installed one.

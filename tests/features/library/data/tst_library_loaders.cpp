@@ -3,6 +3,7 @@
 #include "RunTask.h"
 #include "ScopedCatalogueMode.h"
 #include "ScopedPreferences.h"
+#include "base/AppException.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/utils/StableHash.h"
 #include "features/library/data/FavoritesService.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <memory>
 
 using namespace zel;
 using test::RecordedRequest;
@@ -81,11 +83,46 @@ struct LibraryService {
     }
 };
 
+// Reads the likes and notes how the read ended.
+QCoro::Task<void> readLikesOfAnEndingService(RemoteFavoritesService *likes, bool *failed, bool *ended)
+{
+    auto items = likes->likedItems();
+    try {
+        co_await std::move(items);
+    } catch (const AppException &) {
+        *failed = true;
+    }
+    *ended = true;
+}
+
 }
 
 class LibraryLoadersTest : public QObject {
     Q_OBJECT
 private slots:
+    // A session that ends while its likes are read (a sign-out) takes its likes service
+    // with it: the read fails when the songs arrive and asks for nothing more.
+    void aLikesReadOutlivingItsServiceAsksNothingMore()
+    {
+        test::LoopbackServer server;
+        ApiClient client{server.baseUrl().toString(), test::LoopbackApi::immediateRetryOptions()};
+        auto likes = std::make_unique<RemoteFavoritesService>(client);
+        server.route("/library", [](const RecordedRequest &) {
+            ScriptedResponse answer = ScriptedResponse::json("{\"items\":[]}");
+            answer.held = true;
+            return answer;
+        });
+        bool failed = false;
+        bool ended = false;
+        auto reading = readLikesOfAnEndingService(likes.get(), &failed, &ended);
+        QTRY_COMPARE(server.requests().size(), 1);
+        likes.reset();
+        server.releaseHeld();
+        QTRY_VERIFY(ended);
+        QVERIFY(failed);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
     void theServersLikesReplaceTheDevicesList()
     {
         LibraryService s;
