@@ -262,11 +262,14 @@ std::optional<PlaybackVariant> PlaybackController::currentVariant() const
 
 QCoro::Task<void> PlaybackController::reloadSource(MediaSource source, Duration at, double speed, bool play)
 {
+    // The controller may go while the engine loads or opens (the session ended).
+    QPointer<PlaybackController> self(this);
     co_await m_engine->load(source, at);
+    if (!self)
+        co_return;
     {
         // Its failure to open is the caller's to handle (a quality change puts the
         // previous stream back), not the automatic retries'.
-        QPointer<PlaybackController> self(this);
         m_swapOpening = true;
         const auto reopen = qScopeGuard([self] {
             if (self)
@@ -275,6 +278,8 @@ QCoro::Task<void> PlaybackController::reloadSource(MediaSource source, Duration 
         auto opening = m_engine->opened();
         co_await std::move(opening);
     }
+    if (!self)
+        co_return;
     // A new file starts at normal speed.
     if (speed != 1.0)
         m_engine->setSpeed(speed);
