@@ -13,6 +13,7 @@
 #include "core/playback/PlayerOverlayController.h"
 #include "features/player/widgets/PlayerOverlay.h"
 #include "PlaybackEnvironment.h"
+#include "ProcessCpu.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -38,18 +39,6 @@ double ownCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// From /proc/<pid>/stat (clock ticks of user and system time) and /proc/<pid>/status.
-double cpuSecondsOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
 }
 
 int threadsOf(qint64 pid)
@@ -127,11 +116,11 @@ Measure measureMpv(const QString &file)
         return measure;
     // mpv's start-up (its own and the file's opening) is left out, as the app's is.
     waitFor(1s);
-    const double before = cpuSecondsOf(mpv.processId());
+    const double before = processCpuSeconds(mpv.processId());
     waitFor(played / 2);
     measure.threads = threadsOf(mpv.processId());
     waitFor(played / 2);
-    measure.cpu = cpuSecondsOf(mpv.processId()) - before;
+    measure.cpu = processCpuSeconds(mpv.processId()) - before;
     mpv.terminate();
     mpv.waitForFinished();
     return measure;

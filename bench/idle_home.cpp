@@ -5,6 +5,7 @@
 // Needs a display and a session bus with a keyring (bench/idle-home.sh gives both).
 //   usage: idle_home [SECONDS]   (30 by default)
 #include "ReturningListener.h"
+#include "ProcessCpu.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,20 +18,6 @@
 using namespace zel;
 
 namespace {
-
-// User and system CPU seconds of the process so far.
-double cpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command, which may hold spaces, start past its ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
 
 // Context switches of all the process's threads so far: each is a thread waking.
 qint64 wakeups(qint64 pid)
@@ -62,13 +49,13 @@ int main(int argc, char *argv[])
     test::WholeApp &app = listener.app();
     const qint64 pid = app.processId();
     // Quiet from here: nothing asked of the program while it is measured.
-    const double cpuBefore = cpuSeconds(pid);
+    const double cpuBefore = processCpuSeconds(pid);
     const qint64 wakeupsBefore = wakeups(pid);
     QElapsedTimer clock;
     clock.start();
     QThread::sleep(static_cast<unsigned long>(seconds));
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-    std::printf("idle_home %.2f %.1f %.1f\n", 100.0 * (cpuSeconds(pid) - cpuBefore) / elapsed,
+    std::printf("idle_home %.2f %.1f %.1f\n", 100.0 * (processCpuSeconds(pid) - cpuBefore) / elapsed,
                 double(wakeups(pid) - wakeupsBefore) / elapsed, bench::residentMegabytes(pid));
     return app.terminate() == 0 ? 0 : 1;
 }
