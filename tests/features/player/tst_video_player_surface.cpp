@@ -7,7 +7,6 @@
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "core/utils/UncaughtErrors.h"
 #include "features/player/controllers/ControllerDecodeNotices.h"
 #include "features/player/widgets/DecodeStruggleBanner.h"
 #include "features/player/widgets/MpvVideoView.h"
@@ -16,8 +15,8 @@
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "features/player/widgets/VideoSubtitleLine.h"
 #include "HeadlessMpv.h"
-#include "LoopbackServer.h"
 #include "MediaFixtures.h"
+#include "PatternFilm.h"
 #include "PlaybackEnvironment.h"
 #include "Screenshots.h"
 
@@ -31,56 +30,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// libmpv plays in real time, which a busy machine may let fall far behind: a wait on the
-// player's reports only ends a hang.
-constexpr int kPlayerWaitMs = 30'000;
-
-bool nearColour(QRgb pixel, QColor wanted)
-{
-    return std::abs(qRed(pixel) - wanted.red()) < 40 && std::abs(qGreen(pixel) - wanted.green()) < 40
-           && std::abs(qBlue(pixel) - wanted.blue()) < 40;
-}
-
-// Red at a quarter of the width, blue at three quarters, both at half height.
-bool showsThePattern(MpvVideoView *view)
-{
-    const QImage frame = view->grabFramebuffer();
-    if (frame.isNull())
-        return false;
-    const int y = frame.height() / 2;
-    return nearColour(frame.pixel(frame.width() / 4, y), Qt::red) && nearColour(frame.pixel(frame.width() * 3 / 4, y), Qt::blue);
-}
-
-// A movie of the pattern file, played from its video stream.
-MediaItem patternMovie(const QString &id, const QString &title, const QString &file)
-{
-    return MediaItem(MediaItem::Fields{
-        .id = id,
-        .title = title,
-        .kind = MediaKind::movie,
-        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 60s),
-    });
-}
-
-// Plays the item past its first 200 ms, then opens the full player over it at 640×360.
-// Null when either does not happen in time.
-PlayerOverlay *playAndOpenOverlay(PlaybackController *controller, PlayerOverlayController &overlayController,
-                                  const MediaItem &item)
-{
-    const PlayRequest request = controller->beginPlayRequest(item);
-    test::runTask(controller->playAll({item}, request));
-    if (!QTest::qWaitFor([&] { return controller->isPlaying() && controller->position() > 200ms; }, kPlayerWaitMs))
-        return nullptr;
-    test::runTask(overlayController.open());
-    auto *overlay = new PlayerOverlay(controller, &overlayController);
-    overlay->resize(640, 360);
-    overlay->show();
-    if (!QTest::qWaitForWindowExposed(overlay)) {
-        delete overlay;
-        return nullptr;
-    }
-    return overlay;
-}
+using test::kPlayerWaitMs;
+using test::patternMovie;
+using test::playAndOpenOverlay;
+using test::showsThePattern;
 
 }
 
@@ -90,7 +43,6 @@ private slots:
     void pictureShowsThePattern();
     void pictureAtDevicePixelRatioTwo();
     void struggleNoticeFromTheRealPlayer();
-    void closesAtOnceWhileASubtitleIsStillComing();
     void songRepaintsOnlyAsItsSecondsPass();
 };
 
@@ -206,74 +158,6 @@ void TestVideoPlayerSurface::struggleNoticeFromTheRealPlayer()
     QTest::mouseClick(banner->findChild<QWidget *>(QStringLiteral("decode-struggle-dismiss")), Qt::LeftButton);
     QVERIFY(!controller->decodeStruggleNotice());
     QTRY_VERIFY(!overlay->decodeNotice());
-    delete overlay;
-    delete controller;
-}
-
-void TestVideoPlayerSurface::closesAtOnceWhileASubtitleIsStillComing()
-{
-    test::MediaFixtures media;
-    const QString file = media.twoColourVideo();
-    QVERIFY(!file.isEmpty());
-    test::PlaybackEnvironment env;
-    const MediaItem item = patternMovie(QStringLiteral("subtitled"), QStringLiteral("Subtitled"), file);
-    env.catalogue.append(item);
-    // The subtitle file is answered only when the test says so: libmpv is still adding
-    // the track when the player closes, and the close must not wait for it.
-    test::LoopbackServer server;
-    server.route("/fa.srt", [](const test::RecordedRequest &request) {
-        test::ScriptedResponse response = test::staticFileResponse(request, "1\n00:00:00,000 --> 00:10:00,000\nSalam\n");
-        response.held = true;
-        return response;
-    });
-    const QUrl subtitle = server.baseUrl().resolved(QUrl(QStringLiteral("/fa.srt")));
-    auto *controller = new PlaybackController(PlaybackController::Setup{
-        .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
-    auto &engine = static_cast<MpvEngine &>(controller->engine());
-    PlayerOverlayController overlayController(controller);
-    PlayerOverlay *overlay = playAndOpenOverlay(controller, overlayController, item);
-    QVERIFY(overlay);
-
-    for (int round = 1; round <= 30; ++round) {
-        const QByteArray context = "round " + QByteArray::number(round);
-        QVERIFY2(overlay->videoSurface() && overlay->videoSurface()->picture(), context);
-        QTRY_VERIFY2_WITH_TIMEOUT(overlay->videoSurface()->picture()->hasRenderContext(), context, kPlayerWaitMs);
-        auto answered = std::make_shared<bool>(false);
-        startReportingFailure(
-            [](MpvEngine &player, QUrl url, std::shared_ptr<bool> done) -> QCoro::Task<void> {
-                try {
-                    co_await player.setSubtitleUri(url, QStringLiteral("fa"));
-                } catch (const PlaybackEngineException &) {
-                    // Refused: answered all the same.
-                }
-                *done = true;
-            }(engine, subtitle, answered),
-            QStringLiteral("adding the subtitle"));
-        const int asked = server.count("/fa.srt");
-        QTRY_VERIFY2_WITH_TIMEOUT(server.count("/fa.srt") > asked, context, kPlayerWaitMs);
-
-        overlayController.close();
-        QVERIFY2(!overlay->videoSurface(), context);
-        // Every other round the player opens again while libmpv is still busy: the new
-        // picture takes over once the old one has let go.
-        const bool reopenAtOnce = round % 2 == 1;
-        if (reopenAtOnce)
-            test::runTask(overlayController.open());
-        server.releaseHeld();
-        QTRY_VERIFY2_WITH_TIMEOUT(*answered, context, kPlayerWaitMs);
-        if (!reopenAtOnce) {
-            // libmpv let go of the output, and the picture freed its render context.
-            QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("null")), kPlayerWaitMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(overlay->findChildren<MpvVideoView *>().isEmpty(), context, kPlayerWaitMs);
-            test::runTask(overlayController.open());
-        }
-        QTRY_VERIFY2_WITH_TIMEOUT(overlay->findChildren<MpvVideoView *>().size() == 1, context, kPlayerWaitMs);
-    }
-    // The new picture shows the film again, with the subtitle added last.
-    env.clock.advance(3s);
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->videoSurface()->picture()->hasRenderContext(), kPlayerWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), kPlayerWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->videoSurface()->subtitleLine()->text(), QStringLiteral("Salam"), kPlayerWaitMs);
     delete overlay;
     delete controller;
 }

@@ -7,9 +7,9 @@
 
 #include <mpv/render_gl.h>
 
+#include <QDebug>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QDebug>
 
 namespace zel {
 namespace {
