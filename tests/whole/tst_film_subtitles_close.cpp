@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+#include "KeyFlows.h"
 #include "l10n/AppLocalizations.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -28,11 +29,7 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setSampleMode();
-        app.setReturningUser(language);
-        QVERIFY(app.start());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
-                 app.lastState().dump() + app.output());
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
         // Films are for members: signed in with the sample account, on the sample trial.
         const zel::AppLocalizations &texts = shownTexts(app);
         QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
