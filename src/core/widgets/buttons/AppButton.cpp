@@ -13,6 +13,19 @@ namespace zel {
 
 using Tokens = AppButtonTokens;
 
+namespace {
+
+// The face of a primary button: its tint, else white on dark glass and the accent on
+// light glass, where a white face would read as a secondary button's.
+QColor primaryFaceColour(const QColor &tint, const GlassTheme &theme)
+{
+    if (tint.isValid())
+        return tint;
+    return theme.isDark() ? QColor(Qt::white) : theme.accent;
+}
+
+}
+
 AppButton::AppButton(const QString &label, QWidget *parent) : KitButton(parent)
 {
     setText(label);
@@ -91,7 +104,7 @@ QColor AppButton::foregroundColour() const
     const GlassTheme theme = GlassTheme::of(this);
     switch (effectiveStyle()) {
     case AppButtonStyle::primary:
-        return onColorFor(m_tint.isValid() ? m_tint : QColor(Qt::white));
+        return onColorFor(primaryFaceColour(m_tint, theme));
     case AppButtonStyle::secondary:
         return theme.onSurface;
     case AppButtonStyle::plain:
@@ -179,8 +192,7 @@ void AppButton::paintEvent(QPaintEvent *)
     const GlassShape shape = GlassShape::rounded(visual.height() / 2);
     switch (effectiveStyle()) {
     case AppButtonStyle::primary:
-        GlassPainter::paintSurface(painter, visual, shape, GlassStyle::prominent, theme,
-                                   m_tint.isValid() ? m_tint : QColor(Qt::white));
+        GlassPainter::paintSurface(painter, visual, shape, GlassStyle::prominent, theme, primaryFaceColour(m_tint, theme));
         break;
     case AppButtonStyle::plain:
         GlassPainter::paintSurface(painter, visual, shape, GlassStyle::transparent, theme, m_tint);
