@@ -15,13 +15,17 @@ using Tokens = AppButtonTokens;
 
 namespace {
 
-// The face of a primary button: its tint, else white on dark glass and the accent on
+// How much deeper than the accent a primary face is on light glass: the glass's highlight
+// over its upper half still leaves the white label readable.
+constexpr int lightPrimaryDepth = 220;
+
+// The face of a primary button: its tint, else white on dark glass and a deep accent on
 // light glass, where a white face would read as a secondary button's.
 QColor primaryFaceColour(const QColor &tint, const GlassTheme &theme)
 {
     if (tint.isValid())
         return tint;
-    return theme.isDark() ? QColor(Qt::white) : theme.accent;
+    return theme.isDark() ? QColor(Qt::white) : theme.accent.darker(lightPrimaryDepth);
 }
 
 }
