@@ -1,16 +1,16 @@
 #include "AccountScreens.h"
 #include "FakeClock.h"
+#include "Screenshots.h"
+#include "ScriptedProfiles.h"
+#include "core/account/ProfilePinRepository.h"
+#include "core/widgets/pin/ProfilePinPad.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/screens/PlaybackProfileScreen.h"
 #include "features/auth/screens/ProfileScreen.h"
-#include "features/auth/widgets/ProfilePinPad.h"
 #include "features/auth/widgets/ProfileSwitcherSheet.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
-#include "Screenshots.h"
-#include "ScriptedProfiles.h"
 
 #include <QAbstractButton>
 
