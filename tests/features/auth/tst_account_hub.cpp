@@ -231,6 +231,29 @@ private slots:
         QCOMPARE(activeProfileId().value(), QStringLiteral("p1"));
     }
 
+    // A free account's membership card opens the premium offer (a sheet of the premium
+    // feature) over the hub; Escape closes it and leaves the hub where it was.
+    void theMembershipCardOpensTheOffer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fa") << "fa";
+    }
+    void theMembershipCardOpensTheOffer()
+    {
+        QFETCH(QString, language);
+        HubFixture f(language);
+        QVERIFY(f.signIn());
+        f.go(QStringLiteral("/auth"));
+        auto *card = f.find<QWidget>("hub-membership-card");
+        QVERIFY(card);
+        f.activate(card);
+        QTRY_VERIFY(f.inOverlay("paywall"));
+        QTest::keyClick(f.top(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.top());
+        QCOMPARE(f.router->location(), QStringLiteral("/auth"));
+    }
+
     void theSidebarCardFollowsTheSession()
     {
         HubFixture f;
