@@ -1,11 +1,11 @@
 #include "ProfileSwitchGate.h"
 
 #include "base/MonotonicClock.h"
+#include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
+#include "core/widgets/pin/ProfilePinSheet.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/ProfileRepository.h"
-#include "features/auth/widgets/ProfilePinSheet.h"
 
 #include <QWidget>
 

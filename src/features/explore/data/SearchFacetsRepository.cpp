@@ -2,9 +2,9 @@
 
 #include "BuiltInExploreCatalogue.h"
 #include "core/data/DemoCatalog.h"
+#include "core/navigation/ExploreResultsFilter.h"
 #include "core/network/ApiClient.h"
 #include "core/utils/ServiceSlot.h"
-#include "features/explore/controllers/ExploreResultsFilter.h"
 #include "platform/router/Location.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "RemotePlaylistService.h"
 
-#include "ServerRecordList.h"
+#include "core/library/ServerRecordList.h"
 #include "core/models/JsonFields.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
