@@ -1,6 +1,7 @@
 #include "ProfileSwitchGate.h"
 
 #include "base/MonotonicClock.h"
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfilePinRepository.h"
@@ -141,8 +142,7 @@ bool ProfileSwitchGate::holdsGrantFor(const QString &targetId) const
 
 ProfileSwitchGate &appProfileSwitchGate()
 {
-    static ProfileSwitchGate gate;
-    return gate;
+    return ProcessServices::get([] { return std::make_unique<ProfileSwitchGate>(); });
 }
 
 }
