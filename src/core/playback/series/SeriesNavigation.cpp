@@ -197,8 +197,7 @@ void skipPastIntroAndRecapSeek(PlaybackController &controller, const EpisodeLoca
 
 const EpisodeLookup &seriesEpisodeLookup()
 {
-    static const SeriesEpisodes lookup;
-    return lookup;
+    return ProcessServices::get([] { return std::make_unique<SeriesEpisodes>(); });
 }
 
 }
