@@ -2,6 +2,7 @@
 
 #include "app/back/PageKeys.h"
 #include "app/shell/AppShellFrame.h"
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/FocusRoute.h"
@@ -259,11 +260,10 @@ Router &appRouter()
         return *g_router;
     // The first location resolves as the router is made, early in start-up: the stored
     // onboarding flag is read then, so a returning user is not sent to "/onboarding".
-    static const std::unique_ptr<Router> router = [] {
+    return ProcessServices::get([] {
         loadOnboardingState(appPreferences());
         return createAppRouter({.onboardingCompleted = [] { return onboardingCompleted().value(); }});
-    }();
-    return *router;
+    });
 }
 
 void setAppRouter(Router *router) { g_router = router; }

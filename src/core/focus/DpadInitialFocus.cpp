@@ -6,6 +6,7 @@
 #include "FrameScheduler.h"
 #include "SectionFocusRegistry.h"
 #include "SectionFocusScope.h"
+#include "base/ProcessServices.h"
 #include "platform/glass/WidgetScope.h"
 
 #include <QAbstractScrollArea>
@@ -72,8 +73,7 @@ protected:
 
 ProvisionalFocus &provisionalFocus()
 {
-    static ProvisionalFocus *instance = new ProvisionalFocus();
-    return *instance;
+    return ProcessServices::get([] { return std::make_unique<ProvisionalFocus>(); });
 }
 
 // Every page's first focus, to tell whether one is still seeking.
