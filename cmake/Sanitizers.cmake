@@ -1,0 +1,24 @@
+# -DZEL_SANITIZE=address,undefined (any list -fsanitize takes) builds the library, the
+# host and the tests with those run-time checks, and the first undefined-behaviour report
+# ends the program as a memory error does. Build it in a folder of its own
+# (ZEL_BUILD_DIR=build-asan): every object differs from the usual build's.
+set(ZEL_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize= takes them (address,undefined)")
+if(ZEL_SANITIZE)
+  add_compile_options(-fsanitize=${ZEL_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${ZEL_SANITIZE})
+  if(ZEL_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Clang's check of indirect calls reports every resumed coroutine frame.
+      add_compile_options(-fno-sanitize=function)
+    endif()
+  endif()
+endif()
+
+# The run-time options the tests run with in such a build (and the program, when the
+# README's line starts it by hand): halt at the first report, and leave out the leaks
+# of the libraries underneath that tests/sanitizers/leaks.supp names.
+set(ZEL_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/leaks.supp:print_suppressions=0")
