@@ -53,8 +53,8 @@ private:
     QCoro::Task<void> save();
     QCoro::Task<void> openPicker();
 
-    AccountEditController *m_controller;
-    QVBoxLayout *m_body;
+    AccountEditController *m_controller = nullptr;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
     int m_shownStatus = -1;
     struct FormParts;

@@ -35,7 +35,7 @@ private:
     std::unique_ptr<ArtistDetailController> m_controller;
     std::unique_ptr<FavoritesService> m_favorites;
     std::unique_ptr<ArtistPlayAll> m_playAll;
-    DetailAsyncView *m_view;
+    DetailAsyncView *m_view = nullptr;
     DetailActionBar *m_bar = nullptr;
     bool m_following = false;
 };

@@ -30,7 +30,7 @@ protected:
 private:
     void freeRenderContext();
 
-    mpv_handle *m_mpv;
+    mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
     // The framebuffer size of the frame drawn last; a frame is waiting to be drawn.
     QSize m_renderedSize;
