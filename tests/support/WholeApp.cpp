@@ -196,6 +196,11 @@ AppState WholeApp::type(const QString &text) { return act({{QStringLiteral("text
 
 AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}}); }
 
+AppState WholeApp::open(const QString &location)
+{
+    return ask({{QStringLiteral("go"), location}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
+}
+
 AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
 
 AppState WholeApp::find(const QJsonObject &sought)
