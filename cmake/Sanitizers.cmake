@@ -4,9 +4,9 @@
 # (ZEL_BUILD_DIR=build-asan): every object differs from the usual build's.
 set(ZEL_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize= takes them (address,undefined)")
 if(ZEL_SANITIZE)
-  # -O1 after the build type's own level: the checked code compiles in about half the
-  # time and still runs fast enough for the whole-program tests.
-  add_compile_options(-fsanitize=${ZEL_SANITIZE} -fno-omit-frame-pointer -O1)
+  # -O0 after the build type's own level: the checked code compiles in a fraction of
+  # the time, and what does the heavy work at run time (Qt, libmpv) is optimised anyway.
+  add_compile_options(-fsanitize=${ZEL_SANITIZE} -fno-omit-frame-pointer -O0)
   add_link_options(-fsanitize=${ZEL_SANITIZE})
   if(ZEL_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
