@@ -21,11 +21,13 @@ QString languageName(const QString &code) { return code == QLatin1String("en") ?
 class SettingsLanguageTest : public QObject {
     Q_OBJECT
 
-    // On the language row: opens its choices and picks the language by arrows.
-    static bool switchTo(WholeApp &app, const QString &code)
+    // On the language row: opens its choices, which open on the language in use, and
+    // picks the other one by arrows.
+    static bool switchTo(WholeApp &app, const QString &code, const QString &inUse)
     {
         const AppLocalizations &texts = appLocalizationsFor(code);
         return walkTo(app, Control::named("appearance-language")) && !app.press({"Return"}).json.isEmpty()
+               && app.waitFor([&inUse](const AppState &state) { return state.focusText() == languageName(inUse); })
                && activate(app, Control::showing(languageName(code)))
                && app.waitFor([&texts](const AppState &state) {
                       return state.shows(texts.settingsTitle) && focusIs(state, "appearance-language")
@@ -70,11 +72,11 @@ private slots:
                      && activateByKeys(app, texts.hubSettings) && at("/settings"),
                  app.lastState().dump() + app.output());
 
-        QVERIFY2(switchTo(app, other), app.lastState().dump().constData());
+        QVERIFY2(switchTo(app, other, language), app.lastState().dump().constData());
         expectRowInViewAndWalkable(app);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(switchTo(app, language), app.lastState().dump().constData());
+        QVERIFY2(switchTo(app, language, other), app.lastState().dump().constData());
         expectRowInViewAndWalkable(app);
         if (QTest::currentTestFailed())
             return;

@@ -17,7 +17,7 @@
 namespace zel {
 namespace {
 
-// Whether every scroll view around the control shows all of it.
+// Whether every scroll view around the control shows all of it, nothing floating over it.
 bool shownWholeInItsViews(const QWidget *control)
 {
     for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
@@ -26,7 +26,7 @@ bool shownWholeInItsViews(const QWidget *control)
             if (!area->viewport()->rect().contains(inViewport))
                 return false;
         }
-    return true;
+    return !FocusTree::floatingOver(control);
 }
 
 // Clears the provisional focus on the next key press anywhere, and notes when its

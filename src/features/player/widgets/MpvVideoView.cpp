@@ -1,9 +1,13 @@
 #include "MpvVideoView.h"
 
 #include "core/playback/engine/MpvClientApi.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/utils/UncaughtErrors.h"
+#include "platform/memory/FreedHeap.h"
 
 #include <mpv/render_gl.h>
 
+#include <QDebug>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -24,7 +28,10 @@ void mpvViewWantsFrame(void *view)
 
 }
 
-MpvVideoView::MpvVideoView(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(parent), m_mpv(mpv)
+QPointer<MpvVideoView> MpvVideoView::s_retiring;
+
+MpvVideoView::MpvVideoView(MpvEngine &engine, QWidget *parent)
+    : QOpenGLWidget(parent), m_engine(&engine), m_mpv(engine.handle())
 {
     setObjectName(QStringLiteral("video-picture"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -34,11 +41,50 @@ MpvVideoView::MpvVideoView(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(par
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 }
 
-MpvVideoView::~MpvVideoView()
+MpvVideoView::~MpvVideoView() { freeAtOnce(); }
+
+void MpvVideoView::freeAtOnce()
 {
+    if (!m_render)
+        return;
+    // Gone without retiring: the output still goes back to null, first in libmpv's line.
+    if (m_engine)
+        startReportingFailure(m_engine->releaseVideoOutput(), QStringLiteral("releasing the video output"));
     makeCurrent();
     freeRenderContext();
     doneCurrent();
+}
+
+void MpvVideoView::retire()
+{
+    QWidget *surface = parentWidget();
+    QWidget *window = surface ? surface->window() : nullptr;
+    if (!m_render || !m_engine || !window || window == surface)
+        return;
+    // Within the same window the GL context, and with it the render context, lives on.
+    setParent(window);
+    s_retiring = this;
+    startReportingFailure(freeOnceReleased(), QStringLiteral("freeing the video picture"));
+}
+
+QCoro::Task<void> MpvVideoView::freeOnceReleased()
+{
+    QPointer<MpvVideoView> self(this);
+    try {
+        auto releasing = m_engine->releaseVideoOutput();
+        co_await std::move(releasing);
+    } catch (const PlaybackEngineException &failure) {
+        // libmpv then turns the output off itself when the render context goes.
+        qWarning().noquote() << "the video output stayed on:" << failure.text();
+    }
+    if (!self)
+        co_return;
+    makeCurrent();
+    freeRenderContext();
+    doneCurrent();
+    // What the renderer and the GL stack held goes back to the system.
+    releaseFreedHeapSoon();
+    deleteLater();
 }
 
 void MpvVideoView::freeRenderContext()
@@ -47,8 +93,6 @@ void MpvVideoView::freeRenderContext()
         return;
     const MpvClientApi &api = mpvClientApi();
     api.render_context_set_update_callback(m_render, nullptr, nullptr);
-    // The video output goes back to null before its context disappears.
-    api.set_property_string(m_mpv, "vo", "null");
     api.render_context_free(m_render);
     m_render = nullptr;
 }
@@ -56,6 +100,23 @@ void MpvVideoView::freeRenderContext()
 void MpvVideoView::initializeGL()
 {
     if (m_render || !m_mpv)
+        return;
+    if (s_retiring && s_retiring != this) {
+        // libmpv drives one render context per player: this one waits for the old one.
+        connect(s_retiring, &QObject::destroyed, this, [this] {
+            makeCurrent();
+            createRenderContext();
+            doneCurrent();
+            update();
+        });
+        return;
+    }
+    createRenderContext();
+}
+
+void MpvVideoView::createRenderContext()
+{
+    if (m_render)
         return;
     const MpvClientApi &api = mpvClientApi();
     mpv_opengl_init_params glInit{&mpvViewProcAddress, nullptr};
@@ -72,7 +133,10 @@ void MpvVideoView::initializeGL()
     }
     m_renderedSize = QSize();
     api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
-    api.set_property_string(m_mpv, "vo", "libmpv");
+    // Not waited for: the engine ignores the answer.
+    char output[] = "libmpv";
+    char *value = output;
+    api.set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
     // Telling libmpv when a drawn frame reached the screen lets it time the frames and
     // drop the ones that come too late, as its own window does.
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
@@ -81,11 +145,7 @@ void MpvVideoView::initializeGL()
             mpvClientApi().render_context_report_swap(m_render);
         }
     });
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        freeRenderContext();
-        doneCurrent();
-    });
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoView::freeAtOnce);
 }
 
 void MpvVideoView::onRenderUpdate()

@@ -1,35 +1,57 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QOpenGLWidget>
+#include <QPointer>
 
 struct mpv_handle;
 struct mpv_render_context;
 
 namespace zel {
 
+class MpvEngine;
+
 // The picture of the libmpv engine: libmpv's OpenGL render API drawing into this
 // widget's framebuffer at device pixels. Creating the render context switches the
-// player's video output from "null" to "libmpv"; going away switches it back and frees
-// the context with the GL context current, while the player's handle still lives.
-// libmpv asks for a new frame from its own thread; that only queues a check, and a new
-// frame an update(). Repaints of the chrome above it reuse the frame already drawn.
+// player's video output from "null" to "libmpv". libmpv asks for a new frame from its
+// own thread; that only queues a check, and a new frame an update(). Repaints of the
+// chrome above it reuse the frame already drawn.
+//
+// Nothing here waits on the player: while it opens a file or adds a subtitle track its
+// core can be busy for a long while, and a blocking call would hang the window. So the
+// picture leaves by retire(): it hides, asks the engine to switch the output back to
+// "null", and frees its render context (with its GL context current) only once libmpv
+// has let go of the output; a new picture on the same player creates its render context
+// after that. Destroyed any other way (its window goes), it frees the context at once.
 class MpvVideoView : public QOpenGLWidget {
     Q_OBJECT
 public:
-    explicit MpvVideoView(mpv_handle *mpv, QWidget *parent = nullptr);
+    // The engine's player must have started (its handle() answered).
+    explicit MpvVideoView(MpvEngine &engine, QWidget *parent = nullptr);
     ~MpvVideoView() override;
 
     bool hasRenderContext() const { return m_render; }
     // libmpv has something new: a frame to draw, or nothing worth a repaint.
     void onRenderUpdate();
+    // The surface showing the picture goes: the picture moves to the window (keeping its
+    // GL context), hides, and deletes itself once its render context is freed.
+    void retire();
 
 protected:
     void initializeGL() override;
     void paintGL() override;
 
 private:
+    void createRenderContext();
+    QCoro::Task<void> freeOnceReleased();
+    // Frees the render context now, with its GL context current.
+    void freeAtOnce();
     void freeRenderContext();
 
+    // The picture that is giving its render context back; libmpv has one per player.
+    static QPointer<MpvVideoView> s_retiring;
+
+    QPointer<MpvEngine> m_engine;
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
     // The framebuffer size of the frame drawn last; a frame is waiting to be drawn.

@@ -360,8 +360,8 @@ void PlayerOverlay::onOverlayChanged()
         rebuild();
         return;
     }
-    // The body goes with the collapse: the picture frees its render context (libmpv's
-    // video output returns to null) and full screen ends.
+    // The body goes with the collapse: the picture gives libmpv's video output back
+    // (to null) and frees its render context once libmpv let go of it; full screen ends.
     const bool hadPicture = videoSurface();
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();

@@ -3,6 +3,7 @@
 #include "AutoAdvanceOverlay.h"
 #include "base/Clock.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/session/MediaKeyScope.h"
 #include "core/widgets/buttons/AppButton.h"
@@ -65,8 +66,9 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     setAttribute(Qt::WA_OpaquePaintEvent);
     const AppLocalizations &l10n = appLocalizations();
 
+    // A player handle comes from the libmpv engine only.
     if (mpv_handle *mpv = playback.nativeVideoController()) {
-        m_picture = new MpvVideoView(mpv, this);
+        m_picture = new MpvVideoView(static_cast<MpvEngine &>(playback.engine()), this);
         m_picture->lower();
         m_subtitleText = new MpvSubtitleText(mpv, this);
         connect(m_subtitleText, &MpvSubtitleText::textChanged, m_subtitleLine, &VideoSubtitleLine::setText);
@@ -115,6 +117,8 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
 
 VideoPlayerSurface::~VideoPlayerSurface()
 {
+    if (m_picture)
+        m_picture->retire();
     qApp->removeEventFilter(this);
     if (m_fullscreen && window()->isFullScreen())
         window()->showNormal();
