@@ -33,7 +33,7 @@ private:
     void announceRepairs(QWidget *window);
 
     StartupSlots &m_slots;
-    RouterView *m_view;
+    RouterView *m_view = nullptr;
     QPointer<SystemBackInput> m_backInput;
     std::unique_ptr<SystemBackFallbackObserver> m_backFallback;
     bool m_attached = false;

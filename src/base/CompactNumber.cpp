@@ -8,7 +8,7 @@ namespace zel {
 namespace {
 
 struct Magnitude {
-    qint64 size;
+    qint64 size = 0;
     QStringView englishSuffix;
     QStringView persianSuffix;
 };

@@ -18,6 +18,13 @@ namespace {
 
 constexpr std::chrono::seconds kAnswerLimit(30);
 
+// The program the tests start: the one built beside them, or the one ZEL_APP_UNDER_TEST
+// names (the same program from a sanitizer build, say).
+QString programUnderTest()
+{
+    return qEnvironmentVariable("ZEL_APP_UNDER_TEST", QStringLiteral(ZEL_APP_UNDER_TEST));
+}
+
 // Replies and the service's answers need the test's event loop while it waits.
 bool spinUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
 {
@@ -81,7 +88,7 @@ bool WholeApp::start()
     QStringList arguments{m_service.configHost(), m_service.configKey(), m_service.apiBase(), m_controlName};
     if (m_sampleMode)
         arguments << QLatin1String(kSampleCatalogueSwitch);
-    m_process.start(QStringLiteral(ZEL_APP_UNDER_TEST), arguments);
+    m_process.start(programUnderTest(), arguments);
     if (!m_process.waitForStarted())
         return false;
     // The control socket listens before start-up begins; until then connecting fails.
@@ -101,7 +108,7 @@ int WholeApp::startAgain(const QStringList &arguments)
     QProcess second;
     second.setProcessEnvironment(m_process.processEnvironment());
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(ZEL_APP_UNDER_TEST), arguments);
+    second.start(programUnderTest(), arguments);
     // The running program answers the hand-over while this loop keeps serving it.
     const bool ended = second.waitForStarted()
                        && spinUntil([&second] { return second.state() == QProcess::NotRunning; }, kAnswerLimit);
@@ -195,6 +202,11 @@ bool WholeApp::pressUntil(const QString &key, const std::function<bool(const App
 AppState WholeApp::type(const QString &text) { return act({{QStringLiteral("text"), text}}, m_last.focus()); }
 
 AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}}); }
+
+AppState WholeApp::open(const QString &location)
+{
+    return ask({{QStringLiteral("go"), location}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
+}
 
 AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
 

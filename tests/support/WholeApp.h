@@ -20,6 +20,8 @@ struct AppState {
     // Whether start-up has built the application (the splash and gate come before).
     bool started() const { return json.value(QLatin1String("started")).toBool(); }
     QString location() const { return json.value(QLatin1String("location")).toString(); }
+    // The name of the route that shows the location ("albumDetail"); empty when none does.
+    QString route() const { return json.value(QLatin1String("route")).toString(); }
     // The main window's title.
     QString title() const { return json.value(QLatin1String("title")).toString(); }
     // What the player holds: "item" (current), "pending" (waited for), "playing",
@@ -92,6 +94,8 @@ public:
     // per press: Down through a list, Escape back a page); false if it never held. A
     // press refused because the focus moved meanwhile is made again on the new focus.
     bool pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times = 40);
+    // Opens the location as the app's own links do; the settled state there.
+    AppState open(const QString &location);
     // Types text into the control focused in the last state read (refused as press() is).
     AppState type(const QString &text);
     // The state once the app has settled (the app answers unsettled after a hang limit).

@@ -172,6 +172,8 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     }
     if (request.contains(QLatin1String("text")))
         typeText(request.value(QLatin1String("text")).toString());
+    if (request.contains(QLatin1String("go")))
+        appRouter().go(request.value(QLatin1String("go")).toString());
     if (request.value(QLatin1String("settle")).toBool())
         static_cast<void>(waitSettled(&m_window, kSettleLimit));
     QJsonObject answer = state();
@@ -247,6 +249,8 @@ QJsonObject RemoteControl::state() const
     state.insert(QStringLiteral("started"), started);
     if (started) {
         state.insert(QStringLiteral("location"), appRouter().location());
+        const Route *route = appRouter().matches().leaf();
+        state.insert(QStringLiteral("route"), route ? route->name : QString());
         state.insert(QStringLiteral("playback"), describePlayback());
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());

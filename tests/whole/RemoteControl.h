@@ -21,9 +21,11 @@ class RecordingLinkPort;
 //                                 the one described (as "focus" reports it; what it shows
 //                                 may have changed), else nothing is pressed and the
 //                                 answer says "refused"
+//   {"go": "/library"}            opens the location as the app's own links do
 //   {"settle": true}              answers once the main window has settled (in-flight
 //                                 requests, focus placements, animations, queued rebuilds)
-//   {"state": true}               where the app is: location, focused control, texts shown,
+//   {"state": true}               where the app is: location (and the name of the route
+//                                 that shows it), focused control, texts shown,
 //                                 what the player holds, the links it sent to the browser,
 //                                 how many objects its windows and the application own,
 //                                 whether it has settled

@@ -47,8 +47,8 @@ protected:
     }
 
 private:
-    QWidget *m_widget;
-    const char *m_name;
+    QWidget *m_widget = nullptr;
+    const char *m_name = nullptr;
 };
 
 }

@@ -55,8 +55,8 @@ private:
 
     Options m_options;
     std::unique_ptr<BootstrapController> m_controller;
-    QStackedLayout *m_stack;
-    BootstrapGate *m_gate;
+    QStackedLayout *m_stack = nullptr;
+    BootstrapGate *m_gate = nullptr;
     QPointer<QWidget> m_application;
     bool m_bootStarted = false;
 };

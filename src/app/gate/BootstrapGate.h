@@ -68,7 +68,7 @@ private:
 
     BootstrapController &m_controller;
     QString m_languageCode;
-    SplashScreen *m_splash;
+    SplashScreen *m_splash = nullptr;
     QPointer<QWidget> m_content;
     bool m_contentCoversSplash = false;
 };

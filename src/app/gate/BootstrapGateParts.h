@@ -29,7 +29,7 @@ private:
     QFont labelFont() const;
     void setHighlight(bool highlight);
 
-    bool m_primary;
+    bool m_primary = false;
     bool m_highlight = false;
 };
 
@@ -48,7 +48,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double m_value;
+    double m_value = 0.0;
 };
 
 }

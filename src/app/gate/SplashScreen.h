@@ -51,7 +51,7 @@ private:
     void paintWordmark(QPainter &painter, qreal centreX, qreal top) const;
     QFont letterFont() const;
 
-    QSvgRenderer *m_mark;
+    QSvgRenderer *m_mark = nullptr;
     QVariantAnimation *m_animation = nullptr;
     qreal m_progress = 0.0;
 };

@@ -43,7 +43,7 @@ private:
     Loader m_loader;
     Builder m_builder;
     RouteState m_state;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_screen;
     int m_failures = 0;

@@ -20,7 +20,7 @@ public:
     AppShell *shell() const { return m_shell; }
 
 private:
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     AppShell *m_shell = nullptr;
     QVBoxLayout *m_pageLayout = nullptr;
 };

@@ -44,7 +44,7 @@ struct GlassNavSidebarTokens {
 };
 
 struct NavSidebarItem {
-    GlassGlyph icon;
+    GlassGlyph icon{};
     GlassGlyph activeIcon = GlassGlyph::none;
     QString label;
 };
@@ -93,10 +93,10 @@ private:
     std::function<void(int)> m_onSelected;
     int m_selected = -1;
     bool m_expanded = true;
-    QVBoxLayout *m_column;
-    QWidget *m_headerBox;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_headerBox = nullptr;
     AppIconButton *m_toggle = nullptr;
-    QScrollArea *m_scroll;
+    QScrollArea *m_scroll = nullptr;
     QList<QWidget *> m_rows;
     QPointer<QWidget> m_accountArea;
 };

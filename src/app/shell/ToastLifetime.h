@@ -24,7 +24,7 @@ private:
     void followMove();
     void dismissCurrent(bool keepFresh);
 
-    QWidget *m_window;
+    QWidget *m_window = nullptr;
     Router &m_router;
     QString m_page;
 };

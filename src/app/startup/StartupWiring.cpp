@@ -322,8 +322,8 @@ std::vector<StartupStep> startupSteps(StartupSlots &hooks)
     // listener (20.2, 20.3) come right after the telemetry services, so an opt-out
     // reaches them even when a later step fails.
     const struct {
-        const char *number;
-        const char *name;
+        const char *number = nullptr;
+        const char *name = nullptr;
         StepBody body;
     } table[] = {
         {"2.1", "stored interface language", stepStoredLanguage},

@@ -16,7 +16,7 @@ namespace zel {
 namespace {
 
 struct UnderwayActivity {
-    ActivityKind kind;
+    ActivityKind kind{};
     bool owned = false;
     QPointer<const QObject> owner;
 };

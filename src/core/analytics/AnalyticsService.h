@@ -77,9 +77,9 @@ private:
     void stopOptOutWatch();
 
     AnalyticsGateway &m_gateway;
-    const bool m_supported;
+    const bool m_supported = false;
     std::shared_ptr<AnalyticsSink> m_sink;
-    bool m_optIn;
+    bool m_optIn = false;
     int m_generation = 0;
     bool m_optOutApplied = false;
     struct DeleteLater {

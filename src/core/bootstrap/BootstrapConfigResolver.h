@@ -41,7 +41,7 @@ private:
     BootstrapEventSink &m_events;
     BootstrapConfigStore m_store;
     SignedConfigVerifier m_verifier;
-    int m_attemptsPerHost;
+    int m_attemptsPerHost = 0;
 };
 
 // One resolution over an HTTP client of its own, closed when the resolution ends.

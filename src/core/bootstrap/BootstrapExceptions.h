@@ -17,7 +17,7 @@ public:
     const QString &field() const { return m_field; }
 
 private:
-    BootstrapFailureType m_type;
+    BootstrapFailureType m_type{};
     QString m_field;
 };
 
@@ -34,7 +34,7 @@ public:
     int status() const { return m_status; }
 
 private:
-    int m_status;
+    int m_status = 0;
 };
 
 // The request failed below HTTP: no route, refused, TLS, a dropped connection.
@@ -44,7 +44,7 @@ public:
     QNetworkReply::NetworkError error() const { return m_error; }
 
 private:
-    QNetworkReply::NetworkError m_error;
+    QNetworkReply::NetworkError m_error{};
 };
 
 }

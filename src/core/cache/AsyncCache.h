@@ -92,7 +92,7 @@ public:
 
 private:
     struct Load {
-        quint64 ticket;
+        quint64 ticket = 0;
         // Empty while the loader runs its first synchronous step.
         std::optional<SharedResult<T>> result;
     };
@@ -147,7 +147,7 @@ private:
         return true;
     }
 
-    qsizetype m_maxEntries;
+    qsizetype m_maxEntries = 0;
     Entries m_entries;
     QHash<QString, Load> m_inFlight;
     quint64 m_lastTicket = 0;

@@ -65,7 +65,7 @@ public:
 private:
     std::unique_ptr<ClientErrorHttpSink> m_sink;
     std::unique_ptr<PreInitCrashBuffer> m_buffer;
-    bool m_optIn;
+    bool m_optIn = false;
     int m_generation = 0;
     CustomKeys m_customKeys;
 };

@@ -30,9 +30,9 @@ const auto &sampleInAppLanguage(Build build)
 }
 
 struct ArtistRow {
-    const char *id;
-    const char *name;
-    qint64 artSeed;
+    const char *id = nullptr;
+    const char *name = nullptr;
+    qint64 artSeed = 0;
 };
 
 constexpr std::array<ArtistRow, 6> kArtists{{
@@ -45,10 +45,10 @@ constexpr std::array<ArtistRow, 6> kArtists{{
 }};
 
 struct AlbumRow {
-    const char *id;
-    const char *artistId;
-    const char *title;
-    qint64 artSeed;
+    const char *id = nullptr;
+    const char *artistId = nullptr;
+    const char *title = nullptr;
+    qint64 artSeed = 0;
 };
 
 constexpr std::array<AlbumRow, 6> kAlbums{{
@@ -79,13 +79,13 @@ QString albumTitle(const QString &albumId)
 }
 
 struct SongRow {
-    const char *id;
-    const char *title;
-    const char *artistId;
-    const char *albumId;
-    double rating;
-    int year;
-    qint64 artSeed;
+    const char *id = nullptr;
+    const char *title = nullptr;
+    const char *artistId = nullptr;
+    const char *albumId = nullptr;
+    double rating = 0.0;
+    int year = 0;
+    qint64 artSeed = 0;
 };
 
 MediaItem song(const SongRow &row)
@@ -110,17 +110,17 @@ MediaItem song(const SongRow &row)
 }
 
 struct VideoRow {
-    const char *id;
-    MediaKind kind;
-    const char *title;
-    const char *subtitle;
-    const char *persianSubtitle;
-    const char *genre;
-    int year;
-    double rating;
-    const char *description;
+    const char *id = nullptr;
+    MediaKind kind{};
+    const char *title = nullptr;
+    const char *subtitle = nullptr;
+    const char *persianSubtitle = nullptr;
+    const char *genre = nullptr;
+    int year = 0;
+    double rating = 0.0;
+    const char *description = nullptr;
     QStringList advisories;
-    qint64 artSeed;
+    qint64 artSeed = 0;
 };
 
 // A film's card line gives its length, read from the film itself so the card, the
@@ -284,12 +284,12 @@ HomeFeed buildHomeFeed()
 QList<MediaItem> buildCatalogOnlyItems()
 {
     struct PodcastRow {
-        const char *id;
-        const char *title;
-        const char *subtitle;
-        const char *persianSubtitle;
-        const char *genre;
-        qint64 artSeed;
+        const char *id = nullptr;
+        const char *title = nullptr;
+        const char *subtitle = nullptr;
+        const char *persianSubtitle = nullptr;
+        const char *genre = nullptr;
+        qint64 artSeed = 0;
     };
     constexpr std::array<PodcastRow, 4> podcasts{{
         {"pc1", "Story Hour", "Weekly stories", "داستان‌های هفتگی", "Fiction", 131},
@@ -408,10 +408,10 @@ QList<MediaItem> buildFillerItems()
 SeriesDetail buildNeonTide()
 {
     struct EpisodeRow {
-        int season;
-        int number;
-        const char *title;
-        const char *synopsis;
+        int season = 0;
+        int number = 0;
+        const char *title = nullptr;
+        const char *synopsis = nullptr;
     };
     constexpr std::array<EpisodeRow, 6> rows{{
         {1, 1, "High Water", "The first flood of the season leaves a stranger on the pier."},

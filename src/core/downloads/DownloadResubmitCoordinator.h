@@ -37,7 +37,7 @@ private:
 
     DownloadStoreAccess m_access;
     DownloadEngine &m_engine;
-    UrlProvider *m_urls;
+    UrlProvider *m_urls = nullptr;
     QHash<QString, EngineDownloadRequest> m_requests;
     QSet<QString> m_refreshed;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -82,7 +82,7 @@ private:
     void forget(const DownloadItem &item);
 
     DownloadEngine &m_engine;
-    UrlProvider *m_urls;
+    UrlProvider *m_urls = nullptr;
     CapProvider m_cap;
     QList<DownloadItem> m_list;
     QHash<QString, qsizetype> m_positions; // id -> index in m_list

@@ -27,7 +27,7 @@ public:
 private:
     PremiumCheck m_premiumCheck;
     OfflineEntitlementCheckStore &m_checks;
-    int m_graceDays;
+    int m_graceDays = 0;
 };
 
 }

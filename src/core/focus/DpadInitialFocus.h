@@ -49,8 +49,8 @@ private:
     // (a title's Play), else the page's first in traversal order.
     QWidget *firstControl() const;
 
-    QWidget *m_page;
-    bool m_ensureVisible;
+    QWidget *m_page = nullptr;
+    bool m_ensureVisible = false;
     int m_generation = 0;
     bool m_started = false;
     bool m_wasCurrent = true;

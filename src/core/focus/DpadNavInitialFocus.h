@@ -33,8 +33,8 @@ private:
     void startTimer(bool onlyIfUnclaimed);
 
     QPointer<QWidget> m_scope;
-    int m_index;
-    int m_generation;
+    int m_index = 0;
+    int m_generation = 0;
     std::unique_ptr<ClockTimer> m_timer;
     ActivityToken m_timerPending;
 };

@@ -52,12 +52,12 @@ private:
     void refresh();
     void placeCursorRing();
 
-    int m_selected;
-    int m_count;
-    int m_cursor;
+    int m_selected = 0;
+    int m_count = 0;
+    int m_cursor = 0;
     bool m_focused = false;
     OnSelected m_onSelected;
-    QWidget *m_content;
+    QWidget *m_content = nullptr;
     CursorPresenter m_presentCursor;
     QWidget *m_cursorRing = nullptr;
     QString m_label;

@@ -95,9 +95,9 @@ QRectF extentOf(const QWidget *control, bool vertical)
 // Where a control lies across the line of a move: its middle, or its whole length when
 // it counts as spanning its row.
 struct Across {
-    qreal from;
-    qreal to;
-    qreal middle;
+    qreal from = 0.0;
+    qreal to = 0.0;
+    qreal middle = 0.0;
 };
 
 Across acrossOf(const QRectF &rect, bool vertical, bool whole)

@@ -56,7 +56,7 @@ private:
     bool overTarget() const { return m_target && parentWidget() != m_target->parentWidget(); }
 
     QPointer<QWidget> m_target;
-    qreal m_radius;
+    qreal m_radius = 0.0;
     QList<QPointer<QWidget>> m_between;
 };
 

@@ -34,7 +34,7 @@ public:
 
     struct LiveItem {
         QString id;
-        QWidget *widget;
+        QWidget *widget = nullptr;
     };
     // One representative per item: of the item's candidates, the one highest in the
     // tree (the first met on a tie); in tree order.
@@ -52,7 +52,7 @@ private:
     void onFocusChanged(QWidget *now);
     void selfRestore(int attempt);
 
-    QWidget *m_scope;
+    QWidget *m_scope = nullptr;
     QString m_sectionId;
     bool m_firstFrameSeen = false;
 };

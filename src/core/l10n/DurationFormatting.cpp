@@ -9,9 +9,9 @@ namespace zel {
 namespace {
 
 struct DurationParts {
-    qint64 hours;
-    qint64 minutes;
-    qint64 seconds;
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
 };
 
 DurationParts splitDuration(std::chrono::microseconds duration)

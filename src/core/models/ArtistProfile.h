@@ -30,7 +30,7 @@ public:
 private:
     QString m_artistItemId;
     QString m_bio;
-    qint64 m_listeners;
+    qint64 m_listeners = 0;
     QStringList m_topSongIds;
     QStringList m_albumIds;
 };

@@ -33,8 +33,8 @@ public:
     bool operator==(const ContentRating &) const = default;
 
 private:
-    bool m_isForKids;
-    bool m_isAdultOnly;
+    bool m_isForKids = false;
+    bool m_isAdultOnly = false;
     std::optional<int> m_ageRating;
     std::optional<QString> m_ratingLabel;
     std::optional<QStringList> m_contentAdvisory;

@@ -25,7 +25,7 @@ public:
 
 private:
     QList<MediaItem> m_items;
-    bool m_hasMore;
+    bool m_hasMore = false;
 };
 
 }

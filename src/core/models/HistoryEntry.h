@@ -22,7 +22,7 @@ public:
 
 private:
     MediaItem m_item;
-    double m_progress;
+    double m_progress = 0.0;
 };
 
 }

@@ -18,7 +18,7 @@ public:
     bool operator==(const LyricLine &) const = default;
 
 private:
-    std::chrono::microseconds m_time;
+    std::chrono::microseconds m_time{};
     QString m_text;
 };
 

@@ -30,7 +30,7 @@ public:
 private:
     std::optional<QUrl> m_audioUrl;
     std::optional<QUrl> m_videoUrl;
-    std::chrono::microseconds m_duration;
+    std::chrono::microseconds m_duration{};
 };
 
 size_t qHash(const MediaSource &source, size_t seed = 0);

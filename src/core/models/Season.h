@@ -22,7 +22,7 @@ public:
     bool operator==(const Season &) const = default;
 
 private:
-    int m_number;
+    int m_number = 0;
     QList<Episode> m_episodes;
 };
 

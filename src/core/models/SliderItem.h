@@ -36,7 +36,7 @@ private:
     QString m_eyebrow;
     QString m_title;
     QString m_subtitle;
-    qint64 m_artSeed;
+    qint64 m_artSeed = 0;
     std::optional<QString> m_itemId;
     std::optional<MediaItem> m_item;
 };

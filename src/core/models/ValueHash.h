@@ -42,7 +42,7 @@ private:
         fold(field.count());
     }
 
-    size_t m_hash;
+    size_t m_hash = 0;
 };
 
 }

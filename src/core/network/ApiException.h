@@ -35,7 +35,7 @@ public:
     std::optional<QString> firstDetailMessage() const;
 
 private:
-    int m_statusCode;
+    int m_statusCode = 0;
     QString m_code;
     std::optional<QString> m_message;
     std::optional<ApiErrorDetails> m_details;

@@ -31,7 +31,7 @@ public:
 private:
     // The calls hand out coroutines bound to the store itself, so a TokenStore may be a
     // temporary: only the store has to outlive them.
-    SecureStore *m_store;
+    SecureStore *m_store = nullptr;
 };
 
 }

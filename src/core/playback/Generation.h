@@ -23,7 +23,7 @@ private:
         : m_counter(std::move(counter)), m_generation(generation) {}
 
     std::weak_ptr<const quint64> m_counter;
-    quint64 m_generation;
+    quint64 m_generation = 0;
 };
 
 class GenerationCounter {

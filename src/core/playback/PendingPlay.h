@@ -32,10 +32,10 @@ public:
 private:
     PendingPlay(PlaybackController &controller, PlayerOverlayController &overlay, PlayRequest request, bool openedHere);
 
-    PlaybackController *m_controller;
-    PlayerOverlayController *m_overlay;
+    PlaybackController *m_controller = nullptr;
+    PlayerOverlayController *m_overlay = nullptr;
     PlayRequest m_request;
-    bool m_openedHere;
+    bool m_openedHere = false;
 };
 
 }

@@ -67,7 +67,7 @@ private:
 
 struct Submission {
     PlaybackCommandQueue::Transition transition;
-    Outcome outcome;
+    Outcome outcome{};
 };
 
 }

@@ -33,7 +33,7 @@ public:
 private:
     PlaybackController &playback() const;
 
-    PlaybackController *m_playback;
+    PlaybackController *m_playback = nullptr;
     bool m_expanded = false;
     bool m_heldForPendingPlay = false;
 };

@@ -9,10 +9,10 @@ namespace zel {
 class CardMetrics {
 public:
     struct Sizes {
-        double posterCardWidth;
-        double squareCardWidth;
-        double recentCardWidth;
-        double horizontalPadding;
+        double posterCardWidth = 0.0;
+        double squareCardWidth = 0.0;
+        double recentCardWidth = 0.0;
+        double horizontalPadding = 0.0;
     };
     static constexpr double kDesktopWidth = 1024;
     static constexpr double kTabletWidth = 600;
@@ -62,7 +62,7 @@ public:
 private:
     constexpr const Sizes &sizes() const { return isDesktop() ? kDesktop : isTablet() ? kTablet : kPhone; }
 
-    double m_width;
+    double m_width = 0.0;
 };
 
 }

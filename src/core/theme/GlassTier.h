@@ -10,7 +10,7 @@ enum class GlassTier { off, low, balanced, high };
 // The glass settings of one tier. The application runs at the fixed tier low, whatever
 // the glass-quality setting says.
 struct GlassTierSpec {
-    GlassTier tier;
+    GlassTier tier{};
 
     constexpr GlassQuality quality() const
     {

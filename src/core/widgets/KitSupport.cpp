@@ -38,7 +38,7 @@ private:
             GlassHitTargets::provide(m_root, minimum);
     }
 
-    QWidget *m_root;
+    QWidget *m_root = nullptr;
 };
 
 qreal linear(qreal channel)

@@ -34,7 +34,7 @@ private:
     LongPress(QWidget *target, std::function<void()> action);
     void fire();
 
-    QWidget *m_target;
+    QWidget *m_target = nullptr;
     std::function<void()> m_action;
     std::unique_ptr<ClockTimer> m_timer;
     bool m_fired = false;

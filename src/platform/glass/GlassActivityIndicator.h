@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    qreal m_radius;
+    qreal m_radius = 0.0;
 };
 
 }

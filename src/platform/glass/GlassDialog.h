@@ -53,11 +53,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    GlassLabel *m_title;
-    GlassLabel *m_message;
-    QBoxLayout *m_bodyLayout;
+    GlassLabel *m_title = nullptr;
+    GlassLabel *m_message = nullptr;
+    QBoxLayout *m_bodyLayout = nullptr;
     QList<QAbstractButton *> m_buttons;
-    int m_width;
+    int m_width = 0;
 };
 
 // Centres a panel in the window over a dimmed barrier.

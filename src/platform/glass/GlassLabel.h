@@ -48,8 +48,8 @@ private:
     int wrapFlags() const;
 
     QString m_text;
-    qreal m_size;
-    QFont::Weight m_weight;
+    qreal m_size = 0.0;
+    QFont::Weight m_weight{};
     Lines m_lines = Lines::one;
     qreal m_alpha = 1.0;
     QColor m_colour;

@@ -89,7 +89,7 @@ public:
     QList<QWidget *> rows() const { return m_rows; }
 
 private:
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_rows;
 };
 

@@ -51,7 +51,7 @@ protected:
 
 private:
     QPointer<QWidget> m_anchor;
-    int m_width;
+    int m_width = 0;
 };
 
 }

@@ -65,7 +65,7 @@ protected:
 private:
     friend class GlassOverlayHost;
 
-    QWidget *m_panel;
+    QWidget *m_panel = nullptr;
     Options m_options;
     QPromise<QVariant> m_promise;
     QFuture<QVariant> m_future;

@@ -90,7 +90,7 @@ private:
     }
 
     QPointer<QWidget> m_control;
-    int m_index;
+    int m_index = 0;
 };
 
 class SemanticsInterface final : public QAccessibleWidget, public QAccessibleValueInterface {

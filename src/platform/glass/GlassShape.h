@@ -30,9 +30,9 @@ private:
     GlassShape(Kind kind, qreal radius) : GlassShape(kind, radius, radius) {}
     GlassShape(Kind kind, qreal radius, qreal bottomRadius) : m_kind(kind), m_radius(radius), m_bottomRadius(bottomRadius) {}
 
-    Kind m_kind;
-    qreal m_radius;
-    qreal m_bottomRadius;
+    Kind m_kind{};
+    qreal m_radius = 0.0;
+    qreal m_bottomRadius = 0.0;
 };
 
 }

@@ -35,8 +35,8 @@ protected:
 private:
     static GlassSurface *makeSurface(QWidget *content);
 
-    QWidget *m_content;
-    GlassSurface *m_surface;
+    QWidget *m_content = nullptr;
+    GlassSurface *m_surface = nullptr;
     FrameRule m_frameRule;
 };
 

@@ -85,7 +85,7 @@ private:
     int arrowStep(const QKeyEvent *event) const;
     double keyStep() const;
 
-    const Thumbs m_thumbs;
+    const Thumbs m_thumbs{};
     double m_min = 0;
     double m_max = 1;
     int m_divisions = 0;
@@ -96,7 +96,7 @@ private:
     qreal m_inactiveAlpha = GlassSliderTokens::inactiveAlpha;
     QString m_label;
     std::function<QString(double)> m_valueText;
-    Thumb m_keyThumb;
+    Thumb m_keyThumb{};
     bool m_dragging = false;
 };
 

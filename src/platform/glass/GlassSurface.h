@@ -31,7 +31,7 @@ protected:
 
 private:
     GlassShape m_shape;
-    GlassStyle m_style;
+    GlassStyle m_style{};
     QColor m_tint;
     std::function<QColor(const GlassTheme &)> m_tintProvider;
     bool m_elevated = false;

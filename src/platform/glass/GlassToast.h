@@ -73,7 +73,7 @@ private:
 
     QString m_message;
     GlassToastOptions m_options;
-    GlassLabel *m_label;
+    GlassLabel *m_label = nullptr;
     std::unique_ptr<ClockTimer> m_timer;
     bool m_fresh = true;
 };

@@ -45,9 +45,9 @@ private:
     void showBubble();
     void hideBubble();
 
-    QWidget *m_target;
+    QWidget *m_target = nullptr;
     QString m_text;
-    std::chrono::milliseconds m_wait;
+    std::chrono::milliseconds m_wait{};
     std::unique_ptr<ClockTimer> m_timer;
     QPointer<QWidget> m_bubble;
 };

@@ -33,7 +33,7 @@ private:
     ThemeColour(QWidget *widget, Pick pick, Apply apply);
     void refresh();
 
-    QWidget *m_widget;
+    QWidget *m_widget = nullptr;
     Pick m_pick;
     Apply m_apply;
     QColor m_given;

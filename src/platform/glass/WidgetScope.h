@@ -44,7 +44,7 @@ public:
     QWidget *providerOf(const QWidget *from) const { return WidgetScope::providerOf(from, m_name); }
 
 private:
-    const char *m_name;
+    const char *m_name = nullptr;
 };
 
 }

@@ -60,7 +60,7 @@ signals:
     void Seeked(qlonglong Position);
 
 private:
-    MprisMediaSession *m_session;
+    MprisMediaSession *m_session = nullptr;
 };
 
 }

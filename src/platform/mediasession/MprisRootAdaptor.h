@@ -36,7 +36,7 @@ public slots:
     void Quit() {}
 
 private:
-    MprisMediaSession *m_session;
+    MprisMediaSession *m_session = nullptr;
 };
 
 }

@@ -31,7 +31,7 @@ private:
     void showContent(QWidget *content);
 
     Router &m_router;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QPointer<ShellFrame> m_shell;
     const Route *m_shellRoute = nullptr;
     QPointer<QWidget> m_page;

@@ -6,8 +6,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 struct SizeStep {
-    int maxHeight;
-    int maxWidth;
+    int maxHeight = 0;
+    int maxWidth = 0;
     QLatin1StringView name;
 };
 

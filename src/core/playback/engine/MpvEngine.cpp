@@ -106,7 +106,7 @@ struct MpvEngine::Reply {
     auto operator co_await() const
     {
         struct Awaiter {
-            Reply *reply;
+            Reply *reply = nullptr;
             bool await_ready() const noexcept { return reply->finished; }
             void await_suspend(std::coroutine_handle<> handle) noexcept { reply->waiter = handle; }
             void await_resume() const noexcept {}

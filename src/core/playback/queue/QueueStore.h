@@ -27,7 +27,7 @@ public:
 
 private:
     KeyValueStore &m_preferences;
-    Clock *m_clock; // none: the app clock of the moment
+    Clock *m_clock = nullptr; // none: the app clock of the moment
 };
 
 }

@@ -11,10 +11,10 @@ enum class AppButtonStyle { primary, secondary, plain, destructive };
 
 struct AppButtonTokens {
     struct Size {
-        qreal height;
-        qreal fontSize;
-        qreal iconSize;
-        qreal paddingHorizontal;
+        qreal height = 0.0;
+        qreal fontSize = 0.0;
+        qreal iconSize = 0.0;
+        qreal paddingHorizontal = 0.0;
     };
     static constexpr Size small{36, 13, 16, 14};
     static constexpr Size regular{44, 15, 18, 18};

@@ -9,8 +9,8 @@ enum class AppIconButtonStyle { glass, plain, prominent };
 
 struct AppIconButtonTokens {
     struct Size {
-        qreal diameter;
-        qreal iconSize;
+        qreal diameter = 0.0;
+        qreal iconSize = 0.0;
     };
     static constexpr Size small{36, 18};
     static constexpr Size regular{44, 22};
@@ -66,7 +66,7 @@ private:
     bool showsBadge() const { return m_badgeCount >= 1; }
     qreal iconSize() const;
 
-    GlassGlyph m_glyph;
+    GlassGlyph m_glyph{};
     bool m_mirrored = false;
     AppIconButtonStyle m_style = AppIconButtonStyle::glass;
     AppButtonSize m_size = AppButtonSize::regular;

@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int m_count;
+    int m_count = 0;
 };
 
 }

@@ -17,7 +17,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    qreal m_size;
+    qreal m_size = 0.0;
     QColor m_colour;
 };
 

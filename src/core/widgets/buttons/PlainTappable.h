@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QWidget *m_child;
+    QWidget *m_child = nullptr;
 };
 
 }

@@ -60,7 +60,7 @@ protected:
 private:
     QPointF m_from;
     QPointF m_to;
-    QVariantAnimation *m_animation;
+    QVariantAnimation *m_animation = nullptr;
 };
 
 }

@@ -88,9 +88,9 @@ private:
     void refreshShownTexts(const AppLocalizations &l10n);
 
     MediaItem m_item;
-    qreal m_width;
+    qreal m_width = 0.0;
     Actions m_actions;
-    ArtworkImage *m_artwork;
+    ArtworkImage *m_artwork = nullptr;
     QWidget *m_quickActions = nullptr;
 
     const AppLocalizations *m_shownTextsFor = nullptr;

@@ -63,8 +63,8 @@ private:
     qreal velocity() const;
 
     Options m_options;
-    QWidget *m_content;
-    VirtualCells *m_cells;
+    QWidget *m_content = nullptr;
+    VirtualCells *m_cells = nullptr;
     std::optional<QInputDevice::DeviceType> m_lastPointer;
     bool m_restored = false;
 

@@ -44,11 +44,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    int m_count;
+    int m_count = 0;
     int m_maxRows = 0;
     qreal m_rowHeight = 0;
-    MediaShape m_shape;
-    VirtualCells *m_cells;
+    MediaShape m_shape{};
+    VirtualCells *m_cells = nullptr;
 };
 
 }

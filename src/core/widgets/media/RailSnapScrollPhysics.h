@@ -15,7 +15,7 @@ struct RailSnapTokens {
 // Where a mouse fling of a rail comes to rest: on a multiple of the stride (a card plus
 // its gap), at least one card further in the fling's direction.
 struct RailSnapScrollPhysics {
-    qreal stride;
+    qreal stride = 0.0;
 
     qreal targetFor(qreal position, qreal velocity, qreal maxExtent) const;
 };

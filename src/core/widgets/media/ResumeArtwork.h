@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double m_progress;
+    double m_progress = 0.0;
 };
 
 }

@@ -29,11 +29,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double m_fraction;
+    double m_fraction = 0.0;
     Track m_track;
-    int m_height;
-    qreal m_radius;
-    Corners m_corners;
+    int m_height = 0;
+    qreal m_radius = 0.0;
+    Corners m_corners{};
 };
 
 }

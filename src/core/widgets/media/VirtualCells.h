@@ -47,8 +47,8 @@ private:
     QRect inView() const;
     void watchAncestors();
 
-    QWidget *m_content;
-    int m_count;
+    QWidget *m_content = nullptr;
+    int m_count = 0;
     Geometry m_geometry;
     Builder m_builder;
     QHash<int, QWidget *> m_cells;

@@ -31,8 +31,8 @@ public:
 private:
     void build(int window);
 
-    int m_page;
-    int m_pageCount;
+    int m_page = 0;
+    int m_pageCount = 0;
     std::function<void(int)> m_onPage;
     int m_window = -1;
 

@@ -29,7 +29,7 @@ private:
     int arrange(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
-    int m_gap;
+    int m_gap = 0;
 };
 
 }

@@ -36,7 +36,7 @@ protected:
 private:
     void limitAction();
 
-    GlassLabel *m_title;
+    GlassLabel *m_title = nullptr;
     AppChip *m_action = nullptr;
 };
 

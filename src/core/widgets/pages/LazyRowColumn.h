@@ -47,8 +47,8 @@ private:
 
     // A stretch of the column, top and bottom inclusive.
     struct Span {
-        int top;
-        int bottom;
+        int top = 0;
+        int bottom = 0;
     };
 
     void watchScrollArea();
@@ -64,11 +64,11 @@ private:
     int firstRowBelow(int y) const;
 
     RowFactory m_makeRow;
-    int m_spacing;
+    int m_spacing = 0;
     std::vector<Row> m_rows;
     // The top of each row, and past the last the column's height.
     std::vector<int> m_tops;
-    int m_estimate;
+    int m_estimate = 0;
     int m_widthHint = 0;
     QPointer<QAbstractScrollArea> m_area;
     bool m_syncing = false;

@@ -57,7 +57,7 @@ protected:
 
 private:
     AppIconButton *m_back = nullptr;
-    GlassLabel *m_title;
+    GlassLabel *m_title = nullptr;
 };
 
 // The frame of standalone pages (settings, sign-in): a header and the body below it in
@@ -72,8 +72,8 @@ public:
     QWidget *column() const { return m_column; }
 
 private:
-    GlassPageHeader *m_header;
-    QWidget *m_column;
+    GlassPageHeader *m_header = nullptr;
+    QWidget *m_column = nullptr;
 };
 
 }

@@ -79,14 +79,14 @@ private:
     void refresh();
 
     Submit m_submit;
-    bool m_showsSuccess;
+    bool m_showsSuccess = false;
     QString m_digits;
     QString m_error;
     bool m_accepted = false;
     std::optional<std::chrono::milliseconds> m_lockLeft;
-    GlassLabel *m_subtitle;
-    PinDots *m_dots;
-    GlassLabel *m_status;
+    GlassLabel *m_subtitle = nullptr;
+    PinDots *m_dots = nullptr;
+    GlassLabel *m_status = nullptr;
     std::unique_ptr<ClockTimer> m_lockTimer;
     std::unique_ptr<ClockTimer> m_successTimer;
 };

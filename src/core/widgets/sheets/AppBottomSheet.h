@@ -56,7 +56,7 @@ private:
     QRect contentRect(int width) const;
     int titleRowHeight() const;
 
-    QWidget *m_content;
+    QWidget *m_content = nullptr;
     QWidget *m_titleRow = nullptr;
 };
 

@@ -44,7 +44,7 @@ private:
     double velocity() const;
 
     QPointer<QWidget> m_area;
-    Qt::Orientation m_axis;
+    Qt::Orientation m_axis{};
     std::function<bool(QPoint)> m_accepts;
 
     enum class Phase { idle, pressed, dragging } m_phase = Phase::idle;
@@ -52,8 +52,8 @@ private:
     QPointer<QWidget> m_pressReceiver;
     double m_lastPosition = 0;
     struct Sample {
-        qint64 atMs;
-        double position;
+        qint64 atMs = 0;
+        double position = 0.0;
     };
     QList<Sample> m_recent;  // the pointer's positions over the last moments of the drag
 };

@@ -74,8 +74,8 @@ struct MethodChoiceResult {
 // Asks how to do something (play with, download with) and whether to remember it.
 struct MethodChoiceSheet {
     struct Choice {
-        int index;
-        bool remember;
+        int index = 0;
+        bool remember = false;
     };
     static QCoro::Task<std::optional<Choice>> showIndex(QWidget *context, const QString &title,
                                                         const QList<QPair<QString, GlassGlyph>> &options,

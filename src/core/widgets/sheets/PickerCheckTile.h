@@ -35,7 +35,7 @@ protected:
     bool isActivationKey(const QKeyEvent *event) const override;
 
 private:
-    bool m_selected;
+    bool m_selected = false;
 };
 
 }

@@ -8,8 +8,8 @@ namespace zel {
 class SwipeProgress {
 public:
     struct Rule {
-        double commitProgress;          // completes above this progress
-        double commitVelocity;          // or above this speed toward completion, px/s
+        double commitProgress = 0.0;          // completes above this progress
+        double commitVelocity = 0.0;          // or above this speed toward completion, px/s
     };
 
     explicit SwipeProgress(Rule rule) : m_rule(rule) {}

@@ -34,7 +34,7 @@ private:
     void onReleased(double velocity);
     void place();
 
-    QWidget *m_child;
+    QWidget *m_child = nullptr;
     std::function<void()> m_onDismiss;
     SwipeProgress m_progress{SwipeToDismissTokens::rule};
 };

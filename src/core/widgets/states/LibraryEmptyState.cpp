@@ -28,7 +28,7 @@ protected:
     }
 
 private:
-    GlassGlyph m_glyph;
+    GlassGlyph m_glyph{};
 };
 
 }

@@ -28,8 +28,8 @@ protected:
 
 private:
     QSizeF m_size;
-    ShimmerShape m_shape;
-    qreal m_radius;
+    ShimmerShape m_shape{};
+    qreal m_radius = 0.0;
 };
 
 }

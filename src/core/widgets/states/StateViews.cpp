@@ -38,7 +38,7 @@ protected:
     }
 
 private:
-    GlassGlyph m_glyph;
+    GlassGlyph m_glyph{};
 };
 
 }

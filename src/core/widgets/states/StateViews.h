@@ -16,12 +16,12 @@ class GlassSurface;
 
 // The measures of a state message: an icon, a title, a message and a retry button.
 struct StateColumnMeasures {
-    qreal iconSize;
-    int gapAfterIcon;
-    int gapAfterTitle;
-    qreal messageAlpha;
-    int retryGap;
-    int retryWidth;
+    qreal iconSize = 0.0;
+    int gapAfterIcon = 0;
+    int gapAfterTitle = 0;
+    qreal messageAlpha = 0.0;
+    int retryGap = 0;
+    int retryWidth = 0;
 };
 
 struct StateViewTokens {
@@ -81,8 +81,8 @@ public:
     StateColumn *column() const { return m_column; }
 
 private:
-    GlassSurface *m_surface;
-    StateColumn *m_column;
+    GlassSurface *m_surface = nullptr;
+    StateColumn *m_column = nullptr;
 };
 
 // Whether a page load failed because the device is offline: the offline miss of a
@@ -173,7 +173,7 @@ private:
 
     void setContent(QWidget *content);
 
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     int m_generation = 0;
 };

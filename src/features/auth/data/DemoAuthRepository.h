@@ -35,7 +35,7 @@ private:
     Session signIn(const QString &email, const std::optional<QString> &displayName);
     void replace(std::optional<Session> session);
 
-    KeyValueStore *m_preferences;
+    KeyValueStore *m_preferences = nullptr;
 };
 
 }

@@ -63,7 +63,7 @@ private:
     DeviceIdentity m_device;
     bool m_sessionWasRefused = false;
     TokenStore m_tokens;
-    GoogleAuthGateway *m_google;
+    GoogleAuthGateway *m_google = nullptr;
 };
 
 }

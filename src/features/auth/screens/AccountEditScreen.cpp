@@ -90,7 +90,7 @@ public:
 
 private:
     QString m_hint;
-    GlassLabel *m_label;
+    GlassLabel *m_label = nullptr;
 };
 
 GlassTextField *accountField(const QString &name, const QString &placeholder, ValueNotifier<QString> &draft)

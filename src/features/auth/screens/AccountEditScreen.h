@@ -64,8 +64,8 @@ private:
     QCoro::Task<void> openPicker();
 
     AvatarPicker m_pickAvatar;
-    AccountEditController *m_controller;
-    QVBoxLayout *m_body;
+    AccountEditController *m_controller = nullptr;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
     int m_shownStatus = -1;
     struct FormParts;

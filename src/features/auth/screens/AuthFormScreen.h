@@ -65,7 +65,7 @@ private:
     QCoro::Task<void> signInWithGoogle();
 
     std::optional<QString> m_from;
-    AuthScaffold *m_scaffold;
+    AuthScaffold *m_scaffold = nullptr;
     QList<QPointer<AuthErrorBanner>> m_banners;
     QList<QPointer<AuthPrimaryButton>> m_buttons;
 };

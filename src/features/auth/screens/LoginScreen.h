@@ -19,10 +19,10 @@ private:
     QCoro::Task<void> signIn(QString email, QString password);
     void showCompletedNotices();
 
-    GlassTextField *m_email;
-    ObscuredGlassTextField *m_password;
-    AuthFieldError *m_emailError;
-    AuthFieldError *m_passwordError;
+    GlassTextField *m_email = nullptr;
+    ObscuredGlassTextField *m_password = nullptr;
+    AuthFieldError *m_emailError = nullptr;
+    AuthFieldError *m_passwordError = nullptr;
 };
 
 }

@@ -39,7 +39,7 @@ private:
 
     QString m_id;
     Status m_status = Status::loading;
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
 };
 

@@ -70,7 +70,7 @@ private:
     bool m_saveError = false;
     bool m_busy = false;
     bool m_hasPin = false;
-    QVBoxLayout *m_body;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
 };
 

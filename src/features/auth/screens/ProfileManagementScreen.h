@@ -35,7 +35,7 @@ private:
     void show(QWidget *content);
     QWidget *list(const QList<Profile> &profiles);
 
-    QVBoxLayout *m_body;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
     bool m_loading = false;
     int m_generation = 0;

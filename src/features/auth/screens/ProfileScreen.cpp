@@ -94,7 +94,7 @@ protected:
     }
 
 private:
-    QBoxLayout *m_layout;
+    QBoxLayout *m_layout = nullptr;
 };
 
 // The avatar in a ring of the premium colour.

@@ -17,11 +17,11 @@ private:
     void submit();
     QCoro::Task<void> createAccount(QString name, QString email, QString password);
 
-    GlassTextField *m_name;
-    GlassTextField *m_email;
-    NewPasswordFields *m_passwords;
-    AuthFieldError *m_nameError;
-    AuthFieldError *m_emailError;
+    GlassTextField *m_name = nullptr;
+    GlassTextField *m_email = nullptr;
+    NewPasswordFields *m_passwords = nullptr;
+    AuthFieldError *m_nameError = nullptr;
+    AuthFieldError *m_emailError = nullptr;
 };
 
 }

@@ -51,9 +51,9 @@ private:
     AuthFieldGlyph(GlassTextField *field, GlassGlyph glyph, const QString &name);
     void refresh();
 
-    GlassTextField *m_field;
-    QAction *m_action;
-    GlassGlyph m_glyph;
+    GlassTextField *m_field = nullptr;
+    QAction *m_action = nullptr;
+    GlassGlyph m_glyph{};
     QColor m_ink;
 };
 
@@ -74,7 +74,7 @@ private:
     void refresh();
     void refreshIcon();
 
-    QAction *m_toggle;
+    QAction *m_toggle = nullptr;
     QColor m_ink;
     bool m_iconShows = false;
 };
@@ -93,7 +93,7 @@ public:
     GlassLabel *label() const { return m_label; }
 
 private:
-    GlassLabel *m_label;
+    GlassLabel *m_label = nullptr;
 };
 
 }

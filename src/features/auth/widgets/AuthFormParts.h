@@ -83,7 +83,7 @@ public:
     AppTextButton *action() const { return m_action; }
 
 private:
-    AppTextButton *m_action;
+    AppTextButton *m_action = nullptr;
 };
 
 // The form's failure, centred in the error colour: the server's message when there is
@@ -96,7 +96,7 @@ public:
     QString text() const;
 
 private:
-    GlassLabel *m_label;
+    GlassLabel *m_label = nullptr;
 };
 
 }

@@ -49,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    GlassGlyph m_glyph;
+    GlassGlyph m_glyph{};
 };
 
 // The frame of the sign-in, registration and password pages: an ambient backdrop, the
@@ -67,11 +67,11 @@ public:
     AppIconButton *closeButton() const { return m_close; }
 
 private:
-    PageTitle *m_pageTitle;
-    GlassLabel *m_title;
-    GlassLabel *m_subtitle;
-    AppIconButton *m_close;
-    QVBoxLayout *m_column;
+    PageTitle *m_pageTitle = nullptr;
+    GlassLabel *m_title = nullptr;
+    GlassLabel *m_subtitle = nullptr;
+    AppIconButton *m_close = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
 };
 

@@ -26,11 +26,11 @@ public:
     bool validate();
 
 private:
-    ObscuredGlassTextField *m_password;
-    ObscuredGlassTextField *m_confirmation;
-    AuthPasswordRequirementRow *m_requirement;
-    AuthFieldError *m_passwordError;
-    AuthFieldError *m_confirmationError;
+    ObscuredGlassTextField *m_password = nullptr;
+    ObscuredGlassTextField *m_confirmation = nullptr;
+    AuthPasswordRequirementRow *m_requirement = nullptr;
+    AuthFieldError *m_passwordError = nullptr;
+    AuthFieldError *m_confirmationError = nullptr;
 };
 
 // "auth.validation." key for a new password, or nothing.

@@ -52,7 +52,7 @@ protected:
 private:
     void place();
 
-    int m_selected;
+    int m_selected = 0;
     std::function<void(int)> m_onSelect;
     QList<MediaFocusable *> m_options;
 };

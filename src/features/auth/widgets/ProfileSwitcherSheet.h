@@ -41,7 +41,7 @@ private:
     void showProfiles(const QList<Profile> &profiles);
     void replaceBody(QWidget *body);
 
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
 };
 
@@ -58,7 +58,7 @@ private:
     void refresh();
 
     std::optional<QList<Profile>> m_profiles;
-    GlassLabel *m_name;
+    GlassLabel *m_name = nullptr;
 };
 
 }

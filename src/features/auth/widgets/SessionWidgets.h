@@ -25,7 +25,7 @@ public:
 
 private:
     Builder m_builder;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
 };
 
@@ -39,7 +39,7 @@ public:
     ArtworkImage *image() const { return m_image; }
 
 private:
-    ArtworkImage *m_image;
+    ArtworkImage *m_image = nullptr;
 };
 
 }

@@ -39,8 +39,8 @@ private:
     QWidget *guest();
     QWidget *signedIn();
 
-    bool m_expanded;
-    SessionBuilder *m_builder;
+    bool m_expanded = false;
+    SessionBuilder *m_builder = nullptr;
 };
 
 }

@@ -43,7 +43,7 @@ protected:
 
     private:
         QPointer<DetailControllerBase> m_owner;
-        quint64 m_generation;
+        quint64 m_generation = 0;
     };
 
     // Fills the state from the repository's peeks; true only when all of it was there.

@@ -41,7 +41,7 @@ private:
     std::unique_ptr<AlbumDetailController> m_controller;
     std::unique_ptr<FavoritesService> m_favorites;
     MediaSheetOpener m_addToPlaylist;
-    DetailAsyncView *m_view;
+    DetailAsyncView *m_view = nullptr;
     DetailActionBar *m_bar = nullptr;
     bool m_liked = false;
 };

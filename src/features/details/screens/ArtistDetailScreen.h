@@ -42,7 +42,7 @@ private:
     std::unique_ptr<FavoritesService> m_favorites;
     std::unique_ptr<ArtistPlayAll> m_playAll;
     MediaSheetOpener m_addToPlaylist;
-    DetailAsyncView *m_view;
+    DetailAsyncView *m_view = nullptr;
     DetailActionBar *m_bar = nullptr;
     bool m_following = false;
 };

@@ -30,7 +30,7 @@ private:
 
     std::unique_ptr<PodcastDetailController> m_controller;
     std::unique_ptr<FavoritesService> m_favorites;
-    DetailAsyncView *m_view;
+    DetailAsyncView *m_view = nullptr;
     DetailActionBar *m_bar = nullptr;
     bool m_liked = false;
 };

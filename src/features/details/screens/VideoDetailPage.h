@@ -50,7 +50,7 @@ private:
 
     QString m_id;
     std::unique_ptr<ResumeProbe> m_ownProbe;
-    ResumeProbe *m_probe;
+    ResumeProbe *m_probe = nullptr;
     std::unique_ptr<WatchlistService> m_watchlist;
     DetailAsyncView *m_view = nullptr;
     bool m_inWatchlist = false;

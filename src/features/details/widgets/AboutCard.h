@@ -36,7 +36,7 @@ public:
     void setExpanded(bool expanded);
 
 private:
-    GlassLabel *m_text;
+    GlassLabel *m_text = nullptr;
     AppTextButton *m_toggle = nullptr;
     bool m_expanded = false;
 };

@@ -27,7 +27,7 @@ private:
 
     std::unique_ptr<ArtistCatalogController> m_controller;
     QString m_prefix;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QWidget *m_current = nullptr;
     bool m_loadedOnce = false;
 };

@@ -22,7 +22,7 @@ namespace zel {
 namespace {
 
 struct SaveLook {
-    GlassGlyph glyph;
+    GlassGlyph glyph{};
     QString tooltip;
 };
 

@@ -68,7 +68,7 @@ private:
     void openMenu();
 
     Options m_options;
-    AppButton *m_play;
+    AppButton *m_play = nullptr;
     QList<QWidget *> m_icons;
 };
 

@@ -32,7 +32,7 @@ private:
 
     QPointer<DetailControllerBase> m_controller;
     Builders m_builders;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QWidget *m_current = nullptr;
 };
 

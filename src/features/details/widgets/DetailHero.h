@@ -80,8 +80,8 @@ private:
     QCoro::Task<void> fetchBackdrop(int generation, QString url, QSize decodeSize);
 
     Options m_options;
-    QWidget *m_content;
-    ArtworkImage *m_cover;
+    QWidget *m_content = nullptr;
+    ArtworkImage *m_cover = nullptr;
     QGraphicsOpacityEffect *m_fade = nullptr;
     qreal m_progress = 0;
     qreal m_shrink = 0;

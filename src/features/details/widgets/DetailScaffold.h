@@ -51,11 +51,11 @@ private:
     void buildBody(bool twoColumn);
 
     Options m_options;
-    QScrollArea *m_scroll;
-    QWidget *m_content;
-    QVBoxLayout *m_column;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
-    QWidget *m_back;
+    QWidget *m_back = nullptr;
     std::optional<bool> m_twoColumn;
 };
 

@@ -33,8 +33,8 @@ public:
     int rows() const { return m_rows; }
 
 private:
-    DetailCoverShape m_kind;
-    int m_rows;
+    DetailCoverShape m_kind{};
+    int m_rows = 0;
 };
 
 }

@@ -23,7 +23,7 @@ struct LibraryToggle {
     std::function<void(bool saved)> onState;
     // Analytics: the content type ("album", "movie", ...) and the list.
     QString contentType;
-    LibraryList analyticsList;
+    LibraryList analyticsList{};
     // Whether the service keeps this list; then a signed-out user is asked to sign in,
     // with this reason, and nothing changes.
     bool serviceKeepsList = false;

@@ -72,8 +72,8 @@ private:
             m_bar->setGeometry(0, height() - m_bar->height(), width(), m_bar->height());
     }
 
-    ArtworkImage *m_art;
-    TrailerPlayOverlay *m_play;
+    ArtworkImage *m_art = nullptr;
+    TrailerPlayOverlay *m_play = nullptr;
     TrailerDurationBadge *m_badge = nullptr;
     ResumeFractionBar *m_bar = nullptr;
 };

@@ -29,7 +29,7 @@ public:
     QCoro::Task<bool> revoke(UserDevice device);
 
 private:
-    DeviceRepository *m_repository;
+    DeviceRepository *m_repository = nullptr;
     QList<UserDevice> m_devices;
     bool m_loading = false;
     bool m_loadFailed = false;

@@ -32,8 +32,8 @@ private:
     QWidget *deviceTile(const UserDevice &device);
     QCoro::Task<void> confirmSignOut(UserDevice device);
 
-    DevicesController *m_controller;
-    QVBoxLayout *m_body;
+    DevicesController *m_controller = nullptr;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
 };
 

@@ -81,18 +81,18 @@ private:
     QCoro::Task<void> exportDownload(QString id);
     void openDownload(const QString &id);
 
-    DownloadsController *m_controller;
+    DownloadsController *m_controller = nullptr;
     std::shared_ptr<SaveFilePort> m_savePort;
     QList<MediaItem> m_offline;
-    QStackedLayout *m_stack;
+    QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_listHost;
-    QWidget *m_header;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_listHost = nullptr;
+    QWidget *m_header = nullptr;
     GlassLabel *m_usedValue = nullptr;
     AppIconButton *m_pauseAll = nullptr;
     AppIconButton *m_resumeAll = nullptr;
-    DownloadFilterBar *m_filters;
+    DownloadFilterBar *m_filters = nullptr;
     QPointer<QWidget> m_list;
     // The tiles that exist: those in or near the view.
     QHash<QString, DownloadTile *> m_tiles;

@@ -32,10 +32,10 @@ private:
                      QList<AppChip *> &out, QWidget *trailing = nullptr);
 
     DownloadsController &m_controller;
-    GlassTextField *m_search;
+    GlassTextField *m_search = nullptr;
     QList<AppChip *> m_kindChips;
     QList<AppChip *> m_statusChips;
-    QWidget *m_clear;
+    QWidget *m_clear = nullptr;
 };
 
 }

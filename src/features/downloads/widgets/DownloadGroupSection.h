@@ -28,8 +28,8 @@ public:
     void setTiles(QWidget *tiles);
 
 private:
-    bool m_expanded;
-    QVBoxLayout *m_column;
+    bool m_expanded = false;
+    QVBoxLayout *m_column = nullptr;
 };
 
 }

@@ -65,9 +65,9 @@ protected:
 private:
     // What decides the set of actions; progress alone leaves them as they are.
     struct ActionShape {
-        DownloadItemStatus status;
-        bool wifiBlocked;
-        bool fileExists;
+        DownloadItemStatus status{};
+        bool wifiBlocked = false;
+        bool fileExists = false;
         bool operator==(const ActionShape &) const = default;
     };
     // Only a finished download opens its title; rows in other states do not react.
@@ -81,14 +81,14 @@ private:
     DownloadItem m_item;
     std::optional<ActionShape> m_shape;
     std::optional<double> m_watch;
-    ArtworkImage *m_art;
-    GlassLabel *m_title;
-    GlassLabel *m_status;
+    ArtworkImage *m_art = nullptr;
+    GlassLabel *m_title = nullptr;
+    GlassLabel *m_status = nullptr;
     QWidget *m_changeSetting = nullptr;
-    QHBoxLayout *m_statusRow;
-    DownloadProgressBar *m_progress;
-    QWidget *m_actions;
-    QHBoxLayout *m_actionsLayout;
+    QHBoxLayout *m_statusRow = nullptr;
+    DownloadProgressBar *m_progress = nullptr;
+    QWidget *m_actions = nullptr;
+    QHBoxLayout *m_actionsLayout = nullptr;
 };
 
 }

@@ -39,7 +39,7 @@ private:
     void checkScope();
 
     Scope m_scope;
-    qsizetype m_capacity;
+    qsizetype m_capacity = 0;
     std::optional<QString> m_currentScope;
     OrderedMap<QString, QList<SuggestItem>> m_entries;
 };

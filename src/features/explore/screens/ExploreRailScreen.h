@@ -31,7 +31,7 @@ private:
     QWidget *buildList(const QList<Rail> &rails) const;
 
     QString m_key;
-    AsyncView *m_view;
+    AsyncView *m_view = nullptr;
 };
 
 }

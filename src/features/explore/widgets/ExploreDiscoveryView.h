@@ -48,8 +48,8 @@ private:
 
     ExploreController &m_controller;
     Actions m_actions;
-    qreal m_pageWidth;
-    int m_sidePadding;
+    qreal m_pageWidth = 0.0;
+    int m_sidePadding = 0;
 };
 
 }

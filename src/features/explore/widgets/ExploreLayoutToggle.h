@@ -23,7 +23,7 @@ public:
     GlassSegmentedControl *control() const { return m_control; }
 
 private:
-    GlassSegmentedControl *m_control;
+    GlassSegmentedControl *m_control = nullptr;
 };
 
 }

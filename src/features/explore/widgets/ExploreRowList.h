@@ -30,9 +30,9 @@ public:
     QSize minimumSizeHint() const override;
 
 private:
-    int m_count;
-    int m_gap;
-    VirtualCells *m_cells;
+    int m_count = 0;
+    int m_gap = 0;
+    VirtualCells *m_cells = nullptr;
 };
 
 }

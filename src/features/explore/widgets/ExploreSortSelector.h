@@ -39,7 +39,7 @@ private:
     QStringList m_offered;
     QString m_current;
     std::function<void(const QString &)> m_onChanged;
-    AppButton *m_trigger;
+    AppButton *m_trigger = nullptr;
 };
 
 }

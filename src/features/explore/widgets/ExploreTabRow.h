@@ -33,7 +33,7 @@ public:
 
 private:
     QStringList m_tabs;
-    GlassSegmentedControl *m_control;
+    GlassSegmentedControl *m_control = nullptr;
 };
 
 }

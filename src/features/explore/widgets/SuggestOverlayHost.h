@@ -57,7 +57,7 @@ private:
     void focusChanged(QWidget *now);
 
     SuggestController &m_controller;
-    QLineEdit *m_field;
+    QLineEdit *m_field = nullptr;
     std::function<void(const SuggestItem &)> m_onSelect;
     QPointer<GlassSurface> m_dropdown;
 };

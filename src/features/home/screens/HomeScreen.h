@@ -53,10 +53,10 @@ private:
     void seeAll(const MediaSection &section);
     int widthBand() const;
 
-    HomeLoadController *m_controller;
-    PageTitle *m_title;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_column;
+    HomeLoadController *m_controller = nullptr;
+    PageTitle *m_title = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
     HomeHeroSlider *m_hero = nullptr;
     // What the body shows, so that a notification that changed nothing rebuilds nothing.

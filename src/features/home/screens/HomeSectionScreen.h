@@ -34,9 +34,9 @@ private:
     void rebuild();
 
     QString m_sectionId;
-    HomeLoadController *m_controller;
-    PageTitle *m_title;
-    QVBoxLayout *m_column;
+    HomeLoadController *m_controller = nullptr;
+    PageTitle *m_title = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
 };
 

@@ -30,9 +30,9 @@ private:
     void showSession();
     void showTexts();
 
-    GlassLabel *m_title;
-    AppIconButton *m_account;
-    ArtworkImage *m_avatar;
+    GlassLabel *m_title = nullptr;
+    AppIconButton *m_account = nullptr;
+    ArtworkImage *m_avatar = nullptr;
 };
 
 }

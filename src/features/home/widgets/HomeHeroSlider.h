@@ -71,13 +71,13 @@ private:
 
     QList<SliderItem> m_slides;
     std::function<void(const SliderItem &)> m_onOpen;
-    qreal m_horizontalPadding;
+    qreal m_horizontalPadding = 0.0;
     int m_current = 0;
     int m_page = 0;
     bool m_loop = false;
     bool m_focused = false;
-    QWidget *m_dotsPad;
-    GlassPageDots *m_dots;
+    QWidget *m_dotsPad = nullptr;
+    GlassPageDots *m_dots = nullptr;
 
     // A drag of the pager: where it started and how far it went, in pages.
     std::optional<QPointF> m_pressAt;

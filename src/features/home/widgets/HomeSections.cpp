@@ -9,12 +9,12 @@ namespace {
 
 // A section the client knows. A null tab means the tab of the first item's kind.
 struct KnownHomeSection {
-    const char *id;
-    const char *english;
-    const char *persian;
-    const char *tab;
-    const char *sort;
-    const char *country;
+    const char *id = nullptr;
+    const char *english = nullptr;
+    const char *persian = nullptr;
+    const char *tab = nullptr;
+    const char *sort = nullptr;
+    const char *country = nullptr;
 };
 
 constexpr std::array<KnownHomeSection, 10> kKnownHomeSections{{

@@ -39,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QVariantAnimation *m_pulse;
+    QVariantAnimation *m_pulse = nullptr;
 };
 
 }

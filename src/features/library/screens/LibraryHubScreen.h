@@ -62,8 +62,8 @@ private:
     QWidget *buildShimmer() const;
     int sidePadding() const;
 
-    QScrollArea *m_scroll;
-    AsyncView *m_view;
+    QScrollArea *m_scroll = nullptr;
+    AsyncView *m_view = nullptr;
     std::optional<LibraryHubData> m_data;
 };
 

@@ -80,11 +80,11 @@ private:
 
     QString m_section;
     LibraryViewOptions m_options;
-    LibraryController *m_controller;
-    bool m_ownsController;
-    PageTitle *m_pageTitle;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_column;
+    LibraryController *m_controller = nullptr;
+    bool m_ownsController = false;
+    PageTitle *m_pageTitle = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_page;
 };
 

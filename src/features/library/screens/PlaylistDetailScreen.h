@@ -78,9 +78,9 @@ private:
     int sidePadding() const;
 
     QString m_id;
-    PageTitle *m_pageTitle;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_column;
+    PageTitle *m_pageTitle = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_page;
     bool m_profileKnown = false;
     std::optional<Profile> m_profile;

@@ -19,7 +19,7 @@ class GlassListTile;
 // kind filter) or a plain route outside the library.
 struct LibraryCategory {
     QString id;
-    int icon; // a code point of the library's icon table
+    int icon = 0; // a code point of the library's icon table
     QString (*label)(const AppLocalizations &l10n);
     std::optional<QString> section;
     std::optional<MediaKind> kind;
@@ -66,7 +66,7 @@ private:
     QList<LibraryCategory> m_categories;
     std::function<void(const LibraryCategory &)> m_onOpen;
     QHash<QString, int> m_counts;
-    QHBoxLayout *m_row;
+    QHBoxLayout *m_row = nullptr;
     QList<QWidget *> m_groups;
     int m_columns = 0;
 };

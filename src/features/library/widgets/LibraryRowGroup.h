@@ -49,7 +49,7 @@ protected:
 
 private:
     QStringList m_rowIds;
-    VirtualCells *m_cells;
+    VirtualCells *m_cells = nullptr;
 };
 
 }

@@ -47,7 +47,7 @@ private:
     std::function<void(const LibraryViewOptions &)> m_onChanged;
     QList<MediaKind> m_chipKinds;
     bool m_showsChips = false;
-    AppButton *m_sort;
+    AppButton *m_sort = nullptr;
 };
 
 }

@@ -30,8 +30,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Form m_form;
-    qreal m_radius;
+    Form m_form{};
+    qreal m_radius = 0.0;
 };
 
 }

@@ -44,7 +44,7 @@ protected:
     }
 
 private:
-    GlassGlyph m_glyph;
+    GlassGlyph m_glyph{};
 };
 
 }

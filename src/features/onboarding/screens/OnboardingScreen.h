@@ -71,11 +71,11 @@ public:
 private:
     void syncControls();
 
-    QStackedWidget *m_pages;
+    QStackedWidget *m_pages = nullptr;
     QList<OnboardingPageDot *> m_dots;
-    AppButton *m_next;
-    AppButton *m_getStarted;
-    AppButton *m_addProfile;
+    AppButton *m_next = nullptr;
+    AppButton *m_getStarted = nullptr;
+    AppButton *m_addProfile = nullptr;
     QList<QWidget *> m_finishButtons;
     bool m_finishing = false;
 };

@@ -9,8 +9,8 @@ namespace zel {
 
 // How far the skip buttons and double taps jump for a kind; none for kinds without.
 struct PlayerSkipAmounts {
-    std::chrono::seconds back;
-    std::chrono::seconds forward;
+    std::chrono::seconds back{};
+    std::chrono::seconds forward{};
 };
 std::optional<PlayerSkipAmounts> playerSkipAmountsFor(MediaKind kind);
 

@@ -30,10 +30,10 @@ public:
     AppButton *playNowButton() const { return m_playNow; }
 
 private:
-    GlassLabel *m_heading;
-    GlassLabel *m_label;
-    AppButton *m_cancel;
-    AppButton *m_playNow;
+    GlassLabel *m_heading = nullptr;
+    GlassLabel *m_label = nullptr;
+    AppButton *m_cancel = nullptr;
+    AppButton *m_playNow = nullptr;
 };
 
 }

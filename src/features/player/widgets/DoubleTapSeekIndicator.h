@@ -37,8 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool m_forward;
-    GlassGlyph m_glyph;
+    bool m_forward = false;
+    GlassGlyph m_glyph{};
     qreal m_opacity = 1.0;
 };
 

@@ -41,7 +41,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    QWidget *m_card;
+    QWidget *m_card = nullptr;
 };
 
 }

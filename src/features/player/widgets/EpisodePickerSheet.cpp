@@ -58,7 +58,7 @@ protected:
     }
 
 private:
-    double m_progress;
+    double m_progress = 0.0;
 };
 
 }

@@ -41,8 +41,8 @@ private:
     EpisodeLocation m_location;
     ProgressFor m_progressFor;
     OnPick m_onPick;
-    qsizetype m_seasonIndex;
-    QVBoxLayout *m_column;
+    qsizetype m_seasonIndex = 0;
+    QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_list;
 };
 

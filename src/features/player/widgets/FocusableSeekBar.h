@@ -58,7 +58,7 @@ private:
 
     QString m_label;
     std::function<void(double)> m_onChanged;
-    GlassSlider *m_slider;
+    GlassSlider *m_slider = nullptr;
     double m_value = 0;
     double m_step = FocusableSeekBarTokens::defaultStep;
     bool m_dragging = false;

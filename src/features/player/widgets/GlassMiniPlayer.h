@@ -69,12 +69,12 @@ private:
     void confirmClose();
 
     GlassMiniPlayerInputs m_inputs;
-    MediaFocusable *m_pill;
-    ArtworkImage *m_artwork;
-    GlassLabel *m_title;
-    GlassLabel *m_subtitle;
-    AppIconButton *m_playPause;
-    AppIconButton *m_close;
+    MediaFocusable *m_pill = nullptr;
+    ArtworkImage *m_artwork = nullptr;
+    GlassLabel *m_title = nullptr;
+    GlassLabel *m_subtitle = nullptr;
+    AppIconButton *m_playPause = nullptr;
+    AppIconButton *m_close = nullptr;
     bool m_focused = false;
 };
 

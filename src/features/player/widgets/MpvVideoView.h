@@ -52,7 +52,7 @@ private:
     static QPointer<MpvVideoView> s_retiring;
 
     QPointer<MpvEngine> m_engine;
-    mpv_handle *m_mpv;
+    mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
     // The framebuffer size of the frame drawn last; a frame is waiting to be drawn.
     QSize m_renderedSize;

@@ -48,11 +48,11 @@ private:
     void retry();
 
     std::function<QCoro::Task<void>()> m_onRetry;
-    GlassLabel *m_message;
-    AppButton *m_retry;
-    AppButton *m_external;
-    QHBoxLayout *m_topRow;
-    QHBoxLayout *m_actionRow;
+    GlassLabel *m_message = nullptr;
+    AppButton *m_retry = nullptr;
+    AppButton *m_external = nullptr;
+    QHBoxLayout *m_topRow = nullptr;
+    QHBoxLayout *m_actionRow = nullptr;
     std::function<QCoro::Task<void>()> m_externalAction;
     int m_occurrence = -1;
     bool m_retrying = false;

@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    GlassGlyph m_glyph;
+    GlassGlyph m_glyph{};
 };
 
 // The glass card every playback notice sits on, filling `owner`.

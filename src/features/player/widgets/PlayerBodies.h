@@ -56,10 +56,10 @@ protected:
 private:
     void place();
 
-    ArtworkImage *m_artwork;
-    GlassActivityIndicator *m_buffering;
-    GlassLabel *m_title;
-    GlassLabel *m_subtitle;
+    ArtworkImage *m_artwork = nullptr;
+    GlassActivityIndicator *m_buffering = nullptr;
+    GlassLabel *m_title = nullptr;
+    GlassLabel *m_subtitle = nullptr;
     QList<std::pair<QWidget *, int>> m_below;
     QPointer<QWidget> m_media;
     bool m_poster = false;
@@ -75,7 +75,7 @@ public:
     void setItem(const MediaItem &item);
 
 private:
-    PlayerItemColumn *m_column;
+    PlayerItemColumn *m_column = nullptr;
 };
 
 // Songs, albums and podcasts: the top bar (lyrics when the item has them, up next and
@@ -105,10 +105,10 @@ private:
     QList<LyricLine> m_lyrics;
     bool m_showLyrics = false;
     LyricsPanel *m_lyricsPanel = nullptr;
-    PlayerControlBar *m_topBar;
-    PlayerItemColumn *m_column;
-    FocusableSeekBar *m_seekBar;
-    TransportRow *m_transport;
+    PlayerControlBar *m_topBar = nullptr;
+    PlayerItemColumn *m_column = nullptr;
+    FocusableSeekBar *m_seekBar = nullptr;
+    TransportRow *m_transport = nullptr;
 };
 
 }

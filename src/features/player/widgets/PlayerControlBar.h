@@ -40,11 +40,11 @@ private:
     void relayout();
     void openOverflow();
 
-    QWidget *m_leading;
+    QWidget *m_leading = nullptr;
     QList<PlayerBarAction> m_actions;
     PlayerBarSplit m_split;
     QList<QWidget *> m_barWidgets;
-    AppIconButton *m_overflow;
+    AppIconButton *m_overflow = nullptr;
     bool m_menuOpen = false;
 };
 

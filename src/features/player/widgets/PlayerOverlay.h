@@ -71,15 +71,15 @@ private:
     PlaybackController &m_playback;
     PlayerOverlayController &m_overlay;
     // What a downward drag moves: the body and the notices over it.
-    QWidget *m_content;
+    QWidget *m_content = nullptr;
     SwipeToDismiss *m_swipe = nullptr;
-    PlayerSeriesLogic *m_series;
-    PlayerTrackChoices *m_tracks;
+    PlayerSeriesLogic *m_series = nullptr;
+    PlayerTrackChoices *m_tracks = nullptr;
     QString m_lastItemId;
     // Shared with a resolution that runs, which may outlive the player.
-    PlaybackErrorBanner *m_errorBanner;
+    PlaybackErrorBanner *m_errorBanner = nullptr;
     // While the player is up the window is named after what it plays.
-    DocumentTitle *m_windowTitle;
+    DocumentTitle *m_windowTitle = nullptr;
     std::optional<int> m_dismissedError;
     QPointer<PlayerDecodeNotices> m_decodeNotices;
     QPointer<QWidget> m_decodeNotice;

@@ -49,9 +49,9 @@ private:
     QString formatted(double value) const;
 
     Setup m_setup;
-    double m_value;
-    GlassLabel *m_shown;
-    GlassSlider *m_slider;
+    double m_value = 0.0;
+    GlassLabel *m_shown = nullptr;
+    GlassSlider *m_slider = nullptr;
 };
 
 }

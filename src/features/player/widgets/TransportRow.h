@@ -62,7 +62,7 @@ private:
                              std::function<void()> onPressed);
 
     TransportRowInputs m_inputs;
-    QWidget *m_strip;
+    QWidget *m_strip = nullptr;
     QList<AppIconButton *> m_buttons;
 };
 

@@ -35,7 +35,7 @@ private:
     void rebuild();
 
     PlaybackController &m_playback;
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_body;
 };
 

@@ -33,7 +33,7 @@ protected:
 
 private:
     QString m_text;
-    SubtitleFontSize m_size;
+    SubtitleFontSize m_size{};
 };
 
 }

@@ -54,7 +54,7 @@ private:
     bool fail(CheckoutFailureReason reason);
     void setState(CheckoutFlowState state);
 
-    CheckoutRepository *m_repository;
+    CheckoutRepository *m_repository = nullptr;
     LauncherCheckoutRedirectPort m_redirect;
     PaidStep m_onPaid;
     CheckoutFlowState m_state = CheckoutFlowState::idle;

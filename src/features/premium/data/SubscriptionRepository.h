@@ -20,7 +20,7 @@ public:
     TrialFailureReason reason() const { return m_reason; }
 
 private:
-    TrialFailureReason m_reason;
+    TrialFailureReason m_reason{};
 };
 
 // The service's subscription API: the plans on offer, the free trial and the

@@ -63,8 +63,8 @@ protected:
     }
 
 private:
-    bool m_chosen;
-    bool m_locked;
+    bool m_chosen = false;
+    bool m_locked = false;
 };
 
 AppBadge *avatarPackBadge(const AvatarPack &pack)

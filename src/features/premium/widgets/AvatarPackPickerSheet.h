@@ -66,7 +66,7 @@ private:
     bool m_failed = false;
     std::optional<QString> m_purchasing;
     CheckoutController *m_checkout = nullptr;
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
 };
 

@@ -73,11 +73,11 @@ private:
     QCoro::Task<void> upgrade();
     void close(std::optional<bool> result);
 
-    bool m_modal;
+    bool m_modal = false;
     PremiumController &m_controller;
     CheckoutController *m_checkout = nullptr;
     std::optional<QString> m_selectedId;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_layout = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
 };
@@ -90,7 +90,7 @@ public:
     PaywallSheet *paywall() const { return m_paywall; }
 
 private:
-    PaywallSheet *m_paywall;
+    PaywallSheet *m_paywall = nullptr;
 };
 
 }

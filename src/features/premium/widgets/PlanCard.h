@@ -50,7 +50,7 @@ private:
     QFont lineFont(qreal size, QFont::Weight weight) const;
 
     Plan m_plan;
-    bool m_selected;
+    bool m_selected = false;
     QString m_name;
     QString m_price;
     QString m_pill;

@@ -28,7 +28,7 @@ public:
 
 private:
     ReleasesRepository &m_repository;
-    ReleasePlatform m_platform;
+    ReleasePlatform m_platform{};
     AppReleaseCatalog m_catalog;
     bool m_loading = false;
     bool m_error = false;

@@ -78,7 +78,7 @@ protected:
     }
 
 private:
-    bool m_expanded;
+    bool m_expanded = false;
 };
 
 GlassLabel *releasesLabel(const QString &text, qreal size, qreal alpha, bool wrap = false)

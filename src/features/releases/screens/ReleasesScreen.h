@@ -33,9 +33,9 @@ private:
     QWidget *olderVersion(const AppReleaseVersion &version);
     void refresh();
 
-    ReleasesController *m_controller;
+    ReleasesController *m_controller = nullptr;
     std::unique_ptr<ReleaseActions> m_actions;
-    QVBoxLayout *m_body;
+    QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
     QSet<QString> m_expanded;
 };

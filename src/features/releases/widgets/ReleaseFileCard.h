@@ -41,8 +41,8 @@ public:
     static QString metaLine(const AppReleaseFile &file);
 
 private:
-    AppButton *m_download;
-    AppButton *m_share;
+    AppButton *m_download = nullptr;
+    AppButton *m_share = nullptr;
 };
 
 }

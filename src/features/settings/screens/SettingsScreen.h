@@ -43,8 +43,8 @@ private:
     QCoro::Task<void> deleteAccount();
     QCoro::Task<void> showActiveProfileName(QPointer<SettingsLinkRow> row);
 
-    QScrollArea *m_scroll;
-    PageTitle *m_title;
+    QScrollArea *m_scroll = nullptr;
+    PageTitle *m_title = nullptr;
     CappedPageScaffold *m_scaffold = nullptr;
     QList<std::function<void()>> m_refreshers;
 };

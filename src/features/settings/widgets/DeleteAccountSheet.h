@@ -27,9 +27,9 @@ public:
 private:
     void showError(const std::optional<QString> &key);
 
-    QLineEdit *m_password;
-    GlassLabel *m_error;
-    AppButton *m_delete;
+    QLineEdit *m_password = nullptr;
+    GlassLabel *m_error = nullptr;
+    AppButton *m_delete = nullptr;
     bool m_busy = false;
 };
 

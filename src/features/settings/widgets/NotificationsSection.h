@@ -23,7 +23,7 @@ private:
     // A push layer that delivers nothing (this desktop's) makes the row unavailable.
     QCoro::Task<void> showWhetherSupported();
 
-    SettingsToggleRow *m_row;
+    SettingsToggleRow *m_row = nullptr;
 };
 
 }

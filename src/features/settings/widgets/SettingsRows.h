@@ -86,7 +86,7 @@ protected:
 private:
     void showSwitch();
 
-    GlassSwitch *m_switch;
+    GlassSwitch *m_switch = nullptr;
     bool m_on = false;
 };
 
@@ -104,7 +104,7 @@ protected:
     void showValue(const QString &value) override;
 
 private:
-    GlassLabel *m_value;
+    GlassLabel *m_value = nullptr;
 };
 
 // A section header above a grouped glass list of rows.
@@ -115,7 +115,7 @@ public:
     void addRow(SettingsRow *row);
 
 private:
-    GlassGroupedSection *m_list;
+    GlassGroupedSection *m_list = nullptr;
 };
 
 }

@@ -1,0 +1,30 @@
+# -DZEL_SANITIZE=address,undefined (any list -fsanitize takes) builds the library, the
+# host and the tests with those run-time checks, and the first undefined-behaviour report
+# ends the program as a memory error does. Build it in a folder of its own
+# (ZEL_BUILD_DIR=build-asan): every object differs from the usual build's.
+set(ZEL_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize= takes them (address,undefined)")
+if(ZEL_SANITIZE)
+  # -O0 after the build type's own level: the checked code compiles in a fraction of
+  # the time, and what does the heavy work at run time (Qt, libmpv) is optimised anyway.
+  add_compile_options(-fsanitize=${ZEL_SANITIZE} -fno-omit-frame-pointer -O0)
+  add_link_options(-fsanitize=${ZEL_SANITIZE})
+  if(ZEL_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Clang's check of indirect calls reports every resumed coroutine frame.
+      add_compile_options(-fno-sanitize=function)
+    endif()
+  endif()
+endif()
+
+# The run-time options the tests run with in such a build: halt at the first report, and
+# leave out the leaks of the libraries underneath that tests/sanitizers/leaks.supp names.
+# The build folder's sanitizer.env holds them for a shell ("set -a; . build-asan/sanitizer.env").
+set(ZEL_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/leaks.supp:print_suppressions=0")
+if(ZEL_SANITIZE)
+  list(JOIN ZEL_SANITIZER_ENVIRONMENT "\n" lines)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer.env CONTENT "${lines}\n" @ONLY)
+endif()
