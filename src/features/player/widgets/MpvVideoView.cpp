@@ -48,9 +48,32 @@ void MpvVideoView::freeRenderContext()
     const MpvClientApi &api = mpvClientApi();
     api.render_context_set_update_callback(m_render, nullptr, nullptr);
     // The video output goes back to null before its context disappears.
-    api.set_property_string(m_mpv, "vo", "null");
+    setOutput(false);
     api.render_context_free(m_render);
     m_render = nullptr;
+}
+
+void MpvVideoView::setOutput(bool shown)
+{
+    // Setting the output again to what it is would still make libmpv build it anew.
+    if (!m_render || shown == m_output)
+        return;
+    m_output = shown;
+    mpvClientApi().set_property_string(m_mpv, "vo", shown ? "libmpv" : "null");
+}
+
+void MpvVideoView::showEvent(QShowEvent *event)
+{
+    QOpenGLWidget::showEvent(event);
+    // The output made anew draws its first frame at once; the size is checked again then.
+    m_renderedSize = QSize();
+    setOutput(true);
+}
+
+void MpvVideoView::hideEvent(QHideEvent *event)
+{
+    setOutput(false);
+    QOpenGLWidget::hideEvent(event);
 }
 
 void MpvVideoView::initializeGL()
@@ -72,7 +95,7 @@ void MpvVideoView::initializeGL()
     }
     m_renderedSize = QSize();
     api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
-    api.set_property_string(m_mpv, "vo", "libmpv");
+    setOutput(isVisible());
     // Telling libmpv when a drawn frame reached the screen lets it time the frames and
     // drop the ones that come too late, as its own window does.
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {

@@ -8,9 +8,12 @@ struct mpv_render_context;
 namespace zel {
 
 // The picture of the libmpv engine: libmpv's OpenGL render API drawing into this
-// widget's framebuffer at device pixels. Creating the render context switches the
-// player's video output from "null" to "libmpv"; going away switches it back and frees
-// the context with the GL context current, while the player's handle still lives.
+// widget's framebuffer at device pixels. One picture serves the session: its render
+// context is made once and kept from film to film, because a GL context and a render
+// context made and freed per film leave the GL stack's and libmpv's renderer memory
+// behind in the heap each time. While shown, the player's video output is "libmpv";
+// hidden, it is "null", so libmpv never waits on a picture nobody draws. Going away
+// frees the context with the GL context current, while the player's handle still lives.
 // libmpv asks for a new frame from its own thread; that only queues a check, and a new
 // frame an update(). Repaints of the chrome above it reuse the frame already drawn.
 class MpvVideoView : public QOpenGLWidget {
@@ -26,9 +29,13 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void freeRenderContext();
+    // The player's video output: into this picture or nowhere.
+    void setOutput(bool shown);
 
     mpv_handle *m_mpv;
     mpv_render_context *m_render = nullptr;
@@ -36,6 +43,7 @@ private:
     QSize m_renderedSize;
     bool m_frameDue = false;
     bool m_swapDue = false;
+    bool m_output = false;
 };
 
 }

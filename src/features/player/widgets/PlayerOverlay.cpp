@@ -25,6 +25,7 @@
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
+#include "MpvVideoView.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
@@ -143,11 +144,31 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
     return m_bodyKind == BodyKind::pending ? static_cast<PlayerPendingBody *>(m_body.data()) : nullptr;
 }
 
+void PlayerOverlay::dropBody()
+{
+    if (m_picture && m_picture->parentWidget() != this) {
+        m_picture->hide();
+        m_picture->setParent(this);
+    }
+    delete m_body;
+    m_bodyKind = BodyKind::none;
+}
+
+MpvVideoView *PlayerOverlay::sessionPicture()
+{
+    mpv_handle *mpv = m_playback.nativeVideoController();
+    if (!m_picture && mpv) {
+        m_picture = new MpvVideoView(mpv, this);
+        m_picture->hide();
+    }
+    return m_picture;
+}
+
 void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
 {
     const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
     const bool hadPicture = videoSurface();
-    delete m_body;
+    dropBody();
     if (hadPicture)
         releaseFreedHeapSoon();
     m_body = body;
@@ -239,7 +260,7 @@ void PlayerOverlay::rebuild()
         if (auto *surface = videoSurface())
             surface->setInputs(std::move(inputs));
         else
-            setBody(new VideoPlayerSurface(m_playback, std::move(inputs)), BodyKind::video);
+            setBody(new VideoPlayerSurface(m_playback, std::move(inputs), sessionPicture()), BodyKind::video);
         refreshDecodeNotice();
         return;
     }
@@ -360,14 +381,13 @@ void PlayerOverlay::onOverlayChanged()
         rebuild();
         return;
     }
-    // The body goes with the collapse: the picture frees its render context (libmpv's
-    // video output returns to null) and full screen ends.
+    // The body goes with the collapse: the picture hides (libmpv's video output returns
+    // to null) and full screen ends.
     const bool hadPicture = videoSurface();
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();
-    delete m_body;
-    m_bodyKind = BodyKind::none;
-    // What the picture's renderer and the GL stack freed goes back to the system.
+    dropBody();
+    // What the film's decoders and the body freed goes back to the system.
     if (hadPicture)
         releaseFreedHeapSoon();
     refreshDecodeNotice();

@@ -52,8 +52,9 @@ protected:
 
 }
 
-VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent)
-    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_subtitleLine(new VideoSubtitleLine(this)),
+VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
+                                       QWidget *parent)
+    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_picture(picture), m_subtitleLine(new VideoSubtitleLine(this)),
       m_buffering(new VideoBufferingScrim(this)), m_sideCards(new EpisodeNavSideCards(this)),
       m_chrome(new VideoChromeScrim(this)), m_skip(new AppButton(QString(), this)), m_autoHide(appClock().createTimer()),
       m_indicatorTimer(appClock().createTimer())
@@ -66,8 +67,11 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     const AppLocalizations &l10n = appLocalizations();
 
     if (mpv_handle *mpv = playback.nativeVideoController()) {
-        m_picture = new MpvVideoView(mpv, this);
-        m_picture->lower();
+        if (m_picture) {
+            m_picture->setParent(this);
+            m_picture->lower();
+            m_picture->show();
+        }
         m_subtitleText = new MpvSubtitleText(mpv, this);
         connect(m_subtitleText, &MpvSubtitleText::textChanged, m_subtitleLine, &VideoSubtitleLine::setText);
     }
