@@ -12,6 +12,14 @@ bool startSignedInAtHome(WholeApp &app, const ScriptedService &service, const QS
     return app.start() && signInAndReturnHome(app, service);
 }
 
+bool startSampleAtHome(WholeApp &app, const QString &language)
+{
+    app.setSampleMode();
+    app.setReturningUser(language);
+    return app.start()
+           && app.waitFor([](const AppState &state) { return state.started() && state.location() == QLatin1String("/"); });
+}
+
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)
 {
     // A card names its title first, then what else it shows. The rail is titled in the

@@ -19,6 +19,10 @@ struct CatalogueTitle;
 // service's account and comes back home.
 bool startSignedInAtHome(WholeApp &app, const ScriptedService &service, const QString &language = QStringLiteral("en"));
 
+// Starts the program on its sample catalogue as a returning user reading the language,
+// and waits for home.
+bool startSampleAtHome(WholeApp &app, const QString &language = QStringLiteral("en"));
+
 // From home, focuses the title's card on the rail, opens its page and waits for the
 // page's Play button to hold the focus.
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);

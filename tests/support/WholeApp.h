@@ -42,6 +42,9 @@ struct AppState {
     // Whether the app refused keys or text because the focus had moved from the control
     // the step saw; nothing was pressed.
     bool refused() const { return json.value(QLatin1String("refused")).toBool(); }
+    // Whether the user sees the focused control: inside the window and every scroll view
+    // around it.
+    bool focusInView() const { return focus().value(QLatin1String("in_view")).toBool(); }
     // The focused control as the app describes it, to name it as the target of a key.
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
     // The controls a look sought (WholeApp::find), described as focus() is.

@@ -68,9 +68,20 @@ bool inNavigation(const QWidget *widget)
     return false;
 }
 
+// Whether the user sees the control: its middle lies inside the window and inside every
+// scroll view and container around it.
+bool inView(const QWidget *widget)
+{
+    const QPoint middle = widget->rect().center();
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (!w->rect().contains(widget->mapTo(w, middle)))
+            return false;
+    return widget->isVisible();
+}
+
 // A control as the test sees it; "id" tells apart controls that look the same. Where it
 // is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
-// step which arrow leads towards it.
+// step which arrow leads towards it; "in_view" whether the user sees it.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -81,7 +92,8 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("name"), widget->objectName()},
             {QStringLiteral("text"), shownText(widget)},
             {QStringLiteral("rect"), QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
-            {QStringLiteral("nav"), inNavigation(widget)}};
+            {QStringLiteral("nav"), inNavigation(widget)},
+            {QStringLiteral("in_view"), inView(widget)}};
 }
 
 // Whether the control is the one sought: {"name": objectName}, {"text": shown text} or

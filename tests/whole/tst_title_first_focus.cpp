@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+#include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
@@ -32,11 +33,7 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setSampleMode();
-        app.setReturningUser(language);
-        QVERIFY(app.start());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
-                 app.lastState().dump() + app.output());
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
         // Down the rails (built as they come into view) to the title's card.
         QVERIFY2(app.pressUntil("Down", [&](const AppState &state) { return state.focusText().startsWith(card); }, 40),
                  app.lastState().dump().constData());

@@ -1,6 +1,6 @@
 #include "ScrollMemory.h"
 
-#include "platform/router/RouterView.h"
+#include "LocationBucket.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -40,14 +40,7 @@ void ScrollMemory::attachBucket()
 {
     if (!m_view || m_bucket)
         return;
-    QString location;
-    if (const Router *router = RouterView::routerOf(m_view))
-        location = router->location();
-    else
-        location = m_history.currentLocation();
-    // The global bucket lives for the whole process, so it is shared without an owner.
-    m_bucket = location.isEmpty() ? std::shared_ptr<PageStorageBucket>(std::shared_ptr<void>(), &appPageStorageBucket())
-                                  : m_history.scrollStates().bucketFor(location);
+    m_bucket = locationBucketOf(m_view, m_history);
 
     const QVariant saved = m_bucket->read(m_storageKey);
     if (saved.isValid())

@@ -16,6 +16,7 @@
 #include "features/player/widgets/VideoSubtitleLine.h"
 #include "HeadlessMpv.h"
 #include "MediaFixtures.h"
+#include "PatternFilm.h"
 #include "PlaybackEnvironment.h"
 #include "Screenshots.h"
 
@@ -29,56 +30,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// libmpv plays in real time, which a busy machine may let fall far behind: a wait on the
-// player's reports only ends a hang.
-constexpr int kPlayerWaitMs = 30'000;
-
-bool nearColour(QRgb pixel, QColor wanted)
-{
-    return std::abs(qRed(pixel) - wanted.red()) < 40 && std::abs(qGreen(pixel) - wanted.green()) < 40
-           && std::abs(qBlue(pixel) - wanted.blue()) < 40;
-}
-
-// Red at a quarter of the width, blue at three quarters, both at half height.
-bool showsThePattern(MpvVideoView *view)
-{
-    const QImage frame = view->grabFramebuffer();
-    if (frame.isNull())
-        return false;
-    const int y = frame.height() / 2;
-    return nearColour(frame.pixel(frame.width() / 4, y), Qt::red) && nearColour(frame.pixel(frame.width() * 3 / 4, y), Qt::blue);
-}
-
-// A movie of the pattern file, played from its video stream.
-MediaItem patternMovie(const QString &id, const QString &title, const QString &file)
-{
-    return MediaItem(MediaItem::Fields{
-        .id = id,
-        .title = title,
-        .kind = MediaKind::movie,
-        .source = MediaSource(std::nullopt, QUrl::fromLocalFile(file), 60s),
-    });
-}
-
-// Plays the item past its first 200 ms, then opens the full player over it at 640×360.
-// Null when either does not happen in time.
-PlayerOverlay *playAndOpenOverlay(PlaybackController *controller, PlayerOverlayController &overlayController,
-                                  const MediaItem &item)
-{
-    const PlayRequest request = controller->beginPlayRequest(item);
-    test::runTask(controller->playAll({item}, request));
-    if (!QTest::qWaitFor([&] { return controller->isPlaying() && controller->position() > 200ms; }, kPlayerWaitMs))
-        return nullptr;
-    test::runTask(overlayController.open());
-    auto *overlay = new PlayerOverlay(controller, &overlayController);
-    overlay->resize(640, 360);
-    overlay->show();
-    if (!QTest::qWaitForWindowExposed(overlay)) {
-        delete overlay;
-        return nullptr;
-    }
-    return overlay;
-}
+using test::kPlayerWaitMs;
+using test::patternMovie;
+using test::playAndOpenOverlay;
+using test::showsThePattern;
 
 }
 
@@ -124,19 +79,24 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     overlay->resize(800, 450);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
 
-    // Collapsing mid-play frees the picture and gives libmpv back its null output; the
+    // Collapsing mid-play hides the picture and gives libmpv back its null output; the
     // player plays on without a picture.
     QVERIFY(controller->isPlaying());
+    const QPointer<MpvVideoView> picture = surface->picture();
     overlayController.close();
     QVERIFY(!overlay->videoSurface());
-    QCOMPARE(static_cast<MpvEngine &>(controller->engine()).readProperty("vo"), std::optional(QStringLiteral("null")));
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<MpvEngine &>(controller->engine()).readProperty("vo"),
+                              std::optional(QStringLiteral("null")), kPlayerWaitMs);
     if (!controller->isPlaying())
         controller->toggle();
     const auto before = controller->position();
     QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, kPlayerWaitMs);
-    // Opening again builds a new picture on the same player.
+    // Opening again shows the same picture, its render context kept: one per film would
+    // leave the GL stack's and libmpv's renderer memory behind each time.
+    QVERIFY(picture && picture->hasRenderContext());
     test::runTask(overlayController.open());
-    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
+    QVERIFY(overlay->videoSurface());
+    QCOMPARE(overlay->videoSurface()->picture(), picture.data());
     env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), kPlayerWaitMs);
     delete overlay;

@@ -2,6 +2,7 @@
 #include "core/widgets/buttons/AppButton.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/HistoryService.h"
+#include "core/widgets/pages/PageTitle.h"
 #include "FakeClock.h"
 #include "features/auth/controllers/PendingIntent.h"
 #include "features/auth/data/DemoAuthRepository.h"
@@ -277,6 +278,31 @@ private slots:
         runTask(f.controller->reloadPlans());
         QCoreApplication::processEvents();
         QVERIFY(f.find<PlanCard>("plan-yearly"));
+    }
+
+    // A language switched to while the page shows words every text of it anew, the
+    // window's title with them, in either direction.
+    void aLanguageSwitchWordsThePageAnew_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("en to fa") << "en" << "fa";
+        QTest::newRow("fa to en") << "fa" << "en";
+    }
+    void aLanguageSwitchWordsThePageAnew()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        PaywallFixture f(from, true, true);
+        f.open();
+        f.language.set(to);
+        const AppLocalizations &texts = appLocalizationsFor(to);
+        QCOMPARE(f.text("paywall-title"), QString(texts.premiumTitle));
+        QCOMPARE(f.text("paywall-cancel-anytime"), QString(texts.premiumCancelAnytime));
+        QCOMPARE(f.cta()->text(), QString(texts.premiumCtaSignIn));
+        const QList<Plan> offered = PaywallPlans::offered(f.controller->plans());
+        QCOMPARE(f.find<PlanCard>("plan-yearly")->priceText(), PaywallPlans::priceLabel(offered.last(), texts));
+        QCOMPARE(f.screen->findChild<PageTitle *>()->appliedTitle(), brandedTitle(texts.premiumTitle));
     }
 
     void screenshots_data()

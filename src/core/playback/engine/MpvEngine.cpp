@@ -393,6 +393,16 @@ QCoro::Task<void> MpvEngine::selectSubtitleTrack(QString trackId)
     co_await awaitReply(std::move(reply), QStringLiteral("subtitle track"));
 }
 
+QCoro::Task<void> MpvEngine::releaseVideoOutput()
+{
+    if (!m_mpv)
+        co_return;
+    char output[] = "null";
+    char *value = output;
+    auto reply = setPropertyAsync("vo", MPV_FORMAT_STRING, &value);
+    co_await awaitReply(std::move(reply), QStringLiteral("video output"));
+}
+
 std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
 {
     if (!m_mpv)
@@ -653,10 +663,15 @@ void MpvEngine::dropDeferred()
 
 std::shared_ptr<MpvEngine::Reply> MpvEngine::setPaused(bool paused)
 {
-    auto reply = std::make_shared<Reply>();
     int flag = paused ? 1 : 0;
+    return setPropertyAsync("pause", MPV_FORMAT_FLAG, &flag);
+}
+
+std::shared_ptr<MpvEngine::Reply> MpvEngine::setPropertyAsync(const char *name, int format, void *value)
+{
+    auto reply = std::make_shared<Reply>();
     const quint64 id = ++m_nextReplyId;
-    if (const int result = mpvClientApi().set_property_async(m_mpv, id, "pause", MPV_FORMAT_FLAG, &flag); result < 0)
+    if (const int result = mpvClientApi().set_property_async(m_mpv, id, name, mpv_format(format), value); result < 0)
         reply->finish(result);
     else
         m_replies.insert(id, reply);

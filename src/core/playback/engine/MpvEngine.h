@@ -67,6 +67,11 @@ public:
     // The libmpv handle, for the render API of the video surface; creates the player
     // and opens a held-back source paused.
     mpv_handle *handle();
+    // Switches the video output back to "null" without waiting on the player: completes
+    // once libmpv has let go of the surface's output, so that the surface can free its
+    // render context without blocking while the player is busy (opening a file, adding
+    // a subtitle track).
+    QCoro::Task<void> releaseVideoOutput();
     // A player property as text (decode health reads "estimated-vf-fps",
     // "container-fps", "frame-drop-count", "decoder-frame-drop-count", "hwdec-current");
     // none when the player has no value for it.
@@ -100,6 +105,7 @@ private:
     void sendDeferred();
     void dropDeferred();
     std::shared_ptr<Reply> setPaused(bool paused);
+    std::shared_ptr<Reply> setPropertyAsync(const char *name, int format, void *value);
     // Waits for the reply and turns a refusal into PlaybackEngineException. Touches
     // nothing but the reply, so it is safe even when the engine is gone by then.
     static QCoro::Task<qint64> awaitReply(std::shared_ptr<Reply> reply, QString what);

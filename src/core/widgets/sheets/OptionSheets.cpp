@@ -6,6 +6,7 @@
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassSwitch.h"
+#include "platform/glass/ModalFocus.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -28,6 +29,9 @@ QCoro::Task<std::optional<int>> SettingsOptionPickerSheet::showIndex(QWidget *co
         auto *section = new GlassGroupedSection;
         for (int i = 0; i < labels.size(); ++i) {
             auto *tile = new PickerCheckTile(labels.at(i), i == currentIndex);
+            // The choices open on the one in use, as a remote user expects.
+            if (i == currentIndex)
+                ModalFocus::takeFirstFocus(tile);
             QObject::connect(tile, &QAbstractButton::clicked, tile, [tile, i] { GlassOverlayEntry::closeEnclosing(tile, i); });
             section->addRow(tile);
         }

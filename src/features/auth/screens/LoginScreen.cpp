@@ -1,6 +1,7 @@
 #include "LoginScreen.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/TypedTextMemory.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppTextButton.h"
 #include "features/auth/controllers/AuthController.h"
@@ -28,6 +29,9 @@ LoginScreen::LoginScreen(std::optional<QString> from, QWidget *parent)
     QWidget *content = nullptr;
     QVBoxLayout *column = newColumn(content);
     m_password->setObjectName(QStringLiteral("login-password"));
+    // Back from the password reset, the form still holds the address typed into it (the
+    // password is never kept).
+    new TypedTextMemory(m_email, QStringLiteral("login-email"));
     AuthFieldGlyph::attach(m_password, GlassGlyph::lock);
     column->addWidget(new AuthFieldGroup({m_email, m_password}));
     column->addWidget(m_emailError);

@@ -1,6 +1,8 @@
 #include "MpvVideoView.h"
 
 #include "core/playback/engine/MpvClientApi.h"
+#include "core/playback/engine/MpvEngine.h"
+#include "core/utils/UncaughtErrors.h"
 
 #include <mpv/render_gl.h>
 
@@ -24,7 +26,8 @@ void mpvViewWantsFrame(void *view)
 
 }
 
-MpvVideoView::MpvVideoView(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(parent), m_mpv(mpv)
+MpvVideoView::MpvVideoView(MpvEngine &engine, QWidget *parent)
+    : QOpenGLWidget(parent), m_engine(&engine), m_mpv(engine.handle())
 {
     setObjectName(QStringLiteral("video-picture"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -34,8 +37,14 @@ MpvVideoView::MpvVideoView(mpv_handle *mpv, QWidget *parent) : QOpenGLWidget(par
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 }
 
-MpvVideoView::~MpvVideoView()
+MpvVideoView::~MpvVideoView() { freeAtOnce(); }
+
+void MpvVideoView::freeAtOnce()
 {
+    if (!m_render)
+        return;
+    // The output goes back to null first in libmpv's line.
+    setOutput(false);
     makeCurrent();
     freeRenderContext();
     doneCurrent();
@@ -47,8 +56,6 @@ void MpvVideoView::freeRenderContext()
         return;
     const MpvClientApi &api = mpvClientApi();
     api.render_context_set_update_callback(m_render, nullptr, nullptr);
-    // The video output goes back to null before its context disappears.
-    setOutput(false);
     api.render_context_free(m_render);
     m_render = nullptr;
 }
@@ -56,10 +63,17 @@ void MpvVideoView::freeRenderContext()
 void MpvVideoView::setOutput(bool shown)
 {
     // Setting the output again to what it is would still make libmpv build it anew.
-    if (!m_render || shown == m_output)
+    if (!m_render || !m_engine || shown == m_output)
         return;
     m_output = shown;
-    mpvClientApi().set_property_string(m_mpv, "vo", shown ? "libmpv" : "null");
+    if (!shown) {
+        startReportingFailure(m_engine->releaseVideoOutput(), QStringLiteral("releasing the video output"));
+        return;
+    }
+    // Not waited for: the engine ignores the answer.
+    char output[] = "libmpv";
+    char *value = output;
+    mpvClientApi().set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
 }
 
 void MpvVideoView::showEvent(QShowEvent *event)
@@ -104,11 +118,7 @@ void MpvVideoView::initializeGL()
             mpvClientApi().render_context_report_swap(m_render);
         }
     });
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        freeRenderContext();
-        doneCurrent();
-    });
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoView::freeAtOnce);
 }
 
 void MpvVideoView::onRenderUpdate()

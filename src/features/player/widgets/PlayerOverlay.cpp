@@ -7,6 +7,7 @@
 #include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "platform/memory/FreedHeap.h"
+#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
@@ -156,9 +157,9 @@ void PlayerOverlay::dropBody()
 
 MpvVideoView *PlayerOverlay::sessionPicture()
 {
-    mpv_handle *mpv = m_playback.nativeVideoController();
-    if (!m_picture && mpv) {
-        m_picture = new MpvVideoView(mpv, this);
+    // A player handle comes from the libmpv engine only.
+    if (!m_picture && m_playback.nativeVideoController()) {
+        m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), this);
         m_picture->hide();
     }
     return m_picture;

@@ -4,6 +4,7 @@
 #include "core/l10n/DateFormatting.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/ScrollMemory.h"
+#include "core/settings/SettingsService.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -107,6 +108,8 @@ PaywallSheet::PaywallSheet(bool modal, QWidget *parent)
     if (m_modal)
         setMinimumHeight(int(screen()->availableGeometry().height() * PaywallSheetTokens::sheetHeightShare));
     connect(&m_controller, &ChangeNotifier::changed, this, &PaywallSheet::rebuild);
+    // Every text is worded anew in the language switched to while the paywall shows.
+    connect(&appSettings(), &SettingsService::languageChanged, this, &PaywallSheet::rebuild);
     rebuild();
 }
 
@@ -430,7 +433,9 @@ void PaywallSheet::close(std::optional<bool> result)
 
 PremiumScreen::PremiumScreen(QWidget *parent) : QWidget(parent), m_paywall(new PaywallSheet(false))
 {
-    new PageTitle(this, appLocalizations().premiumTitle);
+    auto *title = new PageTitle(this, appLocalizations().premiumTitle);
+    connect(&appSettings(), &SettingsService::languageChanged, title,
+            [title] { title->setPageTitle(appLocalizations().premiumTitle); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new RoutePageFrame(m_paywall));
