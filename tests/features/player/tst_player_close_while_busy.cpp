@@ -1,8 +1,8 @@
 // test-needs: display mpv
 // The full player closes at once while libmpv is busy: a subtitle track is still being
-// added (its file not yet answered) when the player closes, round after round: the
-// picture hides and gives libmpv's output back without waiting, keeps its render context,
-// and shows the film again when the player opens, at once or after libmpv let go.
+// added (its file not yet answered) when the player closes, round after round, and the
+// picture gives libmpv's output back and frees its render context only once libmpv let
+// go of it. A new picture opened meanwhile takes over after that.
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
@@ -51,11 +51,9 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
     PlayerOverlay *overlay = test::playAndOpenOverlay(controller, overlayController, item);
     QVERIFY(overlay);
 
-    const QPointer<MpvVideoView> picture = overlay->videoSurface() ? overlay->videoSurface()->picture() : nullptr;
-    QVERIFY(picture);
     for (int round = 1; round <= 30; ++round) {
         const QByteArray context = "round " + QByteArray::number(round);
-        QVERIFY2(overlay->videoSurface() && overlay->videoSurface()->picture() == picture, context);
+        QVERIFY2(overlay->videoSurface() && overlay->videoSurface()->picture(), context);
         QTRY_VERIFY2_WITH_TIMEOUT(overlay->videoSurface()->picture()->hasRenderContext(), context, test::kPlayerWaitMs);
         auto answered = std::make_shared<bool>(false);
         startReportingFailure(
@@ -73,22 +71,22 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
 
         overlayController.close();
         QVERIFY2(!overlay->videoSurface(), context);
-        // Every other round the player opens again while libmpv is still busy: the picture
-        // gets its output back once libmpv has let go of it.
+        // Every other round the player opens again while libmpv is still busy: the new
+        // picture takes over once the old one has let go.
         const bool reopenAtOnce = round % 2 == 1;
         if (reopenAtOnce)
             test::runTask(overlayController.open());
         server.releaseHeld();
         QTRY_VERIFY2_WITH_TIMEOUT(*answered, context, test::kPlayerWaitMs);
         if (!reopenAtOnce) {
-            // libmpv let go of the output; the picture, hidden, keeps its render context.
+            // libmpv let go of the output, and the picture freed its render context.
             QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("null")), test::kPlayerWaitMs);
-            QVERIFY2(picture && !picture->isVisible() && picture->hasRenderContext(), context);
+            QTRY_VERIFY2_WITH_TIMEOUT(overlay->findChildren<MpvVideoView *>().isEmpty(), context, test::kPlayerWaitMs);
             test::runTask(overlayController.open());
         }
         QTRY_VERIFY2_WITH_TIMEOUT(overlay->findChildren<MpvVideoView *>().size() == 1, context, test::kPlayerWaitMs);
     }
-    // The picture shows the film again, with the subtitle added last.
+    // The new picture shows the film again, with the subtitle added last.
     env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(overlay->videoSurface()->picture()->hasRenderContext(), test::kPlayerWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(overlay->videoSurface()->picture()), test::kPlayerWaitMs);

@@ -79,10 +79,9 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     overlay->resize(800, 450);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
 
-    // Collapsing mid-play hides the picture and gives libmpv back its null output; the
+    // Collapsing mid-play frees the picture and gives libmpv back its null output; the
     // player plays on without a picture.
     QVERIFY(controller->isPlaying());
-    const QPointer<MpvVideoView> picture = surface->picture();
     overlayController.close();
     QVERIFY(!overlay->videoSurface());
     QTRY_COMPARE_WITH_TIMEOUT(static_cast<MpvEngine &>(controller->engine()).readProperty("vo"),
@@ -91,12 +90,9 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
         controller->toggle();
     const auto before = controller->position();
     QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, kPlayerWaitMs);
-    // Opening again shows the same picture, its render context kept: one per film would
-    // leave the GL stack's and libmpv's renderer memory behind each time.
-    QVERIFY(picture && picture->hasRenderContext());
+    // Opening again builds a new picture on the same player.
     test::runTask(overlayController.open());
-    QVERIFY(overlay->videoSurface());
-    QCOMPARE(overlay->videoSurface()->picture(), picture.data());
+    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
     env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), kPlayerWaitMs);
     delete overlay;

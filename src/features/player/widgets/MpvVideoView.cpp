@@ -3,9 +3,11 @@
 #include "core/playback/engine/MpvClientApi.h"
 #include "core/playback/engine/MpvEngine.h"
 #include "core/utils/UncaughtErrors.h"
+#include "platform/memory/FreedHeap.h"
 
 #include <mpv/render_gl.h>
 
+#include <QDebug>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -26,6 +28,8 @@ void mpvViewWantsFrame(void *view)
 
 }
 
+QPointer<MpvVideoView> MpvVideoView::s_retiring;
+
 MpvVideoView::MpvVideoView(MpvEngine &engine, QWidget *parent)
     : QOpenGLWidget(parent), m_engine(&engine), m_mpv(engine.handle())
 {
@@ -43,11 +47,44 @@ void MpvVideoView::freeAtOnce()
 {
     if (!m_render)
         return;
-    // The output goes back to null first in libmpv's line.
-    setOutput(false);
+    // Gone without retiring: the output still goes back to null, first in libmpv's line.
+    if (m_engine)
+        startReportingFailure(m_engine->releaseVideoOutput(), QStringLiteral("releasing the video output"));
     makeCurrent();
     freeRenderContext();
     doneCurrent();
+}
+
+void MpvVideoView::retire()
+{
+    QWidget *surface = parentWidget();
+    QWidget *window = surface ? surface->window() : nullptr;
+    if (!m_render || !m_engine || !window || window == surface)
+        return;
+    // Within the same window the GL context, and with it the render context, lives on.
+    setParent(window);
+    s_retiring = this;
+    startReportingFailure(freeOnceReleased(), QStringLiteral("freeing the video picture"));
+}
+
+QCoro::Task<void> MpvVideoView::freeOnceReleased()
+{
+    QPointer<MpvVideoView> self(this);
+    try {
+        auto releasing = m_engine->releaseVideoOutput();
+        co_await std::move(releasing);
+    } catch (const PlaybackEngineException &failure) {
+        // libmpv then turns the output off itself when the render context goes.
+        qWarning().noquote() << "the video output stayed on:" << failure.text();
+    }
+    if (!self)
+        co_return;
+    makeCurrent();
+    freeRenderContext();
+    doneCurrent();
+    // What the renderer and the GL stack held goes back to the system.
+    releaseFreedHeapSoon();
+    deleteLater();
 }
 
 void MpvVideoView::freeRenderContext()
@@ -60,39 +97,26 @@ void MpvVideoView::freeRenderContext()
     m_render = nullptr;
 }
 
-void MpvVideoView::setOutput(bool shown)
-{
-    // Setting the output again to what it is would still make libmpv build it anew.
-    if (!m_render || !m_engine || shown == m_output)
-        return;
-    m_output = shown;
-    if (!shown) {
-        startReportingFailure(m_engine->releaseVideoOutput(), QStringLiteral("releasing the video output"));
-        return;
-    }
-    // Not waited for: the engine ignores the answer.
-    char output[] = "libmpv";
-    char *value = output;
-    mpvClientApi().set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
-}
-
-void MpvVideoView::showEvent(QShowEvent *event)
-{
-    QOpenGLWidget::showEvent(event);
-    // The output made anew draws its first frame at once; the size is checked again then.
-    m_renderedSize = QSize();
-    setOutput(true);
-}
-
-void MpvVideoView::hideEvent(QHideEvent *event)
-{
-    setOutput(false);
-    QOpenGLWidget::hideEvent(event);
-}
-
 void MpvVideoView::initializeGL()
 {
     if (m_render || !m_mpv)
+        return;
+    if (s_retiring && s_retiring != this) {
+        // libmpv drives one render context per player: this one waits for the old one.
+        connect(s_retiring, &QObject::destroyed, this, [this] {
+            makeCurrent();
+            createRenderContext();
+            doneCurrent();
+            update();
+        });
+        return;
+    }
+    createRenderContext();
+}
+
+void MpvVideoView::createRenderContext()
+{
+    if (m_render)
         return;
     const MpvClientApi &api = mpvClientApi();
     mpv_opengl_init_params glInit{&mpvViewProcAddress, nullptr};
@@ -109,7 +133,10 @@ void MpvVideoView::initializeGL()
     }
     m_renderedSize = QSize();
     api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
-    setOutput(isVisible());
+    // Not waited for: the engine ignores the answer.
+    char output[] = "libmpv";
+    char *value = output;
+    api.set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
     // Telling libmpv when a drawn frame reached the screen lets it time the frames and
     // drop the ones that come too late, as its own window does.
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QOpenGLWidget>
 #include <QPointer>
 
@@ -11,18 +12,17 @@ namespace zel {
 class MpvEngine;
 
 // The picture of the libmpv engine: libmpv's OpenGL render API drawing into this
-// widget's framebuffer at device pixels. One picture serves the session: its render
-// context is made once and kept from film to film, because a GL context and a render
-// context made and freed per film leave the GL stack's and libmpv's renderer memory
-// behind in the heap each time. While shown, the player's video output is "libmpv";
-// hidden, it is "null", so libmpv never waits on a picture nobody draws. libmpv asks
-// for a new frame from its own thread; that only queues a check, and a new frame an
-// update(). Repaints of the chrome above it reuse the frame already drawn.
+// widget's framebuffer at device pixels. Creating the render context switches the
+// player's video output from "null" to "libmpv". libmpv asks for a new frame from its
+// own thread; that only queues a check, and a new frame an update(). Repaints of the
+// chrome above it reuse the frame already drawn.
 //
 // Nothing here waits on the player: while it opens a file or adds a subtitle track its
 // core can be busy for a long while, and a blocking call would hang the window. So the
-// output is switched by requests libmpv answers in its own time, in the order asked.
-// Destroyed (its window goes), the picture frees its render context at once.
+// picture leaves by retire(): it hides, asks the engine to switch the output back to
+// "null", and frees its render context (with its GL context current) only once libmpv
+// has let go of the output; a new picture on the same player creates its render context
+// after that. Destroyed any other way (its window goes), it frees the context at once.
 class MpvVideoView : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -33,19 +33,23 @@ public:
     bool hasRenderContext() const { return m_render; }
     // libmpv has something new: a frame to draw, or nothing worth a repaint.
     void onRenderUpdate();
+    // The surface showing the picture goes: the picture moves to the window (keeping its
+    // GL context), hides, and deletes itself once its render context is freed.
+    void retire();
 
 protected:
     void initializeGL() override;
     void paintGL() override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
+    void createRenderContext();
+    QCoro::Task<void> freeOnceReleased();
     // Frees the render context now, with its GL context current.
     void freeAtOnce();
     void freeRenderContext();
-    // The player's video output: into this picture or nowhere.
-    void setOutput(bool shown);
+
+    // The picture that is giving its render context back; libmpv has one per player.
+    static QPointer<MpvVideoView> s_retiring;
 
     QPointer<MpvEngine> m_engine;
     mpv_handle *m_mpv;
@@ -54,7 +58,6 @@ private:
     QSize m_renderedSize;
     bool m_frameDue = false;
     bool m_swapDue = false;
-    bool m_output = false;
 };
 
 }

@@ -5,7 +5,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/ArtworkImage.h"
-#include "features/player/data/LyricsParser.h"
+#include "features/player/data/BundledLyrics.h"
 #include "features/player/data/PlayerMeasures.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "FocusableSeekBar.h"
@@ -19,7 +19,6 @@
 #include "TransportRow.h"
 #include "UpNextSheet.h"
 
-#include <QFile>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -34,16 +33,6 @@ AppIconButton *playerCloseButton(std::function<void()> onClose)
     return close;
 }
 
-}
-
-QList<LyricLine> bundledLyricsFor(const QString &itemId)
-{
-    static const QHash<QString, QString> assets{{QStringLiteral("sg1"), QStringLiteral(":/assets/lyrics/afterglow.lrc")},
-                                                {QStringLiteral("sg2"), QStringLiteral(":/assets/lyrics/static-bloom.lrc")}};
-    QFile file(assets.value(itemId));
-    if (!assets.contains(itemId) || !file.open(QIODevice::ReadOnly))
-        return {};
-    return parseLrc(QString::fromUtf8(file.readAll()));
 }
 
 PlayerItemColumn::PlayerItemColumn(QWidget *parent)

@@ -78,9 +78,6 @@ private:
     PlayerItemColumn *m_column;
 };
 
-// The bundled lyrics of a catalogue item, empty for items without.
-QList<LyricLine> bundledLyricsFor(const QString &itemId);
-
 // Songs, albums and podcasts: the top bar (lyrics when the item has them, up next and
 // mute in the bar; the sleep timer, speed, subtitles, quality and volume in its menu),
 // the artwork or the lyrics with title and subtitle, the seek bar and the transport row

@@ -7,7 +7,6 @@
 #include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
 #include "platform/memory/FreedHeap.h"
-#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
@@ -26,7 +25,6 @@
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
-#include "MpvVideoView.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
@@ -145,31 +143,11 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
     return m_bodyKind == BodyKind::pending ? static_cast<PlayerPendingBody *>(m_body.data()) : nullptr;
 }
 
-void PlayerOverlay::dropBody()
-{
-    if (m_picture && m_picture->parentWidget() != this) {
-        m_picture->hide();
-        m_picture->setParent(this);
-    }
-    delete m_body;
-    m_bodyKind = BodyKind::none;
-}
-
-MpvVideoView *PlayerOverlay::sessionPicture()
-{
-    // A player handle comes from the libmpv engine only.
-    if (!m_picture && m_playback.nativeVideoController()) {
-        m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), this);
-        m_picture->hide();
-    }
-    return m_picture;
-}
-
 void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
 {
     const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
     const bool hadPicture = videoSurface();
-    dropBody();
+    delete m_body;
     if (hadPicture)
         releaseFreedHeapSoon();
     m_body = body;
@@ -261,7 +239,7 @@ void PlayerOverlay::rebuild()
         if (auto *surface = videoSurface())
             surface->setInputs(std::move(inputs));
         else
-            setBody(new VideoPlayerSurface(m_playback, std::move(inputs), sessionPicture()), BodyKind::video);
+            setBody(new VideoPlayerSurface(m_playback, std::move(inputs)), BodyKind::video);
         refreshDecodeNotice();
         return;
     }
@@ -382,13 +360,14 @@ void PlayerOverlay::onOverlayChanged()
         rebuild();
         return;
     }
-    // The body goes with the collapse: the picture hides (libmpv's video output returns
-    // to null) and full screen ends.
+    // The body goes with the collapse: the picture gives libmpv's video output back
+    // (to null) and frees its render context once libmpv let go of it; full screen ends.
     const bool hadPicture = videoSurface();
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();
-    dropBody();
-    // What the film's decoders and the body freed goes back to the system.
+    delete m_body;
+    m_bodyKind = BodyKind::none;
+    // What the picture's renderer and the GL stack freed goes back to the system.
     if (hadPicture)
         releaseFreedHeapSoon();
     refreshDecodeNotice();

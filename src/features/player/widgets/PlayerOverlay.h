@@ -8,7 +8,6 @@ namespace zel {
 
 class AudioPlayerBody;
 class DocumentTitle;
-class MpvVideoView;
 class PlayerDecodeNotices;
 class PlaybackController;
 class PlayerOverlayController;
@@ -59,10 +58,6 @@ private:
     void onPosition();
     void onOverlayChanged();
     void setBody(QWidget *body, BodyKind kind);
-    // Deletes the body, keeping the session's picture (hidden, under the overlay).
-    void dropBody();
-    // The picture for a video body: made with the first one, then lent to each.
-    MpvVideoView *sessionPicture();
     void refreshError();
     // At most one notice: the error, else the step-down, else the struggle.
     void refreshDecodeNotice();
@@ -92,9 +87,6 @@ private:
     QString m_decodeNoticeKey;
     QPointer<QWidget> m_body;
     BodyKind m_bodyKind = BodyKind::none;
-    // The one picture of the session: a GL context and a render context made per film
-    // would leave the GL stack's and libmpv's renderer memory behind each time.
-    QPointer<MpvVideoView> m_picture;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "AutoAdvanceOverlay.h"
 #include "base/Clock.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/session/MediaKeyScope.h"
 #include "core/widgets/buttons/AppButton.h"
@@ -52,9 +53,8 @@ protected:
 
 }
 
-VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
-                                       QWidget *parent)
-    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_picture(picture), m_subtitleLine(new VideoSubtitleLine(this)),
+VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent)
+    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_subtitleLine(new VideoSubtitleLine(this)),
       m_buffering(new VideoBufferingScrim(this)), m_sideCards(new EpisodeNavSideCards(this)),
       m_chrome(new VideoChromeScrim(this)), m_skip(new AppButton(QString(), this)), m_autoHide(appClock().createTimer()),
       m_indicatorTimer(appClock().createTimer())
@@ -66,12 +66,10 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     setAttribute(Qt::WA_OpaquePaintEvent);
     const AppLocalizations &l10n = appLocalizations();
 
+    // A player handle comes from the libmpv engine only.
     if (mpv_handle *mpv = playback.nativeVideoController()) {
-        if (m_picture) {
-            m_picture->setParent(this);
-            m_picture->lower();
-            m_picture->show();
-        }
+        m_picture = new MpvVideoView(static_cast<MpvEngine &>(playback.engine()), this);
+        m_picture->lower();
         m_subtitleText = new MpvSubtitleText(mpv, this);
         connect(m_subtitleText, &MpvSubtitleText::textChanged, m_subtitleLine, &VideoSubtitleLine::setText);
     }
@@ -119,6 +117,8 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
 
 VideoPlayerSurface::~VideoPlayerSurface()
 {
+    if (m_picture)
+        m_picture->retire();
     qApp->removeEventFilter(this);
     if (m_fullscreen && window()->isFullScreen())
         window()->showNormal();

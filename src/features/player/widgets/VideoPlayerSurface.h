@@ -67,9 +67,8 @@ struct VideoPlayerSurfaceInputs {
     std::function<void()> onSkipRecap;
 };
 
-// The video layer of the full player: the picture (libmpv's render API, lent by its
-// owner while the surface shows; a placeholder with the simulated engine) with its
-// subtitle line, a buffering scrim, a click target
+// The video layer of the full player: the picture (libmpv's render API, a placeholder
+// with the simulated engine) with its subtitle line, a buffering scrim, a click target
 // that shows and hides the controls, double clicks that skip (with a mark on the side
 // clicked), the skip-intro and skip-recap button, and the chrome: top bar, seek bar and
 // transport row.
@@ -83,10 +82,7 @@ struct VideoPlayerSurfaceInputs {
 class VideoPlayerSurface : public QWidget {
     Q_OBJECT
 public:
-    // The picture, if any, is put under the surface's layers; its owner takes it back
-    // before the surface goes.
-    VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture = nullptr,
-                       QWidget *parent = nullptr);
+    VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent = nullptr);
     ~VideoPlayerSurface() override;
 
     void setInputs(VideoPlayerSurfaceInputs inputs);
