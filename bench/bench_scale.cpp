@@ -14,8 +14,8 @@
 #include "features/downloads/controllers/DownloadsController.h"
 #include "features/explore/data/SearchResultsPage.h"
 #include "features/home/data/HomeFeedResponse.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/WatchlistService.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/WatchlistService.h"
 #include "features/player/data/LyricsParser.h"
 
 #include <QApplication>

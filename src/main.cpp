@@ -7,9 +7,12 @@
 #include "app/startup/StartupSlots.h"
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
+#include "base/Clock.h"
 #include "base/ProcessServices.h"
 #include "core/bootstrap/BootstrapController.h"
 #include "core/downloads/DownloadAvailability.h"
+#include "core/settings/SettingsService.h"
+#include "core/storage/KeyValueStore.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
 #include "platform/glass/GlassScrollBarStyle.h"
@@ -29,6 +32,17 @@ std::unique_ptr<BootstrapController> createController(const AppLaunch &launch)
     BootstrapController::Dependencies nothingToResolve;
     nothingToResolve.enabled = false;
     return std::make_unique<BootstrapController>(std::move(nothingToResolve));
+}
+
+// The services everything else reads, in the order start-up needs them. Every service
+// is owned by ProcessServices and released newest first, so one built later (and
+// holding on to these) is released before them; the rest are built as they are first
+// asked for.
+void buildCoreServices()
+{
+    appClock();
+    appPreferences();
+    appSettings();
 }
 
 // Runs the event loop, then takes the pages down before the services they read, and
@@ -59,6 +73,7 @@ void launchApp(QMainWindow &window, const AppLaunch &launch)
 {
     // Chosen before anything reads the catalogue or the player is first used.
     setCatalogueMode(launch.mode);
+    buildCoreServices();
     StartupSlots &hooks = appStartupSlots();
     plugServicesIntoStartup(hooks, launch.mode);
     // Sample mode has no service to download from.

@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "base/ProcessServices.h"
+
 #include <QCoroSignal>
 #include <QTimer>
 
@@ -23,8 +25,7 @@ private:
 
 SystemClock &systemClock()
 {
-    static SystemClock clock;
-    return clock;
+    return ProcessServices::get([] { return std::make_unique<SystemClock>(); });
 }
 
 Clock *g_clock = nullptr;

@@ -1,5 +1,7 @@
 #include "NetworkTypeSignal.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -61,8 +63,7 @@ NetworkTypeSignal &networkTypeSignal()
 {
     if (g_override)
         return *g_override;
-    static NetworkTypeSignal signal;
-    return signal;
+    return ProcessServices::get([] { return std::make_unique<NetworkTypeSignal>(); });
 }
 
 void setNetworkTypeSignal(NetworkTypeSignal *signal) { g_override = signal; }

@@ -1,37 +1,88 @@
 #include "ProcessServices.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace zel {
 namespace {
 
-// Newest first. A release may register another service; take them one at a time.
-void releaseAll(std::vector<std::function<void()>> &pending)
-{
-    while (!pending.empty()) {
-        const std::function<void()> release = std::move(pending.back());
-        pending.pop_back();
-        release();
-    }
-}
-
-// Built on the first registration, which comes after every holder a service is built
-// into, so it is destroyed before them.
-struct Releases {
+// What the owner holds: the services by their builder, and every release newest first.
+// A release may build or register more; they are taken one at a time. The lock is
+// never held while a service is built or released, so those may ask for others.
+struct Owned {
+    std::mutex lock;
+    std::unordered_map<std::type_index, void *> services;
     std::vector<std::function<void()>> pending;
-    ~Releases() { releaseAll(pending); }
+
+    void releaseAll()
+    {
+        for (;;) {
+            std::function<void()> release;
+            {
+                const std::lock_guard held(lock);
+                if (pending.empty())
+                    return;
+                release = std::move(pending.back());
+                pending.pop_back();
+            }
+            release();
+        }
+    }
+
+    // Whatever is still held when the process ends (a program that never tore down)
+    // goes the same way.
+    ~Owned() { releaseAll(); }
 };
 
-Releases &releases()
+// The owner's storage lives as long as the process; what it holds does not.
+Owned &owned()
 {
-    static Releases list;
-    return list;
+    static Owned storage;
+    return storage;
 }
 
 }
 
-void ProcessServices::onTearDown(std::function<void()> release) { releases().pending.push_back(std::move(release)); }
+void *ProcessServices::find(const std::type_info &key)
+{
+    Owned &state = owned();
+    const std::lock_guard held(state.lock);
+    const auto found = state.services.find(key);
+    return found == state.services.end() ? nullptr : found->second;
+}
 
-void ProcessServices::tearDown() { releaseAll(releases().pending); }
+void *ProcessServices::keep(const std::type_info &key, void *service, void (*destroy)(void *))
+{
+    Owned &state = owned();
+    void *first = nullptr;
+    {
+        const std::lock_guard held(state.lock);
+        const auto [at, added] = state.services.try_emplace(key, service);
+        if (added) {
+            state.pending.push_back([&state, key = std::type_index(key), service, destroy] {
+                {
+                    const std::lock_guard forgetting(state.lock);
+                    state.services.erase(key);
+                }
+                destroy(service);
+            });
+            return service;
+        }
+        first = at->second;
+    }
+    destroy(service);
+    return first;
+}
+
+void ProcessServices::onTearDown(std::function<void()> release)
+{
+    Owned &state = owned();
+    const std::lock_guard held(state.lock);
+    state.pending.push_back(std::move(release));
+}
+
+void ProcessServices::tearDown() { owned().releaseAll(); }
 
 }

@@ -3,6 +3,7 @@
 #include "core/focus/InputModality.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/home/widgets/HomeSkeleton.h"
@@ -101,6 +102,24 @@ class ScreenContrastTest : public QObject {
         settle();
     }
 
+    static void addLanguageAndThemeRows()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<AppThemeMode>("theme");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s light", language) << QString::fromLatin1(language) << AppThemeMode::light;
+            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << AppThemeMode::dark;
+        }
+    }
+
+    // The colour a button's face is filled with, beside its label: just inside its start.
+    QRgb faceFill(const QImage &shot, AppButton *button) const
+    {
+        const QRectF face = button->visualRect();
+        const QPointF inside(face.left() + face.height() / 4, face.center().y());
+        return shot.pixel(button->mapTo(m_window, inside.toPoint()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -117,15 +136,7 @@ private slots:
     void init() { m_faults.clear(); }
     void cleanup() { closeLayers(); }
 
-    void everythingStandsOutFromItsBackground_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<AppThemeMode>("theme");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << AppThemeMode::light;
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << AppThemeMode::dark;
-        }
-    }
+    void everythingStandsOutFromItsBackground_data() { addLanguageAndThemeRows(); }
     void everythingStandsOutFromItsBackground()
     {
         QFETCH(QString, language);
@@ -201,6 +212,47 @@ private slots:
         for (const QString &fault : std::as_const(m_faults))
             qWarning().noquote() << fault;
         QVERIFY2(m_faults.isEmpty(), qPrintable(QStringLiteral("\n") + m_faults.join(u'\n')));
+    }
+
+    // A primary button is filled unlike a secondary one in both themes: the guest's
+    // "Log in" beside "Create account", the sign-in page's own beside its other buttons.
+    void primaryButtonsStandApartFromSecondaryOnes_data() { addLanguageAndThemeRows(); }
+    void primaryButtonsStandApartFromSecondaryOnes()
+    {
+        QFETCH(QString, language);
+        QFETCH(AppThemeMode, theme);
+        runTask(appSettings().setLanguage(language));
+        appSettings().setThemeMode(theme);
+        if (demoAuthController().session())
+            runTask(demoAuthController().logout(false));
+        for (const QString &location : {QStringLiteral("/auth"), QStringLiteral("/login")}) {
+            open(location);
+            InputModality::instance().setKeyDriven(false);
+            settle();
+            QList<AppButton *> primaries;
+            QList<AppButton *> secondaries;
+            for (AppButton *button : m_window->findChild<RouterView *>()->currentPage()->findChildren<AppButton *>()) {
+                if (!button->isVisibleTo(m_window))
+                    continue;
+                if (button->effectiveStyle() == AppButtonStyle::primary)
+                    primaries << button;
+                else if (button->effectiveStyle() == AppButtonStyle::secondary)
+                    secondaries << button;
+            }
+            QVERIFY2(!primaries.isEmpty() && !secondaries.isEmpty(), qPrintable(location));
+            const QImage shot = m_window->grab().toImage();
+            shot.save(screenshotPath(QStringLiteral("contrast-buttons-%1-%2.png")
+                                         .arg(QString(location).remove(u'/'), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))));
+            for (AppButton *primary : std::as_const(primaries))
+                for (AppButton *secondary : std::as_const(secondaries)) {
+                    const QRgb filled = faceFill(shot, primary);
+                    const QRgb plain = faceFill(shot, secondary);
+                    QVERIFY2(contrastRatio(filled, plain) >= 3.0,
+                             qPrintable(QStringLiteral("%1: \"%2\" filled %3 beside \"%4\" filled %5")
+                                            .arg(location, primary->text(), QColor(filled).name(), secondary->text(),
+                                                 QColor(plain).name())));
+                }
+        }
     }
 };
 

@@ -8,9 +8,11 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
+#include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/states/StateViews.h"
@@ -97,6 +99,17 @@ std::pair<int, int> inkedColumns(GlassLabel *label, const QString &text)
                 last = std::max(last, x);
             }
     return {first, last};
+}
+
+// Whether what the widget shows of itself lies partly under a control floating over it.
+bool shownUnderFloating(const QWidget *widget, const QWidget *floating)
+{
+    const QRect seen = widget->visibleRegion().boundingRect();
+    if (seen.isEmpty())
+        return false;
+    const QWidget *window = widget->window();
+    return QRect(widget->mapTo(window, seen.topLeft()), seen.size())
+        .intersects(QRect(floating->mapTo(window, QPoint(0, 0)), floating->size()));
 }
 
 // Where a focus ring 4 around the control shows: whole, except where a scroll view (its
@@ -272,17 +285,12 @@ class ScreenFinishTest : public QObject {
     {
         if (!floating->isVisible())
             return;
-        const QRect cover(floating->mapTo(m_window, QPoint(0, 0)), floating->size());
         for (QWidget *widget : page->findChildren<QWidget *>()) {
             const bool shown = (widget->focusPolicy() & Qt::TabFocus)
                 || (!controlsOnly && (qobject_cast<GlassLabel *>(widget) || qobject_cast<GlassGlyphView *>(widget)));
             if (!shown || !widget->isVisibleTo(m_window))
                 continue;
-            const QRect seen = widget->visibleRegion().boundingRect();
-            if (seen.isEmpty())
-                continue;
-            const QRect inWindow(widget->mapTo(m_window, seen.topLeft()), seen.size());
-            QVERIFY2(!inWindow.intersects(cover),
+            QVERIFY2(!shownUnderFloating(widget, floating),
                      qPrintable(context + QStringLiteral(": %1 covers %2").arg(nameOf(floating), nameOf(widget))));
         }
     }
@@ -298,6 +306,12 @@ class ScreenFinishTest : public QObject {
             if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(m_window) || !control->isEnabled())
                 continue;
             control->setFocus(Qt::TabFocusReason);
+            // The page brings a control that takes the focus out from under the floating
+            // downloads button, as it brings one from outside its view.
+            AppShell *shell = AppShell::of(control);
+            if (shell && shell->downloadsButton()->isVisible() && currentPage()->isAncestorOf(control))
+                QVERIFY2(!shownUnderFloating(control, shell->downloadsButton()),
+                         qPrintable(context + QStringLiteral(": focused under the downloads button: ") + nameOf(control)));
             FocusFrameOverlay *overlay = FocusFrameOverlay::of(control);
             // Scrolled out of sight, a control shows no ring.
             if (!overlay || !overlay->isVisible() || overlay->ringRect().isEmpty())
@@ -526,7 +540,6 @@ private slots:
             open(location);
             QWidget *page = m_window->findChild<RouterView *>()->currentPage();
             QWidget *button = AppShell::of(page)->downloadsButton();
-            const QRect cover(button->mapTo(m_window, QPoint(0, 0)), button->size());
             QStringList covered;
             // Rails drop the cards they scroll away: held by guarded pointers.
             QList<QPointer<QWidget>> controls;
@@ -540,8 +553,7 @@ private slots:
                 control->setFocus(Qt::OtherFocusReason);
                 scrollIntoView(control);
                 QCoreApplication::processEvents();
-                const QRect seen = control->visibleRegion().boundingRect();
-                if (!seen.isEmpty() && QRect(control->mapTo(m_window, seen.topLeft()), seen.size()).intersects(cover))
+                if (shownUnderFloating(control, button))
                     covered << nameOf(control);
             }
             if (!covered.isEmpty())
@@ -769,6 +781,52 @@ private slots:
         settle();
         qApp->removeEventFilter(&watch);
         QVERIFY2(watch.faults.isEmpty(), qPrintable(QStringLiteral("drawn over the hero: ") + watch.faults.join(u", ")));
+    }
+
+    // Discover keeps the side margins of the width it shows at, on its first visit and back
+    // from a search by Escape: each section heading stands that padding in from both edges.
+    void discoverKeepsItsMargins_data() { addLanguageRows(); }
+    void discoverKeepsItsMargins()
+    {
+        QFETCH(QString, language);
+        runTask(appSettings().setLanguage(language));
+        const auto expectMargins = [this](const QString &when) {
+            QWidget *discover = m_app->shown(QStringLiteral("explore-landing-body"));
+            QVERIFY(discover);
+            const int padding = qRound(CardMetrics::horizontalPaddingFor(currentPage()->width()));
+            int headings = 0;
+            for (GlassSectionHeader *heading : discover->findChildren<GlassSectionHeader *>()) {
+                if (!heading->isVisibleTo(m_window))
+                    continue;
+                ++headings;
+                const QRect rect(heading->mapTo(discover, QPoint(0, 0)), heading->size());
+                const int start = rect.left();
+                const int end = discover->width() - 1 - rect.right();
+                QVERIFY2(start == padding && end == padding,
+                         qPrintable(QStringLiteral("%1: a heading %2 px and %3 px from the edges of a page %4 px wide")
+                                        .arg(when).arg(start).arg(end).arg(currentPage()->width())));
+            }
+            QVERIFY2(headings > 0, qPrintable(when + QStringLiteral(": no section heading")));
+        };
+        open(QStringLiteral("/"));
+        open(QStringLiteral("/explore"));
+        expectMargins(QStringLiteral("on arrival"));
+        if (QTest::currentTestFailed())
+            return;
+        auto *search = m_app->shown<QLineEdit>(QStringLiteral("explore:search"));
+        QVERIFY(search);
+        search->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(search, QStringLiteral("neon"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_VERIFY(appRouter().location() != QLatin1String("/explore"));
+        settle();
+        for (int presses = 0; presses < 3 && appRouter().location() != QLatin1String("/explore"); ++presses) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
+            settle();
+        }
+        QCOMPARE(appRouter().location(), QStringLiteral("/explore"));
+        shoot(QStringLiteral("discover-after-search"));
+        expectMargins(QStringLiteral("back from a search"));
     }
 
     // A section's lines start where its heading starts: the artist's track count under

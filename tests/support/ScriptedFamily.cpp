@@ -1,6 +1,6 @@
 #include "ScriptedFamily.h"
 
-#include "features/auth/data/ProfilePinRepository.h"
+#include "core/account/ProfilePinRepository.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 

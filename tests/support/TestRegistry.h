@@ -3,7 +3,11 @@
 // Test sources keep the usual QTEST_MAIN(Class) ending, but the test programs hold
 // many test classes each: this header (part of the tests' precompiled header) turns
 // every QTEST_MAIN into a registration, and the program's main runs the class named
-// by its first argument. The body of each test's main is Qt's own.
+// by its first argument. The body of each test's main is Qt's own, except that the
+// services the tests built are released before the application object goes, as the
+// program does.
+
+#include "base/ProcessServices.h"
 
 #include <QStringList>
 #include <QTest>
@@ -31,9 +35,14 @@ int runRegisteredTest(int argc, char *argv[]);
         TESTLIB_SELFCOVERAGE_START(#TestObject)                                               \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                    \
         __VA_ARGS__                                                                           \
-        TestObject tc;                                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                                            \
-        return QTest::qExec(&tc, argc, argv);                                                 \
+        int result = 0;                                                                       \
+        {                                                                                     \
+            TestObject tc;                                                                    \
+            QTEST_SET_MAIN_SOURCE_PATH                                                        \
+            result = QTest::qExec(&tc, argc, argv);                                           \
+        }                                                                                     \
+        ::zel::ProcessServices::tearDown();                                                   \
+        return result;                                                                        \
     }                                                                                         \
     [[maybe_unused]] static const bool zelTestRegistered_##TestObject =                       \
         ::zel::test::registerTestClass(#TestObject, &zelTestMain_##TestObject);

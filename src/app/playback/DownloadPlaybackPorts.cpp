@@ -1,5 +1,6 @@
 #include "DownloadPlaybackPorts.h"
 
+#include "base/ProcessServices.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/playback/offline/OfflinePlayback.h"
@@ -58,17 +59,33 @@ void DownloadPlaybackPorts::refreshGraceWindow()
 
 void attachDownloadsToPlayback(PlaybackController &controller)
 {
-    static DownloadPlaybackPorts ports(processDownloadStore, appSettings(),
-                                       [&controller] { return controller.isPremiumUnlocked(); });
-    static PrefetchRunner prefetch(PrefetchRunner::Setup{processDownloadStore, &appSettings(),
-                                                         appPlaybackManifestSource, prefetchOnWifi});
-    static PlaybackCompletionSweeper sweeper([]() -> PrefetchRunner & { return prefetch; }, processDownloadStore,
-                                             appSettings());
-    QObject::connect(&controller, &PlaybackController::playbackStarted, &controller, [] { ports.refreshGraceWindow(); });
+    auto &ports = ProcessServices::get([&controller] {
+        return std::make_unique<DownloadPlaybackPorts>(processDownloadStore, appSettings(),
+                                                       [&controller] { return controller.isPremiumUnlocked(); });
+    });
+    auto &prefetch = ProcessServices::get([] {
+        return std::make_unique<PrefetchRunner>(
+            PrefetchRunner::Setup{processDownloadStore, &appSettings(), appPlaybackManifestSource, prefetchOnWifi});
+    });
+    auto &sweeper = ProcessServices::get([&prefetch] {
+        return std::make_unique<PlaybackCompletionSweeper>([&prefetch]() -> PrefetchRunner & { return prefetch; },
+                                                           processDownloadStore, appSettings());
+    });
+    QObject::connect(&controller, &PlaybackController::playbackStarted, &controller,
+                     [&ports] { ports.refreshGraceWindow(); });
     PlaybackControllerPorts plugged = controller.ports();
     plugged.offlineCopy = &ports;
     plugged.completion = &sweeper;
     controller.setPorts(plugged);
+    // The ports go before the controller they are plugged into.
+    ProcessServices::onTearDown([plugged = QPointer<PlaybackController>(&controller)] {
+        if (!plugged)
+            return;
+        PlaybackControllerPorts unplugged = plugged->ports();
+        unplugged.offlineCopy = nullptr;
+        unplugged.completion = nullptr;
+        plugged->setPorts(unplugged);
+    });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "ProfileGatedPlayback.h"
 
 #include "app/shell/Toast.h"
+#include "base/ProcessServices.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
@@ -19,8 +20,7 @@ namespace {
 
 ProfileGatedPlaybackSeams &profileGateSeams()
 {
-    static ProfileGatedPlaybackSeams seams;
-    return seams;
+    return ProcessServices::get([] { return std::make_unique<ProfileGatedPlaybackSeams>(); });
 }
 
 bool isVideoKind(MediaKind kind) { return kind == MediaKind::movie || kind == MediaKind::series; }

@@ -2,6 +2,7 @@
 
 #include "app/back/PageKeys.h"
 #include "app/shell/AppShellFrame.h"
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/FocusRoute.h"
@@ -38,8 +39,10 @@
 #include "features/library/screens/LibraryHubScreen.h"
 #include "features/library/screens/LibrarySectionScreen.h"
 #include "features/library/screens/PlaylistDetailScreen.h"
+#include "features/library/widgets/AddToPlaylistSheet.h"
 #include "features/onboarding/data/OnboardingState.h"
 #include "features/onboarding/screens/OnboardingScreen.h"
+#include "features/premium/widgets/AvatarPackPickerSheet.h"
 #include "features/premium/widgets/PaywallSheet.h"
 #include "features/releases/screens/ReleasesScreen.h"
 #include "features/settings/screens/SettingsScreen.h"
@@ -72,6 +75,20 @@ PageBuilder deferredPage(const QString &label, ScreenFactory screen)
         return appPage([label, screen, state] { return new DeferredRoute(label, partInProgram, screen, state); },
                        state);
     };
+}
+
+// A music page whose tracks go into the profile's playlists through the library's sheet.
+template<typename Page>
+Page *withAddToPlaylist(Page *page)
+{
+    page->setAddToPlaylist(AddToPlaylistSheet::show);
+    return page;
+}
+
+QCoro::Task<void> openPaywall(QWidget *context)
+{
+    auto showing = PaywallSheet::show(context);
+    co_await std::move(showing);
 }
 
 QList<Route> shellChildren(const AppRouteDependencies &deps)
@@ -129,20 +146,26 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
               })},
          }},
         {.path = "/track/:id", .name = "trackDetail",
-         .page = detailPage([](const RouteState &s) { return new TrackDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+         .page = detailPage([](const RouteState &s) {
+             return withAddToPlaylist(new TrackDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()));
+         })},
         {.path = "/album/:id", .name = "albumDetail",
-         .page = detailPage([](const RouteState &s) { return new AlbumDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+         .page = detailPage([](const RouteState &s) {
+             return withAddToPlaylist(new AlbumDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()));
+         })},
         {.path = "/movie/:id", .name = "movieDetail",
          .page = detailPage([](const RouteState &s) { return new MovieDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
         {.path = "/series/:id", .name = "seriesDetail",
          .page = detailPage([](const RouteState &s) { return new SeriesDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
         {.path = "/artist/:id", .name = "artistDetail",
-         .page = detailPage([](const RouteState &s) { return new ArtistDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
+         .page = detailPage([](const RouteState &s) {
+             return withAddToPlaylist(new ArtistDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()));
+         })},
         {.path = "/podcast/:id", .name = "podcastDetail",
          .page = detailPage([](const RouteState &s) { return new PodcastDetailScreen(s.pathParameter(QStringLiteral("id")), detailRepositoryOrSample()); })},
         {.path = "/premium", .name = "premium",
          .page = deferredPage("premium", [](const RouteState &) { return new PremiumScreen; })},
-        {.path = "/auth", .name = "auth", .page = ownPage([](const RouteState &) { return new ProfileScreen; })},
+        {.path = "/auth", .name = "auth", .page = ownPage([](const RouteState &) { return new ProfileScreen(openPaywall); })},
         {.path = "/profile", .redirect = [deps](const RouteState &) -> std::optional<QString> {
              return QStringLiteral("/profile/") + deps.activeProfileId();
          }},
@@ -158,7 +181,8 @@ QList<Route> shellChildren(const AppRouteDependencies &deps)
                  return std::nullopt;
              return QStringLiteral("/auth");
          },
-         .page = deferredPage("account_edit", [](const RouteState &) { return new AccountEditScreen; })},
+         .page = deferredPage("account_edit",
+                                [](const RouteState &) { return new AccountEditScreen(AvatarPackPickerSheet::show); })},
         {.path = "/profiles", .name = "profilesManage",
          .page = deferredPage("profile_management", [](const RouteState &) { return new ProfileManagementScreen; }),
          .children = {
@@ -236,11 +260,10 @@ Router &appRouter()
         return *g_router;
     // The first location resolves as the router is made, early in start-up: the stored
     // onboarding flag is read then, so a returning user is not sent to "/onboarding".
-    static const std::unique_ptr<Router> router = [] {
+    return ProcessServices::get([] {
         loadOnboardingState(appPreferences());
         return createAppRouter({.onboardingCompleted = [] { return onboardingCompleted().value(); }});
-    }();
-    return *router;
+    });
 }
 
 void setAppRouter(Router *router) { g_router = router; }

@@ -1,5 +1,6 @@
 #include "DeferredRoute.h"
 
+#include "base/ProcessServices.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
 
@@ -28,8 +29,7 @@ struct DeferredRouteTokens {
 
 QSet<QString> &loadedLabels()
 {
-    static QSet<QString> labels;
-    return labels;
+    return ProcessServices::get([] { return std::make_unique<QSet<QString>>(); });
 }
 
 }

@@ -1,6 +1,6 @@
 #include "ExploreRedirects.h"
 
-#include "features/explore/controllers/ExploreResultsFilter.h"
+#include "core/navigation/ExploreResultsFilter.h"
 
 #include <QHash>
 

@@ -1,5 +1,7 @@
 #include "AppShellSources.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -11,8 +13,7 @@ AppShellSources &appShellSources()
 {
     if (g_shellSources)
         return *g_shellSources;
-    static AppShellSources sources;
-    return sources;
+    return ProcessServices::get([] { return std::make_unique<AppShellSources>(); });
 }
 
 void setAppShellSources(AppShellSources *sources) { g_shellSources = sources; }

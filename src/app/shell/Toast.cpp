@@ -1,5 +1,6 @@
 #include "Toast.h"
 
+#include "base/ProcessServices.h"
 #include "platform/glass/GlassToast.h"
 
 #include <QPointer>
@@ -22,8 +23,7 @@ private:
 
 ToastPresenter &presenter()
 {
-    static ToastPresenter current = showGlassToast;
-    return current;
+    return ProcessServices::get([] { return std::make_unique<ToastPresenter>(showGlassToast); });
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "app/playback/ProfileGatedPlayback.h"
 #include "base/AppException.h"
+#include "base/ProcessServices.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
@@ -42,8 +43,7 @@ void recheckActiveProfileMaturity()
 
 PlaybackManifestSource &playbackServiceManifestSource()
 {
-    static ServiceManifestSource manifests;
-    return manifests;
+    return ProcessServices::get([] { return std::make_unique<ServiceManifestSource>(); });
 }
 
 void plugPlaybackService(StartupSlots &hooks)

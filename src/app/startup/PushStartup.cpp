@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/shell/Toast.h"
+#include "base/ProcessServices.h"
 #include "core/navigation/HistoryService.h"
 #include "core/network/ApiClient.h"
 #include "core/notifications/NotificationPrefs.h"
@@ -20,7 +21,7 @@ constexpr std::chrono::seconds kPushBannerDuration{4};
 
 void startPushNotifications(QWidget &window)
 {
-    static UnsupportedPushMessagingGateway gateway;
+    auto &gateway = ProcessServices::get([] { return std::make_unique<UnsupportedPushMessagingGateway>(); });
     PushNotificationClient::Hooks hooks;
     hooks.routeHint = [](const QString &location) { openPushRoute(location, appRouter(), appHistory()); };
     hooks.foregroundBanner = [anchor = QPointer<QWidget>(&window)](const PushMessage &message) {
@@ -28,9 +29,12 @@ void startPushNotifications(QWidget &window)
         if (anchor && !text.isEmpty())
             appToastPresenter()(anchor, text, kPushBannerDuration);
     };
-    static PushNotificationClient client(gateway, PushTokenRepository(appApiClient), demoNotificationPrefs(),
-                                         std::move(hooks));
+    auto &client = ProcessServices::get([&gateway, &hooks] {
+        return std::make_unique<PushNotificationClient>(gateway, PushTokenRepository(appApiClient),
+                                                        demoNotificationPrefs(), std::move(hooks));
+    });
     setPushNotificationClient(&client);
+    ProcessServices::onTearDown([] { setPushNotificationClient(nullptr); });
 }
 
 }

@@ -9,6 +9,7 @@
 #include "app/shell/Toast.h"
 #include "base/Clock.h"
 #include "base/NetworkTypeSignal.h"
+#include "base/ProcessServices.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
@@ -19,10 +20,12 @@
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadStore.h"
-#include "core/l10n/ActiveLanguage.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/downloads/QuickDownload.h"
 #include "core/downloads/StorageEviction.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "core/library/RemoteFavoritesService.h"
+#include "core/library/RemoteWatchlistService.h"
 #include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
@@ -58,9 +61,7 @@
 #include "features/explore/data/SuggestRepository.h"
 #include "features/home/data/AppHomeRepository.h"
 #include "features/home/data/RemoteRecommendationsRepository.h"
-#include "features/library/data/RemoteFavoritesService.h"
 #include "features/library/data/RemotePlaylistService.h"
-#include "features/library/data/RemoteWatchlistService.h"
 #include "features/onboarding/data/OnboardingState.h"
 #include "features/premium/data/CheckoutRepository.h"
 #include "features/premium/data/SubscriptionRepository.h"
@@ -94,9 +95,9 @@ void plugDownloads(StartupSlots &hooks)
         [](QWidget *context, const MediaItem &item) { return cardDownloadAction(context, item); });
     setMediaPreviewOpener(showMediaPreview);
     hooks.startDownloadFailureReporter = [] {
-        static DesktopNotifications notices;
+        auto &notices = ProcessServices::get([] { return std::make_unique<DesktopNotifications>(); });
         appFileDownloader().setNoticeSink(
-            [](const QString &title, const QString &body) { notices.notify(title, body); });
+            [&notices](const QString &title, const QString &body) { notices.notify(title, body); });
         startAppDownloadFailureReporter();
     };
     hooks.bootDownloadStore = [](const QString &completeTitle, const QString &failedTitle) -> QCoro::Task<void> {
@@ -262,7 +263,7 @@ void plugPlayback(StartupSlots &hooks)
         wirePlaybackLocalizations([]() -> const AppLocalizations & { return appLocalizations(); });
     };
     hooks.wirePlaybackTelemetry = [] {
-        static ControllerPhaseSource phases;
+        auto &phases = ProcessServices::get([] { return std::make_unique<ControllerPhaseSource>(); });
         auto *funnel = new PlayFunnelReporter(phases, appAnalytics, &demoPlayback());
         funnel->attach();
     };

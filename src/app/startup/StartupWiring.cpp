@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "core/cache/AppCache.h"
 #include "core/cache/PersistentCacheStore.h"
 #include "core/data/ActiveProfile.h"
@@ -384,8 +385,7 @@ QCoro::Task<void> guardedBootstrap() { return guardedBootstrap(appStartupSlots()
 
 StartupSlots &appStartupSlots()
 {
-    static StartupSlots hooks;
-    return hooks;
+    return ProcessServices::get([] { return std::make_unique<StartupSlots>(); });
 }
 
 }

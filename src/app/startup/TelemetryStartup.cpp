@@ -1,5 +1,6 @@
 #include "TelemetryStartup.h"
 
+#include "base/ProcessServices.h"
 #include "core/analytics/AnalyticsIdentity.h"
 #include "core/analytics/AnalyticsScreenTracker.h"
 #include "core/analytics/AnalyticsService.h"
@@ -24,8 +25,7 @@ struct TelemetryState {
 
 TelemetryState &telemetryState()
 {
-    static TelemetryState state;
-    return state;
+    return ProcessServices::get([] { return std::make_unique<TelemetryState>(); });
 }
 
 AnalyticsIdentityFacts guestFacts()

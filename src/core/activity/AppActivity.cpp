@@ -1,6 +1,7 @@
 #include "AppActivity.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 
 #include <QAbstractAnimation>
 #include <QHash>
@@ -29,8 +30,7 @@ struct ActivityRegistry {
 // Outlives every token: the last ones may go while statics are being destroyed.
 ActivityRegistry &activityRegistry()
 {
-    static auto *instance = new ActivityRegistry();
-    return *instance;
+    return ProcessServices::get([] { return std::make_unique<ActivityRegistry>(); });
 }
 
 const char *activityKindName(ActivityKind kind)

@@ -1,14 +1,14 @@
 #include "AnalyticsScreenTracker.h"
 
 #include "AnalyticsService.h"
+#include "base/ProcessServices.h"
 #include "platform/router/Router.h"
 
 namespace zel {
 
 ValueNotifier<std::optional<QString>> &currentRouteTemplate()
 {
-    static ValueNotifier<std::optional<QString>> value;
-    return value;
+    return ProcessServices::get([] { return std::make_unique<ValueNotifier<std::optional<QString>>>(); });
 }
 
 std::optional<QString> routeTemplateOf(const RouteMatchList &matches)
@@ -66,8 +66,7 @@ void AnalyticsScreenTracker::onLocation()
 
 AnalyticsScreenTracker &appScreenTracker()
 {
-    static AnalyticsScreenTracker tracker(appAnalytics);
-    return tracker;
+    return ProcessServices::get([] { return std::make_unique<AnalyticsScreenTracker>(appAnalytics); });
 }
 
 }

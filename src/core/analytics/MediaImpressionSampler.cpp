@@ -1,6 +1,7 @@
 #include "MediaImpressionSampler.h"
 
 #include "AnalyticsService.h"
+#include "base/ProcessServices.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -46,8 +47,7 @@ void MediaImpressionSampler::onCardBuilt(const QString &contentType, const QStri
 
 MediaImpressionSampler &appImpressionSampler()
 {
-    static MediaImpressionSampler sampler(appAnalytics);
-    return sampler;
+    return ProcessServices::get([] { return std::make_unique<MediaImpressionSampler>(appAnalytics); });
 }
 
 }

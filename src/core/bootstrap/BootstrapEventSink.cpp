@@ -1,5 +1,7 @@
 #include "BootstrapEventSink.h"
 
+#include "base/ProcessServices.h"
+
 #include <QDebug>
 
 namespace zel {
@@ -55,8 +57,9 @@ void BufferedBootstrapEventSink::forward(const QString &name, const BootstrapEve
 
 BufferedBootstrapEventSink &appBootstrapEventLog()
 {
-    static BufferedBootstrapEventSink log;
-    return g_log ? *g_log : log;
+    if (g_log)
+        return *g_log;
+    return ProcessServices::get([] { return std::make_unique<BufferedBootstrapEventSink>(); });
 }
 
 void setAppBootstrapEventLog(BufferedBootstrapEventSink *log) { g_log = log; }

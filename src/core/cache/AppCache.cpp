@@ -1,5 +1,7 @@
 #include "AppCache.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -9,8 +11,9 @@ AppCache *g_installed = nullptr;
 
 AppCache &appCache()
 {
-    static AppCache processCache;
-    return g_installed ? *g_installed : processCache;
+    if (g_installed)
+        return *g_installed;
+    return ProcessServices::get([] { return std::make_unique<AppCache>(); });
 }
 
 void setAppCache(AppCache *cache) { g_installed = cache; }

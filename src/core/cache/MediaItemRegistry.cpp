@@ -1,5 +1,7 @@
 #include "MediaItemRegistry.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -29,8 +31,9 @@ std::optional<MediaItem> MediaItemRegistry::lookup(const QString &id) const
 
 MediaItemRegistry &mediaItemRegistry()
 {
-    static MediaItemRegistry processRegistry;
-    return g_installed ? *g_installed : processRegistry;
+    if (g_installed)
+        return *g_installed;
+    return ProcessServices::get([] { return std::make_unique<MediaItemRegistry>(); });
 }
 
 void setMediaItemRegistry(MediaItemRegistry *registry) { g_installed = registry; }

@@ -1,6 +1,7 @@
 #include "CrashReporter.h"
 
 #include "ClientErrorHttpSink.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiConfig.h"
 #include "core/platform/PlatformCapabilities.h"
 #include "core/version/PackageInfo.h"
@@ -10,8 +11,7 @@ namespace {
 
 std::unique_ptr<CrashReporter> &currentCrashReporter()
 {
-    static std::unique_ptr<CrashReporter> reporter;
-    return reporter;
+    return ProcessServices::get([] { return std::make_unique<std::unique_ptr<CrashReporter>>(); });
 }
 
 }

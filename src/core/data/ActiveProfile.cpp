@@ -1,5 +1,7 @@
 #include "ActiveProfile.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -11,8 +13,7 @@ ValueNotifier<QString> &activeProfileId()
 {
     if (g_override)
         return *g_override;
-    static ValueNotifier<QString> notifier(QStringLiteral("p1"));
-    return notifier;
+    return ProcessServices::get([] { return std::make_unique<ValueNotifier<QString>>(QStringLiteral("p1")); });
 }
 
 void setActiveProfileIdNotifier(ValueNotifier<QString> *notifier) { g_override = notifier; }

@@ -1,6 +1,7 @@
 #include "DownloadFailureReporter.h"
 
 #include "DownloadStore.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/version/PackageInfo.h"
 
@@ -164,17 +165,16 @@ QCoro::Task<void> DownloadFailureReporter::sendQuietly(QJsonObject body)
 
 void startAppDownloadFailureReporter()
 {
-    static DownloadFailureReporter *reporter = nullptr;
-    if (reporter)
-        return;
-    reporter = new DownloadFailureReporter(
-        downloadStore(), QStringLiteral("linux"),
-        [](QJsonObject body) -> QCoro::Task<void> {
-            auto posting = appApiClient().postNoContent(QStringLiteral("/downloads/failures"), body, false);
-            co_await std::move(posting);
-        },
-        [] { return std::optional(appPackageInfo().version); }, &downloadStore());
-    reporter->start();
+    DownloadFailureReporter &reporter = ProcessServices::get([] {
+        return std::make_unique<DownloadFailureReporter>(
+            downloadStore(), QStringLiteral("linux"),
+            [](QJsonObject body) -> QCoro::Task<void> {
+                auto posting = appApiClient().postNoContent(QStringLiteral("/downloads/failures"), body, false);
+                co_await std::move(posting);
+            },
+            [] { return std::optional(appPackageInfo().version); });
+    });
+    reporter.start();
 }
 
 }

@@ -10,6 +10,7 @@
 #include "IntegrityRetryCoordinator.h"
 #include "StorageEviction.h"
 #include "UrlProvider.h"
+#include "base/ProcessServices.h"
 #include "core/settings/SettingsService.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -410,10 +411,11 @@ DownloadStore &downloadStore()
 {
     if (g_downloadStore)
         return *g_downloadStore;
-    static auto *engine = new BackgroundTransferEngine(appFileDownloader(), &appFileDownloader());
-    static auto *store = new DownloadStore(*engine, &appDownloadUrlProvider(),
-                                           [] { return appSettings().storageCapBytes(); }, &appFileDownloader());
-    return *store;
+    auto &engine = ProcessServices::get([] { return std::make_unique<BackgroundTransferEngine>(appFileDownloader()); });
+    return ProcessServices::get([&engine] {
+        return std::make_unique<DownloadStore>(engine, &appDownloadUrlProvider(),
+                                               [] { return appSettings().storageCapBytes(); });
+    });
 }
 
 void setDownloadStore(DownloadStore *store)

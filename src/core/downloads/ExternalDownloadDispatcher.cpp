@@ -1,5 +1,6 @@
 #include "ExternalDownloadDispatcher.h"
 
+#include "base/ProcessServices.h"
 #include "core/platform/ExternalLinkPort.h"
 
 namespace zel {
@@ -13,8 +14,7 @@ QCoro::Task<ExternalDownloadOutcome> ExternalDownloadDispatcher::launchBrowser(Q
 
 ExternalDownloadDispatcher &externalDownloadDispatcher()
 {
-    static ExternalDownloadDispatcher dispatcher;
-    return dispatcher;
+    return ProcessServices::get([] { return std::make_unique<ExternalDownloadDispatcher>(); });
 }
 
 }

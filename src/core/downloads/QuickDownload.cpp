@@ -1,6 +1,7 @@
 #include "QuickDownload.h"
 
 #include "DownloadStore.h"
+#include "base/ProcessServices.h"
 #include "core/models/MediaItem.h"
 #include "core/settings/SettingsService.h"
 
@@ -65,8 +66,7 @@ namespace {
 
 QuickDownloadSources &quickDownloadSourcesSlot()
 {
-    static QuickDownloadSources sources;
-    return sources;
+    return ProcessServices::get([] { return std::make_unique<QuickDownloadSources>(); });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "UrlProvider.h"
 
 #include "base/AppException.h"
+#include "base/ProcessServices.h"
 #include "base/WebUrl.h"
 #include "core/network/ApiClient.h"
 #include "core/playback/data/PlaybackManifest.h"
@@ -79,8 +80,10 @@ UrlProvider &appDownloadUrlProvider()
 {
     if (g_urlProvider)
         return *g_urlProvider;
-    static ManifestUrlProvider provider([] { return appPlaybackManifestSource(); }, appApiClient(), appSettings());
-    return provider;
+    return ProcessServices::get([] {
+        return std::make_unique<ManifestUrlProvider>([] { return appPlaybackManifestSource(); }, appApiClient(),
+                                                     appSettings());
+    });
 }
 
 void setAppDownloadUrlProvider(UrlProvider *provider)

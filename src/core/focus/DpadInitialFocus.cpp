@@ -6,6 +6,7 @@
 #include "FrameScheduler.h"
 #include "SectionFocusRegistry.h"
 #include "SectionFocusScope.h"
+#include "base/ProcessServices.h"
 #include "platform/glass/WidgetScope.h"
 
 #include <QAbstractScrollArea>
@@ -17,7 +18,7 @@
 namespace zel {
 namespace {
 
-// Whether every scroll view around the control shows all of it.
+// Whether every scroll view around the control shows all of it, nothing floating over it.
 bool shownWholeInItsViews(const QWidget *control)
 {
     for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
@@ -26,7 +27,7 @@ bool shownWholeInItsViews(const QWidget *control)
             if (!area->viewport()->rect().contains(inViewport))
                 return false;
         }
-    return true;
+    return !FocusTree::floatingOver(control);
 }
 
 // Clears the provisional focus on the next key press anywhere, and notes when its
@@ -72,8 +73,7 @@ protected:
 
 ProvisionalFocus &provisionalFocus()
 {
-    static ProvisionalFocus *instance = new ProvisionalFocus();
-    return *instance;
+    return ProcessServices::get([] { return std::make_unique<ProvisionalFocus>(); });
 }
 
 // Every page's first focus, to tell whether one is still seeking.

@@ -3,6 +3,7 @@
 #include "DpadKeys.h"
 #include "FocusTree.h"
 #include "SectionFocusScope.h"
+#include "base/ProcessServices.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -175,12 +176,11 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
 
 DpadTraversalPolicy &DpadTraversalPolicy::router()
 {
-    static DpadTraversalPolicy *instance = [] {
-        auto *policy = new DpadTraversalPolicy();
-        qApp->installEventFilter(policy);
+    return ProcessServices::get([] {
+        std::unique_ptr<DpadTraversalPolicy> policy(new DpadTraversalPolicy());
+        qApp->installEventFilter(policy.get());
         return policy;
-    }();
-    return *instance;
+    });
 }
 
 void DpadTraversalPolicy::install(QWidget *group)

@@ -2,6 +2,7 @@
 
 #include "FocusTree.h"
 #include "FrameScheduler.h"
+#include "base/ProcessServices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,8 +14,7 @@ namespace {
 // The name noted for the next page; one page takes it.
 QString &nextPageFocus()
 {
-    static QString name;
-    return name;
+    return ProcessServices::get([] { return std::make_unique<QString>(); });
 }
 
 void focusNamedIn(QWidget *area, const QString &name, const QWidget *except = nullptr)

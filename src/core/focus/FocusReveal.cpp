@@ -26,7 +26,8 @@ bool FocusReveal::isInView(const QWidget *widget)
         if (!area->viewport()->rect().contains(shown))
             return false;
     }
-    return true;
+    // Under the floating downloads button a control is not seen either.
+    return !FocusTree::floatingOver(widget);
 }
 
 bool FocusReveal::eventFilter(QObject *watched, QEvent *event)

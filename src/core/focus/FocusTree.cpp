@@ -107,6 +107,17 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
     return out;
 }
 
+QWidget *floatingOver(const QWidget *widget)
+{
+    const QRect shown = windowRect(widget);
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        for (const QPointer<QWidget> &control : w->property(floatingProperty).value<FloatingControls>()) {
+            if (control && control->isVisible() && !isInside(widget, control) && windowRect(control).intersects(shown))
+                return control.data();
+        }
+    return nullptr;
+}
+
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
 bool isWide(const QWidget *control) { return control->property(wideProperty).toBool() || isRow(control); }

@@ -38,6 +38,9 @@ void floatOver(QWidget *control, QWidget *area);
 // The candidates of an arrow move within the scope: its traversal descendants, then
 // the controls floating over it.
 QList<QWidget *> directionalCandidates(const QWidget *scope);
+// The control floating over an area around the widget that lies over part of it (the
+// downloads button over a row at the page's foot), or nullptr.
+QWidget *floatingOver(const QWidget *widget);
 
 // A control that stretches along its row (a seek bar) is, for arrow moves, as far
 // sideways as its nearest edge rather than its middle: it lies straight above or below

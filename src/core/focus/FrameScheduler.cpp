@@ -1,6 +1,7 @@
 #include "FrameScheduler.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "core/activity/AppActivity.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,7 @@ private:
 
 Frames &frames()
 {
-    static Frames *instance = new Frames();
-    return *instance;
+    return ProcessServices::get([] { return std::make_unique<Frames>(); });
 }
 
 }

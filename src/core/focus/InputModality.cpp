@@ -1,5 +1,7 @@
 #include "InputModality.h"
 
+#include "base/ProcessServices.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QNativeGestureEvent>
@@ -13,8 +15,7 @@ InputModality::InputModality()
 
 InputModality &InputModality::instance()
 {
-    static InputModality *modality = new InputModality();
-    return *modality;
+    return ProcessServices::get([] { return std::unique_ptr<InputModality>(new InputModality()); });
 }
 
 void InputModality::setKeyDriven(std::optional<bool> keyDriven)

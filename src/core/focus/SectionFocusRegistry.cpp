@@ -1,11 +1,12 @@
 #include "SectionFocusRegistry.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 
 SectionFocusRegistry &SectionFocusRegistry::instance()
 {
-    static SectionFocusRegistry registry;
-    return registry;
+    return ProcessServices::get([] { return std::make_unique<SectionFocusRegistry>(); });
 }
 
 std::optional<QString> SectionFocusRegistry::rememberedItem(const QString &sectionId) const

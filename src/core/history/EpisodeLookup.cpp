@@ -1,5 +1,7 @@
 #include "EpisodeLookup.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -15,8 +17,9 @@ const EpisodeLookup *g_lookup = nullptr;
 
 const EpisodeLookup &episodeLookup()
 {
-    static const NoEpisodes none;
-    return g_lookup ? *g_lookup : none;
+    if (g_lookup)
+        return *g_lookup;
+    return ProcessServices::get([] { return std::make_unique<NoEpisodes>(); });
 }
 
 void setEpisodeLookup(const EpisodeLookup *lookup) { g_lookup = lookup; }

@@ -1,6 +1,7 @@
 #include "HistoryService.h"
 
 #include "NavigationVerbs.h"
+#include "base/ProcessServices.h"
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
@@ -159,8 +160,7 @@ HistoryService &appHistory()
 {
     if (g_history)
         return *g_history;
-    static HistoryService history;
-    return history;
+    return ProcessServices::get([] { return std::make_unique<HistoryService>(); });
 }
 
 void setAppHistory(HistoryService *history) { g_history = history; }

@@ -1,6 +1,7 @@
 #include "OpenMediaItem.h"
 
 #include "HistoryService.h"
+#include "base/ProcessServices.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/network/PathSegment.h"
 #include "platform/router/RouterView.h"
@@ -14,8 +15,7 @@ Q_LOGGING_CATEGORY(lcOpen, "zel.navigation")
 
 GatedPlayEntry &gatedPlayEntry()
 {
-    static GatedPlayEntry entry;
-    return entry;
+    return ProcessServices::get([] { return std::make_unique<GatedPlayEntry>(); });
 }
 
 const char *detailPathPrefix(MediaKind kind)

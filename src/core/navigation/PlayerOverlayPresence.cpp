@@ -1,11 +1,12 @@
 #include "PlayerOverlayPresence.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 
 ValueNotifier<bool> &playerOverlayOpen()
 {
-    static ValueNotifier<bool> open(false);
-    return open;
+    return ProcessServices::get([] { return std::make_unique<ValueNotifier<bool>>(false); });
 }
 
 }

@@ -1,5 +1,7 @@
 #include "ScrollStateRegistry.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -26,8 +28,7 @@ ScrollStateRegistry &scrollStateRegistry()
 {
     if (g_registry)
         return *g_registry;
-    static ScrollStateRegistry registry;
-    return registry;
+    return ProcessServices::get([] { return std::make_unique<ScrollStateRegistry>(); });
 }
 
 void setScrollStateRegistry(ScrollStateRegistry *registry) { g_registry = registry; }

@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "ApiConfig.h"
+#include "base/ProcessServices.h"
 
 #include <stdexcept>
 
@@ -12,14 +13,12 @@ ApiClient *g_override = nullptr;
 
 ApiUserKeyProvider &apiUserKeyProvider()
 {
-    static ApiUserKeyProvider hook;
-    return hook;
+    return ProcessServices::get([] { return std::make_unique<ApiUserKeyProvider>(); });
 }
 
 ApiAuthFailureHook &apiAuthFailureHook()
 {
-    static ApiAuthFailureHook hook;
-    return hook;
+    return ProcessServices::get([] { return std::make_unique<ApiAuthFailureHook>(); });
 }
 
 ApiClient &appApiClient()
@@ -28,8 +27,7 @@ ApiClient &appApiClient()
         return *g_override;
     if (!ApiConfig::isResolved())
         throw std::logic_error("appApiClient() used before the signed configuration set the API base");
-    static ApiClient client(ApiConfig::effectiveBaseUrl());
-    return client;
+    return ProcessServices::get([] { return std::make_unique<ApiClient>(ApiConfig::effectiveBaseUrl()); });
 }
 
 void setAppApiClient(ApiClient *client) { g_override = client; }

@@ -1,5 +1,6 @@
 #include "NotificationPrefs.h"
 
+#include "base/ProcessServices.h"
 #include "core/storage/KeyValueStore.h"
 
 namespace zel {
@@ -38,8 +39,9 @@ void NotificationPrefs::setEnabled(bool enabled)
 
 NotificationPrefs &demoNotificationPrefs()
 {
-    static NotificationPrefs prefs([]() -> KeyValueStore & { return appPreferences(); });
-    return prefs;
+    return ProcessServices::get([] {
+        return std::make_unique<NotificationPrefs>([]() -> KeyValueStore & { return appPreferences(); });
+    });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "AppReadyTracker.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "core/focus/FrameScheduler.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/version/PackageInfo.h"
@@ -119,8 +120,9 @@ void AppReadyTracker::attach(Logger logger)
 
 AppReadyTracker &appReadyTracker()
 {
-    static AppReadyTracker tracker([]() -> KeyValueStore & { return appPreferences(); });
-    return tracker;
+    return ProcessServices::get([] {
+        return std::make_unique<AppReadyTracker>([]() -> KeyValueStore & { return appPreferences(); });
+    });
 }
 
 }

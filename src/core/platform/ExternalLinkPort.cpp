@@ -1,5 +1,6 @@
 #include "ExternalLinkPort.h"
 
+#include "base/ProcessServices.h"
 #include "base/WebUrl.h"
 
 #include <QDesktopServices>
@@ -45,8 +46,7 @@ ExternalLinkPort &externalLinkPort()
 {
     if (g_port)
         return *g_port;
-    static LauncherExternalLinkPort port;
-    return port;
+    return ProcessServices::get([] { return std::make_unique<LauncherExternalLinkPort>(); });
 }
 
 void setExternalLinkPort(ExternalLinkPort *port) { g_port = port; }

@@ -1,6 +1,7 @@
 #include "PlaybackController.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "base/UrlScrubber.h"
 #include "core/data/CatalogueMode.h"
 #include "core/data/DemoCatalog.h"
@@ -534,8 +535,7 @@ PlaybackController &demoPlayback()
 {
     if (g_playbackOverride)
         return *g_playbackOverride;
-    static PlaybackController *controller = new PlaybackController; // lives as long as the process
-    return *controller;
+    return ProcessServices::get([] { return std::make_unique<PlaybackController>(); });
 }
 
 void setDemoPlayback(PlaybackController *controller) { g_playbackOverride = controller; }

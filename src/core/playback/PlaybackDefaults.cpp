@@ -1,5 +1,6 @@
 #include "PlaybackDefaults.h"
 
+#include "base/ProcessServices.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/CatalogueMode.h"
 #include "core/playback/engine/MpvEngine.h"
@@ -54,8 +55,7 @@ PlaybackDefaults &playbackDefaults()
 {
     if (g_defaults)
         return *g_defaults;
-    static PlaybackDefaults defaults;
-    return defaults;
+    return ProcessServices::get([] { return std::make_unique<PlaybackDefaults>(); });
 }
 
 void setPlaybackDefaults(PlaybackDefaults *defaults) { g_defaults = defaults; }

@@ -1,5 +1,6 @@
 #include "PlayerLocation.h"
 
+#include "base/ProcessServices.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/CatalogueMode.h"
 
@@ -64,8 +65,7 @@ QCoro::Task<std::optional<MediaItem>> PlayerDeepLinkResolver::resolve(QString id
 
 PlayerDeepLinkResolver &playerDeepLinkResolver()
 {
-    static PlayerDeepLinkResolver resolver;
-    return resolver;
+    return ProcessServices::get([] { return std::make_unique<PlayerDeepLinkResolver>(); });
 }
 
 }

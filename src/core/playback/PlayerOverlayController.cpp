@@ -1,6 +1,7 @@
 #include "PlayerOverlayController.h"
 
 #include "PlaybackController.h"
+#include "base/ProcessServices.h"
 
 #include <QPointer>
 
@@ -48,8 +49,7 @@ PlayerOverlayController &demoPlayerOverlay()
 {
     if (g_overlayOverride)
         return *g_overlayOverride;
-    static PlayerOverlayController overlay;
-    return overlay;
+    return ProcessServices::get([] { return std::make_unique<PlayerOverlayController>(); });
 }
 
 void setDemoPlayerOverlay(PlayerOverlayController *overlay) { g_overlayOverride = overlay; }

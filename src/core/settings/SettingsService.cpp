@@ -1,5 +1,6 @@
 #include "SettingsService.h"
 
+#include "base/ProcessServices.h"
 #include "core/downloads/DownloadMigration.h"
 #include "core/storage/KeyValueStore.h"
 
@@ -351,8 +352,7 @@ SettingsService &appSettings()
 {
     if (g_override)
         return *g_override;
-    static SettingsService settings;
-    return settings;
+    return ProcessServices::get([] { return std::make_unique<SettingsService>(); });
 }
 
 void setAppSettings(SettingsService *settings) { g_override = settings; }

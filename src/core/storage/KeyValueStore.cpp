@@ -1,6 +1,7 @@
 #include "KeyValueStore.h"
 
 #include "JsonFileKeyValueStore.h"
+#include "base/ProcessServices.h"
 
 #include <QJsonArray>
 #include <memory>
@@ -101,8 +102,8 @@ KeyValueStore &appPreferences()
 {
     if (g_override)
         return *g_override;
-    static JsonFileKeyValueStore store(JsonFileKeyValueStore::defaultPath());
-    return store;
+    return ProcessServices::get(
+        [] { return std::make_unique<JsonFileKeyValueStore>(JsonFileKeyValueStore::defaultPath()); });
 }
 
 void setAppPreferences(KeyValueStore *store) { g_override = store; }

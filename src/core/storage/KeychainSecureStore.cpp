@@ -1,5 +1,6 @@
 #include "CachingSecureStore.h"
 #include "KeyValueStore.h"
+#include "base/ProcessServices.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
@@ -64,9 +65,10 @@ SecureStore &appSecureStore()
 {
     if (g_override)
         return *g_override;
-    static CachingSecureStore store(std::make_unique<KeychainSecureStore>(QStringLiteral("zelvanta")),
-                                    []() -> KeyValueStore & { return appPreferences(); });
-    return store;
+    return ProcessServices::get([] {
+        return std::make_unique<CachingSecureStore>(std::make_unique<KeychainSecureStore>(QStringLiteral("zelvanta")),
+                                                    []() -> KeyValueStore & { return appPreferences(); });
+    });
 }
 
 void setAppSecureStore(SecureStore *store) { g_override = store; }

@@ -1,6 +1,7 @@
 #include "ConnectivityPort.h"
 
 #include "ProbeConnectivityPort.h"
+#include "base/ProcessServices.h"
 
 namespace zel {
 namespace {
@@ -13,8 +14,7 @@ ConnectivityPort &connectivityPort()
 {
     if (g_override)
         return *g_override;
-    static const std::unique_ptr<ConnectivityPort> port = createConnectivityPort();
-    return *port;
+    return ProcessServices::get([] { return createConnectivityPort(); });
 }
 
 void setConnectivityPort(ConnectivityPort *port) { g_override = port; }

@@ -1,5 +1,7 @@
 #include "ConnectivityStatus.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 
 ConnectivityStatus::ConnectivityStatus(ConnectivityPort &port, QObject *parent)
@@ -38,8 +40,7 @@ ConnectivityStatus &demoConnectivity()
 {
     if (g_override)
         return *g_override;
-    static ConnectivityStatus status(connectivityPort());
-    return status;
+    return ProcessServices::get([] { return std::make_unique<ConnectivityStatus>(connectivityPort()); });
 }
 
 void setDemoConnectivity(ConnectivityStatus *status) { g_override = status; }

@@ -1,5 +1,7 @@
 #include "MutableRemoteCatalog.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 MutableRemoteCatalog *g_override = nullptr;
@@ -9,8 +11,7 @@ MutableRemoteCatalog &demoRemoteCatalog()
 {
     if (g_override)
         return *g_override;
-    static MutableRemoteCatalog catalog;
-    return catalog;
+    return ProcessServices::get([] { return std::make_unique<MutableRemoteCatalog>(); });
 }
 
 void setDemoRemoteCatalog(MutableRemoteCatalog *catalog) { g_override = catalog; }

@@ -1,5 +1,6 @@
 #include "SyncService.h"
 
+#include "base/ProcessServices.h"
 #include "core/data/CatalogueMode.h"
 #include "core/data/DemoCatalogRepository.h"
 
@@ -65,8 +66,8 @@ SyncService &demoSync()
 {
     if (g_override)
         return *g_override;
-    static SyncService service(appCache(), demoRemoteCatalog(), demoConnectivity());
-    return service;
+    return ProcessServices::get(
+        [] { return std::make_unique<SyncService>(appCache(), demoRemoteCatalog(), demoConnectivity()); });
 }
 
 void setDemoSync(SyncService *service) { g_override = service; }

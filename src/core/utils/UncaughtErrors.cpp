@@ -1,5 +1,6 @@
 #include "UncaughtErrors.h"
 
+#include "base/ProcessServices.h"
 #include "base/UrlScrubber.h"
 #include "TypeName.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 UncaughtErrorSink &uncaughtSinkSlot()
 {
-    static UncaughtErrorSink sink;
-    return sink;
+    return ProcessServices::get([] { return std::make_unique<UncaughtErrorSink>(); });
 }
 
 QCoro::Task<void> awaitReportingFailure(QCoro::Task<void> task, QString label)

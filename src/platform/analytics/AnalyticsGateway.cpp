@@ -1,6 +1,7 @@
 #include "AnalyticsGateway.h"
 
 #include "AnalyticsSink.h"
+#include "base/ProcessServices.h"
 
 namespace zel {
 
@@ -8,8 +9,7 @@ QCoro::Task<std::shared_ptr<AnalyticsSink>> UnsupportedAnalyticsGateway::initAnd
 
 AnalyticsGateway &appAnalyticsGateway()
 {
-    static UnsupportedAnalyticsGateway gateway;
-    return gateway;
+    return ProcessServices::get([] { return std::make_unique<UnsupportedAnalyticsGateway>(); });
 }
 
 }

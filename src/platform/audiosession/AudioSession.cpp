@@ -1,5 +1,7 @@
 #include "AudioSession.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 namespace {
 
@@ -11,8 +13,7 @@ AudioSession &appAudioSession()
 {
     if (g_audioSessionOverride)
         return *g_audioSessionOverride;
-    static auto *session = new AudioSession; // lives as long as the process
-    return *session;
+    return ProcessServices::get([] { return std::make_unique<AudioSession>(); });
 }
 
 void setAppAudioSession(AudioSession *session) { g_audioSessionOverride = session; }

@@ -1,5 +1,7 @@
 #include "GlassFaces.h"
 
+#include "base/ProcessServices.h"
+
 #include <QCache>
 #include <QPainter>
 #include <QPixmap>
@@ -30,14 +32,13 @@ struct GlassKeptFace {
 
 QCache<QByteArray, GlassKeptFace> &glassFaceStore()
 {
-    static QCache<QByteArray, GlassKeptFace> store(int(Tokens::cacheBytes / 1024));
-    return store;
+    return ProcessServices::get(
+        [] { return std::make_unique<QCache<QByteArray, GlassKeptFace>>(int(Tokens::cacheBytes / 1024)); });
 }
 
 QCache<QByteArray, bool> &glassSeenBoxes()
 {
-    static QCache<QByteArray, bool> seen(Tokens::seenBoxes);
-    return seen;
+    return ProcessServices::get([] { return std::make_unique<QCache<QByteArray, bool>>(Tokens::seenBoxes); });
 }
 
 bool isOpaqueFaceRow(const QImage &image, int y)

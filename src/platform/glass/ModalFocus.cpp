@@ -1,5 +1,7 @@
 #include "ModalFocus.h"
 
+#include "base/ProcessServices.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
@@ -138,8 +140,7 @@ private:
 
 ModalFocusGuard &guard()
 {
-    static auto *instance = new ModalFocusGuard();
-    return *instance;
+    return ProcessServices::get([] { return std::make_unique<ModalFocusGuard>(); });
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/NetworkTypeSignal.h"
+#include "base/ProcessServices.h"
 #include "base/WebUrl.h"
 #include "TaskRecordDatabase.h"
 #include "TransferWorker.h"
@@ -505,8 +506,7 @@ void FileDownloader::notice(const TaskRecord &record, bool completed)
 
 FileDownloader &appFileDownloader()
 {
-    static auto *downloader = new FileDownloader(FileDownloaderOptions(), QCoreApplication::instance());
-    return *downloader;
+    return ProcessServices::get([] { return std::make_unique<FileDownloader>(); });
 }
 
 }

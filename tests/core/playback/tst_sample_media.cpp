@@ -5,8 +5,8 @@
 #include "DemoLookup.h"
 #include "HeadlessMpv.h"
 #include "core/playback/engine/MpvEngine.h"
+#include "features/player/data/BundledLyrics.h"
 #include "features/player/data/PlayerTrackChoices.h"
-#include "features/player/widgets/PlayerBodies.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>

@@ -1,16 +1,16 @@
 #include "AccountScreens.h"
 #include "FakeClock.h"
+#include "Screenshots.h"
+#include "ScriptedProfiles.h"
+#include "core/account/ProfilePinRepository.h"
+#include "core/widgets/pin/ProfilePinPad.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/screens/PlaybackProfileScreen.h"
 #include "features/auth/screens/ProfileScreen.h"
-#include "features/auth/widgets/ProfilePinPad.h"
 #include "features/auth/widgets/ProfileSwitcherSheet.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassOverlay.h"
-#include "Screenshots.h"
-#include "ScriptedProfiles.h"
 
 #include <QAbstractButton>
 
@@ -229,6 +229,29 @@ private slots:
         QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::notFound);
         QCOMPARE(f.find<GlassLabel>("profile-page-title")->text(), QStringLiteral("Unknown profile"));
         QCOMPARE(activeProfileId().value(), QStringLiteral("p1"));
+    }
+
+    // A free account's membership card opens the premium offer (a sheet of the premium
+    // feature) over the hub; Escape closes it and leaves the hub where it was.
+    void theMembershipCardOpensTheOffer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fa") << "fa";
+    }
+    void theMembershipCardOpensTheOffer()
+    {
+        QFETCH(QString, language);
+        HubFixture f(language);
+        QVERIFY(f.signIn());
+        f.go(QStringLiteral("/auth"));
+        auto *card = f.find<QWidget>("hub-membership-card");
+        QVERIFY(card);
+        f.activate(card);
+        QTRY_VERIFY(f.inOverlay("paywall"));
+        QTest::keyClick(f.top(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.top());
+        QCOMPARE(f.router->location(), QStringLiteral("/auth"));
     }
 
     void theSidebarCardFollowsTheSession()

@@ -1,12 +1,12 @@
-#include "core/data/ActiveProfile.h"
 #include "FakeClock.h"
-#include "features/auth/controllers/ActiveProfileKeeper.h"
-#include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/DemoAuthRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
 #include "ScriptedProfiles.h"
+#include "core/account/ProfilePinRepository.h"
+#include "core/data/ActiveProfile.h"
+#include "features/auth/controllers/ActiveProfileKeeper.h"
+#include "features/auth/data/AppProfileRepository.h"
+#include "features/auth/data/DemoAuthRepository.h"
 
 #include <QSignalSpy>
 #include <QTest>

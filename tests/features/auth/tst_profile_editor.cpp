@@ -1,18 +1,18 @@
 #include "AccountScreens.h"
 #include "FakeClock.h"
+#include "Screenshots.h"
+#include "core/account/ProfilePinRepository.h"
+#include "core/widgets/pin/ProfilePinPad.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/RemoteProfileRepository.h"
 #include "features/auth/screens/ProfileEditorScreen.h"
 #include "features/auth/screens/ProfileManagementScreen.h"
 #include "features/auth/widgets/AuthFields.h"
-#include "features/auth/widgets/ProfilePinPad.h"
 #include "platform/glass/GlassDialog.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassToast.h"
-#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>

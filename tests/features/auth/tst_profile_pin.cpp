@@ -1,11 +1,11 @@
-#include "core/data/ActiveProfile.h"
 #include "FakeClock.h"
-#include "features/auth/controllers/ProfileSwitchGate.h"
-#include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
 #include "ScriptedProfiles.h"
+#include "core/account/ProfilePinRepository.h"
+#include "core/data/ActiveProfile.h"
+#include "features/auth/controllers/ProfileSwitchGate.h"
+#include "features/auth/data/AppProfileRepository.h"
 
 #include <QTest>
 #include <QWidget>

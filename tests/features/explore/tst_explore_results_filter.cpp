@@ -1,4 +1,4 @@
-#include "features/explore/controllers/ExploreResultsFilter.h"
+#include "core/navigation/ExploreResultsFilter.h"
 
 #include <QSet>
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/models/HistoryEntry.h"
+#include "core/widgets/media/RecentCardWithHistory.h"
 #include "features/home/widgets/HeroCarouselGeometry.h"
 #include "features/home/widgets/HomeHeroSlider.h"
-#include "features/home/widgets/RecentCardWithHistory.h"
-#include "core/models/HistoryEntry.h"
 #include "platform/glass/GlassPageDots.h"
 #include "platform/glass/GlassTheme.h"
 

@@ -2,6 +2,7 @@
 
 #include "DecodeClass.h"
 #include "DecodeStruggleStore.h"
+#include "base/ProcessServices.h"
 
 namespace zel {
 namespace {
@@ -38,8 +39,7 @@ const DecodeCapability &deviceDecodeCapability()
 {
     if (g_capability)
         return *g_capability;
-    static const std::unique_ptr<DecodeCapability> capability = createDeviceDecodeCapability();
-    return *capability;
+    return ProcessServices::get([] { return createDeviceDecodeCapability(); });
 }
 
 void setDeviceDecodeCapability(const DecodeCapability *capability) { g_capability = capability; }

@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "core/storage/KeyValueStore.h"
 
 #include <QDebug>
@@ -135,8 +136,7 @@ DecodeStruggleStore &decodeStruggleStore()
 {
     if (g_store)
         return *g_store;
-    static DecodeStruggleStore store;
-    return store;
+    return ProcessServices::get([] { return std::make_unique<DecodeStruggleStore>(); });
 }
 
 void setDecodeStruggleStore(DecodeStruggleStore *store) { g_store = store; }

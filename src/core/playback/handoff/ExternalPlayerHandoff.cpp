@@ -1,5 +1,6 @@
 #include "ExternalPlayerHandoff.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/network/PathSegment.h"
@@ -105,13 +106,15 @@ ExternalPlayerHandoff &externalPlayerHandoff()
 {
     if (g_handoffOverride)
         return *g_handoffOverride;
-    static DesktopProgramLauncher launcher;
-    // Lives as long as the process; the playback service hooks arrive with it.
-    const ExternalUrlOpener openUrl = [](const QString &url) { return externalLinkPort().openExternal(url); };
-    static auto *handoff =
-        new ExternalPlayerHandoff({}, IoVlcDispatcher(openUrl, launcher, {}), ExternalPlayerAppDispatcher(openUrl),
-                                  []() -> ApiClient & { return appApiClient(); });
-    return *handoff;
+    auto &launcher = ProcessServices::get([] { return std::make_unique<DesktopProgramLauncher>(); });
+    // The playback service hooks arrive with it.
+    return ProcessServices::get([&launcher] {
+        const ExternalUrlOpener openUrl = [](const QString &url) { return externalLinkPort().openExternal(url); };
+        return std::make_unique<ExternalPlayerHandoff>(ExternalPlayerHandoff::PlaybackServiceHooks(),
+                                                       IoVlcDispatcher(openUrl, launcher, {}),
+                                                       ExternalPlayerAppDispatcher(openUrl),
+                                                       []() -> ApiClient & { return appApiClient(); });
+    });
 }
 
 void setExternalPlayerHandoff(ExternalPlayerHandoff *handoff) { g_handoffOverride = handoff; }

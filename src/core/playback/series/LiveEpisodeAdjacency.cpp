@@ -1,6 +1,7 @@
 #include "LiveEpisodeAdjacency.h"
 
 #include "SeriesNavigation.h"
+#include "base/ProcessServices.h"
 
 #include <exception>
 
@@ -11,8 +12,7 @@ LiveEpisodeAdjacency *g_adjacencyOverride = nullptr;
 
 LiveEpisodeAdjacency::SeriesFetch &installedSeriesFetch()
 {
-    static LiveEpisodeAdjacency::SeriesFetch fetch;
-    return fetch;
+    return ProcessServices::get([] { return std::make_unique<LiveEpisodeAdjacency::SeriesFetch>(); });
 }
 
 QCoro::Task<std::optional<SeriesDetail>> noSeriesFetched(QString)
@@ -46,11 +46,12 @@ LiveEpisodeAdjacency &appEpisodeAdjacency()
 {
     if (g_adjacencyOverride)
         return *g_adjacencyOverride;
-    static LiveEpisodeAdjacency adjacency([](const QString &episodeId) {
-        const LiveEpisodeAdjacency::SeriesFetch &fetch = installedSeriesFetch();
-        return fetch ? fetch(episodeId) : noSeriesFetched(episodeId);
+    return ProcessServices::get([] {
+        return std::make_unique<LiveEpisodeAdjacency>([](const QString &episodeId) {
+            const LiveEpisodeAdjacency::SeriesFetch &fetch = installedSeriesFetch();
+            return fetch ? fetch(episodeId) : noSeriesFetched(episodeId);
+        });
     });
-    return adjacency;
 }
 
 void setAppEpisodeAdjacency(LiveEpisodeAdjacency *adjacency) { g_adjacencyOverride = adjacency; }

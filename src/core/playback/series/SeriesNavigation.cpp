@@ -1,5 +1,6 @@
 #include "SeriesNavigation.h"
 
+#include "base/ProcessServices.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/CatalogueMode.h"
 #include "core/data/DemoCatalog.h"
@@ -14,8 +15,7 @@ namespace {
 
 QList<SeriesDetail> &liveSeriesList()
 {
-    static QList<SeriesDetail> series;
-    return series;
+    return ProcessServices::get([] { return std::make_unique<QList<SeriesDetail>>(); });
 }
 
 std::optional<EpisodeLocation> locateIn(const SeriesDetail &series, const QString &episodeId)
@@ -197,8 +197,7 @@ void skipPastIntroAndRecapSeek(PlaybackController &controller, const EpisodeLoca
 
 const EpisodeLookup &seriesEpisodeLookup()
 {
-    static const SeriesEpisodes lookup;
-    return lookup;
+    return ProcessServices::get([] { return std::make_unique<SeriesEpisodes>(); });
 }
 
 }

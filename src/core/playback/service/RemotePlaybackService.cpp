@@ -1,6 +1,7 @@
 #include "RemotePlaybackService.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "base/WebUrl.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
@@ -38,8 +39,7 @@ QString playbackPathOf(const QString &itemId, const QString &tail)
 
 ServiceSlot<RemotePlaybackService> &playbackRepositorySlot()
 {
-    static ServiceSlot<RemotePlaybackService> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<RemotePlaybackService>>(); });
 }
 
 }

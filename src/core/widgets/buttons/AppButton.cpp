@@ -13,6 +13,23 @@ namespace zel {
 
 using Tokens = AppButtonTokens;
 
+namespace {
+
+// How much deeper than the accent a primary face is on light glass: the glass's highlight
+// over its upper half still leaves the white label readable.
+constexpr int lightPrimaryDepth = 220;
+
+// The face of a primary button: its tint, else white on dark glass and a deep accent on
+// light glass, where a white face would read as a secondary button's.
+QColor primaryFaceColour(const QColor &tint, const GlassTheme &theme)
+{
+    if (tint.isValid())
+        return tint;
+    return theme.isDark() ? QColor(Qt::white) : theme.accent.darker(lightPrimaryDepth);
+}
+
+}
+
 AppButton::AppButton(const QString &label, QWidget *parent) : KitButton(parent)
 {
     setText(label);
@@ -91,7 +108,7 @@ QColor AppButton::foregroundColour() const
     const GlassTheme theme = GlassTheme::of(this);
     switch (effectiveStyle()) {
     case AppButtonStyle::primary:
-        return onColorFor(m_tint.isValid() ? m_tint : QColor(Qt::white));
+        return onColorFor(primaryFaceColour(m_tint, theme));
     case AppButtonStyle::secondary:
         return theme.onSurface;
     case AppButtonStyle::plain:
@@ -179,8 +196,7 @@ void AppButton::paintEvent(QPaintEvent *)
     const GlassShape shape = GlassShape::rounded(visual.height() / 2);
     switch (effectiveStyle()) {
     case AppButtonStyle::primary:
-        GlassPainter::paintSurface(painter, visual, shape, GlassStyle::prominent, theme,
-                                   m_tint.isValid() ? m_tint : QColor(Qt::white));
+        GlassPainter::paintSurface(painter, visual, shape, GlassStyle::prominent, theme, primaryFaceColour(m_tint, theme));
         break;
     case AppButtonStyle::plain:
         GlassPainter::paintSurface(painter, visual, shape, GlassStyle::transparent, theme, m_tint);

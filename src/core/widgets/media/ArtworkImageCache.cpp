@@ -1,5 +1,6 @@
 #include "ArtworkImageCache.h"
 
+#include "base/ProcessServices.h"
 #include "base/WebUrl.h"
 #include "core/activity/AppActivity.h"
 #include "core/network/AcceptLanguage.h"
@@ -141,9 +142,10 @@ ArtworkImageCache &appArtworkCache()
 {
     if (g_override)
         return *g_override;
-    static ArtworkImageCache *standard = new ArtworkImageCache(
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/artwork"));
-    return *standard;
+    return ProcessServices::get([] {
+        return std::make_unique<ArtworkImageCache>(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                                   + QStringLiteral("/artwork"));
+    });
 }
 
 void setAppArtworkCache(ArtworkImageCache *cache)

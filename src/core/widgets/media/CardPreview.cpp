@@ -1,13 +1,14 @@
 #include "CardPreview.h"
 
+#include "base/ProcessServices.h"
+
 namespace zel {
 
 namespace {
 
 MediaPreviewOpener &installedPreviewOpener()
 {
-    static MediaPreviewOpener opener;
-    return opener;
+    return ProcessServices::get([] { return std::make_unique<MediaPreviewOpener>(); });
 }
 
 }

@@ -1,5 +1,6 @@
 #include "DownloadBulbNotification.h"
 
+#include "base/ProcessServices.h"
 #include "core/activity/AppActivity.h"
 #include "platform/glass/GlassGlyph.h"
 #include "platform/glass/GlassTheme.h"
@@ -15,14 +16,12 @@ namespace {
 
 std::optional<QPointF> &bulbOrigin()
 {
-    static std::optional<QPointF> origin;
-    return origin;
+    return ProcessServices::get([] { return std::make_unique<std::optional<QPointF>>(); });
 }
 
 DownloadBulbNotification::TargetLocator &bulbTargetLocator()
 {
-    static DownloadBulbNotification::TargetLocator locator;
-    return locator;
+    return ProcessServices::get([] { return std::make_unique<DownloadBulbNotification::TargetLocator>(); });
 }
 
 // The usual cubic Bézier easing curves ("ease-out-cubic", "ease-in").

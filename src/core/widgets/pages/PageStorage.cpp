@@ -1,5 +1,6 @@
 #include "PageStorage.h"
 
+#include "base/ProcessServices.h"
 #include "platform/glass/WidgetScope.h"
 
 namespace zel {
@@ -22,8 +23,7 @@ void PageStorage::provide(QWidget *provider, PageStorageBucket *bucket)
 
 PageStorageBucket &appPageStorageBucket()
 {
-    static PageStorageBucket bucket;
-    return bucket;
+    return ProcessServices::get([] { return std::make_unique<PageStorageBucket>(); });
 }
 
 }

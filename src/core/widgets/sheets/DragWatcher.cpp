@@ -1,6 +1,7 @@
 #include "DragWatcher.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,12 +15,12 @@ class DragWatchHub : public QObject {
 public:
     static void add(DragWatcher *watcher)
     {
-        static QPointer<DragWatchHub> hub;
-        if (!hub) {
-            hub = new DragWatchHub(qApp);
-            qApp->installEventFilter(hub);
-        }
-        hub->m_watchers.append(watcher);
+        DragWatchHub &hub = ProcessServices::get([] {
+            std::unique_ptr<DragWatchHub> built(new DragWatchHub());
+            qApp->installEventFilter(built.get());
+            return built;
+        });
+        hub.m_watchers.append(watcher);
     }
 
 protected:

@@ -1,13 +1,13 @@
 #include "ActiveProfileKeeper.h"
 
 #include "base/AppException.h"
+#include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/data/Profile.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/ProfileRepository.h"
 
 #include <QJsonObject>

@@ -1,6 +1,7 @@
 #include "ActiveProfileMaturityCache.h"
 
 #include "base/Clock.h"
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/models/MediaItem.h"
 #include "features/auth/data/AppAuthRepository.h"
@@ -146,8 +147,7 @@ ActiveProfileMaturityCache &appActiveProfileCache()
 {
     if (g_cacheOverride)
         return *g_cacheOverride;
-    static ActiveProfileMaturityCache cache;
-    return cache;
+    return ProcessServices::get([] { return std::make_unique<ActiveProfileMaturityCache>(); });
 }
 
 void setAppActiveProfileCache(ActiveProfileMaturityCache *cache) { g_cacheOverride = cache; }

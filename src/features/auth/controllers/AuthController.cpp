@@ -1,5 +1,6 @@
 #include "AuthController.h"
 
+#include "base/ProcessServices.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiException.h"
@@ -262,8 +263,8 @@ AuthController &demoAuthController()
 {
     if (g_authControllerOverride)
         return *g_authControllerOverride;
-    static AuthController controller(appAuthRepository(), demoPendingIntent());
-    return controller;
+    return ProcessServices::get(
+        [] { return std::make_unique<AuthController>(appAuthRepository(), demoPendingIntent()); });
 }
 
 void setDemoAuthController(AuthController *controller) { g_authControllerOverride = controller; }

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "BrandConfig.h"
+#include "base/ProcessServices.h"
 #include "core/platform/ExternalLinkPort.h"
 #include "core/platform/PlatformCapabilities.h"
 #include "features/auth/data/AuthException.h"
@@ -141,8 +142,7 @@ QCoro::Task<std::optional<GoogleAuthResult>> NativeGoogleAuthGateway::signIn()
 
 GoogleAuthGateway &appGoogleAuthGateway()
 {
-    static NativeGoogleAuthGateway gateway;
-    return gateway;
+    return ProcessServices::get([] { return std::make_unique<NativeGoogleAuthGateway>(); });
 }
 
 }

@@ -1,10 +1,10 @@
 #include "GuestDataMigration.h"
 
 #include "core/history/WatchHistoryStore.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/WatchlistService.h"
 #include "core/playback/queue/QueueStore.h"
 #include "core/storage/KeyValueStore.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/WatchlistService.h"
 
 #include <QLoggingCategory>
 

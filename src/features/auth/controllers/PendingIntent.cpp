@@ -1,6 +1,7 @@
 #include "PendingIntent.h"
 
 #include "AuthReturnTarget.h"
+#include "base/ProcessServices.h"
 #include "platform/router/Router.h"
 
 #include <QUrl>
@@ -9,8 +10,7 @@ namespace zel {
 
 PendingIntent &demoPendingIntent()
 {
-    static PendingIntent intent;
-    return intent;
+    return ProcessServices::get([] { return std::make_unique<PendingIntent>(); });
 }
 
 void dropPendingIntentOnLeavingSignIn(Router &router, QObject *owner, PendingIntent &intent)

@@ -1,11 +1,12 @@
 #include "ProfileSwitchGate.h"
 
 #include "base/MonotonicClock.h"
+#include "base/ProcessServices.h"
+#include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
+#include "core/widgets/pin/ProfilePinSheet.h"
 #include "features/auth/data/AppProfileRepository.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "features/auth/data/ProfileRepository.h"
-#include "features/auth/widgets/ProfilePinSheet.h"
 
 #include <QWidget>
 
@@ -141,8 +142,7 @@ bool ProfileSwitchGate::holdsGrantFor(const QString &targetId) const
 
 ProfileSwitchGate &appProfileSwitchGate()
 {
-    static ProfileSwitchGate gate;
-    return gate;
+    return ProcessServices::get([] { return std::make_unique<ProfileSwitchGate>(); });
 }
 
 }

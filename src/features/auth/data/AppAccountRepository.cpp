@@ -20,8 +20,7 @@ AccountRepository &appAccountRepository()
 {
     if (g_installedAccounts)
         return *g_installedAccounts;
-    static DemoAccountRepository demo(appAuthRepository());
-    return demo;
+    return ProcessServices::get([] { return std::make_unique<DemoAccountRepository>(appAuthRepository()); });
 }
 
 QCoro::Task<void> initAppAccountRepository()

@@ -29,8 +29,7 @@ AuthRepository &appAuthRepository()
 
 DemoAuthRepository &demoAuthRepository()
 {
-    static DemoAuthRepository repository;
-    return repository;
+    return ProcessServices::get([] { return std::make_unique<DemoAuthRepository>(); });
 }
 
 QCoro::Task<void> initAppAuthRepository()

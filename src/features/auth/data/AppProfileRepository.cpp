@@ -27,8 +27,7 @@ ProfileRepository &appProfileRepository()
 
 DemoProfileRepository &demoProfileRepository()
 {
-    static DemoProfileRepository repository;
-    return repository;
+    return ProcessServices::get([] { return std::make_unique<DemoProfileRepository>(); });
 }
 
 void initAppProfileRepository()

@@ -3,6 +3,7 @@
 #include "Account.h"
 #include "core/models/JsonFields.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 namespace zel {
@@ -73,5 +74,7 @@ QList<AvatarPack> avatarPacksFromJson(const QJsonObject &json)
         json.contains(QStringLiteral("items")) ? json.value(QStringLiteral("items")) : json.value(QStringLiteral("data"));
     return json::decodeRecords(list.toArray(), QLatin1StringView("avatar packs"), avatarPackFromJson);
 }
+
+qint64 avatarFallbackSeed(const QString &pictureId) { return qint64(qHash(pictureId)); }
 
 }

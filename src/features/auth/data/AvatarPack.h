@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <optional>
+#include <variant>
 
 namespace zel {
 
@@ -17,6 +18,14 @@ struct AvatarOption {
 
     bool operator==(const AvatarOption &) const = default;
 };
+
+// What the picture picker hands back: a picture, or a locked picture of a premium pack,
+// for which the caller shows the premium offer.
+struct AvatarPicked {
+    AvatarOption option;
+};
+struct AvatarPaywallRequested {};
+using AvatarPickResult = std::variant<AvatarPicked, AvatarPaywallRequested>;
 
 struct AvatarPack {
     QString id;
@@ -43,5 +52,8 @@ AvatarPack avatarPackFromJson(const QJsonObject &json);
 // The packs under "items", else under "data"; an element that is no object, or no
 // readable pack, is left out on its own.
 QList<AvatarPack> avatarPacksFromJson(const QJsonObject &json);
+
+// The fallback artwork seed of a picture.
+qint64 avatarFallbackSeed(const QString &pictureId);
 
 }

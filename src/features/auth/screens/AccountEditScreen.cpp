@@ -18,7 +18,6 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/widgets/AuthFields.h"
 #include "features/auth/widgets/AuthFormParts.h"
-#include "features/auth/widgets/AvatarPackPickerSheet.h"
 #include "features/auth/widgets/ProfileFormWidgets.h"
 #include "features/auth/widgets/SessionWidgets.h"
 #include "l10n/AppLocalizations.h"
@@ -27,8 +26,8 @@
 #include "platform/glass/GlassTextField.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
-#include "platform/router/Router.h"
 #include "platform/glass/ThemeColour.h"
+#include "platform/router/Router.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -141,8 +140,9 @@ struct AccountEditScreen::FormParts {
     QPointer<GlassLabel> email;
 };
 
-AccountEditScreen::AccountEditScreen(QWidget *parent)
-    : QWidget(parent), m_controller(new AccountEditController(appAuthRepository(), appAccountRepository(), this))
+AccountEditScreen::AccountEditScreen(AvatarPicker pickAvatar, QWidget *parent)
+    : QWidget(parent), m_pickAvatar(std::move(pickAvatar)),
+      m_controller(new AccountEditController(appAuthRepository(), appAccountRepository(), this))
 {
     const AppLocalizations &l10n = appLocalizations();
     new PageTitle(this, l10n.accountEditTitle);
@@ -349,7 +349,7 @@ QCoro::Task<void> AccountEditScreen::openPicker()
         selected = m_controller->pendingAvatar()->id;
     else if (m_controller->baseline() && m_controller->baseline()->avatar)
         selected = m_controller->baseline()->avatar->id;
-    auto picking = AvatarPackPickerSheet::show(this, appAccountRepository(), selected);
+    auto picking = m_pickAvatar(this, appAccountRepository(), selected);
     const std::optional<AvatarPickResult> result = co_await std::move(picking);
     if (!self || !result)
         co_return;

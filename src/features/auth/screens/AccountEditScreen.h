@@ -1,16 +1,20 @@
 #pragma once
 
 #include "features/auth/data/AccountValidators.h"
+#include "features/auth/data/AvatarPack.h"
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
 namespace zel {
 
 class AccountEditController;
+class AccountRepository;
 class GlassTextField;
 
 struct AccountEditTokens {
@@ -42,7 +46,13 @@ QString accountFieldErrorText(AccountFieldError error);
 class AccountEditScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit AccountEditScreen(QWidget *parent = nullptr);
+    // Opens the picture picker over the account's packs, the current picture ringed;
+    // nothing when dismissed. The premium feature owns the picker (packs are bought
+    // through its checkout).
+    using AvatarPicker = std::function<QCoro::Task<std::optional<AvatarPickResult>>(
+        QWidget *context, AccountRepository &repository, std::optional<QString> selectedId)>;
+
+    explicit AccountEditScreen(AvatarPicker pickAvatar, QWidget *parent = nullptr);
     ~AccountEditScreen() override;
     AccountEditController *controller() const { return m_controller; }
 
@@ -53,6 +63,7 @@ private:
     QCoro::Task<void> save();
     QCoro::Task<void> openPicker();
 
+    AvatarPicker m_pickAvatar;
     AccountEditController *m_controller;
     QVBoxLayout *m_body;
     QWidget *m_content = nullptr;

@@ -27,15 +27,14 @@
 #include "features/auth/widgets/AuthScaffold.h"
 #include "features/auth/widgets/ProfileSwitcherSheet.h"
 #include "features/auth/widgets/SessionWidgets.h"
-#include "features/premium/widgets/PaywallSheet.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTheme.h"
-#include "platform/router/Router.h"
 #include "platform/glass/ThemeColour.h"
+#include "platform/router/Router.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -133,7 +132,8 @@ protected:
 
 }
 
-ProfileScreen::ProfileScreen(QWidget *parent) : QWidget(parent)
+ProfileScreen::ProfileScreen(SheetOpener openPaywall, QWidget *parent)
+    : QWidget(parent), m_openPaywall(std::move(openPaywall))
 {
     new PageTitle(this, appLocalizations().hubTitle);
     auto *layout = new QVBoxLayout(this);
@@ -380,7 +380,7 @@ QWidget *ProfileScreen::signedInView(const Session &session)
 
 QCoro::Task<void> ProfileScreen::openPaywall()
 {
-    auto showing = PaywallSheet::show(this);
+    auto showing = m_openPaywall(this);
     co_await std::move(showing);
 }
 

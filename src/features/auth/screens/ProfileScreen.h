@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/sheets/SheetOpeners.h"
 #include "features/auth/data/Session.h"
 
 #include <QCoroTask>
@@ -46,11 +47,12 @@ struct ProfileScreenTokens {
 
 // The page of "/auth", the account hub: an invitation to sign in for a guest; for a
 // signed-in user the account card, the membership card, profiles, activity, account
-// links and the two ways to sign out.
+// links and the two ways to sign out. The membership card opens the paywall through
+// openPaywall.
 class ProfileScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit ProfileScreen(QWidget *parent = nullptr);
+    explicit ProfileScreen(SheetOpener openPaywall, QWidget *parent = nullptr);
 
 private:
     QWidget *build(const std::optional<Session> &session);
@@ -63,6 +65,8 @@ private:
     QCoro::Task<void> confirmLogout(bool allDevices);
     QCoro::Task<void> openSwitcher();
     QCoro::Task<void> openPaywall();
+
+    SheetOpener m_openPaywall;
 };
 
 }

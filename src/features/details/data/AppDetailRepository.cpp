@@ -1,6 +1,7 @@
 #include "AppDetailRepository.h"
 
 #include "RemoteDetailRepository.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/utils/ServiceSlot.h"
 
@@ -9,8 +10,7 @@ namespace {
 
 ServiceSlot<DetailRepository> &detailRepositorySlot()
 {
-    static ServiceSlot<DetailRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<DetailRepository>>(); });
 }
 
 }
@@ -19,10 +19,9 @@ DetailRepository *appDetailRepository() { return detailRepositorySlot().get(); }
 
 const DetailRepository &detailRepositoryOrSample()
 {
-    static const DetailRepository sample;
     if (DetailRepository *installed = appDetailRepository())
         return *installed;
-    return sample;
+    return ProcessServices::get([] { return std::make_unique<DetailRepository>(); });
 }
 
 void initAppDetailRepository()

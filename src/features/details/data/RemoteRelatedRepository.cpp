@@ -1,6 +1,7 @@
 #include "RemoteRelatedRepository.h"
 
 #include "base/AppException.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/ServiceSlot.h"
@@ -13,8 +14,7 @@ namespace {
 
 ServiceSlot<RemoteRelatedRepository> &relatedRepositorySlot()
 {
-    static ServiceSlot<RemoteRelatedRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<RemoteRelatedRepository>>(); });
 }
 
 QString relatedPath(const QString &id, int limit, const QString &strategy)

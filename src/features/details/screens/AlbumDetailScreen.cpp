@@ -2,6 +2,8 @@
 
 #include "core/downloads/DownloadAvailability.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/RemoteFavoritesService.h"
 #include "core/models/MediaItem.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppChip.h"
@@ -20,9 +22,6 @@
 #include "features/details/widgets/DetailShare.h"
 #include "features/details/widgets/DetailShimmer.h"
 #include "features/details/widgets/TrackRow.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/RemoteFavoritesService.h"
-#include "features/library/widgets/AddToPlaylistSheet.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QPointer>
@@ -149,10 +148,7 @@ QWidget *AlbumDetailScreen::buildContent()
                                              .onTap = [self, i] { self->playAll(false, i); },
                                              .showSubtitle = track.subtitle() != album.subtitle(),
                                              .onAddToPlaylist =
-                                                 [self, track] {
-                                                     startReportingFailure(AddToPlaylistSheet::show(self, track),
-                                                                           QStringLiteral("add to playlist"));
-                                                 },
+                                                 [self, track] { openAddToPlaylist(self, self->m_addToPlaylist, track); },
                                              .onDownload = [self, track] { self->downloadTrack(track, false); },
                                              .onDownloadLongPress = [self, track] { self->downloadTrack(track, true); },
                                              .downloadsUnavailable = !downloadsAvailable()});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/sheets/SheetOpeners.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -23,6 +25,10 @@ public:
     AlbumDetailController *controller() const { return m_controller.get(); }
     bool isLiked() const { return m_liked; }
 
+    // "Add to playlist" opens through this (the library owns the sheet); a page not
+    // given it offers the entry to no effect.
+    void setAddToPlaylist(MediaSheetOpener open) { m_addToPlaylist = std::move(open); }
+
 private:
     QWidget *buildContent();
     void playAll(bool shuffle = false, int startIndex = 0);
@@ -34,6 +40,7 @@ private:
 
     std::unique_ptr<AlbumDetailController> m_controller;
     std::unique_ptr<FavoritesService> m_favorites;
+    MediaSheetOpener m_addToPlaylist;
     DetailAsyncView *m_view;
     DetailActionBar *m_bar = nullptr;
     bool m_liked = false;

@@ -5,6 +5,7 @@
 #include "core/data/ActiveProfile.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
+#include "core/library/FavoritesService.h"
 #include "core/models/MediaItem.h"
 #include "core/playback/PlaybackController.h"
 #include "core/utils/UncaughtErrors.h"
@@ -24,8 +25,6 @@
 #include "features/details/widgets/DetailShare.h"
 #include "features/details/widgets/DetailShimmer.h"
 #include "features/details/widgets/TrackRow.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/widgets/AddToPlaylistSheet.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QPointer>
@@ -121,8 +120,7 @@ QWidget *ArtistDetailScreen::buildContent()
                 rows << new TrackRow(track, {.index = i,
                                              .onTap = [self, i] { self->playTop(i); },
                                              .onAddToPlaylist = [self, track] {
-                                                 startReportingFailure(AddToPlaylistSheet::show(self, track),
-                                                                       QStringLiteral("add to playlist"));
+                                                 openAddToPlaylist(self, self->m_addToPlaylist, track);
                                              }});
             }
             column->addWidget(trackRowGroup(prefix + QStringLiteral(":tracks"), rows));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/sheets/SheetOpeners.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -24,6 +26,10 @@ public:
     ArtistDetailController *controller() const { return m_controller.get(); }
     bool isFollowing() const { return m_following; }
 
+    // "Add to playlist" opens through this (the library owns the sheet); a page not
+    // given it offers the entry to no effect.
+    void setAddToPlaylist(MediaSheetOpener open) { m_addToPlaylist = std::move(open); }
+
 private:
     QWidget *buildContent();
     void playAll(bool shuffle);
@@ -35,6 +41,7 @@ private:
     std::unique_ptr<ArtistDetailController> m_controller;
     std::unique_ptr<FavoritesService> m_favorites;
     std::unique_ptr<ArtistPlayAll> m_playAll;
+    MediaSheetOpener m_addToPlaylist;
     DetailAsyncView *m_view;
     DetailActionBar *m_bar = nullptr;
     bool m_following = false;

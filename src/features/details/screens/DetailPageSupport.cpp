@@ -2,24 +2,24 @@
 
 #include "core/analytics/AnalyticsEvents.h"
 #include "core/data/ActiveProfile.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/l10n/NumberFormatting.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/LikesLoader.h"
+#include "core/library/RemoteFavoritesService.h"
+#include "core/library/RemoteWatchlistService.h"
+#include "core/library/WatchlistLoader.h"
+#include "core/library/WatchlistService.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/details/controllers/DetailControllerBase.h"
 #include "features/details/controllers/PrefsBackedService.h"
-#include "core/l10n/ActiveLanguage.h"
 #include "features/details/data/DetailRepository.h"
 #include "features/details/widgets/DetailActionBar.h"
 #include "features/details/widgets/DetailShare.h"
 #include "features/details/widgets/LibraryToggle.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/LikesLoader.h"
-#include "features/library/data/RemoteFavoritesService.h"
-#include "features/library/data/RemoteWatchlistService.h"
-#include "features/library/data/WatchlistLoader.h"
-#include "features/library/data/WatchlistService.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/router/Router.h"
 
@@ -103,6 +103,12 @@ void toggleDetailWatchlist(QWidget *context, WatchlistService &watchlist, const 
                          .serviceKeepsList = appWatchlistRepository() != nullptr,
                          .signInReason = appLocalizations().detailSignInToAddToMyList};
     startReportingFailure(applyLibraryToggle(context, std::move(toggle)), QStringLiteral("my list"));
+}
+
+void openAddToPlaylist(QWidget *page, const MediaSheetOpener &open, const MediaItem &item)
+{
+    if (open)
+        startReportingFailure(open(page, item), QStringLiteral("add to playlist"));
 }
 
 void playDetailTrailer(QWidget *context, const MediaItem &title)

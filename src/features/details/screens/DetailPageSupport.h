@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/navigation/OpenMediaItem.h"
+#include "core/widgets/sheets/SheetOpeners.h"
 
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,10 @@ void toggleDetailLike(QWidget *context, FavoritesService &favorites, FavoriteMed
 // A My List change of a movie or series, mirrored like a like.
 void toggleDetailWatchlist(QWidget *context, WatchlistService &watchlist, const MediaItem &title, bool next,
                            std::function<void(bool)> onState);
+
+// "Add to playlist" for the item through the opener the app gave the page; nothing
+// without one.
+void openAddToPlaylist(QWidget *page, const MediaSheetOpener &open, const MediaItem &item);
 
 // Plays the title's trailer ("Trailer: <title>") as a trailer; nothing without one.
 void playDetailTrailer(QWidget *context, const MediaItem &title);

@@ -3,6 +3,8 @@
 #include "core/downloads/DownloadAvailability.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/RemoteFavoritesService.h"
 #include "core/models/MediaItem.h"
 #include "core/playback/PlaybackController.h"
 #include "core/utils/UncaughtErrors.h"
@@ -19,10 +21,7 @@
 #include "features/details/widgets/DetailSections.h"
 #include "features/details/widgets/DetailShare.h"
 #include "features/details/widgets/DetailShimmer.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/RemoteFavoritesService.h"
-#include "features/library/widgets/AddToPlaylistSheet.h"
-#include "features/player/widgets/PlayerBodies.h"
+#include "features/player/data/BundledLyrics.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassToast.h"
@@ -143,7 +142,7 @@ QList<DetailMenuEntry> TrackDetailScreen::menuEntries()
     QList<DetailMenuEntry> entries{
         {GlassGlyph::queue, l10n.detailAddToQueue, [song] { demoPlayback().addToQueue(song); }},
         {GlassGlyph::playlist, l10n.detailAddToPlaylist,
-         [self, song] { startReportingFailure(AddToPlaylistSheet::show(self, song), QStringLiteral("add to playlist")); }},
+         [self, song] { openAddToPlaylist(self, self->m_addToPlaylist, song); }},
         {GlassGlyph::forward, l10n.detailShare,
          [self, id = m_controller->id()] { shareDetailLink(self, QStringLiteral("/track/") + id); }},
     };

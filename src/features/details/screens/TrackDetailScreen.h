@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/sheets/SheetOpeners.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -22,6 +24,10 @@ public:
 
     TrackDetailController *controller() const { return m_controller.get(); }
 
+    // "Add to playlist" opens through this (the library owns the sheet); a page not
+    // given it offers the entry to no effect.
+    void setAddToPlaylist(MediaSheetOpener open) { m_addToPlaylist = std::move(open); }
+
 private:
     QWidget *buildContent();
     bool playable() const;
@@ -35,6 +41,7 @@ private:
 
     std::unique_ptr<TrackDetailController> m_controller;
     std::unique_ptr<FavoritesService> m_favorites;
+    MediaSheetOpener m_addToPlaylist;
     DetailAsyncView *m_view;
     DetailActionBar *m_bar = nullptr;
     bool m_liked = false;

@@ -1,14 +1,14 @@
 #include "VideoDetailPage.h"
 
-#include "DetailPageSupport.h"
 #include "core/data/ActiveProfile.h"
+#include "core/library/WatchlistService.h"
 #include "core/models/MediaItem.h"
+#include "DetailPageSupport.h"
 #include "features/details/controllers/DetailControllerBase.h"
 #include "features/details/data/ResumeProbe.h"
 #include "features/details/widgets/DetailAsyncView.h"
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailShimmer.h"
-#include "features/library/data/WatchlistService.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -3,8 +3,8 @@
 #include "core/analytics/AnalyticsEvents.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/l10n/ActiveLanguage.h"
-#include "features/library/data/ProfileIdList.h"
-#include "features/library/widgets/LibrarySignInPrompt.h"
+#include "core/library/ProfileIdList.h"
+#include "features/details/widgets/LibrarySignInPrompt.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
 

@@ -1,5 +1,6 @@
 #include "DeviceRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/ServiceSlot.h"
@@ -9,8 +10,7 @@ namespace {
 
 ServiceSlot<DeviceRepository> &deviceSlot()
 {
-    static ServiceSlot<DeviceRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<DeviceRepository>>(); });
 }
 
 }

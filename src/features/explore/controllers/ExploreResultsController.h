@@ -2,7 +2,7 @@
 
 #include "base/ChangeNotifier.h"
 #include "core/models/MediaItem.h"
-#include "ExploreResultsFilter.h"
+#include "core/navigation/ExploreResultsFilter.h"
 #include "features/auth/controllers/ViewerContext.h"
 
 #include <QCoroTask>

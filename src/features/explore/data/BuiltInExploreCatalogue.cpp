@@ -1,8 +1,8 @@
 #include "BuiltInExploreCatalogue.h"
 
 #include "core/data/DemoCatalog.h"
+#include "core/navigation/ExploreResultsFilter.h"
 #include "core/utils/StableHash.h"
-#include "features/explore/controllers/ExploreResultsFilter.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "ExploreRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/activity/AppActivity.h"
 #include "BuiltInExploreCatalogue.h"
 #include "core/cache/AppCache.h"
@@ -18,8 +19,7 @@ namespace {
 
 ServiceSlot<ExploreRepository> &exploreSlot()
 {
-    static ServiceSlot<ExploreRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<ExploreRepository>>(); });
 }
 
 bool isFillerItem(const MediaItem &item) { return item.id().startsWith(u'x'); }
@@ -102,8 +102,7 @@ QCoro::Task<QList<Rail>> RemoteExploreRepository::fetchRails(bool) const
 
 ExploreRepository &exploreRepositoryOrBuiltIn()
 {
-    static ExploreRepository builtIn;
-    return exploreSlot().orElse(builtIn);
+    return exploreSlot().orElse(ProcessServices::get([] { return std::make_unique<ExploreRepository>(); }));
 }
 
 void initAppExploreRepository()

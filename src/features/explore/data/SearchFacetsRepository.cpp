@@ -1,10 +1,11 @@
 #include "SearchFacetsRepository.h"
 
 #include "BuiltInExploreCatalogue.h"
+#include "base/ProcessServices.h"
 #include "core/data/DemoCatalog.h"
+#include "core/navigation/ExploreResultsFilter.h"
 #include "core/network/ApiClient.h"
 #include "core/utils/ServiceSlot.h"
-#include "features/explore/controllers/ExploreResultsFilter.h"
 #include "platform/router/Location.h"
 
 #include <QJsonArray>
@@ -14,8 +15,7 @@ namespace {
 
 ServiceSlot<SearchFacetsRepository> &searchFacetsSlot()
 {
-    static ServiceSlot<SearchFacetsRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<SearchFacetsRepository>>(); });
 }
 
 QJsonArray facetTagOptionsJson(const QList<SearchFacetTagOption> &options)
@@ -127,8 +127,7 @@ SearchFacetsRepository *appSearchFacetsRepository() { return searchFacetsSlot().
 
 SearchFacetsRepository &searchFacetsRepositoryOrBuiltIn()
 {
-    static SearchFacetsRepository builtIn;
-    return searchFacetsSlot().orElse(builtIn);
+    return searchFacetsSlot().orElse(ProcessServices::get([] { return std::make_unique<SearchFacetsRepository>(); }));
 }
 
 void initAppSearchFacetsRepository()

@@ -1,5 +1,6 @@
 #include "SearchResultsRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/activity/AppActivity.h"
 #include "BuiltInExploreCatalogue.h"
 #include "core/data/DemoCatalog.h"
@@ -14,8 +15,7 @@ namespace {
 
 ServiceSlot<SearchResultsRepository> &searchResultsSlot()
 {
-    static ServiceSlot<SearchResultsRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<SearchResultsRepository>>(); });
 }
 
 // The slice of one page; empty for a page before the start or past the end.
@@ -148,8 +148,7 @@ SearchResultsRepository *appSearchResultsRepository() { return searchResultsSlot
 
 SearchResultsRepository &searchResultsRepositoryOrBuiltIn()
 {
-    static SearchResultsRepository builtIn;
-    return searchResultsSlot().orElse(builtIn);
+    return searchResultsSlot().orElse(ProcessServices::get([] { return std::make_unique<SearchResultsRepository>(); }));
 }
 
 void initAppSearchResultsRepository()

@@ -1,6 +1,7 @@
 #include "SuggestRepository.h"
 
 #include "BuiltInExploreCatalogue.h"
+#include "base/ProcessServices.h"
 #include "core/data/DemoCatalog.h"
 #include "core/network/ApiClient.h"
 #include "core/utils/ServiceSlot.h"
@@ -11,8 +12,7 @@ namespace {
 
 ServiceSlot<SuggestRepository> &suggestSlot()
 {
-    static ServiceSlot<SuggestRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<SuggestRepository>>(); });
 }
 
 // The word a suggestion uses for a kind: songs are tracks and artists are people.
@@ -64,8 +64,7 @@ QCoro::Task<QList<SuggestItem>> RemoteSuggestRepository::suggest(QString query) 
 
 SuggestRepository &suggestRepositoryOrBuiltIn()
 {
-    static SuggestRepository builtIn;
-    return suggestSlot().orElse(builtIn);
+    return suggestSlot().orElse(ProcessServices::get([] { return std::make_unique<SuggestRepository>(); }));
 }
 
 void initAppSuggestRepository()

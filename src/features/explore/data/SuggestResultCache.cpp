@@ -1,5 +1,6 @@
 #include "SuggestResultCache.h"
 
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
@@ -43,11 +44,12 @@ void SuggestResultCache::put(const QString &query, const QList<SuggestItem> &sug
 
 SuggestResultCache &appSuggestCache()
 {
-    static SuggestResultCache cache([] {
-        const std::optional<Session> &session = appAuthRepository().currentSession();
-        return (session ? session->userId : QString()) + QLatin1Char('|') + activeProfileId().value();
+    return ProcessServices::get([] {
+        return std::make_unique<SuggestResultCache>([] {
+            const std::optional<Session> &session = appAuthRepository().currentSession();
+            return (session ? session->userId : QString()) + QLatin1Char('|') + activeProfileId().value();
+        });
     });
-    return cache;
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/explore/controllers/ExploreResultsFilter.h"
+#include "core/navigation/ExploreResultsFilter.h"
 #include "features/explore/data/SearchFacet.h"
 #include "features/explore/data/SuggestItem.h"
 

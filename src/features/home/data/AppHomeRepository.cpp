@@ -1,5 +1,6 @@
 #include "AppHomeRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/utils/ServiceSlot.h"
 #include "RemoteHomeRepository.h"
@@ -11,8 +12,7 @@ namespace {
 
 ServiceSlot<DemoCatalogRepository> &homeRepositorySlot()
 {
-    static ServiceSlot<DemoCatalogRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<DemoCatalogRepository>>(); });
 }
 
 QCoro::Task<void> warmHomeFeed(DemoCatalogRepository &repository)
@@ -31,8 +31,7 @@ DemoCatalogRepository *appHomeRepository() { return homeRepositorySlot().get(); 
 
 DemoCatalogRepository &homeRepositoryOrBuiltIn()
 {
-    static DemoCatalogRepository builtIn;
-    return homeRepositorySlot().orElse(builtIn);
+    return homeRepositorySlot().orElse(ProcessServices::get([] { return std::make_unique<DemoCatalogRepository>(); }));
 }
 
 void initAppHomeRepository()

@@ -1,6 +1,7 @@
 #include "RemoteRecommendationsRepository.h"
 
 #include "CatalogueItemMapper.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/ServiceSlot.h"
@@ -10,8 +11,7 @@ namespace {
 
 ServiceSlot<RemoteRecommendationsRepository> &recommendationsSlot()
 {
-    static ServiceSlot<RemoteRecommendationsRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<RemoteRecommendationsRepository>>(); });
 }
 
 }

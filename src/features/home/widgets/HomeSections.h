@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/MediaKind.h"
-#include "features/explore/controllers/ExploreResultsFilter.h"
+#include "core/navigation/ExploreResultsFilter.h"
 
 #include <QString>
 

@@ -2,17 +2,17 @@
 
 #include "core/data/ActiveProfile.h"
 #include "core/history/WatchHistoryStore.h"
+#include "core/library/LibraryItemResolver.h"
+#include "core/library/LikesLoader.h"
+#include "core/library/WatchlistLoader.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/utils/StableHash.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/data/ContentRestriction.h"
-#include "features/library/data/LibraryItemResolver.h"
-#include "features/library/data/LikesLoader.h"
 #include "features/library/data/MergedPlaylists.h"
 #include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistService.h"
-#include "features/library/data/WatchlistLoader.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

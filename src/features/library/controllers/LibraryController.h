@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/ChangeNotifier.h"
+#include "core/library/LibraryEntry.h"
 #include "core/playback/Generation.h"
 #include "features/auth/data/Profile.h"
 #include "features/library/data/LibraryCriteria.h"
-#include "features/library/data/LibraryEntry.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "LibraryPageActions.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/library/LibraryEntry.h"
 #include "core/models/MediaItem.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/network/PathSegment.h"
-#include "features/library/data/LibraryEntry.h"
 #include "features/library/data/PlaylistService.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
 #include "l10n/AppLocalizations.h"

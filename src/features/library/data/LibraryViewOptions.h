@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LibraryEntry.h"
+#include "core/library/LibraryEntry.h"
 #include "platform/router/Location.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "PlaylistDisplayItems.h"
 
-#include "LibraryItemResolver.h"
+#include "core/library/LibraryItemResolver.h"
 #include "core/utils/StableHash.h"
 
 namespace zel {

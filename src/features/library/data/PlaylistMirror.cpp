@@ -1,6 +1,7 @@
 #include "PlaylistMirror.h"
 
 #include "base/AppException.h"
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/utils/SharedResult.h"
 #include "PlaylistService.h"
@@ -16,8 +17,7 @@ namespace {
 // ends, so nothing outlives a request.
 QHash<QString, SharedResult<QString>> &pendingRemoteCreates()
 {
-    static QHash<QString, SharedResult<QString>> pending;
-    return pending;
+    return ProcessServices::get([] { return std::make_unique<QHash<QString, SharedResult<QString>>>(); });
 }
 
 QCoro::Task<QString> lookUpOrCreate(RemotePlaylistService *remote, QString profileId, Playlist playlist)

@@ -1,5 +1,6 @@
 #include "PlaylistService.h"
 
+#include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/models/JsonFields.h"
 #include "core/storage/KeyValueStore.h"
@@ -152,8 +153,7 @@ PlaylistService &demoPlaylistService()
 {
     if (g_override)
         return *g_override;
-    static PlaylistService service;
-    return service;
+    return ProcessServices::get([] { return std::make_unique<PlaylistService>(); });
 }
 
 void setDemoPlaylistService(PlaylistService *service) { g_override = service; }

@@ -1,5 +1,6 @@
 #include "RemotePlaylistIdMap.h"
 
+#include "base/ProcessServices.h"
 #include "core/storage/KeyValueStore.h"
 
 #include <QJsonDocument>
@@ -58,8 +59,7 @@ RemotePlaylistIdMap &remotePlaylistIdMap()
 {
     if (g_override)
         return *g_override;
-    static RemotePlaylistIdMap map(appPreferences());
-    return map;
+    return ProcessServices::get([] { return std::make_unique<RemotePlaylistIdMap>(appPreferences()); });
 }
 
 void setRemotePlaylistIdMap(RemotePlaylistIdMap *map) { g_override = map; }

@@ -1,6 +1,7 @@
 #include "RemotePlaylistService.h"
 
-#include "ServerRecordList.h"
+#include "base/ProcessServices.h"
+#include "core/library/ServerRecordList.h"
 #include "core/models/JsonFields.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
@@ -13,8 +14,7 @@ constexpr QLatin1StringView kItems("items");
 
 ServiceSlot<RemotePlaylistService> &playlistSlot()
 {
-    static ServiceSlot<RemotePlaylistService> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<RemotePlaylistService>>(); });
 }
 
 QString playlistPath(const QString &playlistId)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/library/data/LibraryEntry.h"
+#include "core/library/LibraryEntry.h"
 #include "features/library/data/LibraryViewOptions.h"
 #include "platform/router/Page.h"
 

@@ -1,5 +1,6 @@
 #include "OnboardingState.h"
 
+#include "base/ProcessServices.h"
 #include "core/storage/KeyValueStore.h"
 
 #include <QDebug>
@@ -14,8 +15,7 @@ const QString kOnboardingCompletedKey = QStringLiteral("onboarding.completed");
 
 ValueNotifier<bool> &onboardingCompleted()
 {
-    static ValueNotifier<bool> completed(false);
-    return completed;
+    return ProcessServices::get([] { return std::make_unique<ValueNotifier<bool>>(false); });
 }
 
 void loadOnboardingState(KeyValueStore &preferences)

@@ -1,5 +1,6 @@
 #include "RemoteCheckoutRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/network/PathSegment.h"
@@ -11,8 +12,7 @@ namespace {
 
 ServiceSlot<CheckoutRepository> &checkoutSlot()
 {
-    static ServiceSlot<CheckoutRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<CheckoutRepository>>(); });
 }
 
 std::optional<QString> pendingPaymentId(const ApiException &failure)

@@ -1,5 +1,6 @@
 #include "RemoteSubscriptionRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/utils/ServiceSlot.h"
@@ -11,8 +12,7 @@ namespace {
 
 ServiceSlot<SubscriptionRepository> &subscriptionSlot()
 {
-    static ServiceSlot<SubscriptionRepository> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<SubscriptionRepository>>(); });
 }
 
 }

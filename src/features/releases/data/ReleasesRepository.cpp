@@ -1,5 +1,6 @@
 #include "ReleasesRepository.h"
 
+#include "base/ProcessServices.h"
 #include "core/data/CatalogueMode.h"
 #include "core/network/ApiClient.h"
 
@@ -25,11 +26,9 @@ ReleasesRepository &appReleasesRepository()
     if (g_releasesRepository)
         return *g_releasesRepository;
     if (runsOnSampleCatalogue()) {
-        static SampleReleasesRepository sample;
-        return sample;
+        return ProcessServices::get([] { return std::make_unique<SampleReleasesRepository>(); });
     }
-    static RemoteReleasesRepository remote(appApiClient());
-    return remote;
+    return ProcessServices::get([] { return std::make_unique<RemoteReleasesRepository>(appApiClient()); });
 }
 
 void setAppReleasesRepository(ReleasesRepository *repository) { g_releasesRepository = repository; }

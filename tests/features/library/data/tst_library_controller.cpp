@@ -1,17 +1,17 @@
-#include "ScopedCatalogueMode.h"
 #include "CatalogueFixtures.h"
+#include "LoopbackApi.h"
+#include "RunTask.h"
+#include "ScopedCatalogueMode.h"
+#include "ScopedPreferences.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/ActiveProfile.h"
 #include "core/history/WatchHistoryStore.h"
+#include "core/library/RemoteFavoritesService.h"
+#include "core/library/RemoteWatchlistService.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/utils/StableHash.h"
 #include "features/library/controllers/LibraryController.h"
 #include "features/library/data/PlaylistService.h"
-#include "features/library/data/RemoteFavoritesService.h"
-#include "features/library/data/RemoteWatchlistService.h"
-#include "LoopbackApi.h"
-#include "RunTask.h"
-#include "ScopedPreferences.h"
 
 #include <QSignalSpy>
 #include <QTest>

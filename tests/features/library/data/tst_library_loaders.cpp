@@ -5,13 +5,13 @@
 #include "ScopedPreferences.h"
 #include "base/AppException.h"
 #include "core/cache/MediaItemRegistry.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/LikesLoader.h"
+#include "core/library/RemoteFavoritesService.h"
+#include "core/library/RemoteWatchlistService.h"
+#include "core/library/WatchlistLoader.h"
+#include "core/library/WatchlistService.h"
 #include "core/utils/StableHash.h"
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/LikesLoader.h"
-#include "features/library/data/RemoteFavoritesService.h"
-#include "features/library/data/RemoteWatchlistService.h"
-#include "features/library/data/WatchlistLoader.h"
-#include "features/library/data/WatchlistService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "core/data/ActiveProfile.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/WatchlistService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
-#include "features/library/data/FavoritesService.h"
 #include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistIdMap.h"
-#include "features/library/data/WatchlistService.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "features/library/data/FavoritesService.h"
-#include "features/library/data/WatchlistService.h"
+#include "core/library/FavoritesService.h"
+#include "core/library/WatchlistService.h"
 
 #include <QJsonArray>
 #include <QTest>

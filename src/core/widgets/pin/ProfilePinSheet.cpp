@@ -1,8 +1,8 @@
 #include "ProfilePinSheet.h"
 
+#include "core/account/ProfilePinRepository.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
-#include "features/auth/data/ProfilePinRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassOverlay.h"
 #include "ProfilePinPad.h"

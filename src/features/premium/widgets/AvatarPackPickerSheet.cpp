@@ -124,8 +124,6 @@ std::optional<double> parsedPrice(const std::optional<QString> &price)
 
 }
 
-qint64 avatarFallbackSeed(const QString &pictureId) { return qint64(qHash(pictureId)); }
-
 QString avatarPackPriceLabel(const AvatarPack &pack)
 {
     if (!pack.price)

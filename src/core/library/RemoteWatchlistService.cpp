@@ -1,6 +1,7 @@
 #include "RemoteWatchlistService.h"
 
 #include "ServerRecordList.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/ServiceSlot.h"
@@ -11,8 +12,7 @@ namespace {
 
 ServiceSlot<RemoteWatchlistService> &watchlistSlot()
 {
-    static ServiceSlot<RemoteWatchlistService> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<RemoteWatchlistService>>(); });
 }
 
 }

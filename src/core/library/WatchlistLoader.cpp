@@ -1,11 +1,11 @@
 #include "WatchlistLoader.h"
 
+#include "core/data/CatalogueMode.h"
+#include "core/storage/KeyValueStore.h"
+#include "LibraryItemResolver.h"
 #include "RemoteWatchlistService.h"
 #include "ServerFallback.h"
 #include "WatchlistService.h"
-#include "LibraryItemResolver.h"
-#include "core/data/CatalogueMode.h"
-#include "core/storage/KeyValueStore.h"
 
 namespace zel {
 namespace {

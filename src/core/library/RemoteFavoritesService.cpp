@@ -3,6 +3,7 @@
 #include "LibraryEntry.h"
 #include "ServerRecordList.h"
 #include "base/AppException.h"
+#include "base/ProcessServices.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/ServiceSlot.h"
@@ -12,8 +13,7 @@ namespace {
 
 ServiceSlot<RemoteFavoritesService> &favoritesSlot()
 {
-    static ServiceSlot<RemoteFavoritesService> slot;
-    return slot;
+    return ProcessServices::get([] { return std::make_unique<ServiceSlot<RemoteFavoritesService>>(); });
 }
 
 QStringList likeRefIdsOf(const QList<QJsonObject> &records)

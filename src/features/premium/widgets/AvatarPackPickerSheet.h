@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
-#include <variant>
 
 class QVBoxLayout;
 
@@ -37,15 +36,6 @@ struct AvatarPickerTokens {
     static constexpr qreal badgeMutedAlpha = 0.7;
 };
 
-struct AvatarPicked {
-    AvatarOption option;
-};
-// A locked picture of a premium pack was chosen: the caller shows the premium offer.
-struct AvatarPaywallRequested {};
-using AvatarPickResult = std::variant<AvatarPicked, AvatarPaywallRequested>;
-
-// The fallback artwork seed of a picture.
-qint64 avatarFallbackSeed(const QString &pictureId);
 // "Free", or the price in the locale's digits and grouping followed by the currency.
 QString avatarPackPriceLabel(const AvatarPack &pack);
 

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "features/gamma/data/GammaRecord.h"
