@@ -8,7 +8,7 @@
 // start of the soak: the player and everything the rounds use are loaded by then) and
 // each minute, and at the end the summary:
 //   soak_home <MB>
-//   soak_sample <minute> <MB>
+//   soak_sample <minute> <MB> <live objects>
 //   soak <minutes> <rss_start_mb> <rss_at_10_min_mb> <rss_end_mb>
 // (the memory at 10 minutes is the end's in a shorter soak). A step the program did
 // not follow is reported on stderr and the rounds go on from Home. Needs a display and
@@ -86,6 +86,9 @@ bool browseOnce(WholeApp &app, int &failedSteps)
 bool soak(WholeApp &app, int minutes, const std::function<bool()> &round)
 {
     const auto resident = [&] { return bench::residentMegabytes(app.processId()); };
+    // Objects that stay alive point at a leak; memory that grows while they do not, at
+    // the heap or the libraries below.
+    const auto objects = [&] { return app.state().liveObjects(); };
     std::printf("soak_home %.1f\n", resident());
     // The start is read after a first round, which loads the player and what else the
     // rounds use once: growth after that is what a long session adds.
@@ -94,7 +97,7 @@ bool soak(WholeApp &app, int minutes, const std::function<bool()> &round)
     const double startMb = resident();
     double endMb = startMb;
     std::optional<double> settledMb;
-    std::printf("soak_sample 0 %.1f\n", startMb);
+    std::printf("soak_sample 0 %.1f %d\n", startMb, objects());
     std::fflush(stdout);
 
     QElapsedTimer clock;
@@ -108,7 +111,7 @@ bool soak(WholeApp &app, int minutes, const std::function<bool()> &round)
             endMb = resident();
             if (sampled == settledMinute)
                 settledMb = endMb;
-            std::printf("soak_sample %d %.1f\n", sampled, endMb);
+            std::printf("soak_sample %d %.1f %d\n", sampled, endMb, objects());
             std::fflush(stdout);
         }
     }
