@@ -25,8 +25,9 @@ struct SampleTitle {
 constexpr SampleTitle films[] = {{"mv3", "A Garden in Shiraz"}, {"mv5", "Letters from Yazd"}};
 constexpr SampleTitle series{"sr1", "Neon Tide"};
 constexpr const char *episodes[] = {"sr1-s1e1", "sr1-s1e2", "sr1-s1e3"};
-// Home builds its rails as they come into view: down them until the film's card (which
-// names the title first) shows. A rail's "See All" at the trailing edge has nothing
+// Home builds its rails as they come into view: up to the hero (Home gives the focus
+// back to the card left, which may lie below the title), then down the rails until the
+// title's card (which names the title first) shows. A rail's "See All" at the trailing edge has nothing
 // below it: the arrows go back along the rail's header first.
 bool showOnHome(test::WholeApp &app, const SampleTitle &title)
 {
@@ -34,6 +35,7 @@ bool showOnHome(test::WholeApp &app, const SampleTitle &title)
     // Into the page from the navigation first.
     if (app.state().focus().value(QLatin1String("nav")).toBool())
         app.press({"Right"});
+    app.pressUntil("Up", [](const test::AppState &state) { return state.focusName() == QLatin1String("home:hero"); }, 16);
     for (int press = 0; press < 16; ++press) {
         if (!app.find(card).found().isEmpty())
             return true;
@@ -101,7 +103,8 @@ bool SampleFilmRounds::playFilm()
 bool SampleFilmRounds::playEpisode()
 {
     const char *episode = episodes[m_round % std::size(episodes)];
-    if (!test::goToSection(m_app, "Home", "/") || !test::activate(m_app, Control::startingWith(QString::fromUtf8(series.name)))
+    if (!test::goToSection(m_app, "Home", "/") || !showOnHome(m_app, series)
+        || !test::activate(m_app, Control::startingWith(QString::fromUtf8(series.name)))
         || !m_app.waitFor([](const AppState &state) { return state.location().contains(QLatin1String(series.id)); })
         || !test::activate(m_app, Control::named(QStringLiteral("episode-tile:") + QString::fromUtf8(episode))))
         return false;
