@@ -51,6 +51,9 @@ int runUntilQuit(QMainWindow &window)
 {
     const int exitCode = QApplication::exec();
     delete window.takeCentralWidget();
+    // What was lifted onto the window itself (a film's picture still handing its output
+    // back to the engine) goes with the pages, while the engine it renders for lives.
+    qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     ProcessServices::tearDown();
     return exitCode;
 }
