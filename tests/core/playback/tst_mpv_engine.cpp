@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -374,17 +374,20 @@ private:
     {
         return MediaSource(m_server->baseUrl().resolved(QUrl(QString::fromLatin1(path))), std::nullopt, duration);
     }
-    // A port on which nothing listens.
-    static int closedPort()
+    // A port on which nothing listens, held by a socket that is bound but never listens,
+    // so that a server another test starts meanwhile cannot take it: connecting to it is
+    // refused for as long as the test runs.
+    int closedPort()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
+        if (m_refusingPort.state() != QAbstractSocket::BoundState)
+            m_refusingPort.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+        return m_refusingPort.localPort();
     }
 
     test::MediaFixtures m_media;
     std::unique_ptr<test::LoopbackServer> m_server;
     std::unique_ptr<MpvEngine> m_engine;
+    QTcpSocket m_refusingPort;
 };
 
 QTEST_GUILESS_MAIN(MpvEngineTest)

@@ -481,7 +481,9 @@ private slots:
         QVERIFY(!observer.changedNames().contains("Position"));
         QCOMPARE(observer.seeks, QList<qlonglong>());
 
-        // Steady progress is silent; a jump of 3 s is a seek.
+        // Steady progress is silent; a jump of 3 s is a seek. As above, a call answered
+        // first lets every change of b's start arrive before the record is cleared.
+        QCOMPARE(get(kPlayer, "PlaybackStatus"), QVariant(QStringLiteral("Playing")));
         observer.changes.clear();
         for (int second = 0; second < 4; ++second)
             m_env->clock.advance(1s);
