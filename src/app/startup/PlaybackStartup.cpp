@@ -1,5 +1,7 @@
 #include "PlaybackStartup.h"
 
+#include "base/ProcessServices.h"
+
 #include "app/shell/Toast.h"
 
 #include "core/data/ActiveProfile.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 
 namespace zel {
 
@@ -30,9 +33,17 @@ void startPlayback(KeyValueStore &preferences)
 {
     try {
         PlaybackController &playback = demoPlayback();
-        // Lives as long as the player it serves.
-        auto *focus = new AudioFocusCoordinator(AudioFocusCoordinator::hooksFor(playback));
+        // Lives as long as the player it serves, and is unplugged from it before it goes.
+        auto *focus = &ProcessServices::get(
+            [&playback] { return std::make_unique<AudioFocusCoordinator>(AudioFocusCoordinator::hooksFor(playback)); });
         focus->attach(appAudioSession());
+        ProcessServices::onTearDown([player = QPointer<PlaybackController>(&playback)] {
+            if (!player)
+                return;
+            PlaybackControllerPorts unplugged = player->ports();
+            unplugged.audioFocus = nullptr;
+            player->setPorts(unplugged);
+        });
         // Progress and views go to the service and the viewing profile's history.
         auto *history = new PlaybackHistoryWriter(PlaybackHistoryWriter::hooksFor(playback), appPlaybackRepository, &playback);
         history->wire(preferences, activeProfileId().value());
