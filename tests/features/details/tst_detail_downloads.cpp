@@ -25,6 +25,7 @@
 #include "RecordingLinkPort.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 #include "TaskProbe.h"
 
 #include <QApplication>
@@ -107,6 +108,11 @@ struct DetailDownloadFixture {
         setDownloadStore(nullptr);
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
+    // The window at rest as the user sees it: what was asked for has come, is laid out
+    // and shown, its focus placed, and nothing still moves. A control found before then
+    // may not be showing yet, and a press on it is one no user could make.
+    bool settled() { return waitSettled(&window, h.clock); }
+    QByteArray underway() const { return "still underway: " + underwayIn(&window); }
     QByteArray manifestPath(const QString &id) const { return "/media/" + id.toLatin1() + "/playback"; }
     void serveManifest(const QString &id, const QList<QPair<QString, qint64>> &downloads)
     {
@@ -204,15 +210,19 @@ private slots:
 
         TaskProbe<DetailDownloadResult> download(downloadFromDetail(f.page, item));
         if (sheetChoice == "-") {
-            QTRY_VERIFY(f.tile(QStringLiteral("Browser")));
+            QVERIFY2(f.settled(), f.underway());
+            QVERIFY(f.tile(QStringLiteral("Browser")));
             QVERIFY(GlassOverlayHost::dismissTopIn(&f.window));
         } else if (!sheetChoice.isEmpty()) {
-            QTRY_VERIFY(f.tile(sheetChoice));
+            QVERIFY2(f.settled(), f.underway());
+            QVERIFY(f.tile(sheetChoice));
             QTest::mouseClick(f.tile(sheetChoice), Qt::LeftButton);
         }
         if (pickerChoice >= -1) {
-            QTRY_VERIFY(f.window.findChild<GlassListTile *>("quality-2"));
-            QCOMPARE(f.window.findChild<GlassListTile *>("quality-2")->title(), QStringLiteral("FHD - 1080p"));
+            QVERIFY2(f.settled(), f.underway());
+            const GlassListTile *fhd = f.window.findChild<GlassListTile *>("quality-2");
+            QVERIFY(fhd && fhd->isVisible());
+            QCOMPARE(fhd->title(), QStringLiteral("FHD - 1080p"));
             if (pickerChoice < 0)
                 QVERIFY(GlassOverlayHost::dismissTopIn(&f.window));
             else
@@ -234,7 +244,8 @@ private slots:
         f.language.settings.setDownloadMethod(DownloadMethod::askEveryTime);
         f.serveManifest("s1", {{"/s1-fhd.mp3", 500}});
         TaskProbe<DetailDownloadResult> download(downloadFromDetail(f.page, titleOf("s1", MediaKind::song, "Afterglow")));
-        QTRY_VERIFY(f.tile(QStringLiteral("Browser")));
+        QVERIFY2(f.settled(), f.underway());
+        QVERIFY(f.tile(QStringLiteral("Browser")));
         QTest::mouseClick(f.window.findChild<QWidget *>("method-choice-remember"), Qt::LeftButton);
         QTest::mouseClick(f.tile(QStringLiteral("Browser")), Qt::LeftButton);
         QTRY_VERIFY(download.finished());
@@ -310,6 +321,7 @@ private slots:
         screen->setParent(f.page);
         screen->resize(f.page->size());
         screen->show();
+        QVERIFY2(f.settled(), f.underway());
         const auto target = [&]() -> QWidget * {
             if (control != QLatin1String("download-all"))
                 return f.window.findChild<QWidget *>(control);
@@ -318,23 +330,24 @@ private slots:
                     return header->actionChip();
             return nullptr;
         };
-        QTRY_VERIFY(target());
         QWidget *pressed = target();
+        QVERIFY(pressed && pressed->isVisible());
         const QPointF centre(pressed->mapToGlobal(pressed->rect().center()));
         pressed->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(pressed, Qt::Key_Return);
-        // A video asks for its quality first: the first one offered.
+        // A video asks for its quality first: the one the picker offers focused.
         if (page != QLatin1String("album")) {
-            QTRY_VERIFY(f.window.findChild<GlassListTile *>(QStringLiteral("quality-0")));
-            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith("quality-"));
+            QVERIFY2(f.settled(), f.underway());
+            QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith("quality-"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
-        // The manifest is fetched first: on a busy machine that takes seconds.
-        QTRY_COMPARE_WITH_TIMEOUT(bulbs.origins.size(), 1, 30'000);
-        QCOMPARE(bulbs.origins.first(), centre);
+        // At rest the manifest has come, the store has the download, and one bulb has
+        // flown from the control.
+        QVERIFY2(f.settled(), f.underway());
+        QVERIFY(!f.h.store->items().isEmpty());
+        QCOMPARE(bulbs.origins, QList<QPointF>{centre});
         // Only a download started from a control flies: nothing is left for a later one.
         QVERIFY(!DownloadBulbNotification::lastOrigin());
-        QTRY_VERIFY(!f.h.store->items().isEmpty());
         delete screen;
     }
 
@@ -361,12 +374,14 @@ private slots:
         auto *album = new AlbumDetailScreen(QStringLiteral("al1"), repository, f.page);
         album->resize(f.page->size());
         album->show();
-        QTRY_VERIFY(f.window.findChild<QWidget *>(QStringLiteral("detail-action:download")));
+        QVERIFY2(f.settled(), f.underway());
         QWidget *downloadAll = f.window.findChild<QWidget *>(QStringLiteral("detail-action:download"));
+        QVERIFY(downloadAll && downloadAll->isVisible());
         downloadAll->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(downloadAll, Qt::Key_Return);
         QCOMPARE(f.toast(), QStringLiteral("Skipped 2 premium titles — they need ZELVANTA Premium"));
-        QTRY_COMPARE(f.h.store->items().size(), 8);
+        QVERIFY2(f.settled(), f.underway());
+        QCOMPARE(f.h.store->items().size(), 8);
         delete album;
         setAppCache(nullptr);
     }
@@ -394,7 +409,8 @@ private slots:
         // Right click opens it.
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(card, &menu);
-        QTRY_VERIFY(f.window.findChild<QWidget *>("media-preview"));
+        QVERIFY2(f.settled(), f.underway());
+        QVERIFY(f.window.findChild<QWidget *>("media-preview"));
         QStringList shown;
         for (AppButton *button : f.window.findChild<QWidget *>("media-preview")->findChildren<AppButton *>())
             shown << button->objectName();
@@ -420,7 +436,8 @@ private slots:
         QTest::mousePress(card, Qt::LeftButton, {}, QPoint(20, 20));
         f.h.clock.advance(std::chrono::milliseconds(500));
         QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_VERIFY(f.window.findChild<QWidget *>("media-preview"));
+        QVERIFY2(f.settled(), f.underway());
+        QVERIFY(f.window.findChild<QWidget *>("media-preview"));
         QVERIFY(f.window.findChild<QWidget *>("media-preview-meta"));
         QVERIFY(f.window.findChild<QWidget *>("media-preview-description"));
 
@@ -445,7 +462,8 @@ private slots:
         DetailDownloadFixture f(language);
         const QList<MediaItem> items{fullItem("m9", MediaKind::movie)};
         showMediaPreview(f.page, items, 0);
-        QTRY_VERIFY(f.window.findChild<QWidget *>("media-preview"));
+        QVERIFY2(f.settled(), f.underway());
+        QVERIFY(f.window.findChild<QWidget *>("media-preview"));
         QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("media-preview-%1.png").arg(language))));
     }
 };
