@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QThread>
 #include <cstdio>
 #include <unistd.h>
@@ -19,10 +20,12 @@ using namespace zel;
 
 namespace {
 
-// Context switches of all the process's threads so far: each is a thread waking.
-qint64 wakeups(qint64 pid)
+constexpr unsigned long kStartSettling = 5;
+
+// Context switches of each of the process's threads so far: each is a thread waking.
+QHash<QString, qint64> threadWakeups(qint64 pid)
 {
-    qint64 total = 0;
+    QHash<QString, qint64> counts;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile status(tasks.filePath(task + QStringLiteral("/status")));
@@ -30,9 +33,20 @@ qint64 wakeups(qint64 pid)
             continue;
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+                counts[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
     }
+    return counts;
+}
+
+// The wakeups between two readings. Pools let their idle threads go a while after their
+// last task, and an ended thread takes its count with it: a thread of both readings
+// counts its difference, one born since all of its own, one ended meanwhile nothing.
+qint64 wakeupsBetween(const QHash<QString, qint64> &before, const QHash<QString, qint64> &after)
+{
+    qint64 total = 0;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread)
+        total += thread.value() - before.value(thread.key(), 0);
     return total;
 }
 
@@ -48,14 +62,17 @@ int main(int argc, char *argv[])
         return 1;
     test::WholeApp &app = listener.app();
     const qint64 pid = app.processId();
+    // Home answers settled while the last of the start still ends: artwork decoded on the
+    // pool, the splash fading out. Idle is what follows, so the stretch starts later.
+    QThread::sleep(kStartSettling);
     // Quiet from here: nothing asked of the program while it is measured.
     const double cpuBefore = processCpuSeconds(pid);
-    const qint64 wakeupsBefore = wakeups(pid);
+    const QHash<QString, qint64> wakeupsBefore = threadWakeups(pid);
     QElapsedTimer clock;
     clock.start();
     QThread::sleep(static_cast<unsigned long>(seconds));
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     std::printf("idle_home %.2f %.1f %.1f\n", 100.0 * (processCpuSeconds(pid) - cpuBefore) / elapsed,
-                double(wakeups(pid) - wakeupsBefore) / elapsed, bench::residentMegabytes(pid));
+                double(wakeupsBetween(wakeupsBefore, threadWakeups(pid))) / elapsed, bench::residentMegabytes(pid));
     return app.terminate() == 0 ? 0 : 1;
 }
