@@ -1,8 +1,8 @@
 // test-needs: display mpv
 // The full player closes at once while libmpv is busy: a subtitle track is still being
-// added (its file not yet answered) when the player closes, round after round, and the
-// picture gives libmpv's output back and frees its render context only once libmpv let
-// go of it. A new picture opened meanwhile takes over after that.
+// added (its file not yet answered) when the player closes, round after round. The
+// picture hides and gives libmpv's output back without waiting for it, and the same
+// picture, its render context kept, shows the film each time the player opens again.
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
@@ -16,6 +16,7 @@
 #include "PatternFilm.h"
 #include "PlaybackEnvironment.h"
 
+#include <QPointer>
 #include <QTest>
 
 using namespace zel;
@@ -51,10 +52,12 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
     PlayerOverlay *overlay = test::playAndOpenOverlay(controller, overlayController, item);
     QVERIFY(overlay);
 
+    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
+    const QPointer<MpvVideoView> picture = overlay->videoSurface()->picture();
     for (int round = 1; round <= 30; ++round) {
         const QByteArray context = "round " + QByteArray::number(round);
-        QVERIFY2(overlay->videoSurface() && overlay->videoSurface()->picture(), context);
-        QTRY_VERIFY2_WITH_TIMEOUT(overlay->videoSurface()->picture()->hasRenderContext(), context, test::kPlayerWaitMs);
+        QVERIFY2(overlay->videoSurface() && overlay->videoSurface()->picture() == picture, context);
+        QTRY_VERIFY2_WITH_TIMEOUT(picture->hasRenderContext(), context, test::kPlayerWaitMs);
         auto answered = std::make_shared<bool>(false);
         startReportingFailure(
             [](MpvEngine &player, QUrl url, std::shared_ptr<bool> done) -> QCoro::Task<void> {
@@ -70,26 +73,25 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
         QTRY_VERIFY2_WITH_TIMEOUT(server.count("/fa.srt") > asked, context, test::kPlayerWaitMs);
 
         overlayController.close();
-        QVERIFY2(!overlay->videoSurface(), context);
-        // Every other round the player opens again while libmpv is still busy: the new
-        // picture takes over once the old one has let go.
+        QVERIFY2(!overlay->videoSurface() && picture && !picture->isVisible(), context);
+        // Every other round the player opens again while libmpv is still busy.
         const bool reopenAtOnce = round % 2 == 1;
         if (reopenAtOnce)
             test::runTask(overlayController.open());
         server.releaseHeld();
         QTRY_VERIFY2_WITH_TIMEOUT(*answered, context, test::kPlayerWaitMs);
         if (!reopenAtOnce) {
-            // libmpv let go of the output, and the picture freed its render context.
+            // libmpv let go of the output; the picture kept its render context.
             QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("null")), test::kPlayerWaitMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(overlay->findChildren<MpvVideoView *>().isEmpty(), context, test::kPlayerWaitMs);
+            QVERIFY2(picture && picture->hasRenderContext(), context);
             test::runTask(overlayController.open());
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(overlay->findChildren<MpvVideoView *>().size() == 1, context, test::kPlayerWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("libmpv")), test::kPlayerWaitMs);
+        QCOMPARE(overlay->findChildren<MpvVideoView *>().size(), 1);
     }
-    // The new picture shows the film again, with the subtitle added last.
+    // The picture shows the film again, with the subtitle added last.
     env.clock.advance(3s);
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->videoSurface()->picture()->hasRenderContext(), test::kPlayerWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(overlay->videoSurface()->picture()), test::kPlayerWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(picture), test::kPlayerWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay->videoSurface()->subtitleLine()->text(), QStringLiteral("Salam"), test::kPlayerWaitMs);
     delete overlay;
     delete controller;

@@ -702,7 +702,7 @@ void TestPlayerOverlay::doubleClickSkipsBySide()
         fixture.controller.toggle();
     fixture.controller.seek(0.5);
     const auto start = fixture.controller.position();
-    VideoPlayerSurface surface(fixture.controller, {item});
+    VideoPlayerSurface surface(fixture.controller, {item}, nullptr);
     surface.resize(800, 450);
     surface.show();
     QTest::mouseDClick(&surface, Qt::LeftButton, {}, QPoint(int(800 * x), 200));

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -79,22 +80,25 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     overlay->resize(800, 450);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
 
-    // Collapsing mid-play frees the picture and gives libmpv back its null output; the
+    // Collapsing mid-play hides the picture and gives libmpv back its null output; the
     // player plays on without a picture.
     QVERIFY(controller->isPlaying());
+    const QPointer<MpvVideoView> picture = surface->picture();
     overlayController.close();
     QVERIFY(!overlay->videoSurface());
     QTRY_COMPARE_WITH_TIMEOUT(static_cast<MpvEngine &>(controller->engine()).readProperty("vo"),
                               std::optional(QStringLiteral("null")), kPlayerWaitMs);
+    QVERIFY(picture && !picture->isVisible() && picture->hasRenderContext());
     if (!controller->isPlaying())
         controller->toggle();
     const auto before = controller->position();
     QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, kPlayerWaitMs);
-    // Opening again builds a new picture on the same player.
+    // Opening again shows the same picture, its render context kept.
     test::runTask(overlayController.open());
-    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
+    QVERIFY(overlay->videoSurface());
+    QCOMPARE(overlay->videoSurface()->picture(), picture.data());
     env.clock.advance(3s);
-    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(overlay->videoSurface()->picture()), kPlayerWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(picture), kPlayerWaitMs);
     delete overlay;
     delete controller;
 }

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QShowEvent>
 
 namespace zel {
 namespace {
@@ -133,10 +134,7 @@ void MpvVideoView::createRenderContext()
     }
     m_renderedSize = QSize();
     api.render_context_set_update_callback(m_render, &mpvViewWantsFrame, this);
-    // Not waited for: the engine ignores the answer.
-    char output[] = "libmpv";
-    char *value = output;
-    api.set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
+    switchOutput("libmpv");
     // Telling libmpv when a drawn frame reached the screen lets it time the frames and
     // drop the ones that come too late, as its own window does.
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
@@ -146,6 +144,31 @@ void MpvVideoView::createRenderContext()
         }
     });
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoView::freeAtOnce);
+}
+
+void MpvVideoView::switchOutput(const char *output)
+{
+    // The engine ignores the answer.
+    QByteArray name(output);
+    char *value = name.data();
+    mpvClientApi().set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
+}
+
+void MpvVideoView::showEvent(QShowEvent *event)
+{
+    QOpenGLWidget::showEvent(event);
+    // The window coming back from the task bar is no new showing: the output stayed on.
+    if (m_render && !event->spontaneous()) {
+        m_renderedSize = QSize();
+        switchOutput("libmpv");
+    }
+}
+
+void MpvVideoView::hideEvent(QHideEvent *event)
+{
+    QOpenGLWidget::hideEvent(event);
+    if (m_render && !event->spontaneous())
+        switchOutput("null");
 }
 
 void MpvVideoView::onRenderUpdate()

@@ -12,10 +12,15 @@ namespace zel {
 class MpvEngine;
 
 // The picture of the libmpv engine: libmpv's OpenGL render API drawing into this
-// widget's framebuffer at device pixels. Creating the render context switches the
-// player's video output from "null" to "libmpv". libmpv asks for a new frame from its
-// own thread; that only queues a check, and a new frame an update(). Repaints of the
-// chrome above it reuse the frame already drawn.
+// widget's framebuffer at device pixels. One picture serves a player's whole session:
+// its render context is made once, on the first show, and kept from film to film, since
+// a context made and freed per film leaves libmpv's renderer, the GL stack's compiled
+// shaders and framebuffers behind in the heap each time. While the picture shows, the
+// player's video output is "libmpv"; hidden, it is "null", so libmpv never waits on a
+// picture nobody draws. libmpv asks for a new frame from its own thread; that only
+// queues a check, and a new frame an update(). Repaints of the chrome above it reuse the
+// frame already drawn. It moves only between widgets of one window: a new window would
+// take its GL context, and the render context with it.
 //
 // Nothing here waits on the player: while it opens a file or adds a subtitle track its
 // core can be busy for a long while, and a blocking call would hang the window. So the
@@ -33,13 +38,15 @@ public:
     bool hasRenderContext() const { return m_render; }
     // libmpv has something new: a frame to draw, or nothing worth a repaint.
     void onRenderUpdate();
-    // The surface showing the picture goes: the picture moves to the window (keeping its
+    // Its owner goes while the window stays: the picture moves to the window (keeping its
     // GL context), hides, and deletes itself once its render context is freed.
     void retire();
 
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void createRenderContext();
@@ -47,6 +54,8 @@ private:
     // Frees the render context now, with its GL context current.
     void freeAtOnce();
     void freeRenderContext();
+    // Sent without waiting; libmpv takes the switches in the order they were sent.
+    void switchOutput(const char *output);
 
     // The picture that is giving its render context back; libmpv has one per player.
     static QPointer<MpvVideoView> s_retiring;

@@ -6,7 +6,7 @@
 #include "core/l10n/ContentLabels.h"
 #include "core/navigation/DocumentTitle.h"
 #include "core/navigation/PlayerOverlayPresence.h"
-#include "platform/memory/FreedHeap.h"
+#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
@@ -25,6 +25,7 @@
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
+#include "MpvVideoView.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
@@ -126,7 +127,13 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
     rebuild();
 }
 
-PlayerOverlay::~PlayerOverlay() = default;
+PlayerOverlay::~PlayerOverlay()
+{
+    // Freeing the render context may wait on libmpv: within a window that stays, the
+    // picture goes without holding the window up.
+    if (m_picture && !isWindow())
+        m_picture->retire();
+}
 
 VideoPlayerSurface *PlayerOverlay::videoSurface() const
 {
@@ -143,13 +150,29 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
     return m_bodyKind == BodyKind::pending ? static_cast<PlayerPendingBody *>(m_body.data()) : nullptr;
 }
 
+void PlayerOverlay::dropBody()
+{
+    if (m_picture && m_body && m_body->isAncestorOf(m_picture)) {
+        m_picture->hide();
+        m_picture->setParent(this);
+    }
+    delete m_body;
+    m_bodyKind = BodyKind::none;
+}
+
+MpvVideoView *PlayerOverlay::sessionPicture()
+{
+    if (!m_picture && m_playback.nativeVideoController()) {
+        m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), this);
+        m_picture->hide();
+    }
+    return m_picture;
+}
+
 void PlayerOverlay::setBody(QWidget *body, BodyKind kind)
 {
     const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
-    const bool hadPicture = videoSurface();
-    delete m_body;
-    if (hadPicture)
-        releaseFreedHeapSoon();
+    dropBody();
     m_body = body;
     m_bodyKind = kind;
     m_content->layout()->addWidget(body);
@@ -239,7 +262,7 @@ void PlayerOverlay::rebuild()
         if (auto *surface = videoSurface())
             surface->setInputs(std::move(inputs));
         else
-            setBody(new VideoPlayerSurface(m_playback, std::move(inputs)), BodyKind::video);
+            setBody(new VideoPlayerSurface(m_playback, std::move(inputs), sessionPicture(), m_content), BodyKind::video);
         refreshDecodeNotice();
         return;
     }
@@ -360,16 +383,11 @@ void PlayerOverlay::onOverlayChanged()
         rebuild();
         return;
     }
-    // The body goes with the collapse: the picture gives libmpv's video output back
-    // (to null) and frees its render context once libmpv let go of it; full screen ends.
-    const bool hadPicture = videoSurface();
+    // The body goes with the collapse: the picture hides, which gives libmpv's video
+    // output back (to null); full screen ends.
     if (auto *surface = videoSurface())
         surface->overlayCollapsed();
-    delete m_body;
-    m_bodyKind = BodyKind::none;
-    // What the picture's renderer and the GL stack freed goes back to the system.
-    if (hadPicture)
-        releaseFreedHeapSoon();
+    dropBody();
     refreshDecodeNotice();
 }
 

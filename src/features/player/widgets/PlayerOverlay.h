@@ -15,6 +15,7 @@ class PlaybackErrorBanner;
 class PlayerPendingBody;
 class PlayerSeriesLogic;
 class PlayerTrackChoices;
+class MpvVideoView;
 class SwipeToDismiss;
 struct EpisodeLocation;
 class VideoPlayerSurface;
@@ -23,7 +24,8 @@ class VideoPlayerSurface;
 // the pending item while a play request is pending, the video surface for films and
 // episodes, the audio body for everything else. Escape collapses it (closing the
 // overlay controller), and so does dragging it down with the mouse; the shell stacks it
-// over its pages while it is expanded.
+// over its pages while it is expanded. The picture of films is kept for the player's
+// session and lent to each video surface.
 class PlayerOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +60,10 @@ private:
     void onPosition();
     void onOverlayChanged();
     void setBody(QWidget *body, BodyKind kind);
+    // The current body goes; the picture it showed stays, hidden.
+    void dropBody();
+    // Made on the first film, with the libmpv engine only.
+    MpvVideoView *sessionPicture();
     void refreshError();
     // At most one notice: the error, else the step-down, else the struggle.
     void refreshDecodeNotice();
@@ -86,6 +92,7 @@ private:
     // What the shown decode notice is about, so a change of it builds a new one.
     QString m_decodeNoticeKey;
     QPointer<QWidget> m_body;
+    QPointer<MpvVideoView> m_picture;
     BodyKind m_bodyKind = BodyKind::none;
 };
 

@@ -3,7 +3,6 @@
 #include "AutoAdvanceOverlay.h"
 #include "base/Clock.h"
 #include "core/l10n/ActiveLanguage.h"
-#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/session/MediaKeyScope.h"
 #include "core/widgets/buttons/AppButton.h"
@@ -53,8 +52,10 @@ protected:
 
 }
 
-VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent)
-    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_subtitleLine(new VideoSubtitleLine(this)),
+VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
+                                       QWidget *parent)
+    : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_picture(picture),
+      m_subtitleLine(new VideoSubtitleLine(this)),
       m_buffering(new VideoBufferingScrim(this)), m_sideCards(new EpisodeNavSideCards(this)),
       m_chrome(new VideoChromeScrim(this)), m_skip(new AppButton(QString(), this)), m_autoHide(appClock().createTimer()),
       m_indicatorTimer(appClock().createTimer())
@@ -66,10 +67,13 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     setAttribute(Qt::WA_OpaquePaintEvent);
     const AppLocalizations &l10n = appLocalizations();
 
+    if (m_picture) {
+        m_picture->setParent(this);
+        m_picture->lower();
+        m_picture->show();
+    }
     // A player handle comes from the libmpv engine only.
     if (mpv_handle *mpv = playback.nativeVideoController()) {
-        m_picture = new MpvVideoView(static_cast<MpvEngine &>(playback.engine()), this);
-        m_picture->lower();
         m_subtitleText = new MpvSubtitleText(mpv, this);
         connect(m_subtitleText, &MpvSubtitleText::textChanged, m_subtitleLine, &VideoSubtitleLine::setText);
     }
@@ -117,8 +121,6 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
 
 VideoPlayerSurface::~VideoPlayerSurface()
 {
-    if (m_picture)
-        m_picture->retire();
     qApp->removeEventFilter(this);
     if (m_fullscreen && window()->isFullScreen())
         window()->showNormal();

@@ -82,7 +82,10 @@ struct VideoPlayerSurfaceInputs {
 class VideoPlayerSurface : public QWidget {
     Q_OBJECT
 public:
-    VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, QWidget *parent = nullptr);
+    // The picture is lent by its owner, which takes it back before the surface goes; the
+    // surface must already be inside the picture's window. None: a placeholder shows.
+    VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
+                       QWidget *parent = nullptr);
     ~VideoPlayerSurface() override;
 
     void setInputs(VideoPlayerSurfaceInputs inputs);
