@@ -6,6 +6,7 @@
 #include "features/player/widgets/PlayerOverlay.h"
 #include "RunTask.h"
 
+#include <QScreen>
 #include <QTest>
 #include <chrono>
 
@@ -24,13 +25,24 @@ inline bool nearColour(QRgb pixel, QColor wanted)
 }
 
 // Red at a quarter of the width, blue at three quarters, both at half height.
-inline bool showsThePattern(MpvVideoView *view)
+inline bool holdsThePattern(const QImage &frame)
 {
-    const QImage frame = view->grabFramebuffer();
     if (frame.isNull())
         return false;
     const int y = frame.height() / 2;
     return nearColour(frame.pixel(frame.width() / 4, y), Qt::red) && nearColour(frame.pixel(frame.width() * 3 / 4, y), Qt::blue);
+}
+
+// What the picture drew into its own buffer.
+inline bool showsThePattern(MpvVideoView *view) { return holdsThePattern(view->grabFramebuffer()); }
+
+// What the display shows of the picture's area: the window as put together, the picture
+// and the widgets over it.
+inline bool displayShowsThePattern(MpvVideoView *view)
+{
+    QWidget *window = view->window();
+    const QPoint at = view->mapTo(window, QPoint());
+    return holdsThePattern(window->screen()->grabWindow(window->winId(), at.x(), at.y(), view->width(), view->height()).toImage());
 }
 
 // A movie of the pattern file, played from its video stream.

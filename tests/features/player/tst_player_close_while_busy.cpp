@@ -92,6 +92,7 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
     // The picture shows the film again, with the subtitle added last.
     env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(picture), test::kPlayerWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(picture), test::kPlayerWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay->videoSurface()->subtitleLine()->text(), QStringLiteral("Salam"), test::kPlayerWaitMs);
     delete overlay;
     delete controller;

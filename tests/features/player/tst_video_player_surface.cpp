@@ -67,6 +67,8 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     const qreal ratio = qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") > 0 ? qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") : 1;
     QCOMPARE(surface->picture()->devicePixelRatioF(), ratio);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
+    if (ratio == 1)
+        QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(surface->picture()), kPlayerWaitMs);
     QCOMPARE(surface->picture()->grabFramebuffer().width(), int(surface->picture()->width() * ratio));
 
     // Subtitles: libmpv's text drawn in our own look over the picture, libmpv drawing none.
@@ -99,6 +101,8 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     QCOMPARE(overlay->videoSurface()->picture(), picture.data());
     env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(picture), kPlayerWaitMs);
+    // And the window shows it, not only the picture's buffer.
+    QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(picture), kPlayerWaitMs);
     delete overlay;
     delete controller;
 }

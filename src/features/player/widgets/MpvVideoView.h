@@ -19,8 +19,8 @@ class MpvEngine;
 // player's video output is "libmpv"; hidden, it is "null", so libmpv never waits on a
 // picture nobody draws. libmpv asks for a new frame from its own thread; that only
 // queues a check, and a new frame an update(). Repaints of the chrome above it reuse the
-// frame already drawn. It moves only between widgets of one window: a new window would
-// take its GL context, and the render context with it.
+// frame already drawn. It stays with its parent, shown and hidden in place: moved to
+// another parent once shown, it would no longer be put together into the window.
 //
 // Nothing here waits on the player: while it opens a file or adds a subtitle track its
 // core can be busy for a long while, and a blocking call would hang the window. So the

@@ -152,10 +152,8 @@ PlayerPendingBody *PlayerOverlay::pendingBody() const
 
 void PlayerOverlay::dropBody()
 {
-    if (m_picture && m_body && m_body->isAncestorOf(m_picture)) {
+    if (m_picture && videoSurface())
         m_picture->hide();
-        m_picture->setParent(this);
-    }
     delete m_body;
     m_bodyKind = BodyKind::none;
 }
@@ -163,7 +161,7 @@ void PlayerOverlay::dropBody()
 MpvVideoView *PlayerOverlay::sessionPicture()
 {
     if (!m_picture && m_playback.nativeVideoController()) {
-        m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), this);
+        m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), m_content);
         m_picture->hide();
     }
     return m_picture;

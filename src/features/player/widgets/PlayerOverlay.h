@@ -25,7 +25,7 @@ class VideoPlayerSurface;
 // episodes, the audio body for everything else. Escape collapses it (closing the
 // overlay controller), and so does dragging it down with the mouse; the shell stacks it
 // over its pages while it is expanded. The picture of films is kept for the player's
-// session and lent to each video surface.
+// session, under the body: each video surface shows it, and it hides with the surface.
 class PlayerOverlay : public QWidget {
     Q_OBJECT
 public:

@@ -64,13 +64,14 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     // The picture is a stop only while the controls are hidden.
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     const AppLocalizations &l10n = appLocalizations();
 
+    // The picture stays with its owner, underneath: the surface draws nothing there.
     if (m_picture) {
-        m_picture->setParent(this);
         m_picture->lower();
         m_picture->show();
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
     // A player handle comes from the libmpv engine only.
     if (mpv_handle *mpv = playback.nativeVideoController()) {
@@ -441,12 +442,18 @@ void VideoPlayerSurface::resizeEvent(QResizeEvent *event)
     layoutLayers();
 }
 
+void VideoPlayerSurface::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    layoutLayers();
+}
+
 void VideoPlayerSurface::layoutLayers()
 {
     // Bottom to top: picture, subtitle line, buffering scrim, chrome, side cards,
     // double-click mark, skip button, countdown card.
     if (m_picture)
-        m_picture->setGeometry(rect());
+        m_picture->setGeometry(QRect(mapTo(m_picture->parentWidget(), QPoint()), size()));
     m_subtitleLine->setGeometry(rect());
     m_subtitleLine->raise();
     m_buffering->setGeometry(rect());

@@ -82,8 +82,8 @@ struct VideoPlayerSurfaceInputs {
 class VideoPlayerSurface : public QWidget {
     Q_OBJECT
 public:
-    // The picture is lent by its owner, which takes it back before the surface goes; the
-    // surface must already be inside the picture's window. None: a placeholder shows.
+    // The picture is lent by its owner and lies under the surface, in the surface's
+    // parent; the owner hides it when the surface goes. None: a placeholder shows.
     VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
                        QWidget *parent = nullptr);
     ~VideoPlayerSurface() override;
@@ -124,6 +124,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void scheduleAutoHide();
