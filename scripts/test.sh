@@ -28,5 +28,9 @@ ZEL_BUILD_STAGE=configure stage configure "$root/scripts/build.sh" -DZEL_BUILD_T
 ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
-stage tests ctest --output-on-failure -j "$(nproc)" --timeout 600
+# A test that starts the program or plays through libmpv counts as two processors, so on
+# fewer than four cores it would run alone, mostly waiting on the program, beside nothing.
+jobs=$(nproc)
+((jobs >= 4)) || jobs=4
+stage tests ctest --output-on-failure -j "$jobs" --timeout 600
 stage fuzz "$root/tests/fuzz/run-fuzz.sh"
