@@ -16,12 +16,13 @@ function(zel_light_debug_info target)
   endif()
 endfunction()
 
-# Test code is compiled with light optimisation: about a third faster to build, and
-# what the tests measure is the library's behaviour, not their own speed.
+# Test code is compiled for debugging (-Og): the lightest optimisation, about an eighth
+# quicker to build than -O1, and what the tests measure is the library's behaviour, not
+# their own speed.
 function(zel_test_code_options target)
   zel_light_debug_info(${target})
   if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE -Og)
   endif()
 endfunction()
 
