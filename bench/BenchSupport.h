@@ -6,7 +6,6 @@
 #include "core/playback/engine/PlaybackEngine.h"
 #include "MediaFixtures.h"
 #include "platform/glass/GlassScrollBarStyle.h"
-#include "platform/memory/FreedHeap.h"
 #include "RunTask.h"
 
 #include <QApplication>
@@ -143,8 +142,6 @@ inline void scrollInSteps(benchmark::State &state, QScrollBar *bar, int step)
 inline int runOffscreenBenchmarks(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Large blocks are kept apart as in the program.
-    zel::mapLargeBlocksApart();
     QApplication app(argc, argv);
     // Scroll bars as the application draws them.
     QApplication::setStyle(new GlassScrollBarStyle);

@@ -130,8 +130,6 @@ Measure measureMpv(const QString &file)
 
 int main(int argc, char **argv)
 {
-    // Large blocks are kept apart as in the program.
-    zel::mapLargeBlocksApart();
     QApplication app(argc, argv);
     const QString file = bench::benchMedia().longAudioFile();
     if (file.isEmpty()) {

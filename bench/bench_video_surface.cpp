@@ -191,8 +191,6 @@ BENCHMARK(mpv_gpu_cpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    // Large blocks are kept apart as in the program.
-    zel::mapLargeBlocksApart();
     QApplication app(argc, argv);
     if (bench::benchMedia().fullHdVideo().isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p file\n");

@@ -4,7 +4,6 @@
 #include "app/startup/PlatformLayers.h"
 #include "app/ZelApplication.h"
 #include "platform/instance/SingleInstance.h"
-#include "platform/memory/FreedHeap.h"
 #include "platform/storage/PrivateStores.h"
 #include "TerminationSignals.h"
 
@@ -15,7 +14,6 @@
 
 int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &)> &start)
 {
-    zel::mapLargeBlocksApart();
     zel::ZelApplication application(argc, argv);
     // Qt sets the locale from the environment; libmpv and number parsing need the C
     // rules for numbers.

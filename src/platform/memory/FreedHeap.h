@@ -12,14 +12,4 @@ namespace zel {
 // make one trim.
 void releaseFreedHeapSoon();
 
-// From here on every block of 4 MB or more gets a mapping of its own, which goes back
-// to the system the moment it is freed. By default the allocator raises that bound to
-// the size of each such block freed, up to 32 MB, and from then on carves the
-// window-sized buffers of the video renderer and the GL stack (made again for each
-// film and each new size) out of the heap, where they leave holes the process keeps.
-// Smaller blocks, such as a 1080p frame's upload buffer taken and freed every frame,
-// stay in the heap, where the next one reuses them. Called once at start, before
-// other threads allocate.
-void mapLargeBlocksApart();
-
 }

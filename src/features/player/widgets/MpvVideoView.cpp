@@ -167,8 +167,12 @@ void MpvVideoView::showEvent(QShowEvent *event)
 void MpvVideoView::hideEvent(QHideEvent *event)
 {
     QOpenGLWidget::hideEvent(event);
-    if (m_render && !event->spontaneous())
+    if (m_render && !event->spontaneous()) {
         switchOutput("null");
+        // Putting the picture into the window took window-sized buffers each frame; the
+        // heap keeps their space until it is trimmed.
+        releaseFreedHeapSoon();
+    }
 }
 
 void MpvVideoView::onRenderUpdate()
