@@ -543,7 +543,7 @@ private slots:
         // Opened outside its series page, from 2 s of its 3 s, not itself marked mature.
         const MediaItem first(MediaItem::Fields{.id = "late-1", .title = "One", .kind = MediaKind::series, .source = source});
         test::runTask(controller.play(first, {.startAt = 2s}));
-        QVERIFY(completions.wait(8000));
+        QVERIFY(completions.count() > 0 || completions.wait(8000));
         if (notice.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(controller.queue().current().id(), QStringLiteral("late-2"), 8000);
             QVERIFY(refusals.isEmpty());

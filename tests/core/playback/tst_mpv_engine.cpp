@@ -143,7 +143,7 @@ private slots:
         QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
         QCoro::waitFor(m_engine->play());
         QCoro::waitFor(m_engine->load(MediaSource(url, std::nullopt, 3s), Duration::zero()));
-        QVERIFY(errors.wait(kPlayerWaitMs));
+        QVERIFY(errors.count() > 0 || errors.wait(kPlayerWaitMs));
         const auto error = errors.constFirst().constFirst().value<PlaybackError>();
         QVERIFY2(error.code == code, qPrintable(error.message));
         QCOMPARE(error.kind, PlaybackErrorKind::transient);
@@ -178,7 +178,7 @@ private slots:
         QCoro::waitFor(m_engine->play());
         const MediaSource source(m_server->baseUrl().resolved(QUrl(QStringLiteral("/film.mp4"))), std::nullopt, 30s);
         QCoro::waitFor(m_engine->load(source, 2s));
-        QVERIFY(errors.wait(kPlayerWaitMs));
+        QVERIFY(errors.count() > 0 || errors.wait(kPlayerWaitMs));
         QVERIFY(m_engine->hasMediaDuration());
         QCOMPARE(ends.count(), 0);
         QCOMPARE(m_engine->positionListenable().value(), Duration(2s));
@@ -262,7 +262,7 @@ private slots:
         QCoro::waitFor(m_engine->play());
         m_engine->load(audioAt("/missing.ogg", Duration::zero()), Duration::zero());
         QCoro::waitFor(m_engine->load(localAudio(), 2500ms));
-        QVERIFY(completed.wait(kPlayerWaitMs));
+        QVERIFY(completed.count() > 0 || completed.wait(kPlayerWaitMs));
         QCOMPARE(errors.count(), 0);
     }
 
