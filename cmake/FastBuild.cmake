@@ -178,7 +178,9 @@ function(zel_unity_batches target batch_size)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # A batch includes the other sources as if they were headers, so GCC takes their
   # file-local types for a header's and would warn about every coroutine using them.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # The names a source file declares at namespace scope, as zel_unity_batches sees them,
