@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace zel::test {
 
@@ -40,16 +41,28 @@ constexpr double ownShare = 0.3;
 // user scrolls it into view whole.
 constexpr double shownShare = 0.5;
 
-double channelLuminance(int value)
+// The linear light of each 8-bit sRGB channel value: a screen measures millions of
+// pixels, so the power curve is worked out once per value.
+std::array<double, 256> linearChannels()
 {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    std::array<double, 256> linear{};
+    for (int value = 0; value < 256; ++value) {
+        const double c = value / 255.0;
+        linear[value] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return linear;
 }
 
 double luminance(QRgb colour)
 {
-    return 0.2126 * channelLuminance(qRed(colour)) + 0.7152 * channelLuminance(qGreen(colour))
-        + 0.0722 * channelLuminance(qBlue(colour));
+    static const std::array<double, 256> linear = linearChannels();
+    return 0.2126 * linear[qRed(colour)] + 0.7152 * linear[qGreen(colour)] + 0.0722 * linear[qBlue(colour)];
+}
+
+// On an RGB32 picture (measureInk converts to it) a pixel is read straight from its line.
+QRgb pixelOf(const QImage &picture, int x, int y)
+{
+    return reinterpret_cast<const QRgb *>(picture.constScanLine(y))[x];
 }
 
 // Large text: 24 px, or 18.66 px in bold.
@@ -195,8 +208,9 @@ double contrastRatio(QRgb a, QRgb b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-InkMeasure measureInk(const QImage &picture, const QRegion &part)
+InkMeasure measureInk(const QImage &image, const QRegion &part)
 {
+    const QImage picture = image.convertToFormat(QImage::Format_RGB32);
     InkMeasure measure;
     // The background: the coarse colour bin most pixels fall in, then their mean.
     std::array<int, 4096> bins{};
@@ -206,7 +220,7 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
     for (const QRect &rect : inside)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
-                ++bins[binOf(picture.pixel(x, y))];
+                ++bins[binOf(pixelOf(picture, x, y))];
                 ++total;
             }
     if (total == 0)
@@ -220,7 +234,7 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
     for (const QRect &rect : inside)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
-                if (const QRgb p = picture.pixel(x, y); binOf(p) == bin) {
+                if (const QRgb p = pixelOf(picture, x, y); binOf(p) == bin) {
                     sum[0] += qRed(p);
                     sum[1] += qGreen(p);
                     sum[2] += qBlue(p);
@@ -232,16 +246,16 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
     // icon sits inside and stands apart by a sharp edge. When nothing is left inside,
     // everything that differs counts.
     const QRect box = inside.boundingRect();
-    const auto at = [&box](int x, int y) { return qsizetype(y - box.top()) * box.width() + (x - box.left()); };
-    QList<double> ratioAt(qsizetype(box.width()) * box.height(), 0.0); // 0: not in the part
+    const auto at = [&box](int x, int y) { return size_t(y - box.top()) * size_t(box.width()) + size_t(x - box.left()); };
+    std::vector<double> ratioAt(size_t(box.width()) * size_t(box.height()), 0.0); // 0: not in the part
     for (const QRect &rect : inside)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
-                ratioAt[at(x, y)] = contrastRatio(picture.pixel(x, y), measure.background);
+                ratioAt[at(x, y)] = contrastRatio(pixelOf(picture, x, y), measure.background);
     const auto isInk = [&](int x, int y) { return box.contains(x, y) && ratioAt[at(x, y)] > inkThreshold; };
     const auto inPart = [&](int x, int y) { return box.contains(x, y) && ratioAt[at(x, y)] > 0; };
     // Each ink pixel's smooth stretch, and whether that stretch runs out to the edge.
-    QList<int> stretchOf(ratioAt.size(), -1);
+    std::vector<int> stretchOf(ratioAt.size(), -1);
     QList<QList<QPoint>> stretches;
     QList<bool> outward;
     constexpr std::array<QPoint, 4> steps{QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)};
@@ -263,7 +277,7 @@ InkMeasure measureInk(const QImage &picture, const QRegion &part)
                         continue;
                     }
                     if (!isInk(q.x(), q.y()) || stretchOf[at(q.x(), q.y())] >= 0
-                        || contrastRatio(picture.pixel(p), picture.pixel(q)) >= smoothStep)
+                        || contrastRatio(pixelOf(picture, p.x(), p.y()), pixelOf(picture, q.x(), q.y())) >= smoothStep)
                         continue;
                     stretchOf[at(q.x(), q.y())] = id;
                     stretch << q;
