@@ -1,4 +1,5 @@
 // test-needs: display
+// test-runs: long
 #include "app/routing/AppRouter.h"
 #include "core/focus/InputModality.h"
 #include "core/playback/PlaybackController.h"
@@ -15,6 +16,7 @@
 #include "RunTask.h"
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
+#include "SettleWait.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -34,11 +36,7 @@ class ScreenContrastTest : public QObject {
     QWidget *m_window = nullptr;
     QStringList m_faults;
 
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::processEvents();
-    }
+    void settle() { QVERIFY2(waitSettled(m_window), "still underway: " + underwayIn(m_window)); }
 
     void open(const QString &location)
     {

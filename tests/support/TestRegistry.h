@@ -8,6 +8,7 @@
 // program does.
 
 #include "base/ProcessServices.h"
+#include "HangLimit.h"
 
 #include <QStringList>
 #include <QTest>
