@@ -1,3 +1,4 @@
+// test-runs: long
 #include "FirstLaunchHome.h"
 #include "InterfaceLanguage.h"
 #include "SampleModeLaunch.h"

@@ -1,3 +1,4 @@
+// test-runs: long
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/GlassNavSidebar.h"
