@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QTest>
 
 using namespace zel;
@@ -35,6 +36,21 @@ using test::kPlayerWaitMs;
 using test::patternMovie;
 using test::playAndOpenOverlay;
 using test::showsThePattern;
+
+// The sizes a widget is given, in turn.
+class ResizeRecorder : public QObject {
+public:
+    explicit ResizeRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes << static_cast<QResizeEvent *>(event)->size();
+        return false;
+    }
+};
 
 }
 
@@ -95,10 +111,16 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
         controller->toggle();
     const auto before = controller->position();
     QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, kPlayerWaitMs);
-    // Opening again shows the same picture, its render context kept.
+    // Opening again shows the same picture, its render context kept, and at the size it
+    // had: a new size would make its framebuffer again. The new surface first shows at a
+    // provisional size, before its layout places it; the picture must not follow that.
+    const ResizeRecorder resizes(picture);
     test::runTask(overlayController.open());
     QVERIFY(overlay->videoSurface());
     QCOMPARE(overlay->videoSurface()->picture(), picture.data());
+    QTRY_COMPARE(overlay->videoSurface()->size(), QSize(800, 450));
+    QCOMPARE(picture->size(), QSize(800, 450));
+    QCOMPARE(resizes.sizes, QList<QSize>());
     env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(picture), kPlayerWaitMs);
     // And the window shows it, not only the picture's buffer.

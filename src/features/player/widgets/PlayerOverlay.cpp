@@ -162,6 +162,8 @@ MpvVideoView *PlayerOverlay::sessionPicture()
 {
     if (!m_picture && m_playback.nativeVideoController()) {
         m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), m_content);
+        // Made at the size it will show at, so its first framebuffer is the one it keeps.
+        m_picture->setGeometry(m_content->rect());
         m_picture->hide();
     }
     return m_picture;

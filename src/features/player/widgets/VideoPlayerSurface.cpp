@@ -451,8 +451,11 @@ void VideoPlayerSurface::moveEvent(QMoveEvent *event)
 void VideoPlayerSurface::layoutLayers()
 {
     // Bottom to top: picture, subtitle line, buffering scrim, chrome, side cards,
-    // double-click mark, skip button, countdown card.
-    if (m_picture)
+    // double-click mark, skip button, countdown card. The picture follows only a size
+    // the layout gave: a surface just made first shows at a provisional one, and each
+    // new size of the picture makes its framebuffer and libmpv's output textures again,
+    // window-sized buffers that were taken, let go and taken again for every film.
+    if (m_picture && testAttribute(Qt::WA_Resized))
         m_picture->setGeometry(QRect(mapTo(m_picture->parentWidget(), QPoint()), size()));
     m_subtitleLine->setGeometry(rect());
     m_subtitleLine->raise();
