@@ -12,6 +12,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "platform/memory/HeapArenas.h"
 #include "PlaybackEnvironment.h"
 #include "ProcessCpu.h"
 
@@ -130,6 +131,8 @@ Measure measureMpv(const QString &file)
 
 int main(int argc, char **argv)
 {
+    // The heap is shared as in the program.
+    zel::shareHeapArenas();
     QApplication app(argc, argv);
     const QString file = bench::benchMedia().longAudioFile();
     if (file.isEmpty()) {

@@ -18,6 +18,7 @@
 #include "features/player/widgets/PlayerOverlay.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "HeadlessMpv.h"
+#include "platform/memory/HeapArenas.h"
 #include "PlaybackEnvironment.h"
 
 #include <QApplication>
@@ -191,6 +192,8 @@ BENCHMARK(mpv_gpu_cpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
+    // The heap is shared as in the program.
+    zel::shareHeapArenas();
     QApplication app(argc, argv);
     if (bench::benchMedia().fullHdVideo().isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p file\n");

@@ -4,6 +4,7 @@
 #include "app/startup/PlatformLayers.h"
 #include "app/ZelApplication.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/memory/HeapArenas.h"
 #include "platform/storage/PrivateStores.h"
 #include "TerminationSignals.h"
 
@@ -14,6 +15,7 @@
 
 int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &)> &start)
 {
+    zel::shareHeapArenas();
     zel::ZelApplication application(argc, argv);
     // Qt sets the locale from the environment; libmpv and number parsing need the C
     // rules for numbers.
