@@ -23,11 +23,6 @@ run() {
 run downloads-open.sh
 run large-answer.sh
 run audio-cpu.sh
-# The soak of films and episodes, once soak.sh has its video mode.
-if grep -q 'video' "$here/soak.sh" 2>/dev/null; then
-  run soak.sh video "$minutes"
-else
-  echo "# soak.sh: no video mode here, skipped"
-fi
+run soak.sh video "$minutes"
 run video-cpu.sh
 run idle-home.sh
