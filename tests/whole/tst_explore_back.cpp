@@ -23,6 +23,15 @@ int searchesFor(const ScriptedService &service, const QString &query)
                              }));
 }
 
+// The full player shows the item loaded. Played again while it is the current item, it
+// first shows a loading body; a key aimed at that body's controls is refused once the
+// loaded body has taken the focus.
+bool playerShowsNightDrive(const AppState &state)
+{
+    return state.playback().value("open").toBool() && state.playback().value("item").toString() == "t1"
+           && state.playback().value("pending").toString().isEmpty();
+}
+
 }
 
 class ExploreBackTest : public QObject {
@@ -49,10 +58,7 @@ private slots:
         QVERIFY2(app.waitFor(showsResults), app.lastState().dump() + service.requestLog());
 
         QVERIFY2(activateByKeys(app, "Play " + kNightDrive), app.lastState().dump().constData());
-        QVERIFY2(app.waitFor([](const AppState &state) {
-                     return state.playback().value("open").toBool() && state.playback().value("item").toString() == "t1";
-                 }),
-                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.waitFor(playerShowsNightDrive), app.lastState().dump() + service.requestLog());
         app.press({"Escape"});
         QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
                  app.lastState().dump().constData());
@@ -63,10 +69,7 @@ private slots:
                  }),
                  app.lastState().dump().constData());
         app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) {
-                     return state.playback().value("open").toBool() && state.playback().value("item").toString() == "t1";
-                 }),
-                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.waitFor(playerShowsNightDrive), app.lastState().dump() + service.requestLog());
         const int searches = searchesFor(service, "night");
         // The desktop's back key closes the player like Escape, and nothing behind it moves.
         app.press({"Alt+Left"});
