@@ -66,6 +66,11 @@ struct RecordingSlots {
         hooks.forgetAnalyticsIdentityMemo = [this] { ++memoForgotten; };
         hooks.wirePremiumCheck = call(u"wirePremiumCheck"_qs);
         hooks.wireMaturityCheck = call(u"wireMaturityCheck"_qs);
+        hooks.wirePlaybackStartedLogger = call(u"wirePlaybackStartedLogger"_qs);
+        hooks.wirePlaybackLocalizations = call(u"wirePlaybackLocalizations"_qs);
+        hooks.attachPlayFunnel = call(u"attachPlayFunnel"_qs);
+        hooks.wirePlaybackStartLogger = call(u"wirePlaybackStartLogger"_qs);
+        hooks.watchPlaybackPhase = call(u"watchPlaybackPhase"_qs);
         hooks.restorePlayback = [this, failing](KeyValueStore &) -> QCoro::Task<void> {
             calls << u"restorePlayback"_qs;
             if (failing == u"restorePlayback")
@@ -107,7 +112,8 @@ const QStringList kEveryCall{
     "initAppAuthRepository", "initAppProfileRepository", "initAppAccountRepository", "keepActiveProfilePerAccount",
     "initAppHomeRepository", "prefetchHomeFeed", "initAppExploreRepository", "initAppDetailRepository", "initAppPlaybackRepository",
     "initAppCheckoutRepository", "initAnalytics", "initCrashReporter", "wirePremiumCheck", "wireMaturityCheck",
-    "restorePlayback", "listenToAuthEvents", "bootDownloadStore", "runAutoDeleteSweep", "initMediaSession",
+    "wirePlaybackStartedLogger", "wirePlaybackLocalizations", "attachPlayFunnel", "wirePlaybackStartLogger",
+    "watchPlaybackPhase", "restorePlayback", "listenToAuthEvents", "bootDownloadStore", "runAutoDeleteSweep", "initMediaSession",
     "attachScreenTracker"};
 
 }

@@ -27,6 +27,8 @@ struct AppState {
     // What the player holds: "item" (current), "pending" (waited for), "playing",
     // "position_ms" and "open" (the full player).
     QJsonObject playback() const { return json.value(QLatin1String("playback")).toObject(); }
+    // The keys crash reports would carry now ("route", "media_kind", "playback_phase").
+    QJsonObject crashKeys() const { return json.value(QLatin1String("crash_keys")).toObject(); }
     // The links the app handed to the browser, oldest first (none is really opened).
     QStringList links() const;
     // The text of the focused control, if it shows one.

@@ -3,6 +3,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/ZelvantaApp.h"
 #include "core/widgets/buttons/AppButton.h"
+#include "core/crash/CrashReporter.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "platform/glass/GlassSemantics.h"
@@ -56,6 +57,15 @@ QJsonObject describePlayback()
             {QStringLiteral("playing"), playback.isPlaying()},
             {QStringLiteral("position_ms"), qint64(position.count())},
             {QStringLiteral("open"), demoPlayerOverlay().expanded()}};
+}
+
+// The keys the crash reports would carry now.
+QJsonObject describeCrashKeys()
+{
+    QJsonObject keys;
+    for (const auto &[key, value] : crashReporter().customKeys())
+        keys.insert(key, QJsonValue::fromVariant(value));
+    return keys;
 }
 
 // Whether the control sits in the shell's navigation sidebar.
@@ -252,6 +262,7 @@ QJsonObject RemoteControl::state() const
         const Route *route = appRouter().matches().leaf();
         state.insert(QStringLiteral("route"), route ? route->name : QString());
         state.insert(QStringLiteral("playback"), describePlayback());
+        state.insert(QStringLiteral("crash_keys"), describeCrashKeys());
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));

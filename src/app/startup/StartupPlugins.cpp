@@ -71,6 +71,7 @@
 #include "platform/transfer/FileDownloader.h"
 #include "PlaybackServiceStartup.h"
 #include "PlaybackStartup.h"
+#include "PlaybackTelemetryStartup.h"
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
 
@@ -226,6 +227,9 @@ void plugTelemetryIntoStartup(StartupSlots &hooks)
 {
     hooks.markLaunch = [] { appReadyTracker().markLaunch(); };
     hooks.markSplashEnd = [] { appReadyTracker().markSplashEnd(); };
+    hooks.wirePlaybackStartedLogger = logPlaybackStartsToAnalytics;
+    hooks.wirePlaybackStartLogger = keepMediaKindCrashKey;
+    hooks.watchPlaybackPhase = keepPlaybackPhaseCrashKey;
     hooks.initAnalytics = startAnalytics;
     hooks.initCrashReporter = [](bool optIn) -> QCoro::Task<void> {
         startCrashReporter(optIn);
@@ -262,7 +266,7 @@ void plugPlayback(StartupSlots &hooks)
     hooks.wirePlaybackLocalizations = [] {
         wirePlaybackLocalizations([]() -> const AppLocalizations & { return appLocalizations(); });
     };
-    hooks.wirePlaybackTelemetry = [] {
+    hooks.attachPlayFunnel = [] {
         auto &phases = ProcessServices::get([] { return std::make_unique<ControllerPhaseSource>(); });
         auto *funnel = new PlayFunnelReporter(phases, appAnalytics, &demoPlayback());
         funnel->attach();

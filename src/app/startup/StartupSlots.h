@@ -72,8 +72,11 @@ struct StartupSlots {
     // 18
     Call wirePremiumCheck;                 // 18.1
     Call wireMaturityCheck;                // 18.3
-    Call wirePlaybackTelemetry;            // 18.4 to 18.6, 18.8 to 18.11
+    Call wirePlaybackStartedLogger;        // 18.5: measured starts to analytics
     Call wirePlaybackLocalizations;        // 18.7
+    Call attachPlayFunnel;                 // 18.8
+    Call wirePlaybackStartLogger;          // 18.10: crash key "media_kind"
+    Call watchPlaybackPhase;               // 18.11: crash key "playback_phase"
     std::function<QCoro::Task<void>(KeyValueStore &preferences)> restorePlayback; // 18.12, 18.13
     Call attachRelatedQueue;               // 18.14
     // 19

@@ -216,8 +216,13 @@ QCoro::Task<void> stepPlayback(StartupSlots &hooks, Context context)
         co_await std::move(wait);
     }
     callSlot(hooks.wireMaturityCheck);                                 // 18.3
-    callSlot(hooks.wirePlaybackTelemetry);                             // 18.4 to 18.6, 18.8 to 18.11
+    // The analytics identity (18.4) is made on its first sync; app_ready (18.6) and the
+    // route key (18.9) are attached with the services they report to (15, 16).
+    callSlot(hooks.wirePlaybackStartedLogger);                         // 18.5
     callSlot(hooks.wirePlaybackLocalizations);                         // 18.7
+    callSlot(hooks.attachPlayFunnel);                                  // 18.8
+    callSlot(hooks.wirePlaybackStartLogger);                           // 18.10
+    callSlot(hooks.watchPlaybackPhase);                                // 18.11
     if (hooks.restorePlayback) {                                       // 18.12, 18.13
         QCoro::Task<void> restore = hooks.restorePlayback(*context->preferences);
         co_await std::move(restore);

@@ -13,6 +13,19 @@ std::optional<MediaItem> pendingItem(const PlaybackPhase &phase)
     return std::nullopt;
 }
 
+QString playbackPhaseName(const PlaybackPhase &phase)
+{
+    struct Name {
+        QString operator()(const PlaybackIdle &) const { return QStringLiteral("idle"); }
+        QString operator()(const PlaybackRequested &) const { return QStringLiteral("requested"); }
+        QString operator()(const PlaybackPreparing &) const { return QStringLiteral("preparing"); }
+        QString operator()(const PlaybackPlaying &) const { return QStringLiteral("playing"); }
+        QString operator()(const PlaybackPaused &) const { return QStringLiteral("paused"); }
+        QString operator()(const PlaybackFailed &) const { return QStringLiteral("failed"); }
+    };
+    return std::visit(Name{}, phase);
+}
+
 PlaybackPhase playbackPhaseOf(const PlaybackPhaseInputs &inputs, const MediaItem &currentItem)
 {
     if (inputs.pending)

@@ -53,6 +53,10 @@ enum class PlaybackPauseReason { overlayCollapsed, pageHidden };
 
 inline bool samePhase(const PlaybackPhase &a, const PlaybackPhase &b) { return a.index() == b.index(); }
 
+// The phase as crash reports name it: "idle", "requested", "preparing", "playing",
+// "paused" or "failed".
+QString playbackPhaseName(const PlaybackPhase &phase);
+
 // The requested item while Requested or Preparing, otherwise nothing.
 std::optional<MediaItem> pendingItem(const PlaybackPhase &phase);
 

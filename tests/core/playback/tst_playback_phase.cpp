@@ -46,19 +46,25 @@ private slots:
         QTest::addColumn<bool>("errorHeld");
         QTest::addColumn<bool>("sessionOpen");
         QTest::addColumn<Shown>("shown");
+        QTest::addColumn<QString>("name"); // as crash reports carry it
 
         constexpr Pending none = Pending::none;
         constexpr Pending requested = Pending::requested;
         constexpr Pending preparing = Pending::preparing;
-        QTest::newRow("nothing ever played") << none << false << false << false << Shown::idle;
-        QTest::newRow("request while another item plays") << requested << true << false << true << Shown::requested;
-        QTest::newRow("preparing over a held error") << preparing << false << true << true << Shown::preparing;
-        QTest::newRow("playing") << none << true << false << true << Shown::playing;
-        QTest::newRow("resumed while an error is still held") << none << true << true << true << Shown::playing;
-        QTest::newRow("error while paused") << none << false << true << true << Shown::failed;
-        QTest::newRow("paused") << none << false << false << true << Shown::paused;
-        QTest::newRow("session closed with an item current") << none << false << false << false << Shown::idle;
-        QTest::newRow("session closed while an error is held") << none << false << true << false << Shown::failed;
+        QTest::newRow("nothing ever played") << none << false << false << false << Shown::idle << "idle";
+        QTest::newRow("request while another item plays")
+            << requested << true << false << true << Shown::requested << "requested";
+        QTest::newRow("preparing over a held error")
+            << preparing << false << true << true << Shown::preparing << "preparing";
+        QTest::newRow("playing") << none << true << false << true << Shown::playing << "playing";
+        QTest::newRow("resumed while an error is still held")
+            << none << true << true << true << Shown::playing << "playing";
+        QTest::newRow("error while paused") << none << false << true << true << Shown::failed << "failed";
+        QTest::newRow("paused") << none << false << false << true << Shown::paused << "paused";
+        QTest::newRow("session closed with an item current")
+            << none << false << false << false << Shown::idle << "idle";
+        QTest::newRow("session closed while an error is held")
+            << none << false << true << false << Shown::failed << "failed";
     }
     void phaseFollowsItsInputsInOrderOfPrecedence()
     {
@@ -67,6 +73,7 @@ private slots:
         QFETCH(bool, errorHeld);
         QFETCH(bool, sessionOpen);
         QFETCH(Shown, shown);
+        QFETCH(QString, name);
         std::optional<HeldPlaybackError> held;
         if (errorHeld)
             held = HeldPlaybackError{PlaybackErrorCode::network, 3};
@@ -78,6 +85,7 @@ private slots:
         const PlaybackPhase phase =
             playbackPhaseOf(PlaybackPhaseInputs{pendingPhase, playing, held, sessionOpen}, currentItem());
         QCOMPARE(shownOf(phase), shown);
+        QCOMPARE(playbackPhaseName(phase), name);
     }
 
     void phasesCarryWhatTheInterfaceShows()
