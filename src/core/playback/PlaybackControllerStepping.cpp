@@ -1,6 +1,7 @@
 // Queue stepping, queue edits and what happens when an item ends.
 #include "PlaybackController.h"
 
+#include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
@@ -25,6 +26,7 @@ void PlaybackController::previous()
     supersedePlayRequest();
     if (m_queue.history().isEmpty()) {
         runDetached(m_engine->seek(Duration::zero()), "restart");
+        m_decodeStepDown->onSeek();
         notify();
         return;
     }
@@ -54,6 +56,8 @@ std::optional<MediaItem> PlaybackController::stepQueueEagerly(const QueueStep &s
     }
     if (next->id() != previous.id())
         m_errors->forgetManifestRetry();
+    else
+        m_decodeStepDown->onSeek(); // the same item again from its start: earlier windows do not count
     recordLeaving(previous);
     // What comes next (another item, or this one again from its start) has not played.
     m_playedItemId.reset();

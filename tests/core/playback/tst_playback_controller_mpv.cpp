@@ -455,6 +455,59 @@ private slots:
         QVERIFY(!m_controller->decodeStepDownNotice());
     }
 
+    // A film whose frames leave the filters at 10 of its 25 fps: every window is bad, and
+    // the third in a row would step the quality down. A restart of the film, or another
+    // film, starts the count afresh: what the stream did before does not count.
+    void decodeWindowsStartAfreshOnEveryRestartAndItemChange_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("previous restarts the only film") << "previous";
+        QTest::newRow("repeat one plays the film again") << "repeat";
+        QTest::newRow("next plays another film") << "next";
+    }
+    void decodeWindowsStartAfreshOnEveryRestartAndItemChange()
+    {
+        QFETCH(QString, step);
+        const QString path = m_media.twoColourVideo();
+        m_server->serveFile("/film-a.mkv", path);
+        m_server->serveFile("/film-b.mkv", path);
+        // The queue holds the films alone: film-a has nothing before it.
+        m_env->catalogue = {filmAt("film-a")};
+        if (step == u"next")
+            m_env->catalogue << filmAt("film-b");
+        makeController(nullptr, {{"vf", "fps=10"}});
+        playList();
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->isPlaying() && playerSeconds() > 0.2, waitMs);
+        if (step == u"repeat") {
+            m_controller->setRepeatMode(RepeatMode::one);
+            m_controller->setSpeed(8);
+            m_controller->seek(0.85); // the last nine seconds
+        }
+        // A baseline and two bad windows.
+        QVERIFY(sampleWindows(3));
+        QVERIFY(!m_controller->decodeStruggleNotice());
+
+        const double reached = playerSeconds();
+        if (step == u"previous")
+            m_controller->previous();
+        else if (step == u"next")
+            m_controller->next();
+        // Played again from its start, or the other film from its start.
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->isPlaying() && playerSeconds() > 0.2 && playerSeconds() < reached - 0.5,
+                                 waitMs);
+        if (step == u"next")
+            QCOMPARE(current(), QStringLiteral("film-b"));
+        else
+            QCOMPARE(current(), QStringLiteral("film-a"));
+
+        // A new baseline and two bad windows: nothing yet; the third steps in.
+        QVERIFY(sampleWindows(3));
+        QVERIFY(m_controller->decodeStepDown().isMonitoring());
+        QVERIFY(!m_controller->decodeStruggleNotice());
+        QVERIFY(sampleWindows(1));
+        QVERIFY(m_controller->decodeStruggleNotice());
+    }
+
 private:
     MediaItem itemAt(const QString &id) const
     {
@@ -467,12 +520,19 @@ private:
             .premiumFlag = false,
         });
     }
-    // In remote mode with the service given.
-    void makeController(RemotePlaybackService *service = nullptr)
+    MediaItem filmAt(const QString &id) const
+    {
+        const QUrl url = m_server->baseUrl().resolved(QUrl(QStringLiteral("/%1.mkv").arg(id)));
+        return MediaItem(MediaItem::Fields{.id = id, .title = id, .kind = MediaKind::movie,
+                                           .source = MediaSource(std::nullopt, url, Duration::zero()),
+                                           .premiumFlag = false});
+    }
+    // In remote mode with the service given; libmpv takes the options besides its own.
+    void makeController(RemotePlaybackService *service = nullptr, const QList<MpvEngine::Option> &options = {})
     {
         // Fast playback without the pitch filter.
         auto engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()
-                                                  + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}});
+                                                  + QList<MpvEngine::Option>{{"audio-pitch-correction", "no"}} + options);
         m_mpv = engine.get();
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
             .engine = std::move(engine), .initialItems = m_env->catalogue, .playbackService = service});
@@ -515,6 +575,19 @@ private:
                        && m_mpv->readProperty("pause") == u"no" && playerSeconds() * 1e6 > double(at.count());
             },
             waitMs);
+    }
+
+    // Lets the decode monitor take `count` samples, each after a second of real playing,
+    // so that libmpv's measured rates stand on frames decoded since the last one.
+    bool sampleWindows(int count)
+    {
+        for (int window = 0; window < count; ++window) {
+            const double before = playerSeconds();
+            if (!QTest::qWaitFor([&] { return playerSeconds() > before + 1.0 || playerSeconds() < before; }, waitMs))
+                return false;
+            m_env->clock.advance(DecodeHealthMonitor::startupInterval);
+        }
+        return true;
     }
 
     // Moves the fake clock on in steps shorter than the dead-stream time-out, each after
