@@ -1,23 +1,44 @@
 #!/usr/bin/env bash
-# Runs the built test suite (ctest in ./build, or $ZEL_BUILD_DIR) while every core is
-# kept busy by two shell loops, as on a machine that is doing other work. Usage:
-#   bash scripts/test-under-load.sh [runs]     # default 3 runs
-# Prints "under load: P passed, F failed of N" after each run and ends non-zero when
-# any run had a failure. The loops end with the script, also on Ctrl-C.
+# Runs the test suite while the machine is busy with other work. Usage:
+#   bash scripts/test-under-load.sh [runs]
+#       the built suite (ctest in ./build, or $ZEL_BUILD_DIR) while every core is kept
+#       busy by two shell loops;
+#   bash scripts/test-under-load.sh --fresh-clone [--quiet] [runs] [-- ctest arguments]
+#       the README's test command (scripts/test.sh) in a fresh clone of the committed
+#       HEAD, without the compiler cache, pinned to two cores while two loops per core
+#       keep every other core busy (--quiet: no loops), as on a small machine that
+#       shares its processors; ctest arguments (-R pattern) run a part of the suite.
+# Default 3 runs. Prints "under load: P passed, F failed of N" after each run and ends
+# non-zero when any run had a failure. The loops end with the script, also on Ctrl-C.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
-runs=${1:-3}
-if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: $0 [runs]" >&2
+
+usage() {
+  echo "usage: $0 [runs] | --fresh-clone [--quiet] [runs] [-- ctest arguments]" >&2
   exit 2
-fi
-if [ ! -f "$build/CTestTestfile.cmake" ]; then
+}
+fresh=false
+quiet=false
+runs=3
+while [ $# -gt 0 ]; do
+  case $1 in
+    --fresh-clone) fresh=true ;;
+    --quiet) quiet=true ;;
+    --) shift; break ;;
+    *) [[ $1 =~ ^[1-9][0-9]*$ ]] || usage; runs=$1 ;;
+  esac
+  shift
+done
+ctest_arguments=("$@")
+$fresh || [ ${#ctest_arguments[@]} -eq 0 ] || usage
+if ! $fresh && [ ! -f "$build/CTestTestfile.cmake" ]; then
   echo "no built suite in $build: run scripts/build.sh -DZEL_BUILD_TESTS=ON first" >&2
   exit 2
 fi
 
 loops=()
+clones=()
 stop_load() {
   local pid
   for pid in "${loops[@]}"; do
@@ -25,34 +46,70 @@ stop_load() {
   done
   wait "${loops[@]}" 2>/dev/null
   loops=()
+  rm -rf "${clones[@]}"
 }
 trap stop_load EXIT
 trap 'exit 130' INT TERM
 
-cores=$(nproc)
-for ((i = 0; i < 2 * cores; i++)); do
-  (while :; do :; done) &
-  loops+=($!)
-done
-echo "load: ${#loops[@]} busy loops on $cores cores"
+# Two busy loops on each of the given cores.
+load_cores() {
+  local core
+  for core in "$@"; do
+    for _ in 1 2; do
+      taskset -c "$core" bash -c 'while :; do :; done' &
+      loops+=($!)
+    done
+  done
+}
 
-cd "$build"
-export QT_QPA_PLATFORM=offscreen
-failed_runs=0
-for ((run = 1; run <= runs; run++)); do
-  log=$(mktemp)
-  ctest --output-on-failure -j "$cores" --timeout 600 2>&1 | tee "$log"
-  # ctest's summary: "NN% tests passed, F tests failed out of N".
+# "under load: ..." from a log that holds ctest's summary ("NN% tests passed, F tests
+# failed out of N"); false when the run failed or had no summary.
+report_run() {
+  local run=$1 log=$2 summary total failures
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
-  rm -f "$log"
   if [ -z "$summary" ]; then
     echo "under load: run $run ended without a summary"
-    failed_runs=$((failed_runs + 1))
-    continue
+    return 1
   fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
   failures=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
   echo "under load: $((total - failures)) passed, $failures failed of $total"
-  [ "$failures" -eq 0 ] || failed_runs=$((failed_runs + 1))
+  [ "$failures" -eq 0 ]
+}
+
+# The cores this script may use ("0-3,6" in the affinity list).
+mapfile -t allowed < <(taskset -cp $$ | sed -E 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ if (NF == 2) for (c = $1; c <= $2; c++) print c; else print $1 }')
+cores=${#allowed[@]}
+if $fresh; then
+  # The first two run the suite; the others carry the load.
+  if [ "$cores" -lt 2 ]; then
+    echo "a run on two cores needs two" >&2
+    exit 2
+  fi
+  pinned="${allowed[0]},${allowed[1]}"
+  $quiet || load_cores "${allowed[@]:2}"
+  echo "fresh clone on cores $pinned; load: ${#loops[@]} busy loops on $((cores - 2)) other cores"
+else
+  load_cores "${allowed[@]}"
+  echo "load: ${#loops[@]} busy loops on $cores cores"
+fi
+
+failed_runs=0
+for ((run = 1; run <= runs; run++)); do
+  log=$(mktemp)
+  if $fresh; then
+    clone=$(mktemp -d "${TMPDIR:-/tmp}/zel-fresh-clone.XXXXXX")
+    clones+=("$clone")
+    git clone --quiet "$root" "$clone" &&
+      (cd "$clone" && env -u ZEL_BUILD_DIR -u ZEL_JOBS CCACHE_DISABLE=1 \
+        taskset -c "$pinned" bash scripts/test.sh "${ctest_arguments[@]}") 2>&1 |
+      tee "$log"
+    rm -rf "$clone"
+  else
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$cores" --timeout 600) 2>&1 | tee "$log"
+  fi
+  report_run "$run" "$log" || failed_runs=$((failed_runs + 1))
+  rm -f "$log"
 done
 [ "$failed_runs" -eq 0 ]

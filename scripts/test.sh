@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
 # Each test starts and stops the helpers it needs (D-Bus session, keyring, Xvfb,
-# loopback servers). At the end it says how long each stage took.
+# loopback servers). At the end it says how long each stage took. Extra arguments go
+# to ctest ("-R pattern" runs a part of the suite).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
@@ -34,4 +35,4 @@ export QT_QPA_PLATFORM=offscreen
 # plays through libmpv counts as two.)
 jobs=$(nproc)
 ((jobs >= 8)) || jobs=8
-stage tests ctest --output-on-failure -j "$jobs" --timeout 600
+stage tests ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

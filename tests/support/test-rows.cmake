@@ -1,0 +1,51 @@
+# Read by ctest (a test include file): turns one Qt Test class into one CTest test per
+# row of data, or per function without data, named "<test>:<function>:<row>". Each row
+# then runs in a process of its own with its own time limit, so a slow row neither
+# takes the others down with it nor adds its time to theirs. The rows are those the
+# built program lists (-datatags), so they follow the source without configuring again.
+#
+# zel_test_rows(NAME CLASS PROGRAM ENVIRONMENT TIMEOUT PROCESSORS COST COMMAND...)
+# COMMAND is what runs the class (wrappers, the program, the class); the row is added
+# to it. Without a built program the class stays one test, which then fails.
+function(zel_test_rows name class program environment timeout processors cost)
+  set(command ${ARGN})
+  set(listing "")
+  if(EXISTS "${program}")
+    # Listing draws nothing: no display needed. ctest's own environment is left as it was.
+    set(platform "$ENV{QT_QPA_PLATFORM}")
+    set(ENV{QT_QPA_PLATFORM} offscreen)
+    execute_process(COMMAND "${program}" ${class} -datatags
+      OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_QUIET TIMEOUT 60)
+    set(ENV{QT_QPA_PLATFORM} "${platform}")
+    if(NOT status EQUAL 0)
+      set(listing "")
+    endif()
+  endif()
+  # One line per row: "<class> <function>" or "<class> <function> <row>"; a row's name
+  # may hold spaces.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(rows "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^${class} ([A-Za-z0-9_]+)( (.+))?$")
+      set(function "${CMAKE_MATCH_1}")
+      if(CMAKE_MATCH_3 STREQUAL "")
+        list(APPEND rows "${function}")
+      else()
+        list(APPEND rows "${function}:${CMAKE_MATCH_3}")
+      endif()
+    endif()
+  endforeach()
+  if(NOT rows)
+    add_test(${name} ${command})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout}
+      PROCESSORS ${processors} COST ${cost})
+    return()
+  endif()
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "[^A-Za-z0-9_:.+-]" "_" entry "${name}:${row}")
+    add_test(${entry} ${command} "${row}")
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout}
+      PROCESSORS ${processors} COST ${cost} LABELS ${name})
+  endforeach()
+endfunction()
