@@ -38,15 +38,18 @@ if ! $fresh && [ ! -f "$build/CTestTestfile.cmake" ]; then
 fi
 
 loops=()
-clones=()
+run_group=""
+leftovers=()
 stop_load() {
   local pid
+  # A run cut short: its build and tests end with it.
+  [ -z "$run_group" ] || kill -TERM -- "-$run_group" 2>/dev/null
   for pid in "${loops[@]}"; do
     kill "$pid" 2>/dev/null
   done
   wait "${loops[@]}" 2>/dev/null
   loops=()
-  rm -rf "${clones[@]}"
+  rm -rf "${leftovers[@]}"
 }
 trap stop_load EXIT
 trap 'exit 130' INT TERM
@@ -98,18 +101,27 @@ fi
 failed_runs=0
 for ((run = 1; run <= runs; run++)); do
   log=$(mktemp)
+  leftovers=("$log")
   if $fresh; then
     clone=$(mktemp -d "${TMPDIR:-/tmp}/zel-fresh-clone.XXXXXX")
-    clones+=("$clone")
-    git clone --quiet "$root" "$clone" &&
-      (cd "$clone" && env -u ZEL_BUILD_DIR -u ZEL_JOBS CCACHE_DISABLE=1 \
-        taskset -c "$pinned" bash scripts/test.sh "${ctest_arguments[@]}") 2>&1 |
-      tee "$log"
-    rm -rf "$clone"
+    leftovers+=("$clone")
+    git clone --quiet "$root" "$clone" || { echo "under load: run $run could not clone $root"; exit 1; }
+    # In a process group of its own, waited for in the background, so that Ctrl-C or
+    # a TERM stops it at once.
+    (cd "$clone" && exec setsid env -u ZEL_BUILD_DIR -u ZEL_JOBS CCACHE_DISABLE=1 \
+      taskset -c "$pinned" bash scripts/test.sh "${ctest_arguments[@]}") >"$log" 2>&1 &
   else
-    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$cores" --timeout 600) 2>&1 | tee "$log"
+    (cd "$build" && exec setsid env QT_QPA_PLATFORM=offscreen \
+      ctest --output-on-failure -j "$cores" --timeout 600) >"$log" 2>&1 &
   fi
+  run_group=$!
+  tail -f --pid="$run_group" "$log" &
+  follower=$!
+  wait "$run_group"
+  run_group=""
+  wait "$follower"
   report_run "$run" "$log" || failed_runs=$((failed_runs + 1))
-  rm -f "$log"
+  rm -rf "${leftovers[@]}"
+  leftovers=()
 done
 [ "$failed_runs" -eq 0 ]
