@@ -2,6 +2,7 @@
 
 #include "core/utils/UncaughtErrors.h"
 
+#include "base/NetworkGate.h"
 #include "base/UrlScrubber.h"
 #include "base/WebUrl.h"
 #include "platform/memory/FreedHeap.h"
@@ -41,12 +42,12 @@ PlaybackEngine::Duration fromSeconds(double value)
     return PlaybackEngine::Duration(std::llround(value * 1e6));
 }
 
-// What may be handed to libmpv for a URL: a secure web address as sent, a local file as
-// its path.
+// What may be handed to libmpv for a URL: a secure web address as sent (none while the
+// process sends nothing), a local file as its path.
 std::optional<QByteArray> playableTarget(const QUrl &url)
 {
     if (isSecureWebUrl(url))
-        return url.toEncoded();
+        return mayReach(url) ? std::optional(url.toEncoded()) : std::nullopt;
     if (url.isValid() && url.isLocalFile() && url.host().isEmpty() && url.path().startsWith(u'/'))
         return QFile::encodeName(url.toLocalFile());
     return std::nullopt;
