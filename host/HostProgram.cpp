@@ -46,5 +46,7 @@ int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &
     window.resize(1280, 800);
     QObject::connect(&instance, &zel::SingleInstance::argumentsReceived, &window,
                      [&window](const QStringList &arguments) { zel::takeHandedOverArguments(window, arguments); });
+    QObject::connect(&instance, &zel::SingleInstance::overLongHandOverRefused, &window,
+                     [&window] { zel::refuseOverLongHandOver(window); });
     return start(window);
 }

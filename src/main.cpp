@@ -8,6 +8,7 @@
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
 #include "base/Clock.h"
+#include "base/NetworkGate.h"
 #include "base/ProcessServices.h"
 #include "core/bootstrap/BootstrapController.h"
 #include "core/downloads/DownloadAvailability.h"
@@ -76,6 +77,9 @@ void launchApp(QMainWindow &window, const AppLaunch &launch)
 {
     // Chosen before anything reads the catalogue or the player is first used.
     setCatalogueMode(launch.mode);
+    // The sample catalogue sends nothing, whichever path would try.
+    if (launch.mode == CatalogueMode::sample)
+        closeNetworkGateUntilTearDown();
     buildCoreServices();
     StartupSlots &hooks = appStartupSlots();
     plugServicesIntoStartup(hooks, launch.mode);

@@ -416,6 +416,9 @@ struct AppLocalizations {
     Text gateUpdateRequiredTitle;
     // "Version " and the version text.
     Message<QString(const QString &version)> gateVersion;
+    // A link another program handed over that the app does not open.
+    Text handOverLinkRefused;
+    Text handOverLinkTooLong;
     Text homeEmptyBrowse;
     Text homeEmptyMessage;
     Text homeEmptyTitle;

@@ -421,6 +421,8 @@ constinit const AppLocalizations kEnglish{
     .gateUpdateFailedTitle = u"Update failed. Please try again.",
     .gateUpdateRequiredTitle = u"Update required",
     .gateVersion = [](const QString &version) { return QStringLiteral("Version ") + version; },
+    .handOverLinkRefused = u"This link can't be opened in ZELVANTA.",
+    .handOverLinkTooLong = u"This link is too long to open.",
     .homeEmptyBrowse = u"Browse",
     .homeEmptyMessage = u"New music, movies and shows will appear here. Browse the catalog in the meantime.",
     .homeEmptyTitle = u"Nothing to show yet",

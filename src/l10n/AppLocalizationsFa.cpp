@@ -426,6 +426,8 @@ constinit const AppLocalizations kPersian{
     .gateUpdateFailedTitle = u"به‌روزرسانی ناموفق بود. دوباره تلاش کنید.",
     .gateUpdateRequiredTitle = u"به‌روزرسانی الزامی است",
     .gateVersion = [](const QString &version) { return QStringLiteral("نسخه ") + version; },
+    .handOverLinkRefused = u"این پیوند در ZELVANTA باز نمی‌شود.",
+    .handOverLinkTooLong = u"این پیوند برای باز شدن بیش از حد طولانی است.",
     .homeEmptyBrowse = u"مرور",
     .homeEmptyMessage = u"موسیقی، فیلم و سریال‌های تازه اینجا نمایش داده می‌شوند. تا آن موقع کاتالوگ را مرور کنید.",
     .homeEmptyTitle = u"هنوز چیزی برای نمایش نیست",

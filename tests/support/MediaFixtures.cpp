@@ -116,6 +116,17 @@ bool MediaFixtures::writeFile(const QString &name, const QByteArray &content) co
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+QStringList MediaFixtures::hlsAudioSegments()
+{
+    if (m_hlsSegments.isEmpty()
+        && ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-c:a", "aac", "-f", "hls", "-hls_time", "2",
+                   "-hls_segment_filename", path("seg%d.ts"), path("segments.m3u8")})) {
+        for (int index = 0; QFile::exists(path(QStringLiteral("seg%1.ts").arg(index))); ++index)
+            m_hlsSegments << path(QStringLiteral("seg%1.ts").arg(index));
+    }
+    return m_hlsSegments;
+}
+
 bool MediaFixtures::ffmpeg(const QStringList &arguments) const
 {
     QProcess process;

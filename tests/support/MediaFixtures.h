@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace zel::test {
@@ -38,6 +39,10 @@ public:
     QString truncatedFile();
     // 30 s of a 1920x1080 moving test pattern at 25 fps, H.264, no sound (benchmarks).
     QString fullHdVideo();
+    // 8 s of a 440 Hz sine cut into MPEG-TS segments of 2 s (the last one a sliver) for
+    // an HLS playlist, in order; the test writes the playlist with the addresses it
+    // serves them at.
+    QStringList hlsAudioSegments();
 
     QString directory() const { return m_dir.path(); }
 
@@ -55,6 +60,7 @@ private:
     QString m_fullHd;
     QString m_longAudio;
     QString m_movie;
+    QStringList m_hlsSegments;
 };
 
 }

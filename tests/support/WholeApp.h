@@ -31,6 +31,9 @@ struct AppState {
     QJsonObject crashKeys() const { return json.value(QLatin1String("crash_keys")).toObject(); }
     // The links the app handed to the browser, oldest first (none is really opened).
     QStringList links() const;
+    // How many requests and media opens the app refused to send since it started
+    // because it runs on the sample catalogue, which sends nothing.
+    int networkAttemptsRefused() const { return json.value(QLatin1String("network_refused")).toInt(); }
     // The text of the focused control, if it shows one.
     QString focusText() const;
     // The object name of the focused control.

@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/ZelvantaApp.h"
+#include "base/NetworkGate.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/crash/CrashReporter.h"
 #include "core/playback/PlaybackController.h"
@@ -279,6 +280,7 @@ QJsonObject RemoteControl::state() const
     state.insert(QStringLiteral("texts"), texts);
     state.insert(QStringLiteral("objects"), liveObjects());
     state.insert(QStringLiteral("links"), QJsonArray::fromStringList(m_links.opened));
+    state.insert(QStringLiteral("network_refused"), networkAttemptsRefused());
     const bool settled = AppActivity::settled(&m_window);
     state.insert(QStringLiteral("settled"), settled);
     if (!settled)

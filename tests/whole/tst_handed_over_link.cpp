@@ -1,10 +1,12 @@
 // test-needs: session-bus display
+#include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "ScriptedCatalogue.h"
 #include "ScriptedFamily.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QtTest>
 
@@ -88,6 +90,37 @@ private slots:
                      return isAt(state, "/reset-password?email=sara%40family.example");
                  }),
                  m_app->lastState().dump());
+    }
+
+    void aRefusedLinkSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Persian") << QStringLiteral("fa");
+    }
+
+    // A link the app does not open, and one longer than a hand-over carries, are named
+    // refused in the window, in the language it shows; the second start that brought the
+    // long one says why it ended, never that the running program did not answer.
+    void aRefusedLinkSaysWhy()
+    {
+        QFETCH(QString, language);
+        m_app = std::make_unique<WholeApp>(*m_service);
+        QVERIFY2(startSampleAtHome(*m_app, language), m_app->lastState().dump() + m_app->output());
+        const zel::AppLocalizations &texts = shownTexts(*m_app);
+
+        handOver("https://elsewhere.example/movie/mv1");
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(texts.handOverLinkRefused); }),
+                 m_app->lastState().dump());
+
+        const qsizetype before = m_app->output().size();
+        const QString longLink = "/explore?q=" + QString(40'000, u'a');
+        QCOMPARE(m_app->startAgain({longLink}), 1);
+        const QByteArray said = m_app->output().mid(before);
+        QVERIFY2(said.contains("a hand-over carries at most") && !said.contains("did not answer"), said.constData());
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(texts.handOverLinkTooLong); }),
+                 m_app->lastState().dump());
+        QCOMPARE(m_app->lastState().location(), QStringLiteral("/"));
     }
 
     // A link that comes while the full player is open closes it: the page the user

@@ -1,12 +1,17 @@
 #include "InstanceHandOver.h"
 
+#include "app/shell/Toast.h"
+#include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/instance/WindowFront.h"
 
 #include <BrandConfig.h>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
+#include <chrono>
 
 namespace zel {
 namespace {
@@ -24,6 +29,14 @@ std::optional<QString> inAppLocation(const QString &argument)
         return std::nullopt;
     }
     return url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+}
+
+// Long enough to read a sentence after the window came to the front.
+constexpr std::chrono::seconds kRefusalNoticeDuration{6};
+
+void tellLinkRefused(QWidget &window, const QString &text)
+{
+    appToastPresenter()(&window, text, kRefusalNoticeDuration);
 }
 
 }
@@ -57,13 +70,27 @@ void takeHandedOverArguments(QWidget &window, const QStringList &arguments)
     bringToFront(window);
     const std::optional<QString> link = deepLinkLocation(arguments);
     const std::optional<QString> location = link ? navigationOnly(*link) : std::nullopt;
-    if (!location)
+    if (!location) {
+        // A start with nothing to open only brings the window forward; one that named
+        // something hears why nothing opened.
+        const bool namedSomething = std::any_of(arguments.begin(), arguments.end(), [](const QString &argument) {
+            return !argument.isEmpty() && !argument.startsWith(u'-');
+        });
+        if (namedSomething)
+            tellLinkRefused(window, appLocalizations().handOverLinkRefused);
         return;
+    }
     if (demoPlayerOverlay().expanded())
         demoPlayerOverlay().close();
     // Before start-up attaches the history to the router this goes nowhere: the app
     // then opens at its start page as a fresh start would.
     goOrReplace(*location);
+}
+
+void refuseOverLongHandOver(QWidget &window)
+{
+    bringToFront(window);
+    tellLinkRefused(window, appLocalizations().handOverLinkTooLong);
 }
 
 }

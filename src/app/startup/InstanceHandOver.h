@@ -21,7 +21,10 @@ std::optional<QString> navigationOnly(const QString &location);
 
 // A later start handed its arguments over: the window comes to the front, the full player
 // closes so that nothing changes unseen under it, and the deep link among them opens as
-// navigationOnly allows.
+// navigationOnly allows. A link it does not open is named refused in the window.
 void takeHandedOverArguments(QWidget &window, const QStringList &arguments);
+// A later start handed over more than a hand-over carries: the window comes to the front
+// and says the link was too long to open.
+void refuseOverLongHandOver(QWidget &window);
 
 }

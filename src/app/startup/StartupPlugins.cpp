@@ -329,6 +329,8 @@ void unplugService(StartupSlots &hooks)
     hooks.initAnalytics = nullptr;
     hooks.initCrashReporter = nullptr;
     hooks.attachConnectivity = nullptr;
+    // The sample series hold every sample episode: none is looked up.
+    wireEpisodeSeriesFetch(nullptr);
 }
 
 // A step that only installs a repository.

@@ -1,6 +1,7 @@
 #include "BootstrapConfigResolver.h"
 
 #include "base/Clock.h"
+#include "base/NetworkGate.h"
 #include "BootstrapExceptions.h"
 #include "BootstrapFailureClassifier.h"
 #include "ConfigFetcher.h"
@@ -144,7 +145,7 @@ ClientOwningResolver::ClientOwningResolver(BootstrapSettings settings, SignedCon
 QCoro::Task<BootstrapResolution> ClientOwningResolver::resolve(DomainFailedCallback onDomainFailed,
                                                                CancellationToken token)
 {
-    QNetworkAccessManager network;
+    GatedNetworkAccessManager network;
     BootstrapConfigResolver resolver(network, ConfigDomainSequence(m_settings.scheme, m_settings.hosts), m_events,
                                      BootstrapConfigStore(m_preferences, m_settings), m_verifier);
     QCoro::Task<BootstrapResolution> resolution = resolver.resolve(std::move(onDomainFailed), std::move(token));

@@ -1,6 +1,7 @@
 #include "ClientErrorHttpSink.h"
 
 #include "base/Clock.h"
+#include "base/NetworkGate.h"
 #include "ClientErrorScrubber.h"
 #include "CrashError.h"
 #include "core/network/AcceptLanguage.h"
@@ -31,7 +32,7 @@ public:
     std::optional<QString> appVersion;
     QString apiBase;
     CrashReportContextProvider context;
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> network{new QNetworkAccessManager};
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> network{new GatedNetworkAccessManager};
     QSet<QString> sentFingerprints;
     int sentCount = 0;
     int consecutiveRateLimits = 0;

@@ -4,6 +4,7 @@
 #include "ApiBody.h"
 #include "ApiException.h"
 #include "base/Clock.h"
+#include "base/NetworkGate.h"
 #include "core/activity/AppActivity.h"
 #include "core/data/ActiveProfile.h"
 #include "core/utils/SharedResult.h"
@@ -104,7 +105,7 @@ public:
     ApiClient::Options options;
     QRandomGenerator random;
     // Replies may still be delivering their signals when the last call lets go.
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> network{new QNetworkAccessManager};
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> network{new GatedNetworkAccessManager};
     ApiClient::Refresher refresher;
     std::optional<SharedResult<bool>> refreshInFlight;
     QHash<QString, SharedResult<QJsonObject>> inFlightReads;

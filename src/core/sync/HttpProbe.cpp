@@ -1,5 +1,6 @@
 #include "HttpProbe.h"
 
+#include "base/NetworkGate.h"
 #include "core/network/AcceptLanguage.h"
 
 #include <QCoroSignal>
@@ -15,7 +16,7 @@ QCoro::Task<bool> probeReachable(QUrl url, ProbeTimeouts timeouts, Clock &clock)
         co_return false;
 
     // A fresh client per probe, so no pooled connection can answer for a dead service.
-    auto *manager = new QNetworkAccessManager;
+    auto *manager = new GatedNetworkAccessManager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Accept-Language", appAcceptLanguage());

@@ -13,12 +13,16 @@
 namespace zel {
 namespace {
 
-// A hand-over is the arguments as one QDataStream string list, answered by this byte.
+// A hand-over is the arguments as one QDataStream string list, answered by one byte:
+// taken, or refused for being longer than a hand-over may be.
 constexpr char kTaken = '1';
+constexpr char kTooLong = 'L';
 // The running process answers from its event loop, which may be busy starting up.
 constexpr int kAnswerWaitMs = 10'000;
 constexpr qsizetype kMaxHandOverBytes = 64 * 1024;
 constexpr int kConnectAttempts = 10;
+// Marks a connection whose hand-over was refused: what else it sends is dropped.
+constexpr char kRefusedProperty[] = "zelHandOverRefused";
 
 QString instanceSocketPath(const QString &directory, const QString &name)
 {
@@ -75,8 +79,18 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList &arguments)
         m_refusal = QStringLiteral("cannot lock %1 in %2").arg(m_name, m_directory);
         return Outcome::refused;
     }
-    if (handOver(arguments))
+    switch (handOver(arguments)) {
+    case Answer::taken:
         return Outcome::handedOver;
+    case Answer::tooLong:
+        m_refusal = QStringLiteral("the running program did not take the arguments: a hand-over carries at most "
+                                   "%1 bytes (about %2 characters of a link)")
+                        .arg(kMaxHandOverBytes)
+                        .arg(kMaxHandOverBytes / 2);
+        return Outcome::refused;
+    case Answer::none:
+        break;
+    }
     qint64 owner = 0;
     m_lock.getLockInfo(&owner, nullptr, nullptr);
     m_refusal = QStringLiteral("already running as process %1, which did not answer; "
@@ -100,7 +114,7 @@ bool SingleInstance::listen()
     return true;
 }
 
-bool SingleInstance::handOver(const QStringList &arguments)
+SingleInstance::Answer SingleInstance::handOver(const QStringList &arguments)
 {
     QLocalSocket socket;
     // The holder listens right after it takes the lock: give it a moment to.
@@ -109,20 +123,32 @@ bool SingleInstance::handOver(const QStringList &arguments)
         if (socket.waitForConnected(kAnswerWaitMs))
             break;
         if (attempt == kConnectAttempts)
-            return false;
+            return Answer::none;
         QThread::msleep(200);
     }
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out << arguments;
     socket.write(payload);
-    if (!socket.waitForBytesWritten(kAnswerWaitMs))
-        return false;
+    // A refusal may come before all of it has gone.
+    while (socket.bytesToWrite() > 0 && socket.bytesAvailable() < 1) {
+        if (!socket.waitForBytesWritten(kAnswerWaitMs))
+            return socket.bytesAvailable() > 0 ? answerOf(socket.read(1)) : Answer::none;
+    }
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(kAnswerWaitMs))
-            return false;
+            return Answer::none;
     }
-    return socket.read(1) == QByteArray(1, kTaken);
+    return answerOf(socket.read(1));
+}
+
+SingleInstance::Answer SingleInstance::answerOf(const QByteArray &answer)
+{
+    if (answer == QByteArray(1, kTaken))
+        return Answer::taken;
+    if (answer == QByteArray(1, kTooLong))
+        return Answer::tooLong;
+    return Answer::none;
 }
 
 void SingleInstance::accept()
@@ -136,8 +162,17 @@ void SingleInstance::accept()
 
 void SingleInstance::read(QLocalSocket *socket)
 {
+    if (socket->property(kRefusedProperty).toBool()) {
+        socket->readAll();
+        return;
+    }
     if (socket->bytesAvailable() > kMaxHandOverBytes) {
-        socket->abort();
+        // Answered, and the rest read and dropped, so that the sender hears why.
+        socket->setProperty(kRefusedProperty, true);
+        socket->readAll();
+        socket->write(QByteArray(1, kTooLong));
+        socket->flush();
+        emit overLongHandOverRefused();
         return;
     }
     // The list may arrive in pieces: read it whole or wait for more.

@@ -44,10 +44,16 @@ public:
 signals:
     // A later start handed over its arguments (without the program path).
     void argumentsReceived(const QStringList &arguments);
+    // A later start handed over more than a hand-over may carry (a link of tens of
+    // thousands of characters): it was refused and told so.
+    void overLongHandOverRefused();
 
 private:
+    enum class Answer { taken, tooLong, none };
+
     bool listen();
-    bool handOver(const QStringList &arguments);
+    Answer handOver(const QStringList &arguments);
+    static Answer answerOf(const QByteArray &answer);
     void accept();
     void read(QLocalSocket *socket);
 

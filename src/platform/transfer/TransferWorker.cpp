@@ -1,5 +1,6 @@
 #include "TransferWorker.h"
 
+#include "base/NetworkGate.h"
 #include "base/UrlScrubber.h"
 #include "base/WebUrl.h"
 #include "ContentRange.h"
@@ -98,7 +99,7 @@ void TransferWorker::start(const TransferJob &job)
 {
     if (!m_network) {
         // Created on the worker's own thread, so its sockets live there.
-        m_network = new QNetworkAccessManager(this);
+        m_network = new GatedNetworkAccessManager(this);
         m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     }
     if (m_running.contains(job.runId))

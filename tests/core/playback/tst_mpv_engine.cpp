@@ -233,7 +233,7 @@ private slots:
         QVERIFY2(!error.message.contains(u"s3cret"), qPrintable(error.message));
         if (redirectTo == u"http") {
             QVERIFY2(error.message.contains(u"plain http"), qPrintable(error.message));
-            QCOMPARE(m_server->count("/a.ogg") > 0, true); // the redirect was followed, then refused
+            QCOMPARE(m_server->count("/a.ogg"), 0); // refused before anything went out in the clear
         } else {
             QCOMPARE(secure.count("/a.ogg"), 0); // nothing was asked over the untrusted connection
         }
@@ -243,6 +243,76 @@ private slots:
         // The engine stops the source after it reports the error; libmpv settles into idle on its own thread.
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("idle-active"), QStringLiteral("yes"), kPlayerWaitMs);
         QCOMPARE(errors.count(), 1);
+    }
+
+    // A playlist over https stays on https to its last segment: segments listed at plain
+    // http addresses, or behind a redirect down to one, are never asked for and the
+    // source fails; a segment on a server whose certificate is not trusted stops the
+    // source with an error instead of leaving it stalled.
+    void aPlaylistOverHttpsStaysOnHttps_data()
+    {
+        QTest::addColumn<QString>("segmentsAt");
+        QTest::newRow("https") << "https";
+        QTest::newRow("plain http") << "http";
+        QTest::newRow("redirect to plain http") << "redirect";
+        QTest::newRow("untrusted certificate after the first") << "untrusted";
+    }
+    void aPlaylistOverHttpsStaysOnHttps()
+    {
+        QFETCH(QString, segmentsAt);
+        const QStringList segments = m_media.hlsAudioSegments();
+        QVERIFY(segments.size() >= 4);
+        const test::LoopbackCertificate certificate;
+        const test::LoopbackCertificate otherCertificate;
+        QVERIFY(certificate.isValid() && otherCertificate.isValid());
+        test::LoopbackServer secure(certificate.serverConfiguration());
+        test::LoopbackServer untrusted(otherCertificate.serverConfiguration());
+        QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        for (qsizetype index = 0; index < segments.size(); ++index) {
+            const QByteArray name = "/seg" + QByteArray::number(index) + ".ts";
+            for (test::LoopbackServer *server : {&secure, &untrusted, m_server.get()})
+                server->serveFile(name, segments[index]);
+            const QUrl plain = m_server->baseUrl().resolved(QUrl(QString::fromLatin1(name)));
+            secure.route("/moved" + name, [plain](const test::RecordedRequest &) {
+                test::ScriptedResponse moved = test::ScriptedResponse::withStatus(302);
+                moved.headers = {{"Location", plain.toEncoded()}};
+                return moved;
+            });
+            QUrl at = secure.baseUrl().resolved(QUrl(QString::fromLatin1(name)));
+            if (segmentsAt == u"http")
+                at = plain;
+            else if (segmentsAt == u"redirect")
+                at = secure.baseUrl().resolved(QUrl(QString::fromLatin1("/moved" + name)));
+            else if (segmentsAt == u"untrusted" && index > 0)
+                at = untrusted.baseUrl().resolved(QUrl(QString::fromLatin1(name)));
+            playlist += "#EXTINF:2.0,\n" + at.toEncoded() + "\n";
+        }
+        playlist += "#EXT-X-ENDLIST\n";
+        secure.route("/list.m3u8", [playlist](const test::RecordedRequest &) {
+            test::ScriptedResponse answer = test::ScriptedResponse::withStatus(200, playlist);
+            answer.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
+            return answer;
+        });
+        QList<MpvEngine::Option> options = test::headlessMpvOptions();
+        options.append({"tls-ca-file", QFile::encodeName(certificate.certificatePath())});
+        m_engine = std::make_unique<MpvEngine>(options);
+
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QCoro::waitFor(m_engine->play());
+        const QUrl list = secure.baseUrl().resolved(QUrl("/list.m3u8"));
+        QCoro::waitFor(m_engine->load(MediaSource(list, std::nullopt, 8s), Duration::zero()));
+        if (segmentsAt == u"https") {
+            QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 2500ms, kPlayerWaitMs);
+            QCOMPARE(errors.count(), 0);
+            return;
+        }
+        QVERIFY(errors.count() > 0 || errors.wait(kPlayerWaitMs));
+        QCOMPARE(m_server->requests().size(), 0);
+        if (segmentsAt == u"untrusted") {
+            const auto error = errors.constFirst().constFirst().value<PlaybackError>();
+            QVERIFY2(error.message.contains(u"certificate"), qPrintable(error.message));
+            QCOMPARE(untrusted.requests().size(), 0); // no request over a connection it refused
+        }
     }
 
     void emptyVideoAddressFallsBackToAudio()

@@ -2,9 +2,11 @@
 
 #include "core/utils/UncaughtErrors.h"
 
+#include "base/NetworkGate.h"
 #include "base/UrlScrubber.h"
 #include "base/WebUrl.h"
 #include "platform/memory/FreedHeap.h"
+#include "SecureRedirects.h"
 #include "core/playback/PlaybackErrorClassifier.h"
 
 #include <QFile>
@@ -41,12 +43,12 @@ PlaybackEngine::Duration fromSeconds(double value)
     return PlaybackEngine::Duration(std::llround(value * 1e6));
 }
 
-// What may be handed to libmpv for a URL: a secure web address as sent, a local file as
-// its path.
+// What may be handed to libmpv for a URL: a secure web address as sent (none while the
+// process sends nothing), a local file as its path.
 std::optional<QByteArray> playableTarget(const QUrl &url)
 {
     if (isSecureWebUrl(url))
-        return url.toEncoded();
+        return mayReach(url) ? std::optional(url.toEncoded()) : std::nullopt;
     if (url.isValid() && url.isLocalFile() && url.host().isEmpty() && url.path().startsWith(u'/'))
         return QFile::encodeName(url.toLocalFile());
     return std::nullopt;
@@ -77,12 +79,26 @@ QByteArray systemCaBundle()
     return {};
 }
 
-// libmpv says nothing of a redirect, but ffmpeg leaves the TLS options unused when the
-// connection that finally answered had no TLS, and libmpv logs that (verbose level).
-bool saysTlsWentUnused(const mpv_event_log_message &message)
+// ffmpeg's TLS refused a server's certificate: for a segment or key of a playlist it
+// would go on to the next one and leave the source stalled, with nothing reported.
+bool saysCertificateRefused(const mpv_event_log_message &message)
 {
+    const QByteArray text(message.text);
     return qstrcmp(message.prefix, "ffmpeg") == 0
-        && QByteArray(message.text).startsWith("Could not set AVOption tls_verify");
+        && (text.contains("Peer certificate failed verification") || text.contains("certificate's owner does not match"));
+}
+
+// What ffmpeg may open for a source besides its address (a playlist's segments, keys and
+// variants): the address's own transport only, and never a redirect, which it would
+// follow to plain http unasked. Local files (downloads) open local files only.
+QByteArray nestedOpenOptions(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return "protocol_whitelist=[https,tls,tcp,crypto,data],max_redirects=0";
+    if (scheme == QLatin1String("http"))
+        return "protocol_whitelist=[http,tcp,crypto,data],max_redirects=0";
+    return "protocol_whitelist=[file,crypto,data]";
 }
 
 }
@@ -148,8 +164,8 @@ void MpvEngine::start()
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
         {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"audio-fallback-to-null", "yes"},
-        {"stream-lavf-o", "reconnect_delay_max=0"},  {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
-        {"tls-verify", "yes"}, {"tls-ca-file", systemCaBundle()},
+        {"stream-lavf-o", "reconnect_delay_max=0,max_redirects=0"}, {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"}, {"tls-verify", "yes"}, {"tls-ca-file", systemCaBundle()}, {"demuxer", "lavf"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
         const int result = mpvClientApi().set_option_string(m_mpv, option.first.constData(), option.second.constData());
@@ -252,27 +268,30 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
         co_await awaitReply(std::move(reply), QStringLiteral("stop"));
         co_return;
     }
-    const std::optional<QByteArray> target = playableTarget(*url);
+    std::optional<QByteArray> target = playableTarget(*url);
     if (!target) {
-        setOpening(false);
-        command({"stop"});
-        const QString message = QStringLiteral("unsupported media address: %1").arg(scrubUrls(url->toString()));
-        // Reported like any failure of the source: after the load has returned, and not
-        // at all once a newer load replaced it.
-        QTimer::singleShot(0, this, [this, generation, message] {
-            if (generation == m_generation)
-                emitFailure(message);
-        });
+        refuseSource(generation, QStringLiteral("unsupported media address: %1").arg(scrubUrls(url->toString())));
         co_return;
     }
 
     m_state = SourceState::opening;
-    m_overTls = url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     setOpening(true);
+    QPointer<MpvEngine> self(this);
+    if (url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+        auto following = secureRedirects().follow(*url);
+        const SecureRedirects::Outcome outcome = co_await std::move(following);
+        if (!self || generation != m_generation)
+            co_return;
+        if (outcome.refusal) {
+            refuseSource(generation, *outcome.refusal);
+            co_return;
+        }
+        target = outcome.url.toEncoded();
+    }
+    command({"set", "demuxer-lavf-o", nestedOpenOptions(*url)});
     QByteArray options = "pause=" + QByteArray(m_wantsPlaying ? "no" : "yes");
     if (start > Duration::zero())
         options = "start=" + seconds(start) + ',' + options;
-    QPointer<MpvEngine> self(this);
     // Built before the co_await: g++ 12 rejects string literals in a braced list there.
     auto reply = command({"loadfile", *target, "replace", options});
     try {
@@ -499,8 +518,8 @@ void MpvEngine::handleEvent(const mpv_event &event)
         return;
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        if (m_overTls && saysTlsWentUnused(*message) && isCurrentSource()) {
-            refuseDowngrade();
+        if (saysCertificateRefused(*message) && isCurrentSource()) {
+            refuseSource(m_generation, QStringLiteral("the media server's certificate is not trusted"));
             return;
         }
         if (message->log_level > MPV_LOG_LEVEL_WARN)
@@ -598,20 +617,36 @@ void MpvEngine::handleEndFile(const mpv_event &event)
         m_pendingFailure = {m_generation, errorText(end->error)};
 }
 
-void MpvEngine::refuseDowngrade()
+void MpvEngine::refuseSource(quint64 generation, const QString &message)
 {
-    // An https address was redirected to plain http: what comes over it may have been
-    // read or replaced on the way, so the source stops here, as one that failed to open.
     endSource();
     command({"stop"});
-    m_pendingFailure = {m_generation, QStringLiteral("redirected from https to plain http")};
+    // Reported like any failure of the source: after the load has returned, and not at
+    // all once a newer load replaced it.
+    QTimer::singleShot(0, this, [this, generation, message] {
+        if (generation == m_generation)
+            emitFailure(message);
+    });
+}
+
+SecureRedirects &MpvEngine::secureRedirects()
+{
+    if (!m_redirects) {
+        // The authorities the player itself trusts: the last bundle the options name.
+        QByteArray bundle = systemCaBundle();
+        for (const Option &option : m_extraOptions) {
+            if (option.first == "tls-ca-file")
+                bundle = option.second;
+        }
+        m_redirects = std::make_unique<SecureRedirects>(QFile::decodeName(bundle));
+    }
+    return *m_redirects;
 }
 
 void MpvEngine::endSource()
 {
     m_expectedEntry = 0;
     m_state = SourceState::idle;
-    m_overTls = false;
     m_pausedForCache = false;
     setOpening(false);
     dropDeferred();

@@ -16,6 +16,8 @@ struct mpv_event;
 
 namespace zel {
 
+class SecureRedirects;
+
 // The real engine: libmpv through its client API. The rest of the system calls it
 // MediaKitEngine, after the player binding it stands in for; this is that engine.
 // Everything libmpv-specific lives in this class.
@@ -38,8 +40,11 @@ namespace zel {
 //   player's error and the warnings it logged for that source, URLs scrubbed.
 // - Only https URLs (plain http to loopback only) and local files reach libmpv; any other
 //   source fails with an error event, any other subtitle address fails its future.
-//   Certificates are checked;
-//   an https source that ends up on plain http (a redirect) is stopped with an error.
+//   Certificates are checked; a certificate refused anywhere in a playlist (a segment,
+//   a key) stops the source with an error. ffmpeg opens nothing for a source but what
+//   its own transport carries (https for https) and follows no redirect: an https
+//   address's redirects are followed before it opens, and one to plain http stops the
+//   source with an error before any plain request is sent.
 class MpvEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
@@ -95,7 +100,10 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
-    void refuseDowngrade();
+    // Stops the source before or while it opens, for a reason of ours, reported as its
+    // failure once the load has returned.
+    void refuseSource(quint64 generation, const QString &message);
+    SecureRedirects &secureRedirects();
     // The current source ended or was stopped: nothing more of it is awaited.
     void endSource();
 
@@ -131,7 +139,6 @@ private:
     qint64 m_startedEntry = 0;  // the entry libmpv last started opening
     SourceState m_state = SourceState::idle;
     bool m_opening = false;
-    bool m_overTls = false;     // the current source was asked for over https
     bool m_pausedForCache = false;
     bool m_eofReached = false;
     Duration m_placedAt{};      // where the current source was loaded or last sought to
@@ -143,6 +150,7 @@ private:
     QStringList m_warnings;     // what libmpv logged while opening and playing the source
     std::optional<std::pair<quint64, QString>> m_pendingFailure; // generation, player error
 
+    std::unique_ptr<SecureRedirects> m_redirects; // made on the first https source
     std::unique_ptr<QTemporaryDir> m_subtitleDir;
     int m_inlineSubtitles = 0;
 };

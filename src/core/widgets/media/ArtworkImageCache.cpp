@@ -1,5 +1,6 @@
 #include "ArtworkImageCache.h"
 
+#include "base/NetworkGate.h"
 #include "base/ProcessServices.h"
 #include "base/WebUrl.h"
 #include "core/activity/AppActivity.h"
@@ -27,7 +28,7 @@ ArtworkImageCache *g_override = nullptr;
 }
 
 ArtworkImageCache::ArtworkImageCache(const QString &diskDirectory, QObject *parent)
-    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>())
+    : QObject(parent), m_network(std::make_unique<GatedNetworkAccessManager>())
 {
     auto *disk = new QNetworkDiskCache(m_network.get());
     disk->setCacheDirectory(diskDirectory);

@@ -1,6 +1,7 @@
 #include "GoogleSignIn.h"
 
 #include "base/Clock.h"
+#include "base/NetworkGate.h"
 #include "BrandConfig.h"
 #include "base/ProcessServices.h"
 #include "core/platform/ExternalLinkPort.h"
@@ -79,6 +80,7 @@ QCoro::Task<std::optional<GoogleAuthResult>> NativeGoogleAuthGateway::signIn()
                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 
     QOAuth2AuthorizationCodeFlow flow;
+    flow.setNetworkAccessManager(new GatedNetworkAccessManager(&flow));
     flow.setAuthorizationUrl(m_options.authorizationUrl);
     flow.setAccessTokenUrl(m_options.tokenUrl);
     flow.setClientIdentifier(m_options.clientId);

@@ -1,6 +1,7 @@
 #include "ProfileDirectChannel.h"
 
 #include "base/Clock.h"
+#include "base/NetworkGate.h"
 #include "core/network/AcceptLanguage.h"
 #include "core/network/ApiBody.h"
 #include "core/network/ApiException.h"
@@ -13,7 +14,7 @@
 
 namespace zel {
 ProfileDirectChannel::ProfileDirectChannel(QString baseUrl, TokenReader readToken)
-    : m_baseUrl(std::move(baseUrl)), m_readToken(std::move(readToken)), m_network(new QNetworkAccessManager)
+    : m_baseUrl(std::move(baseUrl)), m_readToken(std::move(readToken)), m_network(new GatedNetworkAccessManager)
 {
     if (m_baseUrl.endsWith(QLatin1Char('/')))
         m_baseUrl.chop(1);

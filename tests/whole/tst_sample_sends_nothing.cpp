@@ -1,0 +1,111 @@
+// test-needs: session-bus display
+// test-runs: long
+#include "KeyFlows.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+QString playingItem(const AppState &state) { return state.playback().value(QLatin1String("item")).toString(); }
+
+// Waits until the item, seconds long, has played to its end: the player has gone on to
+// another item or stands at the item's end.
+bool playsToItsEnd(WholeApp &app, const QString &itemId, int seconds)
+{
+    if (!app.waitFor([&](const AppState &state) { return playsPast(state, itemId, 500); }))
+        return false;
+    return app.waitFor(
+        [&](const AppState &state) {
+            const QJsonObject playback = state.playback();
+            return playingItem(state) != itemId
+                   || (!playback.value(QLatin1String("playing")).toBool()
+                       && playback.value(QLatin1String("position_ms")).toInteger() >= (seconds - 1) * 1000);
+        },
+        std::chrono::seconds(seconds + 30));
+}
+
+bool playerOpen(const AppState &state) { return state.playback().value(QLatin1String("open")).toBool(); }
+
+// Closes the full player if it is open, opens the title's page and starts the title
+// with its Play button.
+bool playFromItsPage(WholeApp &app, const QString &location)
+{
+    if (!app.pressUntil(QStringLiteral("Escape"), [](const AppState &state) { return !playerOpen(state); }, 5))
+        return false;
+    app.open(location);
+    if (!app.waitFor([](const AppState &state) { return focusIs(state, QStringLiteral("detail-action:play")); }))
+        return false;
+    app.press({QStringLiteral("Return")});
+    return true;
+}
+
+}
+
+// The sample catalogue is all on this machine: a whole session on it, signed in, on the
+// trial, browsing and playing every kind of title, reaches for no other machine by any
+// path (the API, artwork, telemetry, the player's media, episode look-ups).
+class SampleSendsNothingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aSampleSessionReachesForNoNetwork()
+    {
+        QTemporaryDir watch;
+        QVERIFY(watch.isValid());
+        const QString attempts = watch.filePath(QStringLiteral("attempts"));
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        app.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZEL_NETWORK_WATCH));
+        app.setEnvironment(QStringLiteral("ZEL_NETWORK_WATCH_FILE"), attempts);
+        // A sanitizer build loads its runtime after the preloaded watch.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        app.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
+                           asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+        QVERIFY2(startSampleAtHome(app), app.lastState().dump() + app.output());
+        const zel::AppLocalizations &texts = shownTexts(app);
+
+        // Signed in to the sample account and on its trial, so that films and series play.
+        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
+        const QString account = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(account); }), app.lastState().dump());
+        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
+                 app.lastState().dump().constData());
+        QVERIFY2(activateByKeys(app, "Premium") && app.waitFor([](const AppState &state) { return state.location() == "/premium"; })
+                     && activateByKeys(app, "Start 3-Month Free Trial")
+                     && app.waitFor([](const AppState &state) { return state.shows("Manage"); }),
+                 app.lastState().dump().constData());
+
+        // Every destination of the sidebar, the account among them.
+        QVERIFY2(goToSection(app, texts.navHome, "/") && goToSection(app, texts.navExplore, "/explore")
+                     && goToSection(app, texts.navLibrary, "/library") && activateByKeys(app, account)
+                     && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
+                     && goToSection(app, texts.navHome, "/"),
+                 app.lastState().dump().constData());
+
+        // A song, a film, and two episodes one after the other, each to its end.
+        QVERIFY2(playFromItsPage(app, "/track/sg5") && playsToItsEnd(app, "sg5", 27), app.lastState().dump());
+        QVERIFY2(playFromItsPage(app, "/movie/mv4") && playsToItsEnd(app, "mv4", 28), app.lastState().dump());
+        QVERIFY2(playFromItsPage(app, "/series/sr1") && playsToItsEnd(app, "sr1-s1e1", 44)
+                     && app.waitFor([](const AppState &state) { return playsPast(state, "sr1-s1e2", 500); })
+                     && playsToItsEnd(app, "sr1-s1e2", 41),
+                 app.lastState().dump());
+
+        const AppState last = app.state();
+        QCOMPARE(app.terminate(), 0);
+        QFile noted(attempts);
+        const QByteArray tried = noted.open(QIODevice::ReadOnly) ? noted.readAll() : QByteArray();
+        QVERIFY2(tried.isEmpty(), "reached for the network: " + tried);
+        QVERIFY2(last.networkAttemptsRefused() == 0, last.dump().constData());
+    }
+};
+
+QTEST_MAIN(SampleSendsNothingTest)
+#include "tst_sample_sends_nothing.moc"
