@@ -652,6 +652,9 @@ private slots:
         QFETCH(QString, location);
         setLanguage(language);
         m_window->resize(size);
+        // Arriving as a user does from a page, not with the focus left on the shell.
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
         arriveAt(location);
         expectFocusOnArrival(m_window);
         expectTheBodyHangsTogether();
@@ -686,6 +689,67 @@ private slots:
         QTest::keyClick(fab, back == QLatin1String("up") ? Qt::Key_Up : towardsThePage);
         settle();
         QVERIFY2(QApplication::focusWidget() == last, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Up and Down leave a one-line field for the control above or below it, with text
+    // typed into it, on the sign-in, registration, profile and playlist forms: what is
+    // typed next goes where the focus went. The target is a control's name, or empty for
+    // whatever lies that way.
+    void upAndDownLeaveAField_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        const QList<std::tuple<QString, QString, QString, int, QString>> moves{
+            {"/login", "", "login-email", Qt::Key_Down, "login-password"},
+            {"/login", "", "login-password", Qt::Key_Up, "login-email"},
+            {"/register", "", "register-name", Qt::Key_Down, "register-email"},
+            {"/register", "", "register-email", Qt::Key_Up, "register-name"},
+            {"/profiles/new", "", "profile-name", Qt::Key_Down, ""},
+            {"/profiles/new", "", "profile-name", Qt::Key_Up, ""},
+            {"/library", "library-new-playlist", "playlist-name-field", Qt::Key_Down, "playlist-name-save"},
+        };
+        for (const char *language : {"en", "fa"})
+            for (const auto &[location, opener, field, key, to] : moves)
+                QTest::addRow("%s %s %s %s", language, qPrintable(location), qPrintable(field),
+                              key == Qt::Key_Up ? "up" : "down")
+                    << QString::fromLatin1(language) << location << opener << field << key << to;
+    }
+    void upAndDownLeaveAField()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        setLanguage(language);
+        arriveAt(location);
+        expectFocusOnArrival(m_window);
+        if (!opener.isEmpty()) {
+            press(opener);
+            QTRY_VERIFY(ModalFocus::topIn(m_window));
+            settle();
+        }
+        QLineEdit *edit = nullptr;
+        QTRY_VERIFY2((edit = qobject_cast<QLineEdit *>(shown(field))), qPrintable(field));
+        edit->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClicks(edit, QStringLiteral("Sam"));
+        settle();
+        QTest::keyClick(edit, Qt::Key(key));
+        settle();
+        QWidget *now = QApplication::focusWidget();
+        const bool thatWay = now && now != edit
+                             && (key == Qt::Key_Down ? windowRectOf(now).center().y() > windowRectOf(edit).center().y()
+                                                     : windowRectOf(now).center().y() < windowRectOf(edit).center().y());
+        QVERIFY2(thatWay && (to.isEmpty() || now->objectName() == to),
+                 qPrintable(describe(edit) + QStringLiteral(" -> ") + describe(now)));
+        QTest::keyClicks(now, QStringLiteral("x"));
+        QCOMPARE(edit->text(), QStringLiteral("Sam"));
     }
 
     void everyLayerKeepsTheKeyboard_data()
