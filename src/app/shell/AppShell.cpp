@@ -84,8 +84,10 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
 
     m_downloadsButton = new AppIconButton(GlassGlyph::download, texts.navDownloads, m_behind);
     m_downloadsButton->setObjectName(QStringLiteral("app-shell-downloads-fab"));
-    // It floats over the page, so the page's arrow moves reach it.
+    // It floats over the page, so the page's arrow moves reach it, but only where the
+    // page has nothing that way.
     FocusTree::floatOver(m_downloadsButton, m_pageArea);
+    FocusTree::markChrome(m_downloadsButton);
     m_downloadsButton->setOnPressed(
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
 

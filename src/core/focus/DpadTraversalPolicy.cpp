@@ -10,8 +10,10 @@
 #include <QButtonGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr char groupProperty[] = "zel_dpad_group";
 constexpr char stripProperty[] = "zel_dpad_strip";
+constexpr char cameFromProperty[] = "zel_dpad_came_from";
 
 using Direction = DpadTraversalPolicy::Direction;
 
@@ -115,7 +118,17 @@ qreal lateralOf(const Across &candidate, const Across &current)
     return std::max({candidate.from - current.to, current.from - candidate.to, qreal(0)});
 }
 
-QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direction, const QWidget *confinedTo)
+// Which of a scope's candidates a pass weighs: from a page's body, its body first and
+// then its chrome; from the chrome, all of them.
+enum class Part { body, chrome, all };
+
+bool inPart(const QWidget *candidate, Part part)
+{
+    return part == Part::all || FocusTree::isChrome(candidate) == (part == Part::chrome);
+}
+
+QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direction, const QWidget *confinedTo,
+                  Part part)
 {
     const QRectF currentRect(FocusTree::windowRect(current));
     const QPointF c = currentRect.center();
@@ -127,7 +140,7 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     qreal bestScore = 0;
     qreal bestOffset = 0;
     for (QWidget *candidate : FocusTree::directionalCandidates(scope)) {
-        if (candidate == current)
+        if (candidate == current || !inPart(candidate, part))
             continue;
         if (const QWidget *group = column ? groupOf(candidate) : nullptr; group && group != column)
             continue;
@@ -172,6 +185,31 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     return best;
 }
 
+// A control floating over the page is a detour: Up, or the way back towards the control
+// the focus came from, returns there rather than to whatever scores best from the
+// corner it floats in.
+QWidget *wayBack(const QWidget *current, Direction direction)
+{
+    if (!FocusTree::floats(current))
+        return nullptr;
+    QWidget *from = current->property(cameFromProperty).value<QPointer<QWidget>>();
+    if (!from || !FocusTree::isCandidate(from) || FocusTree::isInside(from, current))
+        return nullptr;
+    const QPointF c = QRectF(FocusTree::windowRect(current)).center();
+    const QPointF p = QRectF(FocusTree::windowRect(from)).center();
+    switch (direction) {
+    case Direction::up:
+        return from;
+    case Direction::left:
+        return c.x() - p.x() >= DpadTraversalPolicy::minForward ? from : nullptr;
+    case Direction::right:
+        return p.x() - c.x() >= DpadTraversalPolicy::minForward ? from : nullptr;
+    case Direction::down:
+        return nullptr;
+    }
+    return nullptr;
+}
+
 }
 
 DpadTraversalPolicy &DpadTraversalPolicy::router()
@@ -195,18 +233,31 @@ void DpadTraversalPolicy::markStrip(QWidget *strip) { strip->setProperty(stripPr
 
 QWidget *DpadTraversalPolicy::targetInDirection(const QWidget *current, Direction direction)
 {
+    if (QWidget *back = wayBack(current, direction))
+        return back;
     const bool horizontal = direction == Direction::left || direction == Direction::right;
     const QWidget *currentScope = FocusTree::scopeOf(current);
     const QWidget *confinedTo = horizontal && SectionFocusScope::isSection(currentScope) ? currentScope : nullptr;
 
+    const bool fromChrome = FocusTree::isChrome(current);
     QWidget *winner = nullptr;
-    for (const QWidget *scope = currentScope; scope && !winner; scope = FocusTree::parentScope(scope))
-        winner = winnerIn(scope, current, direction, confinedTo);
+    for (const QWidget *scope = currentScope; scope && !winner; scope = FocusTree::parentScope(scope)) {
+        if (fromChrome) {
+            winner = winnerIn(scope, current, direction, confinedTo, Part::all);
+            continue;
+        }
+        winner = winnerIn(scope, current, direction, confinedTo, Part::body);
+        if (!winner)
+            winner = winnerIn(scope, current, direction, confinedTo, Part::chrome);
+    }
     if (!winner)
         return nullptr;
     const QWidget *winnerScope = FocusTree::scopeOf(winner);
     if (winnerScope != currentScope) {
-        if (QWidget *entry = SectionFocusScope::resolveEntry(winnerScope))
+        // A section that holds a page's Back beside its own controls is entered from the
+        // body on its controls, not on the chrome.
+        QWidget *entry = SectionFocusScope::resolveEntry(winnerScope);
+        if (entry && (fromChrome || !FocusTree::isChrome(entry) || FocusTree::isChrome(winner)))
             return entry;
     }
     return winner;
@@ -217,6 +268,8 @@ bool DpadTraversalPolicy::inDirection(QWidget *current, Direction direction)
     QWidget *target = targetInDirection(current, direction);
     if (!target)
         return false;
+    if (FocusTree::floats(target))
+        target->setProperty(cameFromProperty, QVariant::fromValue(QPointer<QWidget>(current)));
     target->setFocus(Qt::OtherFocusReason);
     scrollIntoView(target);
     return true;
@@ -229,6 +282,13 @@ bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Polish) {
         if (auto *area = qobject_cast<QScrollArea *>(watched))
             area->setFocusPolicy(Qt::NoFocus);
+        return false;
+    }
+    // The way back from a floating control holds while it keeps the focus.
+    if (event->type() == QEvent::FocusOut && watched->property(cameFromProperty).isValid()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            watched->setProperty(cameFromProperty, QVariant());
         return false;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

@@ -14,8 +14,10 @@ namespace {
 
 constexpr char scopeProperty[] = "zel_focus_scope";
 constexpr char floatingProperty[] = "zel_focus_floating";
+constexpr char floatsProperty[] = "zel_focus_floats";
 constexpr char wideProperty[] = "zel_focus_wide";
 constexpr char rowProperty[] = "zel_focus_row";
+constexpr char chromeProperty[] = "zel_focus_chrome";
 
 using FloatingControls = QList<QPointer<QWidget>>;
 
@@ -87,7 +89,10 @@ void floatOver(QWidget *control, QWidget *area)
     auto floating = area->property(floatingProperty).value<FloatingControls>();
     floating.append(control);
     area->setProperty(floatingProperty, QVariant::fromValue(floating));
+    control->setProperty(floatsProperty, true);
 }
+
+bool floats(const QWidget *control) { return control->property(floatsProperty).toBool(); }
 
 QList<QWidget *> directionalCandidates(const QWidget *scope)
 {
@@ -116,6 +121,19 @@ QWidget *floatingOver(const QWidget *widget)
                 return control.data();
         }
     return nullptr;
+}
+
+void markChrome(QWidget *widget) { widget->setProperty(chromeProperty, true); }
+
+bool isChrome(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(chromeProperty).toBool())
+            return true;
+        if (isScope(w))
+            return false;
+    }
+    return false;
 }
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }

@@ -35,12 +35,20 @@ QList<QWidget *> traversalDescendants(const QWidget *scope);
 // for arrow moves, also a control of the outermost scopes inside that area: a page
 // that keeps arrows to itself still reaches what floats over it.
 void floatOver(QWidget *control, QWidget *area);
+bool floats(const QWidget *control);
 // The candidates of an arrow move within the scope: its traversal descendants, then
 // the controls floating over it.
 QList<QWidget *> directionalCandidates(const QWidget *scope);
 // The control floating over an area around the widget that lies over part of it (the
 // downloads button over a row at the page's foot), or nullptr.
 QWidget *floatingOver(const QWidget *widget);
+
+// A control standing around a page's body rather than in it (Back, a header's refresh,
+// the shell's floating downloads button) is in the page's chrome, a scope of its own
+// beside the body: a move from the body weighs the body's controls first and turns to
+// the chrome only when none lies that way. A marked container puts all it holds there.
+void markChrome(QWidget *widget);
+bool isChrome(const QWidget *widget);
 
 // A control that stretches along its row (a seek bar) is, for arrow moves, as far
 // sideways as its nearest edge rather than its middle: it lies straight above or below

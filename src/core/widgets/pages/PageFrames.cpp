@@ -1,6 +1,7 @@
 #include "PageFrames.h"
 
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusTree.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
 #include "platform/glass/GlassLabel.h"
@@ -50,6 +51,7 @@ GlassPageHeader::GlassPageHeader(const QString &title, std::function<void()> onB
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(T::paddingStart, T::paddingTop, T::paddingEnd, T::paddingBottom);
     layout->setSpacing(T::gap);
+    FocusTree::markChrome(this);
     if (onBack) {
         m_back = new AppIconButton(GlassGlyph::chevronBack, ButtonStrings::of(this).back, this);
         m_back->setOnPressed(std::move(onBack));

@@ -2,6 +2,7 @@
 
 #include "core/activity/AppActivity.h"
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/utils/UncaughtErrors.h"
@@ -83,6 +84,7 @@ QWidget *DetailAsyncView::errorPanel()
     back->setObjectName(QStringLiteral("detail-back"));
     back->setMirroredInRightToLeft(true);
     back->setOnPressed([] { appBack(QStringLiteral("/")); });
+    FocusTree::markChrome(back);
     column->addWidget(back, 0, Qt::AlignLeading | Qt::AlignTop);
     column->addStretch(1);
     column->addWidget(failureColumn(

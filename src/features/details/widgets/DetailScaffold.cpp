@@ -1,5 +1,6 @@
 #include "DetailScaffold.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -77,6 +78,7 @@ DetailScaffold::DetailScaffold(Options options, QWidget *parent)
         if (m_options.onBack)
             m_options.onBack();
     });
+    FocusTree::markChrome(back);
     m_back = back;
     buildBody(DetailTwoColumn::isTwoColumn(std::nullopt, screen() ? screen()->size().width() : 0));
 }

@@ -1,6 +1,7 @@
 #include "ExploreRailScreen.h"
 
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
@@ -41,6 +42,7 @@ ExploreRailScreen::ExploreRailScreen(const QString &railKey, QWidget *parent)
     back->setObjectName(QStringLiteral("explore-rail:back"));
     back->setMirroredInRightToLeft(true);
     back->setOnPressed([] { appBack(QStringLiteral("/explore")); });
+    FocusTree::markChrome(back);
     backRow->addWidget(back);
     backRow->addStretch(1);
     column->addLayout(backRow);

@@ -1,6 +1,7 @@
 #include "HomeSectionScreen.h"
 
 #include "core/focus/DpadInitialFocus.h"
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -45,6 +46,7 @@ HomeSectionScreen::HomeSectionScreen(const QString &sectionId, DemoCatalogReposi
     back->setObjectName(QStringLiteral("home-section:back"));
     back->setMirroredInRightToLeft(true);
     back->setOnPressed([] { appBack(QStringLiteral("/")); });
+    FocusTree::markChrome(back);
     backRow->addWidget(back);
     backRow->addStretch(1);
     m_column->addLayout(backRow);

@@ -1,5 +1,6 @@
 #include "LibraryPageHeader.h"
 
+#include "core/focus/FocusTree.h"
 #include "LibraryIcons.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -36,6 +37,7 @@ LibraryPageHeader::LibraryPageHeader(const QString &title, const QString &subtit
             back->setMirroredInRightToLeft(true);
             back->setOnPressed(std::move(onBack));
             SectionFocusItem::tag(back, QStringLiteral("back"));
+            FocusTree::markChrome(back);
             row->addWidget(back);
         }
         row->addStretch();
