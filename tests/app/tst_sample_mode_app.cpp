@@ -241,7 +241,7 @@ private slots:
             return QString();
         };
         const QHash<QString, QString> wordings{{QStringLiteral("en"), QStringLiteral("Film · 50 sec")},
-                                               {QStringLiteral("fa"), QStringLiteral("فیلم · ۵۰ ثانیه")}};
+                                               {QStringLiteral("fa"), QStringLiteral("فیلم، ۵۰ ثانیه")}};
         const QString first = appSettings().languageCode();
         const QString other = first == QLatin1String("fa") ? QStringLiteral("en") : QStringLiteral("fa");
         QTRY_COMPARE(filmSubtitle(), wordings[first]);

@@ -11,6 +11,7 @@
 #include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
+#include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
@@ -23,6 +24,7 @@
 #include "features/details/widgets/DetailSections.h"
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
+#include "features/library/widgets/PlaylistNameSheet.h"
 #include "features/player/widgets/UpNextSheet.h"
 #include "features/premium/controllers/PremiumController.h"
 #include "features/premium/widgets/PlanCard.h"
@@ -50,6 +52,8 @@
 #include <QLineEdit>
 #include <QLayout>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -271,12 +275,43 @@ class ScreenFinishTest : public QObject {
                 QVERIFY2(area->verticalScrollBar()->value() == 0,
                          qPrintable(context + QStringLiteral(": opens scrolled in ") + nameOf(area)));
         }
+        checkPersianWording(page, context);
         checkFocusRings(page, context);
         // Pages outside the shell (onboarding) have nothing floating over them.
         if (AppShell *shell = AppShell::of(page)) {
             checkUncovered(page, shell->offlineIndicator(), context);
             if (shell->sidebar() && shell->sidebar()->isVisible())
                 checkFocusRings(shell->sidebar(), context);
+        }
+    }
+
+    // In Persian what the page shows and what a reader hears keeps to Persian numbers
+    // and marks: no middle dot beside a Persian digit (it reads as a zero), no Latin
+    // number after a Persian word ("آهنگ 1"), no Latin comma before one ("Sara, بزرگسال"),
+    // and prices in Persian digits.
+    void checkPersianWording(QWidget *page, const QString &context)
+    {
+        if (!appLocalizations().isPersian())
+            return;
+        static const QRegularExpression dotBesideDigit(QStringLiteral("[\\x{06F0}-\\x{06F9}]\\s*\\x{00B7}|\\x{00B7}\\s*[\\x{2068}]?[\\x{06F0}-\\x{06F9}]"));
+        static const QRegularExpression latinNumber(QStringLiteral("[\\x{0600}-\\x{06FF}]\\s+[0-9]+(?![0-9A-Za-z])"));
+        static const QRegularExpression latinComma(QStringLiteral(",\\s*[\\x{0600}-\\x{06FF}]"));
+        static const QRegularExpression latinPrice(QStringLiteral("\\$[\\x{2068}\\x{2069}]?[0-9]|[0-9]\\$"));
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(m_window))
+                continue;
+            QStringList texts;
+            if (auto *label = qobject_cast<GlassLabel *>(widget))
+                texts << label->text();
+            if (widget->focusPolicy() & Qt::TabFocus) {
+                if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget))
+                    texts << face->text(QAccessible::Name);
+            }
+            for (const QString &text : std::as_const(texts)) {
+                for (const QRegularExpression *fault : {&dotBesideDigit, &latinNumber, &latinComma, &latinPrice})
+                    QVERIFY2(!fault->match(text).hasMatch(),
+                             qPrintable(context + QStringLiteral(": \"%1\" in %2").arg(text, nameOf(widget))));
+            }
         }
     }
 
@@ -688,6 +723,119 @@ private slots:
                                                        + button->text()));
         }
         checkFocusRings(sheet->panel(), context);
+        QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
+        QTRY_VERIFY(!m_app->shown<GlassSheet>());
+    }
+
+    // A sheet keeps its call to action whole in view, in the default window and in the
+    // smallest the program allows: its body scrolls, its footer stays. The paywall
+    // opened from the account page comes first.
+    void sheetsShowTheirCallToAction_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("action");
+        const QList<std::tuple<const char *, const char *, const char *, const char *>> sheets{
+            {"paywall", "/auth", "hub-membership-card", "paywall-cta"},
+            {"filters", "/explore?tab=movies", "explore-filters-button", "explore-filter-sheet-show"},
+            {"new playlist", "/library", "library-new-playlist", PlaylistNameSheet::saveName},
+            {"sign out", "/auth", "hub-sign-out", "logout-confirm"},
+            {"delete account", "/settings", "account-delete-account", "delete-account-submit"},
+        };
+        // An empty size: the smallest window the program allows.
+        const QList<std::pair<const char *, QSize>> sizes{{"1280x800", QSize(1280, 800)}, {"smallest", QSize()}};
+        for (const char *language : {"en", "fa"})
+            for (const auto &[sizeName, size] : sizes)
+                for (const auto &[name, location, opener, action] : sheets)
+                    QTest::addRow("%s %s %s", language, sizeName, name)
+                        << QString::fromLatin1(language) << size << QString::fromLatin1(location)
+                        << QString::fromLatin1(opener) << QString::fromLatin1(action);
+    }
+    void sheetsShowTheirCallToAction()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        QFETCH(QString, action);
+        runTask(appSettings().setLanguage(language));
+        beSignedIn(true);
+        const QSize original = m_window->size();
+        QVERIFY2(!m_window->minimumSize().isEmpty(), "the window may shrink to nothing");
+        const QSize shown = size.isValid() ? size : m_window->minimumSize();
+        m_window->resize(shown);
+        const auto restore = qScopeGuard([this, original] { m_window->resize(original); });
+        open(location);
+        QCOMPARE(m_window->size(), shown);
+        QWidget *control = nullptr;
+        QTRY_VERIFY((control = m_app->shown(opener)));
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        GlassSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_app->shown<GlassSheet>()));
+        settle();
+        shoot(QStringLiteral("sheet-action"));
+        const QString context = QString::fromLatin1(QTest::currentDataTag());
+        QWidget *cta = nullptr;
+        for (QWidget *candidate : sheet->findChildren<QWidget *>(action))
+            if (candidate->isVisibleTo(m_window))
+                cta = candidate;
+        QVERIFY2(cta, qPrintable(context + QStringLiteral(": no call to action")));
+        const QRect panel = FocusTree::windowRect(sheet->panel());
+        const QRect button = FocusTree::windowRect(cta);
+        QVERIFY2(panel.contains(button) && m_window->rect().contains(button) && !cutByContainer(cta),
+                 qPrintable(context + QStringLiteral(": the call to action at %1,%2 %3x%4 lies outside the sheet at %5,%6 %7x%8")
+                                          .arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height())
+                                          .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
+        QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
+        QTRY_VERIFY(!m_app->shown<GlassSheet>());
+    }
+
+    // The filter sheet offers every tag in the interface language: a Persian sheet names
+    // moods, languages and genres in Persian.
+    void filterChipsReadInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<AppThemeMode>("theme");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << AppThemeMode::dark;
+            QTest::addRow("%s light", language) << QString::fromLatin1(language) << AppThemeMode::light;
+        }
+    }
+    void filterChipsReadInTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(AppThemeMode, theme);
+        runTask(appSettings().setLanguage(language));
+        appSettings().setThemeMode(theme);
+        open(QStringLiteral("/explore?tab=tracks"));
+        QWidget *control = nullptr;
+        QTRY_VERIFY((control = m_app->shown(QStringLiteral("explore-filters-button"))));
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        GlassSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_app->shown<GlassSheet>()));
+        QTRY_VERIFY(m_app->shown(QStringLiteral("explore-facet-language-english")));
+        settle();
+        shoot(QStringLiteral("filter-chips"));
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        int chips = 0;
+        for (AppChip *chip : sheet->findChildren<AppChip *>()) {
+            const QString name = chip->objectName();
+            if (!chip->isVisibleTo(m_window)
+                || !(name.startsWith(u"explore-facet-mood-") || name.startsWith(u"explore-facet-language-")
+                     || name.startsWith(u"explore-facet-genre-")))
+                continue;
+            ++chips;
+            if (language == QLatin1String("fa"))
+                QVERIFY2(!latin.match(chip->text()).hasMatch(), qPrintable(name + QStringLiteral(" reads ") + chip->text()));
+            else
+                QVERIFY2(!chip->text().isEmpty() && chip->text().at(0).isUpper(), qPrintable(name + QStringLiteral(" reads ") + chip->text()));
+        }
+        QVERIFY(chips >= 9);
+        checkPersianWording(sheet->panel(), QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
         QTRY_VERIFY(!m_app->shown<GlassSheet>());
     }

@@ -117,7 +117,7 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
         co_return;
     }
     if (!request.isTrailer && !request.advisories.isEmpty() && services.settings->showContentWarnings())
-        playGateToast(context, texts.contentWarningPrefix + localizedAdvisories(request.advisories, texts).join(u", "));
+        playGateToast(context, texts.contentWarningPrefix + localizedAdvisories(request.advisories, texts).join(texts.detailListSeparator));
     pending.preparing();
 
     std::optional<QString> refusal;

@@ -186,7 +186,7 @@ void AppShell::refreshMoreBadge()
     m_moreBadge->setCount(count);
     m_moreBadge->setVisible(count > 0);
     const QString label = appLocalizations().navMore;
-    m_moreBadge->setAccessibleName(count > 0 ? label + QStringLiteral(", ") + appLocalizations().buttonBadgeCountSemantic(count)
+    m_moreBadge->setAccessibleName(count > 0 ? label + QString(appLocalizations().detailListSeparator) + appLocalizations().buttonBadgeCountSemantic(count)
                                              : label);
 }
 

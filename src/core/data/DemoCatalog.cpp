@@ -1,5 +1,6 @@
 #include "DemoCatalog.h"
 
+#include "core/l10n/BidiText.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/l10n/DurationFormatting.h"
@@ -127,7 +128,7 @@ struct VideoRow {
 // page and the player agree.
 QString filmSubtitle(const MediaSource &source)
 {
-    return samplePhrase("Film · ", "فیلم · ") + formatVideoDuration(source.duration(), appLocalizations());
+    return samplePhrase("Film · ", "فیلم، ") + formatVideoDuration(source.duration(), appLocalizations());
 }
 
 // A row without a subtitle is a film whose line is made from its length.
@@ -190,14 +191,14 @@ const QList<MediaItem> &series()
 {
     return sampleInAppLanguage([] {
         return QList<MediaItem>{
-            video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "سریال · ۲ فصل", "Thriller", 2022, 4.5,
+            video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "سریال، ۲ فصل", "Thriller", 2022, 4.5,
                    "A harbour city floods every night, and someone is using the tide to hide the truth.",
                    {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51}),
-            video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "سریال · ۳ فصل", "Drama", 2020, 4.4,
+            video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "سریال، ۳ فصل", "Drama", 2020, 4.4,
                    "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53}),
-            video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "سریال · ۱ فصل", "Mystery", 2021, 4.1,
+            video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "سریال، ۱ فصل", "Mystery", 2021, 4.1,
                    "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57}),
-            video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "سریال · ۲ فصل", "Sci-fi", 2024, 4.0,
+            video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "سریال، ۲ فصل", "Sci-fi", 2024, 4.0,
                    "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59}),
         };
     });
@@ -222,7 +223,7 @@ QList<MediaItem> pick(const QList<MediaItem> &items, std::initializer_list<const
 
 HomeFeed buildHomeFeed()
 {
-    const MediaItem f1 = video({"f1", MediaKind::series, "Shadows of Kerman", "New series · Season 1", "سریال جدید · فصل ۱", "Thriller",
+    const MediaItem f1 = video({"f1", MediaKind::series, "Shadows of Kerman", "New series · Season 1", "سریال جدید، فصل ۱", "Thriller",
                                 2025, 4.6, "A detective returns to the desert town that made her leave.",
                                 kNoAdvisories, 101});
     const MediaItem f2 = video({"f2", MediaKind::series, "The Glass Garden", "Only on ZELVANTA", "فقط در ZELVANTA", "Drama", 2025, 4.5,
@@ -233,12 +234,12 @@ HomeFeed buildHomeFeed()
         return SliderItem(samplePhrase(eyebrow, persianEyebrow), item.title(), item.subtitle(), item.artSeed(), item.id(), item);
     };
 
-    const MediaItem h1 = video({"h1", MediaKind::series, "House of Mirrors", "S2 E4 · 23 min left", "فصل ۲ قسمت ۴ · ۲۳ دقیقه باقی‌مانده", "Mystery", 2021,
+    const MediaItem h1 = video({"h1", MediaKind::series, "House of Mirrors", "S2 E4 · 23 min left", "فصل ۲ قسمت ۴، ۲۳ دقیقه باقی‌مانده", "Mystery", 2021,
                                 4.3, "Every room of the old house shows a different year.", kNoAdvisories, 109});
     const MediaItem h2(MediaItem::Fields{
         .id = QStringLiteral("h2"),
         .title = QStringLiteral("Velvet Road"),
-        .subtitle = samplePhrase("Album · 4 tracks left", "آلبوم · ۴ آهنگ باقی‌مانده"),
+        .subtitle = samplePhrase("Album · 4 tracks left", "آلبوم، ۴ آهنگ باقی‌مانده"),
         .kind = MediaKind::song,
         .artSeed = 113,
         .source = sampleAudioSource(QStringLiteral("h2")),
@@ -247,7 +248,7 @@ HomeFeed buildHomeFeed()
         .artistId = QStringLiteral("ar3"),
         .artistName = artistName(QStringLiteral("ar3")),
     });
-    const MediaItem h3 = video({"h3", MediaKind::movie, "The Long Winter", "Film · 12 min left", "فیلم · ۱۲ دقیقه باقی‌مانده", "Drama", 2020, 4.4,
+    const MediaItem h3 = video({"h3", MediaKind::movie, "The Long Winter", "Film · 12 min left", "فیلم، ۱۲ دقیقه باقی‌مانده", "Drama", 2020, 4.4,
                                 "A village waits out a winter that will not end.", kNoAdvisories, 127});
 
     auto section = [](const char *id, const char *title, QList<MediaItem> items) {
@@ -384,12 +385,12 @@ QList<MediaItem> buildFillerItems()
                 break;
             }
             case MediaKind::podcast:
-                fields.subtitle = localizedGenre(*fields.genre, l10n) + samplePhrase(" · Weekly", " · هفتگی");
+                fields.subtitle = localizedGenre(*fields.genre, l10n) + samplePhrase(" · Weekly", "، هفتگی");
                 fields.source = sampleAudioSource(fields.id);
                 break;
             case MediaKind::movie:
             case MediaKind::series:
-                fields.subtitle = localizedGenre(*fields.genre, l10n) + QStringLiteral(" · ") + localizeDigits(QString::number(*fields.year), l10n);
+                fields.subtitle = localizedGenre(*fields.genre, l10n) + factSeparator(l10n) + localizeDigits(QString::number(*fields.year), l10n);
                 fields.source = sampleVideoSource(fields.id);
                 break;
             case MediaKind::artist:

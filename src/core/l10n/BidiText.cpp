@@ -1,5 +1,7 @@
 #include "BidiText.h"
 
+#include "l10n/AppLocalizations.h"
+
 namespace zel {
 
 QString isolateDirection(const QString &piece)
@@ -7,6 +9,11 @@ QString isolateDirection(const QString &piece)
     constexpr QChar firstStrongIsolate(0x2068);
     constexpr QChar popDirectionalIsolate(0x2069);
     return firstStrongIsolate + piece + popDirectionalIsolate;
+}
+
+QString factSeparator(const AppLocalizations &l10n)
+{
+    return l10n.isPersian() ? QStringLiteral("، ") : QStringLiteral(" · ");
 }
 
 Qt::LayoutDirection directionOfText(const QString &text, Qt::LayoutDirection fallback)

@@ -78,6 +78,30 @@ constexpr std::array<GenreName, 60> kPersianGenres{{
     {u"zombie", u"زامبی"},
 }};
 
+// The other tags a search filters by: moods, languages and countries, keyed as genres.
+constexpr std::array<GenreName, 20> kPersianTags{{
+    {u"chill", u"آرام"},
+    {u"energetic", u"پرانرژی"},
+    {u"romantic", u"عاشقانه"},
+    {u"dramatic", u"دراماتیک"},
+    {u"workout", u"ورزشی"},
+    {u"focus", u"تمرکز"},
+    {u"english", u"انگلیسی"},
+    {u"persian", u"فارسی"},
+    {u"farsi", u"فارسی"},
+    {u"spanish", u"اسپانیایی"},
+    {u"french", u"فرانسوی"},
+    {u"german", u"آلمانی"},
+    {u"arabic", u"عربی"},
+    {u"turkish", u"ترکی"},
+    {u"iran", u"ایران"},
+    {u"unitedstates", u"ایالات متحده"},
+    {u"france", u"فرانسه"},
+    {u"unitedkingdom", u"بریتانیا"},
+    {u"germany", u"آلمان"},
+    {u"turkey", u"ترکیه"},
+}};
+
 struct AdvisoryLabel {
     QStringView key;
     QStringView english;
@@ -124,6 +148,18 @@ QString localizedGenre(const QString &genre, const AppLocalizations &l10n)
             return entry.persian.toString();
     }
     return genre;
+}
+
+QString localizedTag(const QString &tag, const AppLocalizations &l10n)
+{
+    if (!l10n.isPersian())
+        return tag;
+    const QString key = normalisedGenre(tag);
+    for (const GenreName &entry : kPersianTags) {
+        if (entry.key == key)
+            return entry.persian.toString();
+    }
+    return localizedGenre(tag, l10n);
 }
 
 QString localizedAdvisory(const QString &key, const AppLocalizations &l10n)

@@ -16,6 +16,10 @@ QString qualityLabel(const QString &quality);
 // every genre in English, come back unchanged.
 QString localizedGenre(const QString &genre, const AppLocalizations &l10n);
 
+// A tag a search filters by (a genre, mood, language or country) in the interface
+// language, looked up as localizedGenre does; unknown tags come back unchanged.
+QString localizedTag(const QString &tag, const AppLocalizations &l10n);
+
 // The label of a content advisory key ("Drug Use" and "drug-use" read "Drug use");
 // an unknown key comes back unchanged.
 QString localizedAdvisory(const QString &key, const AppLocalizations &l10n);

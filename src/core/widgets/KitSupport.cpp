@@ -90,7 +90,7 @@ QString semanticsJoin(const QStringList &parts)
         if (!part.isEmpty())
             present << part;
     }
-    return present.join(appLocalizations().isPersian() ? QStringLiteral("، ") : QStringLiteral(", "));
+    return present.join(appLocalizations().detailListSeparator);
 }
 
 }

@@ -87,11 +87,11 @@ private slots:
         QTest::newRow("views") << joinIsolated({formatCompactCount(610'000, fa), QStringLiteral("۱۲ مهر ۱۴۰۳")}, u" · ")
                                << QStringList{QStringLiteral("۶۱۰K"), QStringLiteral("۱۲ مهر ۱۴۰۳")};
         QTest::newRow("countdown") << fa.playerNextEpisodeIn(5)
-                                   << QStringList{QStringLiteral("قسمت بعدی تا"), QStringLiteral("5"), QStringLiteral("ثانیه دیگر")};
+                                   << QStringList{QStringLiteral("قسمت بعدی تا"), QStringLiteral("۵"), QStringLiteral("ثانیه دیگر")};
         QTest::newRow("monthly price") << QString(fa.premiumBuiltInMonthlyPrice)
-                                       << QStringList{QStringLiteral("ماهانه"), QStringLiteral("$1.50")};
+                                       << QStringList{QStringLiteral("ماهانه"), QStringLiteral("$۱.۵۰")};
         QTest::newRow("after the trial") << QString(fa.premiumTrialThen)
-                                         << QStringList{QStringLiteral("پس از دوره آزمایشی، ماهانه"), QStringLiteral("$1.50")};
+                                         << QStringList{QStringLiteral("پس از دوره آزمایشی، ماهانه"), QStringLiteral("$۱.۵۰")};
         QTest::newRow("sleep choice") << fa.playerSleepTimerMinutes(45) << QStringList{QStringLiteral("۴۵"), QStringLiteral("دقیقه")};
         QTest::newRow("short film") << joinIsolated({localizeDigits(QStringLiteral("2024"), fa), QStringLiteral("اکشن"),
                                                      formatVideoDuration(58s, fa)},

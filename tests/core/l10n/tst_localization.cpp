@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(en.speedMenuValue(0.25), QStringLiteral("0.25x"));
         // A series title with "%" must come through untouched.
         QCOMPARE(en.playerEpisodeQueueTitle(QStringLiteral("100%1 Drama"), 2, 5), QStringLiteral("100%1 Drama — S2E5"));
-        QCOMPARE(fa.playerEpisodeQueueTitle(QStringLiteral("سریال"), 2, 5), QStringLiteral("سریال — فصل 2 قسمت 5"));
+        QCOMPARE(fa.playerEpisodeQueueTitle(QStringLiteral("سریال"), 2, 5), QStringLiteral("سریال — فصل ۲ قسمت ۵"));
         QCOMPARE(en.playbackErrorFileCodec(QStringLiteral("HEVC")), QStringLiteral("This file uses HEVC."));
         QCOMPARE(fa.playbackErrorFileCodec(QStringLiteral("HEVC")), QStringLiteral("قالب این فایل HEVC است."));
         QCOMPARE(en.artistCountryName(QStringLiteral("IR")), QStringLiteral("Iran"));
@@ -259,8 +259,9 @@ private slots:
         QTest::newRow("fa speed") << fa.speedMenuValue(1.0) << "۱٫۰x";
         QTest::newRow("fa quarter speed") << fa.speedMenuValue(1.25) << "۱٫۲۵x";
         QTest::newRow("en monthly price") << QString(en.premiumBuiltInMonthlyPrice) << "$1.50 / month";
-        QTest::newRow("fa monthly price") << QString(fa.premiumBuiltInMonthlyPrice) << "ماهانه $1.50";
-        QTest::newRow("fa after the trial") << QString(fa.premiumTrialThen) << "پس از دوره آزمایشی، ماهانه $1.50";
+        QTest::newRow("fa monthly price") << QString(fa.premiumBuiltInMonthlyPrice) << QString::fromUtf8("ماهانه \u2068$۱.۵۰\u2069");
+        QTest::newRow("fa after the trial") << QString(fa.premiumTrialThen)
+                                            << QString::fromUtf8("پس از دوره آزمایشی، ماهانه \u2068$۱.۵۰\u2069");
         QTest::newRow("en count") << zel::formatCompactCount(1'500, en) << "1K";
         QTest::newRow("fa count") << zel::formatCompactCount(1'500, fa) << "۱K";
         QTest::newRow("fa episodes") << fa.detailEpisodeCount(12) << "۱۲ قسمت";

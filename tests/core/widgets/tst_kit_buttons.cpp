@@ -180,8 +180,8 @@ private slots:
         QTest::newRow("en 3") << "en" << 3 << "Downloads, 3 items" << "3";
         QTest::newRow("en 100") << "en" << 100 << "Downloads, 100 items" << "99+";
         QTest::newRow("fa 0: no badge") << "fa" << 0 << "دانلودها" << "";
-        QTest::newRow("fa 3") << "fa" << 3 << "دانلودها، 3 مورد" << "3";
-        QTest::newRow("fa 100") << "fa" << 100 << "دانلودها، 100 مورد" << "99+";
+        QTest::newRow("fa 3") << "fa" << 3 << "دانلودها، ۳ مورد" << "3";
+        QTest::newRow("fa 100") << "fa" << 100 << "دانلودها، ۱۰۰ مورد" << "99+";
     }
     void iconButtonBadgesAndWhatTheyRead()
     {

@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<QString>("play");
         QTest::newRow("en") << "en" << "Title m1, Season 2, 1K views, Released Mar 20, 2024" << "1K · Mar 20, 2024"
                             << "Play Title m1";
-        QTest::newRow("fa") << "fa" << "Title m1، Season ۲، ۱K بازدید, انتشار ۱ فروردین ۱۴۰۳" << "۱K · ۱ فروردین ۱۴۰۳"
+        QTest::newRow("fa") << "fa" << "Title m1، Season ۲، ۱K بازدید، انتشار ۱ فروردین ۱۴۰۳" << "۱K، ۱ فروردین ۱۴۰۳"
                             << "پخش Title m1";
     }
     void aCardReadsAsOneButton()

@@ -319,7 +319,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("en, disk full") << "en" << "insufficient storage" << "Failed · Not enough storage space";
         QTest::newRow("fa, disk full") << "fa" << "insufficient storage"
-                                       << QStringLiteral("ناموفق · فضای ذخیره\u200cسازی کافی نیست");
+                                       << QStringLiteral("ناموفق، فضای ذخیره\u200cسازی کافی نیست");
         QTest::newRow("en, connection") << "en" << "connection error: refused" << "Failed";
         QTest::newRow("fa, connection") << "fa" << "connection error: refused" << QStringLiteral("ناموفق");
     }

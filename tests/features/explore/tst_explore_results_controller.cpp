@@ -327,6 +327,34 @@ private slots:
         QCOMPARE(f.itemIds(), QStringList{"fast"});
     }
 
+    // A media suggestion names the tab that lists it; a search from one moves there
+    // afresh (no order or recency of the old tab), others keep the tab shown.
+    void aSuggestionSearchesOnItsTab()
+    {
+        const auto suggestion = [](SuggestType type, const char *kind) {
+            SuggestItem item;
+            item.type = type;
+            item.kind = QString::fromLatin1(kind);
+            return item;
+        };
+        QCOMPARE(ExploreResultsController::tabOf(suggestion(SuggestType::media, "series")), std::optional<QString>("series"));
+        QCOMPARE(ExploreResultsController::tabOf(suggestion(SuggestType::media, "track")), std::optional<QString>("tracks"));
+        QCOMPARE(ExploreResultsController::tabOf(suggestion(SuggestType::media, "movie")), std::optional<QString>("movies"));
+        QCOMPARE(ExploreResultsController::tabOf(suggestion(SuggestType::person, "person")), std::nullopt);
+        QCOMPARE(ExploreResultsController::tabOf(suggestion(SuggestType::genre, "genre")), std::nullopt);
+
+        ResultsFixture f;
+        f.server.setDefault(ScriptedResponse::json(pageBody({"t1"}, 1)));
+        f.open("/explore?tab=tracks&q=old&sort=newest");
+        QTRY_VERIFY(!f.controller->isLoading());
+        f.controller->submitSearch(QStringLiteral("Neon Tide"), QStringLiteral("series"));
+        QCOMPARE(f.lastNavigation(), QStringLiteral("push /explore?tab=series&q=Neon+Tide"));
+        QTRY_COMPARE(f.controller->filter().tab, QStringLiteral("series"));
+        QTRY_VERIFY(!f.controller->isLoading());
+        f.controller->submitSearch(QStringLiteral("Neon"), QStringLiteral("series"));
+        QCOMPARE(f.lastNavigation(), QStringLiteral("push /explore?tab=series&q=Neon"));
+    }
+
     void oneSearchEventPerSubmission()
     {
         ResultsFixture f;

@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(screen->isWide(), width >= 600);
         auto *first = f.find<LibraryListRow>(QStringLiteral("playlist-track-a"));
         QCOMPARE(first->numberLabel()->text(), language == QLatin1String("fa") ? QStringLiteral("۱") : QStringLiteral("1"));
-        QCOMPARE(first->semanticsLabel(), language == QLatin1String("fa") ? QStringLiteral("آهنگ 1، Song a")
+        QCOMPARE(first->semanticsLabel(), language == QLatin1String("fa") ? QStringLiteral("آهنگ ۱، Song a")
                                                                           : QStringLiteral("Track 1, Song a"));
         QCOMPARE(SectionFocusItem::idOf(f.find(QStringLiteral("playlist-play"))), QStringLiteral("play"));
         f.save(QStringLiteral("library-playlist-%1-%2.png").arg(width >= 600 ? "wide" : "narrow", language));

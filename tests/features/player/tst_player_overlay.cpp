@@ -1147,7 +1147,7 @@ void TestPlayerOverlay::sideCardsByWidth()
     QCOMPARE(next->geometry().right(), width - (width < 600 ? 12 : 16) - 1);
     QCOMPARE(next->width(), width < 600 ? 196 : 168);
     QCOMPARE(next->semanticsLabel(), language == "en" ? QStringLiteral("Next episode: S2E1 · Episode e3")
-                                                      : QStringLiteral("قسمت بعدی: فصل ۲ قسمت ۱ · Episode e3"));
+                                                      : QStringLiteral("قسمت بعدی: فصل ۲ قسمت ۱، Episode e3"));
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(pressed, 1);
 }

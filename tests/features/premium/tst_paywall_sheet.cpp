@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(card.pillText(), pill);
         QCOMPARE(card.priceText(), QString::number(yearlyPrice) + " / year");
         QCOMPARE(PaywallPlans::premiumPlanId(std::nullopt, {}), QStringLiteral("premium"));
-        QCOMPARE(PaywallPlans::priceLabel(builtInPlans().first(), appLocalizationsFa()), QStringLiteral("ماهانه $1.50"));
+        QCOMPARE(PaywallPlans::priceLabel(builtInPlans().first(), appLocalizationsFa()), QStringLiteral("ماهانه \u2068$۱.۵۰\u2069"));
     }
 
     void signedOutOffersTheTrialAndSignIn()

@@ -169,7 +169,7 @@ QString GlassMediaCard::metaText() const
         parts << formatCompactCount(*m_item.views(), l10n);
     if (m_item.releasedAt())
         parts << formatReleaseDate(m_item.releasedAt()->date(), l10n);
-    return joinIsolated(parts, u" · ");
+    return joinIsolated(parts, factSeparator(appLocalizations()));
 }
 
 QString GlassMediaCard::metaSemantics() const
@@ -180,7 +180,7 @@ QString GlassMediaCard::metaSemantics() const
         parts << l10n.mediaCardViews(formatCompactCount(*m_item.views(), l10n));
     if (m_item.releasedAt())
         parts << l10n.mediaCardReleased(formatReleaseDate(m_item.releasedAt()->date(), l10n));
-    return parts.join(QStringLiteral(", "));
+    return parts.join(l10n.detailListSeparator);
 }
 
 QString GlassMediaCard::semanticsLabel() const

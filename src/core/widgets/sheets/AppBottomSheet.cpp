@@ -96,9 +96,12 @@ void AppBottomSheet::resizeEvent(QResizeEvent *)
                         m_titleRow->sizeHint().height());
         m_titleRow->setGeometry(QStyle::visualRect(layoutDirection(), rect(), row));
     }
+    // The content gets the room the sheet has, never more: a sheet held below its
+    // natural height keeps its content's end (the footer with its call to action) in
+    // view, and the content's body scrolls.
     const QRect content = contentRect(width());
     m_content->setGeometry(content.x(), content.y(), content.width(),
-                           std::max(content.height(), height() - content.y() - Tokens::paddingBottom));
+                           std::max(0, height() - content.y() - Tokens::paddingBottom));
 }
 
 }

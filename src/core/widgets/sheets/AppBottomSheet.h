@@ -30,7 +30,9 @@ struct AppBottomSheetTokens {
 // over the content, on the glass sheet. From 600 wide it floats 16 from the window's
 // edges with 20 corners and its content is at most 480 wide; narrower it spans the
 // width with square corners. The sheet's value is whatever its content closes it with
-// (GlassOverlayEntry::closeEnclosing); dismissing gives an invalid value.
+// (GlassOverlayEntry::closeEnclosing); dismissing gives an invalid value. The content
+// gets the height the sheet has (at most 90 % of the window): content that can grow
+// taller scrolls its body over a footer that stays in view.
 class AppBottomSheet : public QWidget {
     Q_OBJECT
 public:

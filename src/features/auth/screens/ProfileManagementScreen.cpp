@@ -43,7 +43,7 @@ GlassListTile *profileRow(const Profile &profile)
     row->setSubtitle(level);
     QString label = l10n.profileManageRowSemantic(profile.name, level);
     if (active)
-        label += QStringLiteral(", ") + QString(l10n.profileManageActive);
+        label += QString(l10n.detailListSeparator) + QString(l10n.profileManageActive);
     row->setAccessibleName(label);
     auto *trailing = new QWidget;
     trailing->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -82,7 +82,7 @@ QWidget *MovieDetailScreen::buildContent()
             shownFacts << fact;
     auto *hero = new DetailHero({.item = movie,
                                  .title = movie.title(),
-                                 .subtitle = joinIsolated(shownFacts, u" · "),
+                                 .subtitle = joinIsolated(shownFacts, factSeparator(appLocalizations())),
                                  .actionBar = new DetailActionBar(std::move(bar)),
                                  .cover = DetailCoverShape::poster});
 

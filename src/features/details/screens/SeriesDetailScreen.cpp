@@ -76,7 +76,7 @@ QWidget *SeriesDetailScreen::buildContent()
             shownFacts << fact;
     auto *hero = new DetailHero({.item = series,
                                  .title = series.title(),
-                                 .subtitle = joinIsolated(shownFacts, u" · "),
+                                 .subtitle = joinIsolated(shownFacts, factSeparator(appLocalizations())),
                                  .actionBar = bar,
                                  .cover = DetailCoverShape::poster});
 

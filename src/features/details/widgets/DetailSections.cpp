@@ -90,7 +90,7 @@ QWidget *metaLine(const QStringList &parts, bool isExplicit)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DetailSectionTokens::metaBadgeGap);
-    auto *text = new GlassLabel(joinIsolated(parts, u" · "), DetailSectionTokens::metaSize, QFont::Normal, line);
+    auto *text = new GlassLabel(joinIsolated(parts, factSeparator(appLocalizations())), DetailSectionTokens::metaSize, QFont::Normal, line);
     text->setAlpha(DetailSectionTokens::metaAlpha);
     row->addWidget(text);
     if (isExplicit)

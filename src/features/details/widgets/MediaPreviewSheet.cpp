@@ -121,7 +121,7 @@ QString previewMetaLine(const MediaItem &item, const AppLocalizations &l10n)
         parts << l10n.mediaCardViews(formatCompactCount(*item.views(), l10n));
     if (item.releasedAt())
         parts << formatReleaseDate(item.releasedAt()->toLocalTime().date(), l10n);
-    return joinIsolated(parts, u" · ");
+    return joinIsolated(parts, factSeparator(appLocalizations()));
 }
 
 // Text from the service (the title, the description) takes its own direction.

@@ -81,7 +81,7 @@ QWidget *DownloadTile::action(const QString &name) const { return m_actions->fin
 
 QString DownloadTile::semanticsLabel() const
 {
-    const QString separator = appLocalizations().isPersian() ? QStringLiteral("، ") : QStringLiteral(", ");
+    const QString separator = appLocalizations().detailListSeparator;
     return m_title->text() + separator + m_status->text();
 }
 

@@ -162,11 +162,18 @@ QCoro::Task<void> ExploreResultsController::resolveDefaultTab(Self self, Explore
     }
     if (!self || !self->isCurrent(generation))
         co_return;
-    self->m_seekTabWithResults = chosen != QLatin1String("you");
     self->m_filter = filter.copyWith({.tab = chosen});
-    self->m_navigate(self->m_filter.toLocation(), true);
-    if (self && !self->m_disposed)
-        self->dispatch();
+    if (chosen == QLatin1String("you")) {
+        self->m_navigate(self->m_filter.toLocation(), true);
+        if (self && !self->m_disposed)
+            self->dispatch();
+        co_return;
+    }
+    // Songs, or the first tab with a result when they have none. The location names the
+    // tab only once the search has settled on it: a location naming songs earlier would
+    // open a page of its own whose search keeps to songs.
+    self->m_seekTabWithResults = true;
+    self->dispatch();
 }
 
 void ExploreResultsController::dispatch(bool automatic)
@@ -231,7 +238,8 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
             self->fail(error);
         co_return;
     }
-    if (std::exchange(self->m_seekTabWithResults, false) && page == 1 && result->total == 0) {
+    const bool seeking = std::exchange(self->m_seekTabWithResults, false) && page == 1;
+    if (seeking && result->total == 0) {
         QCoro::Task<std::optional<QString>> seek = tabWithResults(self, filter);
         const std::optional<QString> other = co_await std::move(seek);
         if (!self || !self->isCurrent(generation))
@@ -255,6 +263,11 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
     self->m_isLoading = false;
     self->m_error = nullptr;
     self->notify();
+    // The tab the app chose for the search stays.
+    if (seeking && filter.tabExplicit) {
+        self->m_navigate(filter.toLocation(), true);
+        co_return;
+    }
     const int lastPage = pageCountFor(result->total);
     if (self && self->m_items.isEmpty() && page > 1 && result->total > 0 && lastPage < page) {
         filter.page = lastPage;
@@ -391,13 +404,30 @@ void ExploreResultsController::goToPage(int page)
     m_navigate(m_filter.copyWith({.page = page}).toLocation(), false);
 }
 
-void ExploreResultsController::submitSearch(const QString &q)
+void ExploreResultsController::submitSearch(const QString &q, const std::optional<QString> &tab)
 {
-    const ExploreResultsFilter next = m_filter.copyWith({.q = q});
+    // Another tab starts afresh there, as choosing the tab does.
+    const ExploreResultsFilter next = tab && *tab != m_filter.tab
+                                          ? m_filter.copyWith({.tab = *tab, .q = q, .clearSort = true, .clearFRecency = true})
+                                          : m_filter.copyWith({.q = q});
     if (m_hydrated && next == m_filter)
         return;
     expectUserSearch(q);
     m_navigate(next.toLocation(), false);
+}
+
+std::optional<QString> ExploreResultsController::tabOf(const SuggestItem &suggestion)
+{
+    if (suggestion.type != SuggestType::media)
+        return std::nullopt;
+    static const QHash<QString, QString> tabs{{QStringLiteral("track"), QStringLiteral("tracks")},
+                                              {QStringLiteral("song"), QStringLiteral("tracks")},
+                                              {QStringLiteral("album"), QStringLiteral("albums")},
+                                              {QStringLiteral("movie"), QStringLiteral("movies")},
+                                              {QStringLiteral("series"), QStringLiteral("series")},
+                                              {QStringLiteral("podcast"), QStringLiteral("podcasts")}};
+    const auto tab = tabs.constFind(suggestion.kind);
+    return tab == tabs.cend() ? std::nullopt : std::optional(*tab);
 }
 
 QString ExploreResultsController::expectUserSearch(const QString &q)

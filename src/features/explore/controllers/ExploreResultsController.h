@@ -4,6 +4,7 @@
 #include "core/models/MediaItem.h"
 #include "core/navigation/ExploreResultsFilter.h"
 #include "features/auth/controllers/ViewerContext.h"
+#include "features/explore/data/SuggestItem.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -68,7 +69,10 @@ public:
     static int pageCountFor(int total);
 
     void hydrate(const ExploreResultsFilter &filter);
-    void submitSearch(const QString &q);
+    // The query on the tab given, else on the current one.
+    void submitSearch(const QString &q, const std::optional<QString> &tab = std::nullopt);
+    // The tab that lists what a media suggestion names; none for other suggestions.
+    static std::optional<QString> tabOf(const SuggestItem &suggestion);
     // Marks the next hydration with this query as the user's own search; the trimmed q.
     QString expectUserSearch(const QString &q);
     void selectTab(const QString &tab);

@@ -152,8 +152,10 @@ ExploreScreen::ExploreScreen(const ExploreResultsFilter &filter, QWidget *parent
     connect(m_search, &QLineEdit::returnPressed, this, [this] { submitSearch(m_search->text()); });
     m_suggest = new SuggestController(appSuggestCache(), this);
     connect(m_search, &QLineEdit::textChanged, m_suggest, &SuggestController::onQueryChanged);
-    m_suggestHost = new SuggestOverlayHost(*m_suggest, m_search,
-                                           [this](const SuggestItem &item) { submitSearch(item.title); }, header);
+    // A title chosen from the suggestions is searched on the tab that lists its kind.
+    m_suggestHost = new SuggestOverlayHost(
+        *m_suggest, m_search,
+        [this](const SuggestItem &item) { submitSearch(item.title, ExploreResultsController::tabOf(item)); }, header);
     headerColumn->addWidget(m_suggestHost);
     m_tabSlot = new QVBoxLayout;
     m_tabSlot->setContentsMargins(0, 0, 0, 0);
@@ -521,7 +523,7 @@ void ExploreScreen::selectTab(const QString &tab)
     m_results->selectTab(tab);
 }
 
-void ExploreScreen::submitSearch(const QString &q)
+void ExploreScreen::submitSearch(const QString &q, const std::optional<QString> &tab)
 {
     m_search->setText(q);
     // Focus leaves the field for what lies below it, never for the bare window.
@@ -532,10 +534,16 @@ void ExploreScreen::submitSearch(const QString &q)
         m_landing->persistRecent(q);
     if (isLanding()) {
         m_results->expectUserSearch(q);
-        navigate(ExploreResultsFilter::locationForNewSearch(q), false);
+        ExploreResultsFilter onTab;
+        if (tab) {
+            onTab.tab = *tab;
+            onTab.tabExplicit = true;
+            onTab.q = q.trimmed();
+        }
+        navigate(tab ? onTab.toLocation() : ExploreResultsFilter::locationForNewSearch(q), false);
         return;
     }
-    m_results->submitSearch(q);
+    m_results->submitSearch(q, tab);
 }
 
 void ExploreScreen::openItem(const MediaItem &item)

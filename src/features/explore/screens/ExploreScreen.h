@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -78,7 +79,8 @@ private:
     static QCoro::Task<void> openFilterSheet(QPointer<ExploreScreen> self);
     qreal pageWidth() const;
     void selectTab(const QString &tab);
-    void submitSearch(const QString &q);
+    // On the tab given, else where the results choose.
+    void submitSearch(const QString &q, const std::optional<QString> &tab = std::nullopt);
     void openItem(const MediaItem &item);
     void navigate(const QString &location, bool replace);
 

@@ -17,13 +17,13 @@ namespace zel {
 
 namespace {
 
-QString facetBarJoined(const std::optional<QString> &raw, bool localize)
+QString facetBarJoined(const std::optional<QString> &raw)
 {
+    const AppLocalizations &l10n = appLocalizations();
     QStringList parts = raw.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (localize)
-        for (QString &part : parts)
-            part = localizedGenre(part, appLocalizations());
-    return parts.join(QStringLiteral(", "));
+    for (QString &part : parts)
+        part = localizedTag(part, l10n);
+    return parts.join(l10n.detailListSeparator);
 }
 
 ExploreResultsFilter facetBarCleared(const ExploreResultsFilter &filter, const QString &key)
@@ -79,9 +79,9 @@ ExploreResultsFilter ExploreFacetBar::clearAllFacets(const ExploreResultsFilter 
 QString ExploreFacetBar::chipValue(const ExploreResultsFilter &filter, const QString &key)
 {
     if (key == QLatin1String("genre") || key == QLatin1String("mood"))
-        return facetBarJoined(key == QLatin1String("genre") ? filter.fGenre : filter.fMood, true);
+        return facetBarJoined(key == QLatin1String("genre") ? filter.fGenre : filter.fMood);
     if (key == QLatin1String("country") || key == QLatin1String("language"))
-        return facetBarJoined(key == QLatin1String("country") ? filter.fCountry : filter.fLanguage, false);
+        return facetBarJoined(key == QLatin1String("country") ? filter.fCountry : filter.fLanguage);
     if (key == QLatin1String("artist"))
         return appLocalizations().exploreArtist;
     if (key == QLatin1String("year"))

@@ -54,11 +54,17 @@ QStringList filterSheetSelected(ExploreResultsFilter &filter, const QString &key
     return field && *field ? (*field)->split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
 }
 
-bool filterSheetLocalizes(const QString &key) { return key == QLatin1String("genre") || key == QLatin1String("mood"); }
+// Every tag facet reads in the interface language, not only genres and moods: a Persian
+// sheet would otherwise offer "English" and "Iran".
+bool filterSheetLocalizes(const QString &key)
+{
+    return key == QLatin1String("genre") || key == QLatin1String("mood") || key == QLatin1String("language")
+           || key == QLatin1String("country");
+}
 
 QString filterSheetOptionLabel(const SearchFacetTagOption &option, bool localize)
 {
-    return localize ? localizedGenre(option.label, appLocalizations()) : option.label;
+    return localize ? localizedTag(option.label, appLocalizations()) : option.label;
 }
 
 GlassLabel *filterSheetNote(const QString &text, QWidget *parent = nullptr)

@@ -316,7 +316,7 @@ QWidget *LibrarySectionScreen::buildSongRows(const QList<LibraryEntry> &entries)
             LibraryListRowData row{
                 .title = entry.title,
                 .subtitle = entry.subtitle,
-                .semanticLabel = entry.subtitle.isEmpty() ? entry.title : entry.title + QStringLiteral(", ") + entry.subtitle,
+                .semanticLabel = entry.subtitle.isEmpty() ? entry.title : entry.title + QString(appLocalizations().detailListSeparator) + entry.subtitle,
                 .onTap = [this, entry] { openLibraryEntry(this, entry); },
                 .artSeed = entry.artSeed,
                 .artworkUrl = entry.artworkUrl,

@@ -1,5 +1,6 @@
 #include "PlaylistDetailScreen.h"
 
+#include "core/l10n/BidiText.h"
 #include "core/focus/DpadInitialFocus.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
@@ -254,7 +255,7 @@ QWidget *PlaylistDetailScreen::buildHero(const Playlist &playlist, const QList<M
     const std::chrono::milliseconds total = playlistTotal(playlistItemDurations(playlist, shown));
     QString subtitle = l10n.libraryPlaylistItemCount(shown.size());
     if (total.count() > 0)
-        subtitle += QStringLiteral(" · ") + formatVideoDuration(total, l10n);
+        subtitle += factSeparator(l10n) + formatVideoDuration(total, l10n);
 
     auto *hero = new QWidget;
     hero->setObjectName(QStringLiteral("playlist-hero"));

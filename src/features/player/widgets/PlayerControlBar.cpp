@@ -33,7 +33,7 @@ QList<QWidget *> PlayerControlBar::controls() const
 {
     QList<QWidget *> controls{m_leading};
     controls += m_barWidgets;
-    if (m_overflow->isVisible())
+    if (!m_overflow->isHidden())
         controls.append(m_overflow);
     return controls;
 }
@@ -98,8 +98,10 @@ void PlayerControlBar::relayout()
     place(m_leading, padding);
     // The group sits at the end edge.
     int end = width() - padding - PlayerControlBarTokens::groupGap;
+    // Whether the button is shown, not whether the bar is yet: a bar laid out before it
+    // first shows places its overflow button too.
     QList<QWidget *> group = m_barWidgets;
-    if (m_overflow->isVisible())
+    if (!m_overflow->isHidden())
         group.append(m_overflow);
     for (auto it = group.rbegin(); it != group.rend(); ++it) {
         end -= (*it)->sizeHint().width();

@@ -112,8 +112,13 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     connect(m_autoHide.get(), &ClockTimer::timeout, this, &VideoPlayerSurface::hideControls);
     connect(m_indicatorTimer.get(), &ClockTimer::timeout, this, &VideoPlayerSurface::clearDoubleTapIndicator);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_chrome->isAncestorOf(now))
-            m_lastChromeFocus = now;
+        if (!now || !m_chrome->isAncestorOf(now))
+            return;
+        m_lastChromeFocus = now;
+        // Focus handed back to a hidden control (a menu of the bar closing after the
+        // controls hid) brings the controls up: the focus is never on something unseen.
+        if (!m_controlsVisible)
+            showControls();
     });
     qApp->installEventFilter(this);
     refresh();

@@ -1,7 +1,9 @@
 #include "PaywallSheet.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/BidiText.h"
 #include "core/l10n/DateFormatting.h"
+#include "core/l10n/NumberFormatting.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/settings/SettingsService.h"
@@ -32,7 +34,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -83,8 +84,14 @@ QString paywallMemberLine(const PremiumController &controller, const AppLocaliza
     else
         line = QString(l10n.premiumMemberActiveUntil) + date(*controller.premiumExpiry());
     if (controller.onTrial())
-        line = QString(l10n.premiumMemberTrialPrefix) + QStringLiteral(" · ") + line;
+        line = QString(l10n.premiumMemberTrialPrefix) + factSeparator(l10n) + line;
     return line;
+}
+
+// An amount as the plans write it: the language's digits, "$" before them in Persian too.
+QString paywallAmount(const QString &amount, const AppLocalizations &l10n)
+{
+    return l10n.isPersian() ? isolateDirection(localizeDigits(amount, l10n)) : amount;
 }
 
 QString paywallCtaLabel(PremiumCta cta, const AppLocalizations &l10n)
@@ -105,12 +112,20 @@ PaywallSheet::PaywallSheet(bool modal, QWidget *parent)
 {
     setObjectName(QStringLiteral("paywall"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    if (m_modal)
-        setMinimumHeight(int(screen()->availableGeometry().height() * PaywallSheetTokens::sheetHeightShare));
     connect(&m_controller, &ChangeNotifier::changed, this, &PaywallSheet::rebuild);
     // Every text is worded anew in the language switched to while the paywall shows.
     connect(&appSettings(), &SettingsService::languageChanged, this, &PaywallSheet::rebuild);
     rebuild();
+}
+
+QSize PaywallSheet::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    // As a sheet it takes its share of the window it shows in, whatever the body needs:
+    // the body scrolls over the footer.
+    if (m_modal)
+        hint.setHeight(int(window()->height() * PaywallSheetTokens::sheetHeightShare));
+    return hint;
 }
 
 PaywallSheet::~PaywallSheet()
@@ -228,13 +243,14 @@ QWidget *PaywallSheet::buildBody()
         auto *prices = new QHBoxLayout;
         prices->setSpacing(PaywallSheetTokens::trialPriceGap);
         prices->addStretch();
-        auto *was = new GlassLabel(QStringLiteral("$4.50"), PaywallSheetTokens::strikeSize);
+        auto *was = new GlassLabel(paywallAmount(QStringLiteral("$4.50"), l10n), PaywallSheetTokens::strikeSize);
         QFont struck = was->font();
         struck.setStrikeOut(true);
         was->setFont(struck);
         was->setAlpha(0.5);
         prices->addWidget(was);
-        prices->addWidget(new GlassLabel(QStringLiteral("$0"), PaywallSheetTokens::freePriceSize, QFont::ExtraBold));
+        prices->addWidget(
+            new GlassLabel(paywallAmount(QStringLiteral("$0"), l10n), PaywallSheetTokens::freePriceSize, QFont::ExtraBold));
         prices->addStretch();
         offerLayout->addLayout(prices);
         offerLayout->addWidget(paywallText(l10n.premiumTrialThen, PaywallSheetTokens::trialThenSize));

@@ -61,6 +61,7 @@ public:
 
     CheckoutController *checkout() const { return m_checkout; }
     QScrollArea *body() const { return m_scroll; }
+    QSize sizeHint() const override;
     QCoro::Task<void> runCta();
     void selectPlan(const QString &planId);
 

@@ -1,5 +1,6 @@
 #include "PlanCard.h"
 
+#include "core/l10n/BidiText.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "l10n/AppLocalizations.h"
@@ -24,7 +25,7 @@ PlanCard::PlanCard(const Plan &plan, bool selected, std::optional<int> savingsPe
     if (PaywallPlans::isYearly(plan)) {
         m_pill = l10n.premiumBestValue;
         if (savingsPercent)
-            m_pill += QStringLiteral(" · ") + l10n.premiumSavePercent(localizeDigits(QString::number(*savingsPercent), l10n));
+            m_pill += factSeparator(l10n) + l10n.premiumSavePercent(localizeDigits(QString::number(*savingsPercent), l10n));
     }
 }
 
@@ -59,7 +60,7 @@ QAccessible::State PlanCard::semanticsState() const
 
 QString PlanCard::semanticsLabel() const
 {
-    return m_name + (appLocalizations().isPersian() ? QStringLiteral("، ") : QStringLiteral(", ")) + m_price;
+    return m_name + QString(appLocalizations().detailListSeparator) + m_price;
 }
 
 void PlanCard::paintEvent(QPaintEvent *)

@@ -1,0 +1,118 @@
+// test-needs: session-bus display
+#include "KeyFlows.h"
+#include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+
+#include <QJsonArray>
+#include <QRect>
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+// Where the one shown control of this name lies; empty when none shows.
+QRect shownRect(WholeApp &app, const QString &name)
+{
+    const QJsonArray found = app.find({{"name", name}}).found();
+    if (found.size() != 1)
+        return {};
+    const QJsonArray rect = found.first().toObject().value("rect").toArray();
+    return {rect.at(0).toInt(), rect.at(1).toInt(), rect.at(2).toInt(), rect.at(3).toInt()};
+}
+
+}
+
+// The full player as a remote drives it: its top bar keeps its place when the player is
+// opened again from the mini player, and a menu closed with Escape leaves the focus on a
+// control the user sees.
+class PlayerChromeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // An album plays; Escape leaves the mini player, whose Return brings the full player
+    // back: "More options" sits where it sat, at the bar's end, clear of "Close player".
+    void theTopBarKeepsItsPlaceWhenReopened_data() { addLanguageRows(); }
+    void theTopBarKeepsItsPlaceWhenReopened()
+    {
+        QFETCH(QString, language);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        app.open(QStringLiteral("/album/al1"));
+        QVERIFY2(activate(app, Control::named(QStringLiteral("detail-action:play"))), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("open").toBool() && state.playback().value("playing").toBool();
+                 }),
+                 app.lastState().dump().constData());
+        const QRect close = shownRect(app, QStringLiteral("player-bar-close"));
+        const QRect more = shownRect(app, QStringLiteral("player-bar-overflow"));
+        QVERIFY2(!close.isEmpty() && !more.isEmpty() && !close.intersects(more), app.lastState().dump().constData());
+
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return !state.playback().value("open").toBool() && focusIs(state, "mini-player-pill");
+                 }),
+                 app.lastState().dump().constData());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.playback().value("open").toBool(); }),
+                 app.lastState().dump().constData());
+        const QRect closeAgain = shownRect(app, QStringLiteral("player-bar-close"));
+        const QRect moreAgain = shownRect(app, QStringLiteral("player-bar-overflow"));
+        QVERIFY2(!closeAgain.isEmpty() && !closeAgain.intersects(moreAgain),
+                 qPrintable(QStringLiteral("reopened: close at %1,%2, more options at %3,%4")
+                                .arg(closeAgain.x()).arg(closeAgain.y()).arg(moreAgain.x()).arg(moreAgain.y())));
+        QCOMPARE(moreAgain, more);
+        QCOMPARE(closeAgain, close);
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // A film's "More options" menu stays open until the film's controls have hidden;
+    // Escape closes it and the focus is back on "More options", which shows.
+    void escapeFromAFilmMenuLeavesTheFocusInSight_data() { addLanguageRows(); }
+    void escapeFromAFilmMenuLeavesTheFocusInSight()
+    {
+        QFETCH(QString, language);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        // Films are for members: signed in with the sample account, on the sample trial.
+        const zel::AppLocalizations &texts = shownTexts(app);
+        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
+        app.open(QStringLiteral("/premium"));
+        QVERIFY2(activateByKeys(app, texts.premiumCtaStartTrial)
+                     && app.waitFor([&](const AppState &state) { return state.shows(texts.premiumCtaManage); }),
+                 app.lastState().dump().constData());
+        app.open(QStringLiteral("/movie/mv1"));
+        QVERIFY2(activate(app, Control::named(QStringLiteral("detail-action:play"))), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("open").toBool() && playsPast(state, QStringLiteral("mv1"), 300);
+                 }),
+                 app.lastState().dump().constData());
+        QVERIFY2(activate(app, Control::named(QStringLiteral("player-bar-overflow"))), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.focusName().startsWith(u"player-menu-"); }),
+                 app.lastState().dump().constData());
+        // The controls hide while the menu is still open.
+        const QString closeLabel = texts.playerClosePlayer.toString();
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return !state.shows(closeLabel) && state.focusName().startsWith(u"player-menu-");
+                 }),
+                 app.lastState().dump().constData());
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.focusName().startsWith(u"player-menu-"); }),
+                 app.lastState().dump().constData());
+        const AppState after = app.state();
+        QVERIFY2(focusIs(after, "player-bar-overflow") && after.focusInView() && after.shows(closeLabel),
+                 after.dump().constData());
+        QVERIFY(after.playback().value("open").toBool());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(PlayerChromeTest)
+#include "tst_player_chrome.moc"

@@ -1,0 +1,91 @@
+// test-needs: session-bus display
+#include "KeyFlows.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+
+#include <QJsonArray>
+#include <QtTest>
+#include <algorithm>
+
+using namespace zel::test;
+
+namespace {
+
+// Explore on the tab, with a result that names the title first.
+bool showsTab(const AppState &state, const QString &tab, const QString &title)
+{
+    const QJsonArray texts = state.json.value("texts").toArray();
+    return state.location().startsWith(u"/explore?") && state.location().contains(QStringLiteral("tab=") + tab)
+           && std::any_of(texts.cbegin(), texts.cend(), [&](const QJsonValue &text) {
+                  return text.toString().startsWith(title + u',');
+              });
+}
+
+}
+
+// A search in the sample catalogue lands where its match is: the tab of the suggestion
+// chosen, or for a query the first tab that has a result.
+class SearchTabChoiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Explore, "neon" typed, Down to the series' suggestion, Return: the Series tab
+    // shows it, from the landing and again from the songs a first search found.
+    void aSuggestionOpensItsOwnTab()
+    {
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app), app.lastState().dump() + app.output());
+        const QString series = QStringLiteral("Neon Tide");
+        for (const QString &first : {QString(), QStringLiteral("tehran")}) {
+            if (!first.isEmpty()) {
+                QVERIFY2(searchInExplore(app, first), app.lastState().dump().constData());
+                QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "tracks", "Tehran Nights"); }),
+                         app.lastState().dump().constData());
+                QVERIFY2(walkTo(app, Control::named("explore:search")), app.lastState().dump().constData());
+                // The field still holds the first query.
+                for (int i = 0; i < first.size(); ++i)
+                    app.press({"Backspace"});
+            } else {
+                QVERIFY2(activateByKeys(app, shownTexts(app).navExplore) && walkTo(app, Control::named("explore:search")),
+                         app.lastState().dump().constData());
+            }
+            app.type(QStringLiteral("neon"));
+            // The series' suggestion, once it shows under the field.
+            const QString suggestion = QStringLiteral("1:series:sr1");
+            QVERIFY2(app.waitFor([&](const AppState &) { return !app.find({{"name", suggestion}}).found().isEmpty(); }),
+                     app.lastState().dump().constData());
+            QVERIFY2(app.pressUntil("Down", [&](const AppState &state) { return focusIs(state, suggestion); }, 4),
+                     app.lastState().dump().constData());
+            app.press({"Return"});
+            QVERIFY2(app.waitFor([&](const AppState &state) { return showsTab(state, "series", series); }),
+                     app.lastState().dump().constData());
+        }
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // A link with a query and no tab opens, for a signed-in user, the first tab with a
+    // result: the film, then the series.
+    void aLinkOpensTheFirstTabWithResults()
+    {
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app), app.lastState().dump() + app.output());
+        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.location().startsWith(u"/login"); }),
+                 app.lastState().dump().constData());
+        app.open(QStringLiteral("/explore?q=caravan"));
+        QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "movies", "The Last Caravan"); }),
+                 app.lastState().dump().constData());
+        app.open(QStringLiteral("/explore?q=neon"));
+        QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "series", "Neon Tide"); }),
+                 app.lastState().dump().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(SearchTabChoiceTest)
+#include "tst_search_tab_choice.moc"
