@@ -44,6 +44,7 @@
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/data/DemoAuthRepository.h"
+#include "features/auth/data/DemoProfileRepository.h"
 #include "features/auth/data/RemoteAuthRepository.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "features/details/actions/DetailDownloads.h"
@@ -385,3 +386,4 @@ void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
 }
 
 }
+            demoProfileRepository().keepProfilesIn(appPreferences());
