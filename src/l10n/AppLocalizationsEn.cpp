@@ -823,7 +823,7 @@ constinit const AppLocalizations kEnglish{
     .settingsPushNotifications = u"Push Notifications",
     .settingsPushSubtitle = u"New episodes, downloads, and account alerts.",
     .settingsReadFailedReset = u"Your settings could not be read and were reset.",
-    .settingsReadFailedRestored = u"Your settings could not be read; they were restored from the last good copy.",
+    .settingsReadFailedRestored = u"Your settings file was damaged; your settings as last saved were restored.",
     .settingsSectionAccessibility = u"Accessibility",
     .settingsSectionAccount = u"Account",
     .settingsSectionAppearance = u"Appearance",

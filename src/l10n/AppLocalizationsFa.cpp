@@ -830,7 +830,7 @@ constinit const AppLocalizations kPersian{
     .settingsPushNotifications = u"اعلان‌های فوری",
     .settingsPushSubtitle = u"قسمت‌های جدید، دانلودها و هشدارهای حساب.",
     .settingsReadFailedReset = u"تنظیمات شما خوانده نشد و به حالت پیش‌فرض برگشت.",
-    .settingsReadFailedRestored = u"تنظیمات شما خوانده نشد؛ از آخرین نسخهٔ سالم بازگردانده شد.",
+    .settingsReadFailedRestored = u"فایل تنظیمات آسیب دیده بود؛ تنظیمات شما همان‌گونه که آخرین بار ذخیره شد بازگردانده شد.",
     .settingsSectionAccessibility = u"دسترس‌پذیری",
     .settingsSectionAccount = u"حساب کاربری",
     .settingsSectionAppearance = u"ظاهر",
