@@ -303,6 +303,7 @@ constinit const AppLocalizations kEnglish{
     .downloadsKindPodcasts = u"Podcasts",
     .downloadsKindSeries = u"Series",
     .downloadsKindSongs = u"Songs",
+    .downloadsLocked = u"Another program is holding your downloads list; it will show once that program lets go of it.",
     .downloadsMoveDown = u"Move down in queue",
     .downloadsMoveUp = u"Move up in queue",
     .downloadsNoMatch = u"No downloads match your filters.",

@@ -309,6 +309,7 @@ constinit const AppLocalizations kPersian{
     .downloadsKindPodcasts = u"پادکست‌ها",
     .downloadsKindSeries = u"سریال‌ها",
     .downloadsKindSongs = u"آهنگ‌ها",
+    .downloadsLocked = u"برنامهٔ دیگری فهرست دانلودهای شما را در اختیار دارد؛ وقتی آن را رها کند، فهرست نمایش داده می‌شود.",
     .downloadsMoveDown = u"انتقال به پایین صف",
     .downloadsMoveUp = u"انتقال به بالای صف",
     .downloadsNoMatch = u"هیچ دانلودی با فیلترهای شما مطابقت ندارد.",

@@ -115,6 +115,11 @@ void plugDownloads(StartupSlots &hooks)
             return std::nullopt;
         return appLocalizations().downloadsRecovered(*found);
     };
+    hooks.watchDownloadsNotices = [](std::function<void(const QString &)> tell) {
+        DownloadEngine &engine = downloadStore().engine();
+        QObject::connect(&engine, &DownloadEngine::recordsStayLocked, &engine,
+                         [tell = std::move(tell)] { tell(appLocalizations().downloadsLocked); });
+    };
     hooks.startDownloadAnalytics = [] {
         auto *reporter = new DownloadAnalyticsReporter(
             downloadStore().items(),
@@ -377,13 +382,14 @@ void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
     plugConnectivity(hooks);
     if (mode == CatalogueMode::sample) {
         unplugService(hooks);
-        // The sample account and its trial hold no secret: they stay until sign-out.
+        // The sample account, its trial and its profiles hold no secret: they stay until
+        // sign-out.
         hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
             demoAuthRepository().keepSessionIn(appPreferences());
+            demoProfileRepository().keepProfilesIn(appPreferences());
             co_return;
         };
     }
 }
 
 }
-            demoProfileRepository().keepProfilesIn(appPreferences());
