@@ -5,12 +5,14 @@ resident memory 5 s after spawning; then the time to the shell's first content o
 application resolving its configuration from a loopback host (LOOPBACK_HOST); then, in
 sample mode for a returning user (onboarding done), the time from spawn to Home showing
 the sample catalogue and the resident memory with Home shown (read at 5 s, or once Home
-shows when that takes longer).
+shows when that takes longer); then the same while another program holds the downloads
+database locked, which start-up must not wait for.
 
 usage: startup_runner.py BARE_WINDOW ZELVANTA LOOPBACK_HOST [ROUNDS]
 """
 import os
 import re
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -32,10 +34,21 @@ def returning_user(home):
         preferences.write('{"onboarding.completed": true}')
 
 
-def run_once(program, arguments=(), returning=False):
+def lock_downloads(home):
+    """Another program holding the downloads database locked: the connection to close."""
+    folder = os.path.join(home, "data", "Zelvanta", "zelvanta")
+    os.makedirs(folder, exist_ok=True)
+    holder = sqlite3.connect(os.path.join(folder, "zel_downloads.db"), isolation_level=None)
+    holder.execute("PRAGMA locking_mode=EXCLUSIVE")
+    holder.execute("BEGIN EXCLUSIVE")
+    return holder
+
+
+def run_once(program, arguments=(), returning=False, locked=False):
     home = tempfile.mkdtemp()
     if returning:
         returning_user(home)
+    holder = lock_downloads(home) if locked else None
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                QT_LOGGING_RULES="zel.startup.debug=true;zel.perf.info=true")
     marks = {}
@@ -65,6 +78,8 @@ def run_once(program, arguments=(), returning=False):
     process.terminate()
     process.wait(timeout=10)
     reader.join(timeout=2)
+    if holder:
+        holder.close()
 
     def since_start(name):
         return (marks[name] - start) / 1e6 if name in marks else None
@@ -84,11 +99,13 @@ def main():
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     service_session = sys.argv[5:]
     sample = "sample mode"
-    results = {bare: [], app: [], loopback: [], sample: []}
+    locked = "sample mode, downloads locked"
+    results = {bare: [], app: [], loopback: [], sample: [], locked: []}
     for _ in range(rounds):
         for program in (bare, app, loopback):
             results[program].append(run_once(program))
         results[sample].append(run_once(app, [SAMPLE_MODE], returning=True))
+        results[locked].append(run_once(app, [SAMPLE_MODE], returning=True, locked=True))
 
     def median(program, index):
         values = [r[index] for r in results[program] if r[index] is not None]
@@ -115,6 +132,12 @@ def main():
               f"RSS with Home shown {home_rss:.1f} MB (target <= 80)")
     else:
         print("sample mode: Home showed no content within 5 s")
+    locked_home = median(locked, 3)
+    if locked_home is not None:
+        print(f"sample mode with the downloads database locked by another program: Home with sample content "
+              f"{locked_home:.0f} ms after spawn (target: no later than without the lock)")
+    else:
+        print("sample mode with the downloads database locked: Home showed no content within 20 s")
     if service_session:
         service_rss = service_session_rss(service_session, rounds)
         if service_rss is not None:

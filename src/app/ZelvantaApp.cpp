@@ -102,6 +102,12 @@ void ZelvantaApp::announceRepairs(QWidget *window)
     constexpr std::chrono::seconds kRepairNoticeDuration(8);
     if (!notices.isEmpty())
         appToastPresenter()(window, notices.join(QLatin1Char('\n')), kRepairNoticeDuration);
+    if (m_slots.watchDownloadsNotices) {
+        m_slots.watchDownloadsNotices([shown = QPointer<QWidget>(window), duration = kRepairNoticeDuration](const QString &notice) {
+            if (shown)
+                appToastPresenter()(shown, notice, duration);
+        });
+    }
 }
 
 void appDetach(StartupSlots &hooks)

@@ -301,6 +301,7 @@ struct AppLocalizations {
     Text downloadsKindPodcasts;
     Text downloadsKindSeries;
     Text downloadsKindSongs;
+    Text downloadsLocked;
     Text downloadsMoveDown;
     Text downloadsMoveUp;
     Text downloadsNoMatch;

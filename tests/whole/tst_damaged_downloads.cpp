@@ -13,6 +13,8 @@ using namespace zel::test;
 namespace {
 
 const QString kFoundAgain = QStringLiteral("Your downloads list could not be read; 1 download was found again.");
+const QString kLocked =
+    QStringLiteral("Another program is holding your downloads list; it will show once that program lets go of it.");
 
 QString recordFile(const WholeApp &app) { return app.dataPath() + "/zel_downloads.db"; }
 
@@ -41,10 +43,24 @@ class DamagedDownloadsTest : public QObject {
 private slots:
     void init() { clearKeyringSession(); }
 
-    // The download records overwritten on disk: the next start lists the film again from
-    // what was kept of it, says so once, and a new download works.
+    void aDamagedDownloadsListIsFoundAgain_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("setAside"); // a file whose pages are sound is kept in use
+        QTest::newRow("pages overwritten") << "pages" << true;
+        QTest::newRow("header byte 47") << "header" << true;
+        QTest::newRow("cut by 1 byte") << "cut1" << true;
+        QTest::newRow("cut by 100 bytes") << "cut100" << true;
+        QTest::newRow("a broken record") << "record" << false;
+        QTest::newRow("deleted") << "delete" << false;
+    }
+
+    // The download records damaged on disk: the next start lists the film again, once,
+    // from what was kept of it, says so once, and a new download works.
     void aDamagedDownloadsListIsFoundAgain()
     {
+        QFETCH(QString, damage);
+        QFETCH(bool, setAside);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
@@ -52,15 +68,29 @@ private slots:
         {
             QFile records(recordFile(app));
             QVERIFY(records.open(QIODevice::ReadWrite));
-            records.seek(4096);
-            records.write(QByteArray(records.size() - 4096, char(0x5a)));
+            if (damage == QLatin1String("pages")) {
+                records.seek(4096);
+                records.write(QByteArray(records.size() - 4096, char(0x5a)));
+            } else if (damage == QLatin1String("header")) {
+                records.seek(47);
+                records.write("\x7f");
+            } else if (damage.startsWith(QLatin1String("cut"))) {
+                QVERIFY(records.resize(records.size() - damage.mid(3).toInt()));
+            } else if (damage == QLatin1String("record")) {
+                const qsizetype at = records.readAll().indexOf("\"status\":");
+                QVERIFY(at > 0);
+                records.seek(at + 8);
+                records.putChar(';');
+            } else {
+                QVERIFY(records.remove());
+            }
         }
 
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kFoundAgain); }),
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.name), app.lastState().dump().constData());
-        QVERIFY(QFile::exists(recordFile(app) + ".corrupt"));
+        QCOMPARE(QFile::exists(recordFile(app) + ".corrupt"), setAside);
 
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
                  app.lastState().dump().constData());
@@ -78,8 +108,9 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
-    // Another program holds the records locked as the app starts: the app waits for it
-    // and lists the film once it lets go, without taking the file for a damaged one.
+    // Another program holds the records locked as the app starts: Home opens without
+    // waiting for it, the user is told while it stays locked, and the film is listed once
+    // it lets go, without the file being taken for a damaged one.
     void aLockedDownloadsListIsWaitedFor()
     {
         ScriptedService service;
@@ -94,9 +125,11 @@ private slots:
             QVERIFY(query.exec("PRAGMA locking_mode=EXCLUSIVE"));
             QVERIFY(query.exec("BEGIN EXCLUSIVE"));
             QVERIFY2(app.start(), app.output().constData());
-            QVERIFY2(QTest::qWaitFor([&] { return app.output().contains("is locked by another program; trying again"); },
-                                     60'000),
-                     app.output().constData());
+            QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
+                     app.lastState().dump() + app.output());
+            QVERIFY(!app.lastState().shows(kLocked));
+            QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kLocked); }),
+                     app.lastState().dump() + app.output());
             QVERIFY(query.exec("ROLLBACK"));
             holder.close();
         }

@@ -8,7 +8,7 @@ using namespace zel::test;
 
 namespace {
 
-const QString kRestored = QStringLiteral("تنظیمات شما خوانده نشد؛ از آخرین نسخهٔ سالم بازگردانده شد.");
+const QString kRestored = QStringLiteral("فایل تنظیمات آسیب دیده بود؛ تنظیمات شما همان‌گونه که آخرین بار ذخیره شد بازگردانده شد.");
 const QString kPinHash = QStringLiteral("auth.profile_switch_pin_hash");
 
 bool atHome(const AppState &state) { return state.started() && state.location() == "/"; }

@@ -134,6 +134,67 @@ private slots:
         QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
     }
 
+    // Whatever happens to the settings file between two runs (a byte changed, the last
+    // byte lost, a byte appended, the file emptied or deleted), the child starts on their
+    // profile and leaving it still needs the PIN. A damaged file says it was restored; a
+    // deleted one starts as a new installation would, and the lock holds all the same.
+    void damagedOrDeletedSettingsKeepTheKidsProfile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a byte in a value") << "byte";
+        QTest::newRow("a lost last byte") << "cut";
+        QTest::newRow("a byte appended") << "append";
+        QTest::newRow("emptied") << "empty";
+        QTest::newRow("deleted") << "delete";
+    }
+    void damagedOrDeletedSettingsKeepTheKidsProfile()
+    {
+        QFETCH(QString, damage);
+        startAsKids();
+        QCOMPARE(m_app->terminate(), 0);
+        QFile file(m_app->preferencesPath());
+        if (damage == QLatin1String("delete")) {
+            QVERIFY(file.remove());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const qsizetype value = bytes.indexOf(":\"" + ScriptedFamily::kidsId.toUtf8() + '"');
+            QVERIFY2(value > 0, bytes.constData());
+            if (damage == QLatin1String("byte"))
+                bytes[value + 2] = '"';
+            else if (damage == QLatin1String("cut"))
+                bytes.chop(1);
+            else if (damage == QLatin1String("append"))
+                bytes.append('x');
+            else
+                bytes.clear();
+            QVERIFY(file.resize(0));
+            file.write(bytes);
+            file.close();
+        }
+
+        const qsizetype restart = m_service->server().requests().size();
+        QVERIFY2(m_app->start(), m_app->output().constData());
+        if (damage == QLatin1String("delete")) {
+            // Onboarding opens in the default language, on its "Skip".
+            QVERIFY2(m_app->waitFor([](const AppState &state) { return focusIs(state, "onboarding-skip"); }),
+                     m_app->lastState().dump());
+            m_app->press({"Return"});
+        } else {
+            QVERIFY2(m_app->waitFor([](const AppState &state) {
+                         return state.shows("Your settings file was damaged; your settings as last saved were restored.");
+                     }),
+                     m_app->lastState().dump());
+        }
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+
+        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
+        const QString enterPin = shownTexts(*m_app).profilePinEnterTitle;
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(enterPin); }), m_app->lastState().dump());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+    }
+
     // Signing every device out is the account's business: the child meets the PIN, and
     // without it nothing is sent.
     void signingEveryDeviceOutAsksForThePin()

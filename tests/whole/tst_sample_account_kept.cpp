@@ -1,8 +1,11 @@
 // test-needs: session-bus display
+#include "ScriptedFamily.h"
+#include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
-#include "ScriptedService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 using namespace zel::test;
@@ -52,6 +55,52 @@ private slots:
         QVERIFY2(app.waitFor([](const AppState &state) { return playsPast(state, "mv5", 1); }),
                  app.lastState().dump() + app.output());
         QCOMPARE(app.terminate(), 0);
+    }
+
+    // A profile made in sample mode ("Nika", at the kids level, behind the exit PIN) is
+    // still listed and still the active one after two restarts; the sample "Kids" does
+    // not take its place.
+    void aSampleProfileAndTheActiveOneOutliveARestart()
+    {
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        app.setSampleMode();
+        app.setReturningUser();
+        QVERIFY(app.start());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
+                 app.lastState().dump() + app.output());
+        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
+        const QString signedIn = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(signedIn); }), app.lastState().dump().constData());
+        QCOMPARE(app.terminate(), 0);
+        const QString account =
+            QJsonDocument::fromJson(app.preferences().value("auth.demo.session").toString().toUtf8())["user_id"].toString();
+        QVERIFY(!account.isEmpty());
+
+        // What creating Nika in the profile editor and switching to her stores.
+        const QString nika = QStringLiteral("p-1767225600000000");
+        QJsonArray profiles;
+        for (const auto &[id, name, avatar, level, kids] :
+             {std::tuple("p1", "Sara", 7, "adult", false), std::tuple("p2", "Omid", 3, "adult", false),
+              std::tuple("p3", "Kids", 1, "kids", true)}) {
+            profiles.append(QJsonObject{{"id", id}, {"name", name}, {"avatar_index", avatar}, {"maturity_level", level},
+                                        {"is_kids", kids}});
+        }
+        profiles.append(QJsonObject{{"id", nika}, {"name", "Nika"}, {"avatar_index", 4}, {"maturity_level", "kids"},
+                                    {"is_kids", true}});
+        app.setPreference("auth.demo.profiles", profiles);
+        app.setPreference("profile.active_by_account", QJsonObject{{account, nika}});
+        ScriptedFamily::setExitPin(app, QStringLiteral("2468"));
+
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(app.start());
+            QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
+                     app.lastState().dump() + app.output());
+            QCOMPARE(app.terminate(), 0);
+            QCOMPARE(app.preferences().value("profile.active_by_account").toObject().value(account).toString(), nika);
+            QCOMPARE(app.preferences().value("auth.demo.profiles").toArray().size(), 4);
+        }
     }
 };
 

@@ -44,6 +44,7 @@
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/auth/data/DemoAuthRepository.h"
+#include "features/auth/data/DemoProfileRepository.h"
 #include "features/auth/data/RemoteAuthRepository.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
 #include "features/details/actions/DetailDownloads.h"
@@ -114,6 +115,11 @@ void plugDownloads(StartupSlots &hooks)
         if (!found)
             return std::nullopt;
         return appLocalizations().downloadsRecovered(*found);
+    };
+    hooks.watchDownloadsNotices = [](std::function<void(const QString &)> tell) {
+        DownloadEngine &engine = downloadStore().engine();
+        QObject::connect(&engine, &DownloadEngine::recordsStayLocked, &engine,
+                         [tell = std::move(tell)] { tell(appLocalizations().downloadsLocked); });
     };
     hooks.startDownloadAnalytics = [] {
         auto *reporter = new DownloadAnalyticsReporter(
@@ -382,9 +388,11 @@ void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
     plugConnectivity(hooks);
     if (mode == CatalogueMode::sample) {
         unplugService(hooks);
-        // The sample account and its trial hold no secret: they stay until sign-out.
+        // The sample account, its trial and its profiles hold no secret: they stay until
+        // sign-out.
         hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
             demoAuthRepository().keepSessionIn(appPreferences());
+            demoProfileRepository().keepProfilesIn(appPreferences());
             co_return;
         };
     }

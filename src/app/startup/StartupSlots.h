@@ -103,6 +103,9 @@ struct StartupSlots {
     // What the window says once as it first shows about downloads that start-up found
     // again after their records could not be read.
     std::function<std::optional<QString>()> downloadsRepairNotice;
+    // Hands what there is to say later about the downloads list (another program still
+    // holds it locked a while after start) to the given teller.
+    std::function<void(std::function<void(const QString &)>)> watchDownloadsNotices;
     // The readiness tracker's marks: launch (first thing in the entry point) and the
     // end of the splash.
     Call markLaunch;

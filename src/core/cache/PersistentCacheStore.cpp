@@ -1,6 +1,7 @@
 #include "PersistentCacheStore.h"
 
 #include "base/AppException.h"
+#include "base/NumberRange.h"
 #include "core/models/JsonFields.h"
 #include "PersistentCacheCodec.h"
 
@@ -144,7 +145,10 @@ void PersistentCacheStore::hydrate()
             auto value = persistent_cache_codec::decode(cacheName, key, stored.value(kValue));
             if (!value)
                 continue; // a rule this build does not have: leave the entry for one that does
-            cache->restore(key, std::move(*value), QDateTime::fromMSecsSinceEpoch(savedAtMs), version);
+            const std::optional<QDateTime> savedAt = utcFromEpochMs(double(savedAtMs));
+            if (!savedAt)
+                throw FormatException(QStringLiteral("saved time out of range"));
+            cache->restore(key, std::move(*value), *savedAt, version);
             kept.append(pair);
         } catch (const FormatException &e) {
             qDebug() << "dropping unreadable cache entry" << storedKey << e.text();

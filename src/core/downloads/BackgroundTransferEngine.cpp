@@ -75,6 +75,8 @@ BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, Q
 {
     connect(&downloader, &FileDownloader::statusUpdated, this, &BackgroundTransferEngine::mapStatus);
     connect(&downloader, &FileDownloader::progressUpdated, this, &BackgroundTransferEngine::mapProgress);
+    connect(&downloader, &FileDownloader::recordsOpenedLate, this, &DownloadEngine::recordsOpenedLate);
+    connect(&downloader, &FileDownloader::recordsStayLocked, this, &DownloadEngine::recordsStayLocked);
 }
 
 bool BackgroundTransferEngine::enqueue(const EngineDownloadRequest &request)

@@ -53,6 +53,10 @@ public:
 signals:
     void statusEvent(const zel::EngineStatusEvent &event);
     void progressEvent(const zel::EngineProgressEvent &event);
+    // The records another program held locked at start can be read now.
+    void recordsOpenedLate();
+    // They are still locked a while after start (they are tried again all the same).
+    void recordsStayLocked();
 };
 
 }

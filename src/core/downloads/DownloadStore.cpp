@@ -57,6 +57,12 @@ DownloadStore::DownloadStore(DownloadEngine &engine, UrlProvider *urls, CapProvi
     m_subtitles = std::make_unique<SubtitleChildCoordinator>(access, engine);
     connect(&engine, &DownloadEngine::statusEvent, this, &DownloadStore::onStatus);
     connect(&engine, &DownloadEngine::progressEvent, this, &DownloadStore::onProgress);
+    // Records that were locked at start join the list as the boot would have put them.
+    connect(&engine, &DownloadEngine::recordsOpenedLate, this, [this] {
+        restore();
+        if (m_bootedConcurrency)
+            m_engine.boot(*m_bootedConcurrency);
+    });
 }
 
 DownloadStore::~DownloadStore() = default;
@@ -395,6 +401,7 @@ QCoro::Task<void> DownloadStore::boot(QString completedTitle, QString failedTitl
     const std::weak_ptr<bool> alive = m_alive;
     try {
         restore();
+        m_bootedConcurrency = maxConcurrent;
         m_engine.boot(maxConcurrent);
         // The path backfill is done inside the engine's boot.
         auto migration = FlatDirectoryMigration::run(*m_mover, items());

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zel {
 
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<DownloadCategoryMover> m_mover;
     std::unique_ptr<SubtitleChildCoordinator> m_subtitles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::optional<int> m_bootedConcurrency; // once booted
 };
 
 // The process store over the live engine, created on first use; tests install theirs.

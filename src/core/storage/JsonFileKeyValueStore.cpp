@@ -42,16 +42,12 @@ std::optional<QJsonObject> JsonFileKeyValueStore::readObject(const QString &path
 
 void JsonFileKeyValueStore::load()
 {
-    if (!QFile::exists(m_path))
+    m_foundFile = QFile::exists(m_path);
+    if (!m_foundFile)
         return;
     if (const auto stored = readObject(m_path)) {
         values() = *stored;
-        // The copy a damaged file falls back to.
-        QSaveFile copy(lastGoodPath());
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(*stored).toJson(QJsonDocument::Compact)) < 0
-            || !copy.commit()) {
-            qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << copy.errorString();
-        }
+        keepLastGoodCopy();
         return;
     }
     const QString aside = m_path + QStringLiteral(".corrupt");
@@ -66,6 +62,35 @@ void JsonFileKeyValueStore::load()
         qWarning() << "preferences: unreadable file moved to" << aside << "; no good copy to restore";
     }
     // The restored (or empty) values replace the damaged file at once.
+    m_dirty = true;
+    flush();
+}
+
+void JsonFileKeyValueStore::keepLastGoodCopy()
+{
+    // The copy a damaged file falls back to.
+    QSaveFile copy(lastGoodPath());
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(values()).toJson(QJsonDocument::Compact)) < 0
+        || !copy.commit()) {
+        qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << copy.errorString();
+    }
+}
+
+void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &path)
+{
+    m_apart = std::make_unique<KeptApartKeys>(path, keys);
+    if (m_foundFile && m_loadOutcome == LoadOutcome::loaded) {
+        m_apart->follow(values());
+        return;
+    }
+    const std::optional<QJsonObject> kept = m_apart->read();
+    if (!kept || kept->isEmpty()) {
+        m_apart->follow(values());
+        return;
+    }
+    qWarning() << "preferences:" << kept->keys() << "restored from" << path;
+    for (auto it = kept->constBegin(); it != kept->constEnd(); ++it)
+        MemoryKeyValueStore::setValue(it.key(), *it);
     m_dirty = true;
     flush();
 }
@@ -114,6 +139,9 @@ bool JsonFileKeyValueStore::flush()
         return false;
     }
     m_dirty = false;
+    keepLastGoodCopy();
+    if (m_apart)
+        m_apart->follow(values());
     return true;
 }
 
@@ -122,6 +150,12 @@ JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome()
     if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
         return file->loadOutcome();
     return JsonFileKeyValueStore::LoadOutcome::loaded;
+}
+
+void keepAppPreferencesApart(const QStringList &keys)
+{
+    if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
+        file->keepApart(keys, QFileInfo(file->path()).absoluteDir().filePath(QStringLiteral("kept-apart.json")));
 }
 
 bool flushAppPreferences()

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "KeptApartKeys.h"
 #include "KeyValueStore.h"
 
 #include <QObject>
 #include <QTimer>
+#include <memory>
 
 namespace zel {
 
 // Preferences kept as one JSON object in a file. Changes made during one turn of the
 // event loop are written together, through a temporary file that replaces the old one,
-// so a crash leaves either the old or the new contents. After each successful load the
-// file is copied (".last-good", atomically as well). An unreadable file is kept aside
-// (".corrupt") rather than overwritten, and the store starts from the last good copy,
-// or empty when there is none that reads.
+// so a crash leaves either the old or the new contents. After each successful load and
+// each successful write the file is copied (".last-good", atomically as well), so the
+// copy holds the latest state. An unreadable file is kept aside (".corrupt") rather than
+// overwritten, and the store starts from the last good copy, or empty when there is none
+// that reads.
 class JsonFileKeyValueStore final : public QObject, public MemoryKeyValueStore {
     Q_OBJECT
 public:
@@ -33,6 +36,11 @@ public:
     // How the file read at construction: the user is told when it was not.
     LoadOutcome loadOutcome() const { return m_loadOutcome; }
 
+    // Keeps these keys in a second file as well, from now on. When the preferences file
+    // was missing or unreadable at construction, their values come back from that file
+    // first, over those of the last good copy.
+    void keepApart(const QStringList &keys, const QString &path);
+
     // The default location: "preferences.json" in the application's config folder.
     static QString defaultPath();
 
@@ -41,9 +49,12 @@ private:
     // The object in the file, or nothing when it cannot be read as one.
     static std::optional<QJsonObject> readObject(const QString &path);
     void scheduleWrite();
+    void keepLastGoodCopy();
 
     QString m_path;
     LoadOutcome m_loadOutcome = LoadOutcome::loaded;
+    bool m_foundFile = false;
+    std::unique_ptr<KeptApartKeys> m_apart;
     QTimer m_writeTimer;
     bool m_dirty = false;
 };
@@ -53,5 +64,8 @@ private:
 bool flushAppPreferences();
 // How the process preferences loaded (always "loaded" for tests' memory stores).
 JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome();
+// Keeps these keys of the process preferences apart ("kept-apart.json" beside them) when
+// they live in a file; nothing for tests' memory stores.
+void keepAppPreferencesApart(const QStringList &keys);
 
 }

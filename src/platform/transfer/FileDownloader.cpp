@@ -78,6 +78,8 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
     QDir().mkpath(QFileInfo(m_options.databasePath).absolutePath());
     m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath);
     checkFinishedFiles();
+    if (m_db->isLocked())
+        waitForUnlockedRecords();
 
     m_worker = new TransferWorker;
     m_worker->moveToThread(&m_thread);
@@ -401,6 +403,22 @@ void FileDownloader::rescheduleKilledTasks()
             setStatus(*active, TransferStatus::enqueued);
     }
     schedule();
+}
+
+void FileDownloader::waitForUnlockedRecords()
+{
+    m_unlockTimer = appClock().createTimer();
+    connect(m_unlockTimer.get(), &ClockTimer::timeout, this, [this] {
+        if (m_db->openIfUnlocked()) {
+            m_unlockTimer->stop();
+            checkFinishedFiles();
+            emit recordsOpenedLate();
+            return;
+        }
+        if (++m_lockedAttempts == kLockedAttemptsBeforeNotice)
+            emit recordsStayLocked();
+    });
+    m_unlockTimer->start(m_options.lockedRetryInterval, true);
 }
 
 void FileDownloader::checkFinishedFiles()

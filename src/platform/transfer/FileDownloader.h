@@ -22,6 +22,8 @@ struct FileDownloaderOptions {
     QString sharedDirectory; // the user's downloads folder; default: QStandardPaths::DownloadLocation
     QString databasePath;    // default: "zel_downloads.db" in the base directory
     std::chrono::milliseconds retryDelay{4'000}; // doubled at every further retry
+    // How often a record file another program holds locked is tried again.
+    std::chrono::milliseconds lockedRetryInterval{2'000};
 };
 
 // The background transfer facility: a holding queue of file fetches that run on a
@@ -82,9 +84,17 @@ public:
     const QString &baseDirectory() const { return m_options.baseDirectory; }
     const QString &sharedDirectory() const { return m_options.sharedDirectory; }
 
+    // Tries of a locked record file after which the user is told (about ten seconds).
+    static constexpr int kLockedAttemptsBeforeNotice = 5;
+
 signals:
     void statusUpdated(const zel::TransferStatusUpdate &update);
     void progressUpdated(const zel::TransferProgressUpdate &update);
+    // The record file another program held locked at start could be opened: its records
+    // are there now.
+    void recordsOpenedLate();
+    // It is still locked after kLockedAttemptsBeforeNotice tries; the tries go on.
+    void recordsStayLocked();
 
 private:
     struct Active {
@@ -109,9 +119,13 @@ private:
     bool finishedBeforeTheStop(const TaskRecord &record);
     // A complete record whose file is gone or has another size becomes a failed one.
     void checkFinishedFiles();
+    // Start does not wait for another program's lock: the file is tried again on a timer.
+    void waitForUnlockedRecords();
 
     Options m_options;
     std::unique_ptr<TaskRecordDatabase> m_db;
+    std::unique_ptr<ClockTimer> m_unlockTimer;
+    int m_lockedAttempts = 0;
     QThread m_thread;
     TransferWorker *m_worker = nullptr;
     QHash<QString, std::shared_ptr<Active>> m_active;

@@ -29,15 +29,17 @@ bool runTaskRecordStatement(QSqlQuery &query, const QString &what)
     return false;
 }
 
-// How long one statement waits for another program's lock, and how often opening is
-// tried again while the file stays locked.
+// How long one statement of an open file waits for another program's lock; opening at
+// start does not wait at all, and a later attempt only briefly.
 constexpr int kBusyTimeoutMs = 2'000;
-constexpr int kLockedOpenAttempts = 5;
+constexpr int kReopenBusyTimeoutMs = 100;
 
 // SQLite's primary result codes (the low byte of an extended one).
+constexpr int kSqliteError = 1;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFormat = 24;
 constexpr int kSqliteNotADatabase = 26;
 
 int sqliteResultCode(const QSqlError &error) { return error.nativeErrorCode().toInt() & 0xff; }
@@ -46,6 +48,52 @@ bool isLockError(const QSqlError &error)
 {
     const int code = sqliteResultCode(error);
     return code == kSqliteBusy || code == kSqliteLocked;
+}
+
+bool isCorruptionError(const QSqlError &error)
+{
+    const int code = sqliteResultCode(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+// What SQLite answers when reading a file it cannot make sense of; "unsupported file
+// format" comes with the generic code.
+bool isUnreadableFileError(const QSqlError &error)
+{
+    const int code = sqliteResultCode(error);
+    return isCorruptionError(error) || code == kSqliteError || code == kSqliteFormat;
+}
+
+quint32 bigEndianAt(const QByteArray &bytes, int offset, int length)
+{
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | quint8(bytes[offset + i]);
+    return value;
+}
+
+// What the file's own header says against its size, before SQLite reads it: a file cut
+// short by a few bytes passes SQLite's checks with its last page read as zeros. An empty
+// file is a new database.
+std::optional<QString> taskRecordFileShapeFault(const QString &path)
+{
+    QFile file(path);
+    if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    constexpr int kHeaderSize = 100;
+    const QByteArray header = file.read(kHeaderSize);
+    if (header.size() < kHeaderSize || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return QStringLiteral("no database header");
+    const quint32 storedPageSize = bigEndianAt(header, 16, 2);
+    const qint64 pageSize = storedPageSize == 1 ? 65'536 : storedPageSize;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("an impossible page size");
+    if (file.size() % pageSize != 0)
+        return QStringLiteral("cut inside a page");
+    // The page count is believed only while the change counter matches its own copy.
+    if (bigEndianAt(header, 24, 4) == bigEndianAt(header, 92, 4) && qint64(bigEndianAt(header, 28, 4)) * pageSize > file.size())
+        return QStringLiteral("shorter than its page count");
+    return std::nullopt;
 }
 
 QString taskRecordCopiesFolder(const QString &databasePath)
@@ -60,22 +108,30 @@ TaskRecordDatabase::TaskRecordDatabase(const QString &filePath)
     : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    Opening opening = open();
-    for (int attempt = 1; opening == Opening::locked && attempt < kLockedOpenAttempts; ++attempt) {
-        qWarning().noquote() << "transfer records:" << m_path << "is locked by another program; trying again";
-        close();
-        opening = open();
-    }
+    openWaitingAtMost(0);
+}
+
+bool TaskRecordDatabase::openIfUnlocked()
+{
+    if (!m_open && m_locked)
+        openWaitingAtMost(kReopenBusyTimeoutMs);
+    return m_open;
+}
+
+void TaskRecordDatabase::openWaitingAtMost(int busyTimeoutMs)
+{
+    Opening opening = open(busyTimeoutMs);
     if (opening == Opening::damaged) {
         close();
         setAside();
         m_recovered = QList<TaskRecord>();
-        opening = open();
+        opening = open(busyTimeoutMs);
     }
     m_open = opening == Opening::opened;
+    m_locked = opening == Opening::locked;
     if (!m_open) {
         qWarning().noquote() << "transfer records: cannot use" << m_path
-                             << (opening == Opening::locked ? "while another program holds it locked" : "");
+                             << (m_locked ? "while another program holds it locked; trying again later" : "");
         close();
         return;
     }
@@ -88,25 +144,28 @@ TaskRecordDatabase::~TaskRecordDatabase()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-TaskRecordDatabase::Opening TaskRecordDatabase::open()
+TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
 {
+    if (const std::optional<QString> fault = taskRecordFileShapeFault(m_path)) {
+        qWarning().noquote() << "transfer records:" << m_path << "is damaged:" << *fault;
+        return Opening::damaged;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     const auto failure = [&](const QSqlError &error, bool damagedOtherwise) {
         qWarning().noquote() << "transfer records:" << m_path << error.text();
         if (isLockError(error))
             return Opening::locked;
-        const int code = sqliteResultCode(error);
-        return damagedOtherwise || code == kSqliteCorrupt || code == kSqliteNotADatabase ? Opening::damaged
-                                                                                         : Opening::failed;
+        return damagedOtherwise || isCorruptionError(error) ? Opening::damaged : Opening::failed;
     };
     if (!db.open())
         return failure(db.lastError(), false);
     QSqlQuery query(db);
-    // Read-only checks first: a file set aside must be kept as it was found.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
-        return failure(query.lastError(), false);
+    // Read-only checks first: a file set aside must be kept as it was found. The full
+    // check also compares every index with its table, which the quick one does not.
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        return failure(query.lastError(), isUnreadableFileError(query.lastError()));
     if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
         qWarning().noquote() << "transfer records:" << m_path << "fails its check:" << query.value(0).toString();
         return Opening::damaged;
@@ -135,6 +194,8 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open()
     // Every enqueue asks for the highest order: without an index that reads the whole table.
     if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
         return failure(query.lastError(), false);
+    // Statements from now on wait for a passing lock as long as a user would.
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     return Opening::opened;
 }
 
@@ -159,14 +220,19 @@ void TaskRecordDatabase::setAside()
 
 void TaskRecordDatabase::recoverFromCopies()
 {
+    // A record whose text no longer reads is as good as lost: its copy replaces it.
     QSet<QString> present;
     {
         QSqlQuery query(QSqlDatabase::database(m_connection));
-        query.prepare(QStringLiteral("SELECT task_id FROM task_records"));
+        query.prepare(QStringLiteral("SELECT task_id, record FROM task_records"));
         if (!runTaskRecordStatement(query, QStringLiteral("reading the ids")))
             return;
-        while (query.next())
-            present.insert(query.value(0).toString());
+        while (query.next()) {
+            const QJsonDocument doc = QJsonDocument::fromJson(query.value(1).toString().toUtf8());
+            const auto record = doc.isObject() ? TaskRecord::fromJson(doc.object()) : std::nullopt;
+            if (record && record->task.taskId == query.value(0).toString())
+                present.insert(record->task.taskId);
+        }
     }
     QList<TaskRecord> missing;
     QSet<QString> copied;
@@ -243,6 +309,8 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
         query.addBindValue(value);
     if (!runTaskRecordStatement(query, QStringLiteral("reading records")))
         return result;
+    // A task listed twice (an index damaged while the program runs) is listed once.
+    QSet<QString> listed;
     while (query.next()) {
         const QJsonDocument doc = QJsonDocument::fromJson(query.value(1).toString().toUtf8());
         const auto record = doc.isObject() ? TaskRecord::fromJson(doc.object()) : std::nullopt;
@@ -250,7 +318,10 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
             qDebug().noquote() << "transfer records: skipping an unreadable record";
             continue;
         }
-        result.append(*record);
+        if (!listed.contains(record->task.taskId)) {
+            listed.insert(record->task.taskId);
+            result.append(*record);
+        }
     }
     return result;
 }

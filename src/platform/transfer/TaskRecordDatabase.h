@@ -13,11 +13,12 @@ namespace zel {
 // SQLite's journal, so a crash leaves either the old or the new record. A record that
 // cannot be read back is skipped with a debug line; the others stay usable.
 //
-// Each record is also kept as a copy beside the file (TaskRecordMirror). A file that
-// another program holds locked is waited for and tried again; a file that is not a
-// sound database of these records (truncated, overwritten, another schema) is set aside
-// as "<file>.corrupt" and started afresh, and the records it lost come back from their
-// copies.
+// Each record is also kept as a copy beside the file (TaskRecordMirror). A file that is
+// not a sound database of these records (cut short, a damaged page or index, a header
+// SQLite does not accept, another schema) is set aside as "<file>.corrupt" and started
+// afresh, and the records it lost come back from their copies, as does a record whose
+// text no longer reads. A file that another program holds locked is not waited for at
+// construction: it is not open, and openIfUnlocked() tries again.
 class TaskRecordDatabase {
 public:
     // Opens (creating when needed) the database file; isOpen() tells whether it worked.
@@ -27,6 +28,11 @@ public:
     TaskRecordDatabase &operator=(const TaskRecordDatabase &) = delete;
 
     bool isOpen() const { return m_open; }
+    // Another program held the file locked at the last attempt to open it.
+    bool isLocked() const { return m_locked; }
+    // Tries a locked file again, waiting a short while for the other program; answers
+    // whether it is open now.
+    bool openIfUnlocked();
     // The records brought back from their copies when the file was damaged or had lost
     // them; nothing when it read as it should.
     const std::optional<QList<TaskRecord>> &recovered() const { return m_recovered; }
@@ -42,7 +48,8 @@ public:
 private:
     enum class Opening { opened, locked, damaged, failed };
 
-    Opening open();
+    void openWaitingAtMost(int busyTimeoutMs);
+    Opening open(int busyTimeoutMs);
     void close();
     void setAside();
     void recoverFromCopies();
@@ -53,6 +60,7 @@ private:
     QString m_path;
     TaskRecordMirror m_mirror;
     bool m_open = false;
+    bool m_locked = false;
     std::optional<QList<TaskRecord>> m_recovered;
 };
 

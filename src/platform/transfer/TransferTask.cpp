@@ -1,5 +1,7 @@
 #include "TransferTask.h"
 
+#include "base/NumberRange.h"
+
 #include <array>
 #include <utility>
 
@@ -98,7 +100,7 @@ std::optional<TaskRecord> TaskRecord::fromJson(const QJsonObject &json)
     TaskRecord record;
     record.task = *task;
     record.status = *status;
-    record.progress = json.value(QStringLiteral("progress")).toDouble();
+    record.progress = clampedFraction(json.value(QStringLiteral("progress")).toDouble());
     record.expectedFileSize = json.value(QStringLiteral("expectedFileSize")).toInteger(-1);
     record.filePath = json.value(QStringLiteral("filePath")).toString();
     record.validator = json.value(QStringLiteral("validator")).toString();

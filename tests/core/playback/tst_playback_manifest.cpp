@@ -380,6 +380,15 @@ private slots:
         QTest::newRow("expires and signature") << "https://cdn.example/o.mp4?expires=1767000000&signature=abc"
                                                << Expiry(QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC));
         QTest::newRow("expires unreadable") << "https://cdn.example/o.mp4?expires=soon&signature=abc" << epoch;
+        // Numbers beyond any time read as expired, never multiplied into milliseconds.
+        QTest::newRow("S3 lifetime of 2^63 - 1")
+            << "https://s3.example/o.mp4?X-Amz-Date=20250101T000000Z&X-Amz-Expires=9223372036854775807" << epoch;
+        QTest::newRow("S3 lifetime of -2^63")
+            << "https://s3.example/o.mp4?X-Amz-Date=20250101T000000Z&X-Amz-Expires=-9223372036854775808" << epoch;
+        QTest::newRow("expires at 2^63 - 1")
+            << "https://cdn.example/o.mp4?expires=9223372036854775807&signature=abc" << epoch;
+        QTest::newRow("expires past the year 9999")
+            << "https://cdn.example/o.mp4?expires=253402300800&signature=abc" << epoch;
         QTest::newRow("expires without signature") << "https://cdn.example/o.mp4?expires=1767000000" << Expiry();
         QTest::newRow("not signed") << "https://cdn.example/o.mp4" << Expiry();
     }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,6 +133,115 @@ private slots:
         JsonFileKeyValueStore reopened(path);
         QCOMPARE(reopened.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::loaded);
         QCOMPARE(reopened.getInt(QStringLiteral("a.int")), store.getInt(QStringLiteral("a.int")));
+    }
+
+    void theLatestSaveComesBackAfterDamage_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a byte in a value") << "byte";
+        QTest::newRow("a lost last byte") << "cut";
+        QTest::newRow("a byte appended") << "append";
+        QTest::newRow("emptied") << "empty";
+        QTest::newRow("deleted") << "delete";
+    }
+
+    // What the last session saved (a new PIN, a language) is what a damaged file falls
+    // back to, not what the session started with; the kids lock (the PIN, the profile
+    // each account watched as) comes back even when the file is gone.
+    void theLatestSaveComesBackAfterDamage()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
+        const QStringList kept{QStringLiteral("pin"), QStringLiteral("active")};
+        {
+            JsonFileKeyValueStore store(path);
+            store.keepApart(kept, apart);
+            store.setString(QStringLiteral("language"), QStringLiteral("en"));
+            store.setString(QStringLiteral("pin"), QStringLiteral("old"));
+            QVERIFY(store.flush());
+        }
+        {
+            JsonFileKeyValueStore store(path); // the session that changes things
+            store.keepApart(kept, apart);
+            store.setString(QStringLiteral("language"), QStringLiteral("fa"));
+            store.setString(QStringLiteral("pin"), QStringLiteral("new"));
+            store.setValue(QStringLiteral("active"), QJsonObject{{QStringLiteral("u1"), QStringLiteral("kids")}});
+            QVERIFY(store.flush());
+        }
+        QFile file(path);
+        if (damage == QLatin1String("delete")) {
+            QVERIFY(file.remove());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const qsizetype value = bytes.indexOf("\"fa\"");
+            QVERIFY(value > 0);
+            if (damage == QLatin1String("byte"))
+                bytes[value + 1] = '"';
+            else if (damage == QLatin1String("cut"))
+                bytes.chop(1);
+            else if (damage == QLatin1String("append"))
+                bytes.append('x');
+            else
+                bytes.clear();
+            QVERIFY(file.resize(0));
+            file.write(bytes);
+            file.close();
+        }
+
+        JsonFileKeyValueStore store(path);
+        store.keepApart(kept, apart);
+        QCOMPARE(store.loadOutcome(), damage == QLatin1String("delete")
+                                          ? JsonFileKeyValueStore::LoadOutcome::loaded
+                                          : JsonFileKeyValueStore::LoadOutcome::restoredFromLastGood);
+        QCOMPARE(store.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(store.value(QStringLiteral("active")),
+                 std::optional<QJsonValue>(QJsonObject{{QStringLiteral("u1"), QStringLiteral("kids")}}));
+        // A deletion is a fresh start for everything but the kids lock.
+        QCOMPARE(store.getString(QStringLiteral("language")),
+                 damage == QLatin1String("delete") ? std::nullopt : std::optional<QString>(QStringLiteral("fa")));
+        JsonFileKeyValueStore reopened(path);
+        QCOMPARE(reopened.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::loaded);
+        QCOMPARE(reopened.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("new")));
+    }
+
+    // The kept-apart file believes only what matches its digest, and a sound preferences
+    // file is never overruled by it.
+    void theKeptApartCopyIsBelievedOnlyWhenNeededAndSound()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
+        {
+            JsonFileKeyValueStore store(path);
+            store.keepApart({QStringLiteral("pin")}, apart);
+            store.setString(QStringLiteral("pin"), QStringLiteral("1"));
+            QVERIFY(store.flush());
+        }
+        QFile copy(apart);
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QJsonObject document = QJsonDocument::fromJson(copy.readAll()).object();
+        QCOMPARE(document.value(QStringLiteral("values")).toObject().value(QStringLiteral("pin")).toString(),
+                 QStringLiteral("1"));
+        document.insert(QStringLiteral("values"), QJsonObject{{QStringLiteral("pin"), QStringLiteral("2")}});
+        QVERIFY(copy.resize(0));
+        copy.write(QJsonDocument(document).toJson());
+        copy.close();
+        {
+            JsonFileKeyValueStore sound(path);
+            sound.keepApart({QStringLiteral("pin")}, apart);
+            QCOMPARE(sound.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("1")));
+        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.resize(0));
+        copy.write(QJsonDocument(document).toJson());
+        copy.close();
+        JsonFileKeyValueStore missing(path);
+        missing.keepApart({QStringLiteral("pin")}, apart);
+        QVERIFY(!missing.getString(QStringLiteral("pin")));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "ScopedPreferences.h"
 #include "TaskProbe.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -228,6 +229,32 @@ private slots:
         runTask(demo.deleteProfile("p1"));
         runTask(demo.deleteProfile("p2"));
         QCOMPARE(keyOf([&demo] { return demo.deleteProfile("p3"); }), QStringLiteral("profile.error.lastProfile"));
+    }
+
+    // Profiles made, changed or deleted in sample mode are there at the next start; a
+    // stored record that cannot be read is skipped, the others stay.
+    void theSampleListSurvivesARestart()
+    {
+        MemoryKeyValueStore preferences;
+        QString nika;
+        {
+            DemoProfileRepository demo;
+            demo.keepProfilesIn(preferences);
+            nika = runTask(demo.create("Nika", 4, "kids", true)).id;
+            runTask(demo.update("p2", "Dara", 5, "teen", false));
+            runTask(demo.deleteProfile("p1"));
+        }
+        QJsonArray stored = preferences.value(DemoProfileRepository::kProfilesKey)->toArray();
+        stored.append(QJsonObject{{"id", "broken"}});
+        stored.append(QStringLiteral("not a profile"));
+        preferences.setValue(DemoProfileRepository::kProfilesKey, stored);
+
+        DemoProfileRepository restarted;
+        restarted.keepProfilesIn(preferences);
+        const QList<Profile> expected{{"p2", "Dara", 5, "teen", false},
+                                      {"p3", "Kids", 1, "kids", true},
+                                      {nika, "Nika", 4, "kids", true}};
+        QCOMPARE(runTask(restarted.list()), expected);
     }
 
     void snapshotKeepsOnlyBooleans()

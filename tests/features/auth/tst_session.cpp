@@ -88,6 +88,40 @@ private slots:
         QVERIFY(!session.premiumActive());
     }
 
+    // Dates given as numbers beyond any time a clock shows are read as none, never cast
+    // as they stand: a premium session stays premium.
+    void extremeNumericDatesReadAsNone_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("an ordinary time") << 1767225600000.0 << true;
+        QTest::newRow("the year 9999") << 253402300799999.0 << true;
+        QTest::newRow("past the year 9999") << 253402300800000.0 << false;
+        QTest::newRow("before the year 1") << -62135596800001.0 << false;
+        QTest::newRow("just below 2^63") << 9.2e18 << false;
+        QTest::newRow("1e19") << 1e19 << false;
+        QTest::newRow("-1e19") << -1e19 << false;
+        QTest::newRow("1e300") << 1e300 << false;
+    }
+    void extremeNumericDatesReadAsNone()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, read);
+        QJsonObject json = minimalSession();
+        json.insert("has_premium", true);
+        json.insert("premium_expires_at", value);
+        json.insert("expires_at", value);
+        json.insert("trial_ends_at", value);
+        const Session session = sessionFromJson(json);
+        QCOMPARE(session.premiumExpiry.has_value(), read);
+        QCOMPARE(session.expiresAt.has_value(), read);
+        QCOMPARE(session.trialEnd.has_value(), read);
+        if (read)
+            QCOMPARE(double(session.premiumExpiry->toMSecsSinceEpoch()), value);
+        else
+            QVERIFY(session.isPremiumActiveAt(QDateTime::currentDateTimeUtc()));
+    }
+
     void copyWithKeepsTokensAndHonoursClearFlags()
     {
         QJsonObject json = minimalSession();

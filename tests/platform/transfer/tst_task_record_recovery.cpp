@@ -1,4 +1,3 @@
-#include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "platform/transfer/FileDownloader.h"
 #include "platform/transfer/TaskRecordDatabase.h"
@@ -6,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,15 +73,73 @@ struct Downloads {
     }
 };
 
-enum class Damage { truncated, pagesOverwritten, headerOverwritten, anotherSchema, emptied };
+enum class Damage {
+    truncated,
+    pagesOverwritten,
+    headerOverwritten,
+    anotherSchema,
+    emptied,
+    deleted,
+    headerByte47,
+    cutBy1,
+    cutBy2,
+    cutBy100,
+    brokenIndexPage,
+    brokenRecord
+};
+
+// The page the record order's index starts on, counted from 1.
+qint64 indexRootPage(const QString &path)
+{
+    qint64 page = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'task_records_order'"))
+            && query.next()) {
+            page = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return page;
+}
 
 void damage(const QString &path, Damage kind)
 {
     constexpr qint64 kPage = 4096;
+    const qint64 indexPage = kind == Damage::brokenIndexPage ? indexRootPage(path) : 0;
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY2(file.size() > 2 * kPage, qPrintable(QString::number(file.size())));
     switch (kind) {
+    case Damage::deleted: QVERIFY(file.remove()); return;
+    case Damage::headerByte47:
+        file.seek(47);
+        file.write("\x7f");
+        return;
+    case Damage::cutBy1: QVERIFY(file.resize(file.size() - 1)); return;
+    case Damage::cutBy2: QVERIFY(file.resize(file.size() - 2)); return;
+    case Damage::cutBy100: QVERIFY(file.resize(file.size() - 100)); return;
+    case Damage::brokenIndexPage: {
+        // The last byte of the index's page ends its last entry: the row it points to.
+        QVERIFY(indexPage > 1);
+        QVERIFY(file.seek(indexPage * kPage - 1));
+        char last = 0;
+        QVERIFY(file.getChar(&last));
+        QVERIFY(file.seek(indexPage * kPage - 1));
+        QVERIFY(file.putChar(char(last ^ 0x40)));
+        return;
+    }
+    case Damage::brokenRecord: {
+        // One byte of the first record's text: it no longer reads as JSON.
+        const QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("\"status\":");
+        QVERIFY(at > 0);
+        QVERIFY(file.seek(at + 8));
+        QVERIFY(file.putChar(';'));
+        return;
+    }
     case Damage::truncated: QVERIFY(file.resize(kPage + 100)); return;
     case Damage::pagesOverwritten:
         file.seek(kPage);
@@ -113,64 +172,82 @@ private slots:
     void damagedRecordsComeBackFromTheirCopies_data()
     {
         QTest::addColumn<Damage>("kind");
-        QTest::addColumn<bool>("setAside"); // an empty file holds nothing to keep
-        QTest::newRow("truncated") << Damage::truncated << true;
-        QTest::newRow("pages overwritten") << Damage::pagesOverwritten << true;
-        QTest::newRow("header overwritten") << Damage::headerOverwritten << true;
-        QTest::newRow("another schema") << Damage::anotherSchema << true;
-        QTest::newRow("emptied") << Damage::emptied << false;
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<bool>("setAside"); // an empty or missing file holds nothing to keep
+        QTest::addColumn<int>("recovered");
+        QTest::newRow("truncated") << Damage::truncated << 2 << true << 2;
+        QTest::newRow("pages overwritten") << Damage::pagesOverwritten << 2 << true << 2;
+        QTest::newRow("header overwritten") << Damage::headerOverwritten << 2 << true << 2;
+        QTest::newRow("another schema") << Damage::anotherSchema << 2 << true << 2;
+        QTest::newRow("emptied") << Damage::emptied << 2 << false << 2;
+        QTest::newRow("deleted") << Damage::deleted << 2 << false << 2;
+        QTest::newRow("header byte 47") << Damage::headerByte47 << 2 << true << 2;
+        QTest::newRow("cut by 1 byte") << Damage::cutBy1 << 3 << true << 3;
+        QTest::newRow("cut by 2 bytes") << Damage::cutBy2 << 3 << true << 3;
+        QTest::newRow("cut by 100 bytes of 40 records") << Damage::cutBy100 << 40 << true << 40;
+        QTest::newRow("a broken index page") << Damage::brokenIndexPage << 3 << true << 3;
+        QTest::newRow("a broken record") << Damage::brokenRecord << 3 << false << 1;
     }
 
-    // The downloads of a damaged record file are listed again, complete with their files;
-    // the damaged file is kept aside; new downloads work; the next start reads normally.
+    // The downloads of a damaged record file are listed again, each once, complete with
+    // their files; the damaged file is kept aside; new downloads work; the next start
+    // reads normally.
     void damagedRecordsComeBackFromTheirCopies()
     {
         QFETCH(Damage, kind);
+        QFETCH(int, downloads);
         QFETCH(bool, setAside);
-        Downloads downloads;
-        QVERIFY(downloads.download(QStringLiteral("first")));
-        QVERIFY(downloads.download(QStringLiteral("second")));
-        QVERIFY(!downloads.downloader->recoveredRecords());
-        downloads.downloader.reset();
-        damage(downloads.options.databasePath, kind);
+        QFETCH(int, recovered);
+        Downloads made;
+        QMap<QString, TransferStatus> complete;
+        for (int i = 0; i < downloads; ++i) {
+            const QString id = i == 0 ? QStringLiteral("first") : QStringLiteral("d%1").arg(i);
+            QVERIFY(made.download(id));
+            complete.insert(id, TransferStatus::complete);
+        }
+        QVERIFY(!made.downloader->recoveredRecords());
+        made.downloader.reset();
+        damage(made.options.databasePath, kind);
         if (QTest::currentTestFailed())
             return;
         const QByteArray damaged = [&] {
-            QFile file(downloads.options.databasePath);
+            QFile file(made.options.databasePath);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
 
-        downloads.reopen();
-        const auto recovered = downloads.downloader->recoveredRecords();
-        QVERIFY(recovered);
-        QCOMPARE(recovered->size(), 2);
-        const QMap<QString, TransferStatus> complete{{QStringLiteral("first"), TransferStatus::complete},
-                                                     {QStringLiteral("second"), TransferStatus::complete}};
-        QCOMPARE(downloads.statuses(), complete);
-        const auto first = downloads.downloader->taskRecord(QStringLiteral("first"));
+        made.reopen();
+        const auto found = made.downloader->recoveredRecords();
+        QVERIFY(found);
+        QCOMPARE(found->size(), recovered);
+        QCOMPARE(made.downloader->allTaskRecords(kGroup).size(), downloads);
+        QCOMPARE(made.statuses(), complete);
+        const auto first = made.downloader->taskRecord(QStringLiteral("first"));
+        QVERIFY(first);
         QCOMPARE(first->task.metaData, QStringLiteral(R"({"app":"first"})"));
-        QCOMPARE(downloads.downloader->filePath(first->task), downloads.filePath(QStringLiteral("first")));
+        QCOMPARE(made.downloader->filePath(first->task), made.filePath(QStringLiteral("first")));
+        QCOMPARE(QFile::exists(made.options.databasePath + QStringLiteral(".corrupt")), setAside);
         if (setAside) {
-            QFile aside(downloads.options.databasePath + QStringLiteral(".corrupt"));
+            QFile aside(made.options.databasePath + QStringLiteral(".corrupt"));
             QVERIFY(aside.open(QIODevice::ReadOnly));
             QCOMPARE(aside.readAll(), damaged);
         }
 
-        QVERIFY(downloads.download(QStringLiteral("third")));
-        downloads.reopen();
-        QVERIFY(!downloads.downloader->recoveredRecords());
-        QCOMPARE(downloads.statuses().size(), 3);
-        QCOMPARE(downloads.statuses().value(QStringLiteral("third")), TransferStatus::complete);
+        QVERIFY(made.download(QStringLiteral("last")));
+        made.reopen();
+        QVERIFY(!made.downloader->recoveredRecords());
+        QCOMPARE(made.statuses().size(), downloads + 1);
+        QCOMPARE(made.statuses().value(QStringLiteral("last")), TransferStatus::complete);
     }
 
-    // Another program holding the file locked is waited for and never taken for damage:
-    // nothing is set aside or rebuilt, and the records read once it lets go.
-    void aLockedRecordFileIsNotDamaged()
+    // Another program holding the file locked is not waited for at start and never taken
+    // for damage: nothing is set aside or rebuilt; the user is told when it stays locked,
+    // and the records are read as soon as it lets go.
+    void aLockedRecordFileIsReadOnceItIsLetGo()
     {
         Downloads downloads;
         QVERIFY(downloads.download(QStringLiteral("first")));
         downloads.downloader.reset();
-        LogCapture log("default");
+        downloads.options.lockedRetryInterval = std::chrono::milliseconds(20);
         {
             QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
             holder.setDatabaseName(downloads.options.databasePath);
@@ -179,19 +256,45 @@ private slots:
             QVERIFY(query.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
             QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             downloads.reopen();
+            QSignalSpy stayLocked(downloads.downloader.get(), &FileDownloader::recordsStayLocked);
+            QSignalSpy opened(downloads.downloader.get(), &FileDownloader::recordsOpenedLate);
             QVERIFY(!downloads.downloader->recoveredRecords());
             QVERIFY(downloads.downloader->allTaskRecords(kGroup).isEmpty());
-            QVERIFY(std::any_of(log.messages().cbegin(), log.messages().cend(), [](const QString &message) {
-                return message.contains(QStringLiteral("is locked by another program; trying again"));
-            }));
-            downloads.downloader.reset();
+            QVERIFY(stayLocked.wait());
+            QCOMPARE(opened.count(), 0);
             QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+            holder.close();
+            QVERIFY(opened.wait());
+            QCOMPARE(stayLocked.count(), 1);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        QVERIFY(!QFile::exists(downloads.options.databasePath + QStringLiteral(".corrupt")));
-        downloads.reopen();
         QVERIFY(!downloads.downloader->recoveredRecords());
         QCOMPARE(downloads.statuses().value(QStringLiteral("first")), TransferStatus::complete);
+        QVERIFY(!QFile::exists(downloads.options.databasePath + QStringLiteral(".corrupt")));
+    }
+
+    // Numbers in a record (a copy written by hand, a damaged file) stay in their range.
+    void aRecordsProgressStaysAFraction_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("read");
+        QTest::newRow("half") << 0.5 << 0.5;
+        QTest::newRow("1e300") << 1e300 << 1.0;
+        QTest::newRow("-1e300") << -1e300 << 0.0;
+    }
+    void aRecordsProgressStaysAFraction()
+    {
+        QFETCH(double, stored);
+        QFETCH(double, read);
+        TaskRecord record;
+        record.task.taskId = QStringLiteral("t");
+        record.task.url = QStringLiteral("https://example.com/f");
+        record.task.filename = QStringLiteral("f");
+        QJsonObject json = record.toJson();
+        json.insert(QStringLiteral("progress"), stored);
+        const auto back = TaskRecord::fromJson(json);
+        QVERIFY(back);
+        QCOMPARE(back->progress, read);
     }
 
     // At start a finished download whose file is gone, or has another size, is no longer

@@ -1,5 +1,7 @@
 #include "EmbeddedSource.h"
 
+#include "base/NumberRange.h"
+
 #include <QUrlQuery>
 
 namespace zel {
@@ -52,12 +54,12 @@ std::optional<QDateTime> signedUrlExpiry(const QUrl &url)
         const auto lifetime = decimalOf(query, "X-Amz-Expires"_L1);
         if (!start || !lifetime)
             return epoch();
-        return start->addSecs(*lifetime);
+        return utcFromEpochSeconds(double(start->toSecsSinceEpoch()) + double(*lifetime)).value_or(epoch());
     }
     if (!query.hasQueryItem("expires"_L1) || !query.hasQueryItem("signature"_L1))
         return std::nullopt;
     const auto seconds = decimalOf(query, "expires"_L1);
-    return seconds ? QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC) : epoch();
+    return seconds ? utcFromEpochSeconds(double(*seconds)).value_or(epoch()) : epoch();
 }
 
 bool isSameStreamObject(const QUrl &a, const QUrl &b)

@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "base/NumberRange.h"
 #include "base/ProcessServices.h"
 #include "core/storage/KeyValueStore.h"
 
@@ -27,7 +28,7 @@ std::optional<QDateTime> timeOf(const QJsonValue &value)
     const double ms = value.toDouble(std::nan(""));
     if (!value.isDouble() || ms != std::floor(ms) || std::abs(ms) > maxStoredMs)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
+    return utcFromEpochMs(ms);
 }
 
 // The entries of the stored record, oldest first; an entry whose time is not a whole

@@ -1,5 +1,6 @@
 #include "MpvEngine.h"
 
+#include "base/NumberRange.h"
 #include "core/utils/UncaughtErrors.h"
 
 #include "base/NetworkGate.h"
@@ -40,7 +41,8 @@ QByteArray seconds(PlaybackEngine::Duration at)
 
 PlaybackEngine::Duration fromSeconds(double value)
 {
-    return PlaybackEngine::Duration(std::llround(value * 1e6));
+    // A broken file may report any length: one beyond range counts as none.
+    return PlaybackEngine::Duration(wholeInt64(std::round(value * 1e6)).value_or(0));
 }
 
 // What may be handed to libmpv for a URL: a secure web address as sent (none while the

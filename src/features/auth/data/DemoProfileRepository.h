@@ -4,11 +4,20 @@
 
 namespace zel {
 
+class KeyValueStore;
+
 // The sample list used while start-up has not installed the service's: "p1" and "p2"
-// (adult) and "p3" Kids, in memory.
+// (adult) and "p3" Kids, in memory, optionally mirrored under "auth.demo.profiles" in a
+// preferences store so that the profiles made on this machine stay on it.
 class DemoProfileRepository final : public ProfileRepository {
 public:
+    static constexpr auto kProfilesKey = "auth.demo.profiles";
+
     DemoProfileRepository();
+
+    // From now on the list is mirrored in preferences; a list stored there by an earlier
+    // run replaces the sample one (a record that cannot be read is skipped).
+    void keepProfilesIn(KeyValueStore &preferences);
 
     bool isDemo() const override { return true; }
     QCoro::Task<QList<Profile>> list() override;
@@ -17,7 +26,10 @@ public:
     QCoro::Task<void> deleteProfile(QString id) override;
 
 private:
+    void save();
+
     QList<Profile> m_profiles;
+    KeyValueStore *m_preferences = nullptr;
 };
 
 }

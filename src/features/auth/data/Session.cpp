@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "base/Clock.h"
+#include "base/NumberRange.h"
 #include "core/models/JsonFields.h"
 #include "core/utils/StableHash.h"
 
@@ -74,8 +75,8 @@ std::optional<QDateTime> readSessionDate(const QJsonValue &value)
             return parsed;
         return std::nullopt;
     }
-    if (value.isDouble() && std::isfinite(value.toDouble()))
-        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.toDouble()), Qt::UTC);
+    if (value.isDouble())
+        return utcFromEpochMs(value.toDouble());
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "LibraryPageActions.h"
 
+#include "base/NumberRange.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/library/LibraryEntry.h"
 #include "core/models/MediaItem.h"
@@ -21,7 +22,7 @@ void resumeLibraryItem(QWidget *context, const MediaItem &item, double progress)
     options.advisories = item.advisories();
     if (item.source() && item.source()->duration().count() > 0) {
         const double seconds = std::chrono::duration<double>(item.source()->duration()).count();
-        options.startAt = std::chrono::seconds(std::llround(progress * seconds));
+        options.startAt = std::chrono::seconds(std::llround(clampedFraction(progress) * seconds));
     }
     playThroughGatedEntry(context, {item}, options);
 }
