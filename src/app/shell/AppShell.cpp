@@ -162,6 +162,9 @@ DpadTabBar *AppShell::tabBar() const { return m_tabBar; }
 void AppShell::rebuildTabBar()
 {
     const bool hadFocus = m_tabBar && m_tabBar->hasFocus();
+    // Its own destruction would pass the filter while it is no longer a tab bar.
+    if (m_tabBar)
+        m_tabBar->removeEventFilter(this);
     delete m_tabBar;
     const int selected = m_selection.tabIndex(currentPath());
     m_glassTabBar = new GlassTabBar(shellTabItems(appLocalizations()));

@@ -174,7 +174,9 @@ private slots:
 
         AppCache restarted;
         PersistentCacheStore(preferences, restarted, english).hydrate();
-        const auto &bundle = std::any_cast<const SeriesBundle &>(restarted.details().peek(QStringLiteral("series:sr1"))->value);
+        const auto entry = restarted.details().peek(QStringLiteral("series:sr1"));
+        QVERIFY(entry);
+        const auto &bundle = std::any_cast<const SeriesBundle &>(entry->value);
         const Episode &first = bundle.seasons[0].episodes()[0];
         QCOMPARE(first.id(), QStringLiteral("sr1-s1e1"));
         QCOMPARE(first.source().duration(), detail.seasons()[0].episodes()[0].duration());

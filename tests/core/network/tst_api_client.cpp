@@ -3,6 +3,7 @@
 #include "RunTask.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
+#include "base/ChangeNotifier.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
@@ -496,11 +497,11 @@ private slots:
             return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json("{}")
                                                                        : test::ScriptedResponse::withStatus(401);
         });
-        QObject gate;
+        ChangeNotifier gate;
         int refreshes = 0;
         h.client.setRefresher([&]() -> QCoro::Task<bool> {
             ++refreshes;
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+            co_await qCoro(&gate, &ChangeNotifier::changed);
             h.token = QStringLiteral("token-2");
             co_return true;
         });
@@ -511,7 +512,7 @@ private slots:
         QTRY_COMPARE(h.server.count("/me"), 10);
         // A refusal that reaches its caller after the refresh has ended tries the new
         // token instead of refreshing again.
-        gate.setObjectName(QStringLiteral("open"));
+        emit gate.changed();
         for (auto &call : calls)
             test::runTask(std::move(call));
 

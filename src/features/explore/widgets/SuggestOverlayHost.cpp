@@ -31,6 +31,10 @@ SuggestOverlayHost::SuggestOverlayHost(SuggestController &controller, QLineEdit 
 
 SuggestOverlayHost::~SuggestOverlayHost()
 {
+    // The field goes after this, taking the focus along: nothing of this may answer then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(&m_controller, nullptr, this, nullptr);
+    m_field->removeEventFilter(this);
     qApp->removeEventFilter(this);
     delete m_dropdown;
 }

@@ -42,7 +42,13 @@ MpvVideoView::MpvVideoView(MpvEngine &engine, QWidget *parent)
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 }
 
-MpvVideoView::~MpvVideoView() { freeAtOnce(); }
+MpvVideoView::~MpvVideoView()
+{
+    freeAtOnce();
+    // The GL context goes with the base class, after this is no longer a picture.
+    if (QOpenGLContext *gl = context())
+        disconnect(gl, nullptr, this, nullptr);
+}
 
 void MpvVideoView::freeAtOnce()
 {

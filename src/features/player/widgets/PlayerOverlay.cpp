@@ -129,6 +129,15 @@ PlayerOverlay::PlayerOverlay(PlaybackController *playback, PlayerOverlayControll
 
 PlayerOverlay::~PlayerOverlay()
 {
+    // The children go after this, hiding as they go (the video surface then pauses the
+    // controller): by then nothing may reach the overlay's own slots.
+    disconnect(&m_playback, nullptr, this, nullptr);
+    disconnect(&m_playback.positionListenable(), nullptr, this, nullptr);
+    disconnect(&m_overlay, nullptr, this, nullptr);
+    disconnect(m_series, nullptr, this, nullptr);
+    disconnect(m_tracks, nullptr, this, nullptr);
+    if (m_decodeNotices)
+        disconnect(m_decodeNotices, nullptr, this, nullptr);
     // Freeing the render context may wait on libmpv: within a window that stays, the
     // picture goes without holding the window up.
     if (m_picture && !isWindow())
