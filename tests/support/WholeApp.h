@@ -27,6 +27,9 @@ struct AppState {
     // What the player holds: "item" (current), "pending" (waited for), "playing",
     // "position_ms" and "open" (the full player).
     QJsonObject playback() const { return json.value(QLatin1String("playback")).toObject(); }
+    // The film's picture as the window shows it: "shown", "lit_percent", "fullscreen",
+    // "gl_widgets".
+    QJsonObject picture() const { return json.value(QLatin1String("picture")).toObject(); }
     // The links the app handed to the browser, oldest first (none is really opened).
     QStringList links() const;
     // The text of the focused control, if it shows one.
