@@ -1,30 +1,36 @@
-// The full player's picture against mpv's own OpenGL output on the same generated file
-// (30 s of 1080p H.264), both without sound. Needs a display with OpenGL:
+// The full player's picture, on both of its paths, against mpv's own OpenGL output on
+// the same generated file (30 s of 1080p H.264 at 25 frames a second), all without
+// sound. Needs a display with OpenGL:
 //   bash tests/support/with-display.sh build/bench/bench_video_surface
-//   surface_cpu:         user + system CPU of this process while the video surface plays
-//                        the file to its end (libmpv decoding and drawing through the
-//                        render API, Qt putting the window together);
-//   mpv_gpu_cpu:         the same for "mpv --vo=gpu --gpu-api=opengl --ao=null" (the GL
-//                        output libmpv's render API uses; EGL on X11, the context that
-//                        works under Xvfb), its process's CPU;
-//   surface_first_frame: from the load to the first painted frame of the picture;
-//   mpv_first_frame:     mpv showing one frame (--frames=1), process start to exit.
-// The CPU ratio (target <= 1.3) and the first-frame medians are printed at the end, and
-// for bench/video-cpu.sh the line "video_cpu <surface s> <mpv s> <ratio>".
+//   surface_first_frame/<path>: from the load to the first frame of the picture shown;
+//   mpv_first_frame:            mpv showing one frame (--frames=1), process start to exit.
+// With --video-cpu[=ROUNDS] it runs instead, in a 1280x720 window and full screen, in
+// alternated rounds (3 by default): the file played to its end in the full player on the
+// GL path, on the software path, and in "mpv --vo=gpu --gpu-api=opengl --ao=null" (the
+// GL output libmpv's render API uses; EGL on X11, the context that works under Xvfb).
+// Each round prints a line, and at the end the medians (for bench/video-cpu.sh):
+//   video_cpu <player> <size> <cpu_s> <frames_shown_%> <ratio to mpv>
+// where cpu_s is user + system CPU of the process over the file, frames shown are what
+// reached the window of the file's 750 frames (mpv: less its dropped ones), and the
+// full player also says whether it raised its "cannot play smoothly" notice.
 #include "BenchSupport.h"
+#include "core/playback/decode/DecodeNotices.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "features/player/widgets/MpvVideoView.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/VideoPicture.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "HeadlessMpv.h"
 #include "platform/memory/HeapArenas.h"
 #include "PlaybackEnvironment.h"
+#include "VideoPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -34,6 +40,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int firstFrameRuns = 5;
+// The file's frames: 30 s at 25 a second (MediaFixtures::fullHdVideo).
+constexpr int filmFrames = 750;
+const char *const pathNames[] = {"gl", "software"};
 
 double cpuSecondsOf(int who)
 {
@@ -43,8 +52,17 @@ double cpuSecondsOf(int who)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The process player on libmpv and the full player showing it, in a 1280x720 window.
+// The process player on libmpv and the full player showing it, on one of the picture's
+// paths.
 struct ShownPlayer {
+    explicit ShownPlayer(const char *path) : forced(path) { env.catalogue.append(item); }
+    ~ShownPlayer()
+    {
+        delete overlay;
+        delete controller;
+    }
+
+    test::ScopedVideoPath forced;
     test::PlaybackEnvironment env;
     MediaItem item{MediaItem::Fields{.id = QStringLiteral("full-hd"),
                                      .title = QStringLiteral("Full HD"),
@@ -55,28 +73,36 @@ struct ShownPlayer {
     PlayerOverlayController overlayController{controller};
     PlayerOverlay *overlay = nullptr;
 
-    ShownPlayer() { env.catalogue.append(item); }
-    ~ShownPlayer()
-    {
-        delete overlay;
-        delete controller;
-    }
-
-    // Starts the item and opens the player over it.
-    void start()
+    // Starts the item and opens the player over it, 1280x720 or full screen.
+    void start(bool fullScreen)
     {
         controller->playAll({item}, controller->beginPlayRequest(item));
         test::runTask(overlayController.open());
         overlay = new PlayerOverlay(controller, &overlayController);
         overlay->resize(1280, 720);
-        overlay->show();
+        if (fullScreen)
+            overlay->showFullScreen();
+        else
+            overlay->show();
     }
+
+    // The picture, once the play request has settled and the video body shows it.
+    VideoPicture *waitForPicture()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!picture() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return picture();
+    }
+
+    VideoPicture *picture() const { return overlay->videoSurface() ? overlay->videoSurface()->picture() : nullptr; }
 };
 
 // Something other than black at the picture's centre.
-bool pictureShowsAFrame(MpvVideoView *picture)
+bool pictureShowsAFrame(VideoPicture *picture)
 {
-    const QImage frame = picture->grabFramebuffer();
+    const QImage frame = picture->grabFrame();
     return !frame.isNull() && qGray(frame.pixel(frame.width() / 2, frame.height() / 2)) > 16;
 }
 
@@ -84,34 +110,31 @@ void surface_first_frame(benchmark::State &state)
 {
     std::vector<double> times;
     for (auto _ : state) {
-        ShownPlayer player;
+        ShownPlayer player(pathNames[state.range(0)]);
         QElapsedTimer clock;
         clock.start();
-        player.start();
-        // The picture comes with the video body, once the play request has settled.
-        QElapsedTimer waited;
-        waited.start();
-        while (!player.overlay->videoSurface() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        MpvVideoView *picture = player.overlay->videoSurface() ? player.overlay->videoSurface()->picture() : nullptr;
+        player.start(false);
+        VideoPicture *picture = player.waitForPicture();
         if (!picture) {
             state.SkipWithError("the player showed no picture");
             return;
         }
         QEventLoop loop;
-        QObject::connect(picture, &QOpenGLWidget::frameSwapped, &loop, [&] {
+        QObject::connect(picture, &VideoPicture::frameShown, &loop, [&] {
             if (pictureShowsAFrame(picture))
                 loop.quit();
         });
         QTimer::singleShot(20s, &loop, [&] { loop.exit(1); });
         if (loop.exec() != 0) {
-            state.SkipWithError("no frame was painted");
+            state.SkipWithError("no frame was shown");
             return;
         }
         bench::recordIteration(state, clock, times);
     }
     bench::reportMedianAndP95(state, times, "s");
 }
+
+QStringList mpvGpuArguments() { return {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null"}; }
 
 void mpv_first_frame(benchmark::State &state)
 {
@@ -120,8 +143,7 @@ void mpv_first_frame(benchmark::State &state)
         QProcess mpv;
         QElapsedTimer clock;
         clock.start();
-        mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null", "--frames=1",
-                                          bench::benchMedia().fullHdVideo()});
+        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << bench::benchMedia().fullHdVideo());
         if (!mpv.waitForFinished(30000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
@@ -131,64 +153,135 @@ void mpv_first_frame(benchmark::State &state)
     bench::reportMedianAndP95(state, times, "s");
 }
 
-double g_surfaceCpu = 0;
-double g_mpvCpu = 0;
-int g_composes = 0;
+// One play of the file to its end.
+struct PlayedFile {
+    double cpuSeconds = 0;
+    int framesShown = 0;
+    bool struggled = false;
+};
 
-void surface_cpu(benchmark::State &state)
+std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
 {
-    for (auto _ : state) {
-        ShownPlayer player;
-        const double before = cpuSecondsOf(RUSAGE_SELF);
-        player.start();
-        QEventLoop loop;
-        QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, &QEventLoop::quit);
-        QTimer::singleShot(90s, &loop, [&] { loop.exit(1); });
-        // Each time Qt puts the window together with the picture in it; the picture comes
-        // once the play request has settled.
-        int composes = 0;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-            if (!player.overlay->videoSurface() || !player.overlay->videoSurface()->picture())
-                return;
-            watch.stop();
-            QObject::connect(player.overlay->videoSurface()->picture(), &QOpenGLWidget::aboutToCompose, &loop,
-                             [&] { ++composes; });
-        });
-        watch.start(10);
-        if (loop.exec() != 0) {
-            state.SkipWithError("the file did not play to its end");
-            return;
-        }
-        g_surfaceCpu = cpuSecondsOf(RUSAGE_SELF) - before;
-        g_composes = composes;
-        state.SetIterationTime(g_surfaceCpu);
-    }
+    ShownPlayer player(path);
+    const double before = cpuSecondsOf(RUSAGE_SELF);
+    player.start(fullScreen);
+    PlayedFile played;
+    QEventLoop loop;
+    QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(90s, &loop, [&] { loop.exit(1); });
+    // The decode health checks run on the player's clock, kept with real time here.
+    QElapsedTimer real;
+    real.start();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+        player.env.clock.advance(std::chrono::milliseconds(real.restart()));
+        played.struggled = played.struggled || player.controller->decodeStruggleNotice().has_value();
+    });
+    ticks.start(100);
+    if (!player.waitForPicture() || loop.exec() != 0)
+        return std::nullopt;
+    played.cpuSeconds = cpuSecondsOf(RUSAGE_SELF) - before;
+    played.framesShown = player.picture() ? player.picture()->framesShown() : 0;
+    return played;
 }
 
-void mpv_gpu_cpu(benchmark::State &state)
+// mpv's dropped frames, written when it quits.
+constexpr char mpvDropScript[] = R"(local vo, decoder = 0, 0
+mp.observe_property("frame-drop-count", "number", function(_, v) if v then vo = v end end)
+mp.observe_property("decoder-frame-drop-count", "number", function(_, v) if v then decoder = v end end)
+mp.register_event("shutdown", function() io.stderr:write(string.format("dropped %d\n", vo + decoder)) end)
+)";
+
+std::optional<PlayedFile> playInMpv(bool fullScreen)
 {
-    for (auto _ : state) {
-        const double before = cpuSecondsOf(RUSAGE_CHILDREN);
-        QProcess mpv;
-        mpv.start(QStringLiteral("mpv"),
-                  {"--no-config", "--vo=gpu", "--gpu-api=opengl", "--gpu-context=x11egl", "--ao=null", "--geometry=1280x720",
-                   bench::benchMedia().fullHdVideo()});
-        if (!mpv.waitForFinished(90000) || mpv.exitCode() != 0) {
-            state.SkipWithError("the mpv command line is missing or failed");
-            return;
+    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/mpv-drops-XXXXXX.lua"));
+    if (!script.open() || script.write(mpvDropScript) < 0 || !script.flush())
+        return std::nullopt;
+    QStringList arguments = mpvGpuArguments() << QStringLiteral("--script=") + script.fileName();
+    arguments << (fullScreen ? QStringLiteral("--fs") : QStringLiteral("--geometry=1280x720"))
+              << bench::benchMedia().fullHdVideo();
+    const double before = cpuSecondsOf(RUSAGE_CHILDREN);
+    QProcess mpv;
+    mpv.start(QStringLiteral("mpv"), arguments);
+    if (!mpv.waitForFinished(90000) || mpv.exitCode() != 0)
+        return std::nullopt;
+    PlayedFile played;
+    played.cpuSeconds = cpuSecondsOf(RUSAGE_CHILDREN) - before;
+    const QRegularExpressionMatch dropped =
+        QRegularExpression(QStringLiteral("dropped (\\d+)")).match(QString::fromUtf8(mpv.readAllStandardError()));
+    played.framesShown = filmFrames - (dropped.hasMatch() ? dropped.captured(1).toInt() : filmFrames);
+    return played;
+}
+
+double framesPercent(int shown) { return 100.0 * std::min(shown, filmFrames) / filmFrames; }
+
+void printPlayed(const char *prefix, const QString &player, const char *size, double cpu, double frames, double mpvCpu,
+                 std::optional<bool> struggled = std::nullopt)
+{
+    std::printf("%s %s %s %.2f %.1f %.3f%s\n", prefix, qPrintable(player), size, cpu, frames, mpvCpu > 0 ? cpu / mpvCpu : 0.0,
+                struggled ? (*struggled ? " notice" : " no-notice") : "");
+    std::fflush(stdout);
+}
+
+// The alternated rounds; false when a player failed.
+bool compareCpu(int rounds)
+{
+    struct Series {
+        std::vector<double> cpu;
+        std::vector<double> frames;
+        bool struggled = false;
+    };
+    bool ok = true;
+    for (const bool fullScreen : {false, true}) {
+        const char *size = fullScreen ? "1920x1080" : "1280x720";
+        Series surface[2];
+        Series mpv;
+        for (int round = 1; round <= rounds; ++round) {
+            const std::optional<PlayedFile> byMpv = playInMpv(fullScreen);
+            if (!byMpv) {
+                std::fprintf(stderr, "mpv did not play the file (%s)\n", size);
+                return false;
+            }
+            mpv.cpu.push_back(byMpv->cpuSeconds);
+            mpv.frames.push_back(framesPercent(byMpv->framesShown));
+            printPlayed("round", QStringLiteral("mpv"), size, byMpv->cpuSeconds, mpv.frames.back(), byMpv->cpuSeconds);
+            for (int path = 0; path < 2; ++path) {
+                const std::optional<PlayedFile> played = playInFullPlayer(pathNames[path], fullScreen);
+                if (!played) {
+                    std::fprintf(stderr, "the full player did not play the file (%s, %s)\n", pathNames[path], size);
+                    ok = false;
+                    continue;
+                }
+                surface[path].cpu.push_back(played->cpuSeconds);
+                surface[path].frames.push_back(framesPercent(played->framesShown));
+                surface[path].struggled = surface[path].struggled || played->struggled;
+                printPlayed("round", QStringLiteral("app-") + QLatin1String(pathNames[path]), size, played->cpuSeconds,
+                            surface[path].frames.back(), byMpv->cpuSeconds, played->struggled);
+            }
         }
-        g_mpvCpu = cpuSecondsOf(RUSAGE_CHILDREN) - before;
-        state.SetIterationTime(g_mpvCpu);
+        const double mpvCpu = bench::median(mpv.cpu);
+        printPlayed("video_cpu", QStringLiteral("mpv"), size, mpvCpu, bench::median(mpv.frames), mpvCpu);
+        for (int path = 0; path < 2; ++path) {
+            if (!surface[path].cpu.empty())
+                printPlayed("video_cpu", QStringLiteral("app-") + QLatin1String(pathNames[path]), size,
+                            bench::median(surface[path].cpu), bench::median(surface[path].frames), mpvCpu,
+                            surface[path].struggled);
+        }
     }
+    return ok;
 }
 
 }
 
-BENCHMARK(surface_first_frame)->UseManualTime()->Iterations(1)->Repetitions(firstFrameRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(surface_first_frame)
+    ->ArgName("software")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(firstFrameRuns)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(mpv_first_frame)->UseManualTime()->Iterations(1)->Repetitions(firstFrameRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(surface_cpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(mpv_gpu_cpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -199,14 +292,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg could not make the 1080p file\n");
         return 1;
     }
+    for (int at = 1; at < argc; ++at) {
+        const QByteArray argument(argv[at]);
+        if (argument == "--video-cpu" || argument.startsWith("--video-cpu=")) {
+            const int rounds = argument.contains('=') ? argument.mid(argument.indexOf('=') + 1).toInt() : 3;
+            return compareCpu(std::max(rounds, 1)) ? 0 : 1;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_surfaceCpu > 0 && g_mpvCpu > 0) {
-        std::printf("CPU for 30 s of 1080p: surface %.2f s, mpv --vo=gpu %.2f s, ratio %.3f (target <= 1.3); "
-                    "the window was put together %d times for the file's 750 frames\n",
-                    g_surfaceCpu, g_mpvCpu, g_surfaceCpu / g_mpvCpu, g_composes);
-        std::printf("video_cpu %.2f %.2f %.3f\n", g_surfaceCpu, g_mpvCpu, g_surfaceCpu / g_mpvCpu);
-    }
     return 0;
 }

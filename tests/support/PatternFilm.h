@@ -2,8 +2,8 @@
 
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "features/player/widgets/MpvVideoView.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/VideoPicture.h"
 #include "RunTask.h"
 
 #include <QScreen>
@@ -34,11 +34,11 @@ inline bool holdsThePattern(const QImage &frame)
 }
 
 // What the picture drew into its own buffer.
-inline bool showsThePattern(MpvVideoView *view) { return holdsThePattern(view->grabFramebuffer()); }
+inline bool showsThePattern(VideoPicture *view) { return holdsThePattern(view->grabFrame()); }
 
 // What the display shows of the picture's area: the window as put together, the picture
 // and the widgets over it.
-inline bool displayShowsThePattern(MpvVideoView *view)
+inline bool displayShowsThePattern(QWidget *view)
 {
     QWidget *window = view->window();
     const QPoint at = view->mapTo(window, QPoint());

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMainWindow>
+#include <QOpenGLWidget>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -67,6 +69,34 @@ QJsonObject describeCrashKeys()
     for (const auto &[key, value] : crashReporter().customKeys())
         keys.insert(key, QJsonValue::fromVariant(value));
     return keys;
+}
+
+// The film's picture as the window shows it: whether one shows, how much of it the
+// screen shows lit (not black, in a grid of points), whether the window is full screen,
+// and how many GL widgets the window holds (each has Qt put the whole window together
+// through OpenGL).
+QJsonObject describePicture(QWidget &window)
+{
+    QJsonObject picture{{QStringLiteral("gl_widgets"), int(window.findChildren<QOpenGLWidget *>().size())},
+                        {QStringLiteral("fullscreen"), window.isFullScreen()}};
+    const QList<QWidget *> pictures = window.findChildren<QWidget *>(QStringLiteral("video-picture"));
+    const auto shown = std::find_if(pictures.cbegin(), pictures.cend(), [](const QWidget *widget) { return widget->isVisible(); });
+    picture.insert(QStringLiteral("shown"), shown != pictures.cend());
+    if (shown == pictures.cend() || (*shown)->width() < 16 || (*shown)->height() < 16)
+        return picture;
+    const QPoint at = (*shown)->mapTo(&window, QPoint());
+    const QImage seen =
+        window.screen()->grabWindow(window.winId(), at.x(), at.y(), (*shown)->width(), (*shown)->height()).toImage();
+    constexpr int grid = 16;
+    int lit = 0;
+    for (int row = 0; row < grid; ++row) {
+        for (int column = 0; column < grid; ++column) {
+            const QRgb pixel = seen.pixel(seen.width() * (2 * column + 1) / (2 * grid), seen.height() * (2 * row + 1) / (2 * grid));
+            lit += qGray(pixel) > 24 ? 1 : 0;
+        }
+    }
+    picture.insert(QStringLiteral("lit_percent"), lit * 100 / (grid * grid));
+    return picture;
 }
 
 // Whether the control sits in the shell's navigation sidebar.
@@ -264,6 +294,7 @@ QJsonObject RemoteControl::state() const
         state.insert(QStringLiteral("route"), route ? route->name : QString());
         state.insert(QStringLiteral("playback"), describePlayback());
         state.insert(QStringLiteral("crash_keys"), describeCrashKeys());
+        state.insert(QStringLiteral("picture"), describePicture(m_window));
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));

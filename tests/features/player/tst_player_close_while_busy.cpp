@@ -6,8 +6,8 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
-#include "features/player/widgets/MpvVideoView.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/VideoPicture.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "features/player/widgets/VideoSubtitleLine.h"
 #include "HeadlessMpv.h"
@@ -15,8 +15,10 @@
 #include "MediaFixtures.h"
 #include "PatternFilm.h"
 #include "PlaybackEnvironment.h"
+#include "VideoPaths.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace zel;
@@ -25,26 +27,64 @@ using namespace std::chrono_literals;
 class TestPlayerCloseWhileBusy : public QObject {
     Q_OBJECT
 private slots:
+    void closesAtOnceWhileASubtitleIsStillComing_data() { test::addVideoPathRows(); }
     void closesAtOnceWhileASubtitleIsStillComing();
+    void pictureOutlivesItsPlayerWhileBusy_data() { test::addVideoPathRows(); }
+    void pictureOutlivesItsPlayerWhileBusy();
 };
+
+namespace {
+
+// A subtitle file on loopback that is answered only when the test says so: libmpv is
+// still adding the track meanwhile.
+struct HeldSubtitle {
+    test::LoopbackServer server;
+    QUrl url;
+
+    HeldSubtitle()
+    {
+        server.route("/fa.srt", [](const test::RecordedRequest &request) {
+            test::ScriptedResponse response = test::staticFileResponse(request, "1\n00:00:00,000 --> 00:10:00,000\nSalam\n");
+            response.held = true;
+            return response;
+        });
+        url = server.baseUrl().resolved(QUrl(QStringLiteral("/fa.srt")));
+    }
+
+    // Starts adding the track; true once libmpv has asked for the file. `answered`
+    // turns true when the engine has answered the add, taken or refused.
+    bool startAdding(MpvEngine &engine, std::shared_ptr<bool> answered)
+    {
+        const int asked = server.count("/fa.srt");
+        startReportingFailure(
+            [](MpvEngine &player, QUrl subtitle, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+                try {
+                    co_await player.setSubtitleUri(subtitle, QStringLiteral("fa"));
+                } catch (const PlaybackEngineException &) {
+                    // Refused: answered all the same.
+                }
+                *done = true;
+            }(engine, url, std::move(answered)),
+            QStringLiteral("adding the subtitle"));
+        return QTest::qWaitFor([&] { return server.count("/fa.srt") > asked; }, test::kPlayerWaitMs);
+    }
+};
+
+}
 
 void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
 {
+    QFETCH(QByteArray, path);
+    const test::ScopedVideoPath forced(path);
     test::MediaFixtures media;
     const QString file = media.twoColourVideo();
     QVERIFY(!file.isEmpty());
     test::PlaybackEnvironment env;
     const MediaItem item = test::patternMovie(QStringLiteral("subtitled"), QStringLiteral("Subtitled"), file);
     env.catalogue.append(item);
-    // The subtitle file is answered only when the test says so: libmpv is still adding
-    // the track when the player closes, and the close must not wait for it.
-    test::LoopbackServer server;
-    server.route("/fa.srt", [](const test::RecordedRequest &request) {
-        test::ScriptedResponse response = test::staticFileResponse(request, "1\n00:00:00,000 --> 00:10:00,000\nSalam\n");
-        response.held = true;
-        return response;
-    });
-    const QUrl subtitle = server.baseUrl().resolved(QUrl(QStringLiteral("/fa.srt")));
+    // libmpv is still adding the track when the player closes, and the close must not
+    // wait for it.
+    HeldSubtitle subtitle;
     auto *controller = new PlaybackController(PlaybackController::Setup{
         .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
     auto &engine = static_cast<MpvEngine &>(controller->engine());
@@ -53,24 +93,13 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
     QVERIFY(overlay);
 
     QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
-    const QPointer<MpvVideoView> picture = overlay->videoSurface()->picture();
+    const QPointer<VideoPicture> picture = overlay->videoSurface()->picture();
     for (int round = 1; round <= 30; ++round) {
         const QByteArray context = "round " + QByteArray::number(round);
         QVERIFY2(overlay->videoSurface() && overlay->videoSurface()->picture() == picture, context);
         QTRY_VERIFY2_WITH_TIMEOUT(picture->hasRenderContext(), context, test::kPlayerWaitMs);
         auto answered = std::make_shared<bool>(false);
-        startReportingFailure(
-            [](MpvEngine &player, QUrl url, std::shared_ptr<bool> done) -> QCoro::Task<void> {
-                try {
-                    co_await player.setSubtitleUri(url, QStringLiteral("fa"));
-                } catch (const PlaybackEngineException &) {
-                    // Refused: answered all the same.
-                }
-                *done = true;
-            }(engine, subtitle, answered),
-            QStringLiteral("adding the subtitle"));
-        const int asked = server.count("/fa.srt");
-        QTRY_VERIFY2_WITH_TIMEOUT(server.count("/fa.srt") > asked, context, test::kPlayerWaitMs);
+        QVERIFY2(subtitle.startAdding(engine, answered), context);
 
         overlayController.close();
         QVERIFY2(!overlay->videoSurface() && picture && !picture->isVisible(), context);
@@ -78,7 +107,7 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
         const bool reopenAtOnce = round % 2 == 1;
         if (reopenAtOnce)
             test::runTask(overlayController.open());
-        server.releaseHeld();
+        subtitle.server.releaseHeld();
         QTRY_VERIFY2_WITH_TIMEOUT(*answered, context, test::kPlayerWaitMs);
         if (!reopenAtOnce) {
             // libmpv let go of the output; the picture kept its render context.
@@ -87,7 +116,7 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
             test::runTask(overlayController.open());
         }
         QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("libmpv")), test::kPlayerWaitMs);
-        QCOMPARE(overlay->findChildren<MpvVideoView *>().size(), 1);
+        QCOMPARE(overlay->findChildren<VideoPicture *>().size(), 1);
     }
     // The picture shows the film again, with the subtitle added last.
     env.clock.advance(3s);
@@ -95,6 +124,67 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
     QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(picture), test::kPlayerWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay->videoSurface()->subtitleLine()->text(), QStringLiteral("Salam"), test::kPlayerWaitMs);
     delete overlay;
+    delete controller;
+}
+
+void TestPlayerCloseWhileBusy::pictureOutlivesItsPlayerWhileBusy()
+{
+    // The player goes from a window that stays while libmpv is adding a track: its
+    // picture leaves without waiting, and the next player's picture shows the film once
+    // the first has let go (libmpv draws into one picture per player).
+    QFETCH(QByteArray, path);
+    const test::ScopedVideoPath forced(path);
+    test::MediaFixtures media;
+    const QString file = media.twoColourVideo();
+    QVERIFY(!file.isEmpty());
+    test::PlaybackEnvironment env;
+    const MediaItem item = test::patternMovie(QStringLiteral("subtitled"), QStringLiteral("Subtitled"), file);
+    env.catalogue.append(item);
+    HeldSubtitle subtitle;
+    auto *controller = new PlaybackController(PlaybackController::Setup{
+        .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
+    auto &engine = static_cast<MpvEngine &>(controller->engine());
+    PlayerOverlayController overlayController(controller);
+    test::runTask(controller->playAll({item}, controller->beginPlayRequest(item)));
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 200ms, test::kPlayerWaitMs);
+    test::runTask(overlayController.open());
+
+    // Goes before the player: its pictures' render contexts go before libmpv's player.
+    auto window = std::make_unique<QWidget>();
+    window->resize(640, 360);
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *overlay = new PlayerOverlay(controller, &overlayController);
+    layout->addWidget(overlay);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
+    const QPointer<VideoPicture> first = overlay->videoSurface()->picture();
+    QTRY_VERIFY_WITH_TIMEOUT(first->hasRenderContext() && test::showsThePattern(first), test::kPlayerWaitMs);
+
+    auto answered = std::make_shared<bool>(false);
+    QVERIFY(subtitle.startAdding(engine, answered));
+    delete overlay;
+    // Gone from sight at once, still holding its render context while libmpv is busy.
+    QVERIFY(first && !first->isVisible() && first->window() == window.get());
+    overlay = new PlayerOverlay(controller, &overlayController);
+    layout->addWidget(overlay);
+    QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
+    const QPointer<VideoPicture> second = overlay->videoSurface()->picture();
+    QVERIFY(second != first);
+    QTRY_VERIFY_WITH_TIMEOUT(second->isVisible(), test::kPlayerWaitMs);
+    // Never two render contexts at once: the new one waits while the old one is kept.
+    QVERIFY(!(first && first->hasRenderContext() && second->hasRenderContext()));
+
+    subtitle.server.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(*answered, test::kPlayerWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, test::kPlayerWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(second->hasRenderContext(), test::kPlayerWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("libmpv")), test::kPlayerWaitMs);
+    env.clock.advance(3s);
+    QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(second), test::kPlayerWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(second), test::kPlayerWaitMs);
+    window.reset();
     delete controller;
 }
 

@@ -1,6 +1,7 @@
 // test-needs: display mpv
 // The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
-// red on the left and blue on the right, into the surface through the render API. And
+// red on the left and blue on the right, into the surface through the render API, on
+// either path (OpenGL into a GL widget, software into an image). And
 // the decode notices over it, from the real player's decode health, and the full player
 // over a song, which repaints no more than its time changes.
 #include "core/playback/decode/DecodeHealthMonitor.h"
@@ -9,19 +10,22 @@
 #include "core/playback/PlayerOverlayController.h"
 #include "features/player/controllers/ControllerDecodeNotices.h"
 #include "features/player/widgets/DecodeStruggleBanner.h"
-#include "features/player/widgets/MpvVideoView.h"
+#include "features/player/widgets/GlVideoPicture.h"
 #include "features/player/widgets/PlayerBodies.h"
 #include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/SoftwareVideoPicture.h"
 #include "features/player/widgets/VideoPlayerSurface.h"
 #include "features/player/widgets/VideoSubtitleLine.h"
 #include "HeadlessMpv.h"
 #include "MediaFixtures.h"
 #include "PatternFilm.h"
 #include "PlaybackEnvironment.h"
+#include "VideoPaths.h"
 #include "Screenshots.h"
 
 #include <QApplication>
 #include <QHash>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QResizeEvent>
@@ -57,6 +61,7 @@ protected:
 class TestVideoPlayerSurface : public QObject {
     Q_OBJECT
 private slots:
+    void pictureShowsThePattern_data() { test::addVideoPathRows(); }
     void pictureShowsThePattern();
     void pictureAtDevicePixelRatioTwo();
     void struggleNoticeFromTheRealPlayer();
@@ -65,6 +70,8 @@ private slots:
 
 void TestVideoPlayerSurface::pictureShowsThePattern()
 {
+    QFETCH(QByteArray, path);
+    const test::ScopedVideoPath forced(path);
     test::MediaFixtures media;
     const QString file = media.twoColourVideo();
     QVERIFY(!file.isEmpty());
@@ -80,12 +87,29 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     env.clock.advance(3s);
     VideoPlayerSurface *surface = overlay->videoSurface();
     QVERIFY(surface && surface->picture());
+    if (path == "software") {
+        QVERIFY(qobject_cast<SoftwareVideoPicture *>(surface->picture()));
+        // No GL widget anywhere: Qt then puts the window together without OpenGL.
+        QCOMPARE(overlay->findChildren<QOpenGLWidget *>().size(), 0);
+    } else {
+        QVERIFY(qobject_cast<GlVideoPicture *>(surface->picture()));
+    }
     const qreal ratio = qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") > 0 ? qEnvironmentVariableIntValue("ZEL_EXPECT_RATIO") : 1;
     QCOMPARE(surface->picture()->devicePixelRatioF(), ratio);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);
     if (ratio == 1)
         QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(surface->picture()), kPlayerWaitMs);
-    QCOMPARE(surface->picture()->grabFramebuffer().width(), int(surface->picture()->width() * ratio));
+    QCOMPARE(surface->picture()->grabFrame().size(), surface->picture()->size() * ratio);
+
+    // Frames come on the film's time, 25 a second, each drawn once: no drawing in a loop,
+    // and the chrome's repaints reuse the frame drawn.
+    const int shownBefore = surface->picture()->framesShown();
+    const auto playedFrom = controller->position();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->position() >= playedFrom + 2s, kPlayerWaitMs);
+    const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(controller->position() - playedFrom);
+    QVERIFY2(surface->picture()->framesShown() - shownBefore <= played.count() * 25 / 1000 + 3,
+             qPrintable(QStringLiteral("%1 frames in %2 ms").arg(surface->picture()->framesShown() - shownBefore).arg(played.count())));
+    QVERIFY(surface->picture()->framesShown() > shownBefore);
 
     // Subtitles: libmpv's text drawn in our own look over the picture, libmpv drawing none.
     test::runTask(controller->engine().setSubtitle(QStringLiteral("WEBVTT\n\n00:00:00.000 --> 01:00:00.000\nHello there\n")));
@@ -101,9 +125,10 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     // Collapsing mid-play hides the picture and gives libmpv back its null output; the
     // player plays on without a picture.
     QVERIFY(controller->isPlaying());
-    const QPointer<MpvVideoView> picture = surface->picture();
+    const QPointer<VideoPicture> picture = surface->picture();
     overlayController.close();
     QVERIFY(!overlay->videoSurface());
+    const int shownWhenClosed = picture->framesShown();
     QTRY_COMPARE_WITH_TIMEOUT(static_cast<MpvEngine &>(controller->engine()).readProperty("vo"),
                               std::optional(QStringLiteral("null")), kPlayerWaitMs);
     QVERIFY(picture && !picture->isVisible() && picture->hasRenderContext());
@@ -111,6 +136,8 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
         controller->toggle();
     const auto before = controller->position();
     QTRY_VERIFY_WITH_TIMEOUT(controller->position() > before + 100ms, kPlayerWaitMs);
+    // Hidden, it draws nothing while the film goes on.
+    QCOMPARE(picture->framesShown(), shownWhenClosed);
     // Opening again shows the same picture, its render context kept, and at the size it
     // had: a new size would make its framebuffer again. The new surface first shows at a
     // provisional size, before its layout places it; the picture must not follow that.

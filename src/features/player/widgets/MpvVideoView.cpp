@@ -3,6 +3,7 @@
 #include "core/playback/engine/MpvClientApi.h"
 #include "core/playback/engine/MpvEngine.h"
 #include "core/utils/UncaughtErrors.h"
+#include "MpvRenderOutput.h"
 #include "platform/memory/FreedHeap.h"
 
 #include <mpv/render_gl.h>
@@ -77,13 +78,8 @@ void MpvVideoView::retire()
 QCoro::Task<void> MpvVideoView::freeOnceReleased()
 {
     QPointer<MpvVideoView> self(this);
-    try {
-        auto releasing = m_engine->releaseVideoOutput();
-        co_await std::move(releasing);
-    } catch (const PlaybackEngineException &failure) {
-        // libmpv then turns the output off itself when the render context goes.
-        qWarning().noquote() << "the video output stayed on:" << failure.text();
-    }
+    auto released = awaitMpvVideoOutputReleased(m_engine);
+    co_await std::move(released);
     if (!self)
         co_return;
     makeCurrent();
@@ -94,15 +90,7 @@ QCoro::Task<void> MpvVideoView::freeOnceReleased()
     deleteLater();
 }
 
-void MpvVideoView::freeRenderContext()
-{
-    if (!m_render)
-        return;
-    const MpvClientApi &api = mpvClientApi();
-    api.render_context_set_update_callback(m_render, nullptr, nullptr);
-    api.render_context_free(m_render);
-    m_render = nullptr;
-}
+void MpvVideoView::freeRenderContext() { freeMpvRenderContext(m_render); }
 
 void MpvVideoView::initializeGL()
 {
@@ -147,18 +135,13 @@ void MpvVideoView::createRenderContext()
         if (m_render && m_swapDue) {
             m_swapDue = false;
             mpvClientApi().render_context_report_swap(m_render);
+            emit frameShown();
         }
     });
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoView::freeAtOnce);
 }
 
-void MpvVideoView::switchOutput(const char *output)
-{
-    // The engine ignores the answer.
-    QByteArray name(output);
-    char *value = name.data();
-    mpvClientApi().set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
-}
+void MpvVideoView::switchOutput(const char *output) { switchMpvVideoOutput(m_mpv, output); }
 
 void MpvVideoView::showEvent(QShowEvent *event)
 {

@@ -42,6 +42,10 @@ public:
     // GL context), hides, and deletes itself once its render context is freed.
     void retire();
 
+signals:
+    // A frame libmpv drew reached the window.
+    void frameShown();
+
 protected:
     void initializeGL() override;
     void paintGL() override;

@@ -25,13 +25,14 @@
 #include "features/player/controllers/SeekBarScrubScope.h"
 #include "features/player/data/PlayerTrackChoices.h"
 #include "l10n/AppLocalizations.h"
-#include "MpvVideoView.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "PlaybackErrorBanner.h"
 #include "PlayerBarActions.h"
 #include "PlayerBodies.h"
 #include "PlayerControlBar.h"
+#include "VideoPath.h"
+#include "VideoPicture.h"
 #include "VideoPlayerSurface.h"
 
 #include <QKeyEvent>
@@ -167,10 +168,10 @@ void PlayerOverlay::dropBody()
     m_bodyKind = BodyKind::none;
 }
 
-MpvVideoView *PlayerOverlay::sessionPicture()
+VideoPicture *PlayerOverlay::sessionPicture()
 {
     if (!m_picture && m_playback.nativeVideoController()) {
-        m_picture = new MpvVideoView(static_cast<MpvEngine &>(m_playback.engine()), m_content);
+        m_picture = makeVideoPicture(static_cast<MpvEngine &>(m_playback.engine()), m_content);
         // Made at the size it will show at, so its first framebuffer is the one it keeps.
         m_picture->setGeometry(m_content->rect());
         m_picture->hide();

@@ -15,7 +15,7 @@ class PlaybackErrorBanner;
 class PlayerPendingBody;
 class PlayerSeriesLogic;
 class PlayerTrackChoices;
-class MpvVideoView;
+class VideoPicture;
 class SwipeToDismiss;
 struct EpisodeLocation;
 class VideoPlayerSurface;
@@ -63,7 +63,7 @@ private:
     // The current body goes; the picture it showed stays, hidden.
     void dropBody();
     // Made on the first film, with the libmpv engine only.
-    MpvVideoView *sessionPicture();
+    VideoPicture *sessionPicture();
     void refreshError();
     // At most one notice: the error, else the step-down, else the struggle.
     void refreshDecodeNotice();
@@ -92,7 +92,7 @@ private:
     // What the shown decode notice is about, so a change of it builds a new one.
     QString m_decodeNoticeKey;
     QPointer<QWidget> m_body;
-    QPointer<MpvVideoView> m_picture;
+    QPointer<VideoPicture> m_picture;
     BodyKind m_bodyKind = BodyKind::none;
 };
 

@@ -14,10 +14,10 @@
 #include "FocusableSeekBar.h"
 #include "l10n/AppLocalizations.h"
 #include "MpvSubtitleText.h"
-#include "MpvVideoView.h"
 #include "PlayerControlBar.h"
 #include "TransportRow.h"
 #include "VideoBufferingScrim.h"
+#include "VideoPicture.h"
 #include "VideoSubtitleLine.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ protected:
 
 }
 
-VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
+VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, VideoPicture *picture,
                                        QWidget *parent)
     : QWidget(parent), m_playback(playback), m_inputs(std::move(inputs)), m_picture(picture),
       m_subtitleLine(new VideoSubtitleLine(this)),

@@ -19,8 +19,8 @@ class EpisodeNavSideCards;
 class ClockTimer;
 class FocusableSeekBar;
 class MpvSubtitleText;
-class MpvVideoView;
 class VideoBufferingScrim;
+class VideoPicture;
 class VideoSubtitleLine;
 class PlaybackController;
 class PlayerControlBar;
@@ -84,7 +84,7 @@ class VideoPlayerSurface : public QWidget {
 public:
     // The picture is lent by its owner and lies under the surface, in the surface's
     // parent; the owner hides it when the surface goes. None: a placeholder shows.
-    VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, MpvVideoView *picture,
+    VideoPlayerSurface(PlaybackController &playback, VideoPlayerSurfaceInputs inputs, VideoPicture *picture,
                        QWidget *parent = nullptr);
     ~VideoPlayerSurface() override;
 
@@ -102,7 +102,7 @@ public:
     PlayerControlBar *topBar() const { return m_topBar; }
     FocusableSeekBar *seekBar() const { return m_seekBar; }
     TransportRow *transportRow() const { return m_transport; }
-    MpvVideoView *picture() const { return m_picture; }
+    VideoPicture *picture() const { return m_picture; }
     VideoSubtitleLine *subtitleLine() const { return m_subtitleLine; }
     VideoBufferingScrim *bufferingScrim() const { return m_buffering; }
     AutoAdvanceOverlay *autoAdvanceCard() const { return m_autoAdvance; }
@@ -141,7 +141,7 @@ private:
 
     PlaybackController &m_playback;
     VideoPlayerSurfaceInputs m_inputs;
-    MpvVideoView *m_picture = nullptr;
+    VideoPicture *m_picture = nullptr;
     MpvSubtitleText *m_subtitleText = nullptr;
     VideoSubtitleLine *m_subtitleLine = nullptr;
     VideoBufferingScrim *m_buffering = nullptr;
