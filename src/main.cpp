@@ -16,6 +16,7 @@
 #include "core/storage/KeyValueStore.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
+#include "features/player/widgets/MpvVideoView.h"
 #include "platform/glass/GlassScrollBarStyle.h"
 
 #include <BrandConfig.h>
@@ -51,14 +52,20 @@ void buildCoreServices()
     appSettings();
 }
 
+// How long the end waits for libmpv to let go of a film's picture.
+constexpr std::chrono::seconds kPictureRetiringLimit(2);
+
 // Runs the event loop, then takes the pages down before the services they read, and
 // the services before the process's static storage, in reverse order of creation.
 int runUntilQuit(QMainWindow &window)
 {
     const int exitCode = QApplication::exec();
     delete window.takeCentralWidget();
-    // What was lifted onto the window itself (a film's picture still handing its output
-    // back to the engine) goes with the pages, while the engine it renders for lives.
+    // A film's picture hands its output back to the engine first: libmpv answers at once
+    // unless its core is busy, and the task waiting for the answer ends with it.
+    MpvVideoView::finishRetiring(kPictureRetiringLimit);
+    // What was still lifted onto the window itself goes with the pages, while the engine
+    // it renders for lives.
     qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     ProcessServices::tearDown();
     return exitCode;

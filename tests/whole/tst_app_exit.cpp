@@ -1,5 +1,6 @@
 // test-needs: session-bus display
 // test-runs: long
+#include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 
@@ -35,6 +36,27 @@ private slots:
                                      .arg(QString::fromLocal8Bit(app.output().right(4000)))));
             QCOMPARE(app.preferences().value(QLatin1String("onboarding.completed")), QJsonValue(true));
         }
+    }
+
+    // The same while a film plays in the full player: the picture gives its output back
+    // to the engine and everything underway ends before the program does.
+    void terminationWhileAFilmPlaysLeavesCleanly()
+    {
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        const CatalogueTitle &movie = ScriptedCatalogue::movie;
+        WholeApp app(service);
+        QVERIFY2(startAtTitlePage(app, movie), app.lastState().dump() + service.requestLog() + app.output());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return state.playback().value("open").toBool() && playsPast(state, movie.id, 1000);
+                 }),
+                 app.lastState().dump() + app.output());
+        const int exitCode = app.terminate();
+        // A sanitizer's report is longer than a failure message holds.
+        if (exitCode != 0)
+            qWarning().noquote() << app.output().right(20000);
+        QCOMPARE(exitCode, 0);
     }
 };
 

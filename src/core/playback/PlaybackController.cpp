@@ -33,6 +33,9 @@ namespace {
 
 PlaybackController *g_playbackOverride = nullptr;
 
+// How long the controller's end waits for libmpv to answer what it was still asked.
+constexpr std::chrono::seconds kEngineAnswerLimit(2);
+
 // The sample home feed's history in sample mode; a service session starts empty.
 QList<MediaItem> initialSessionItems()
 {
@@ -74,7 +77,13 @@ PlaybackController::PlaybackController(Setup setup, QObject *parent)
     }
 }
 
-PlaybackController::~PlaybackController() = default;
+PlaybackController::~PlaybackController()
+{
+    // What was still asked of the player (a pause as its window went) is answered while
+    // this lives, so no task of ours outlives it waiting.
+    if (auto *player = qobject_cast<MpvEngine *>(m_engine.get()))
+        player->finishRequests(kEngineAnswerLimit);
+}
 
 // --- State ---------------------------------------------------------------------------
 

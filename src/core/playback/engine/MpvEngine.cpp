@@ -10,6 +10,7 @@
 #include "SecureRedirects.h"
 #include "core/playback/PlaybackErrorClassifier.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -434,6 +435,23 @@ std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
     QString text = QString::fromUtf8(value);
     mpvClientApi().free(value);
     return text;
+}
+
+void MpvEngine::finishRequests(std::chrono::milliseconds limit)
+{
+    // What waits for the source to load is done: no source loads any more.
+    dropDeferred();
+    if (!m_mpv)
+        return;
+    const QDeadlineTimer deadline(limit);
+    QPointer<MpvEngine> self(this);
+    while (!m_replies.isEmpty() && !deadline.hasExpired()) {
+        const mpv_event *event = mpvClientApi().wait_event(m_mpv, double(deadline.remainingTime()) / 1000.0);
+        if (event->event_id != MPV_EVENT_NONE)
+            handleEvent(*event);
+        if (!self)
+            return;
+    }
 }
 
 void MpvEngine::requestDrain()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -81,6 +82,10 @@ public:
     // "container-fps", "frame-drop-count", "decoder-frame-drop-count", "hwdec-current");
     // none when the player has no value for it.
     std::optional<QString> readProperty(const QByteArray &name) const;
+    // Waits, at most the limit, for libmpv to answer what is still asked of it, and hands
+    // each answer on: called before the engine's owner goes, so that no task is left
+    // waiting on it.
+    void finishRequests(std::chrono::milliseconds limit);
 
 private:
     struct Reply;

@@ -9,9 +9,11 @@
 #include <mpv/render_gl.h>
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace zel {
 namespace {
@@ -55,9 +57,10 @@ void MpvVideoView::freeAtOnce()
 {
     if (!m_render)
         return;
-    // Gone without retiring: the output still goes back to null, first in libmpv's line.
+    // Gone without retiring: the output still goes back to null, first in libmpv's line,
+    // without a task waiting on an answer that may come after the engine.
     if (m_engine)
-        startReportingFailure(m_engine->releaseVideoOutput(), QStringLiteral("releasing the video output"));
+        switchOutput("null");
     makeCurrent();
     freeRenderContext();
     doneCurrent();
@@ -73,6 +76,16 @@ void MpvVideoView::retire()
     setParent(window);
     s_retiring = this;
     startReportingFailure(freeOnceReleased(), QStringLiteral("freeing the video picture"));
+}
+
+void MpvVideoView::finishRetiring(std::chrono::milliseconds limit)
+{
+    if (!s_retiring)
+        return;
+    QEventLoop waiting;
+    connect(s_retiring, &QObject::destroyed, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(limit, &waiting, &QEventLoop::quit);
+    waiting.exec();
 }
 
 QCoro::Task<void> MpvVideoView::freeOnceReleased()

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <chrono>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -41,6 +42,9 @@ public:
     // Its owner goes while the window stays: the picture moves to the window (keeping its
     // GL context), hides, and deletes itself once its render context is freed.
     void retire();
+    // Waits, at most the limit, for a retiring picture to free its render context: at the
+    // end, while the engine still lives.
+    static void finishRetiring(std::chrono::milliseconds limit);
 
 signals:
     // A frame libmpv drew reached the window.
