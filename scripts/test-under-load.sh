@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Runs the test suite while the machine is busy with other work. Usage:
-#   bash scripts/test-under-load.sh [runs]
+#   bash scripts/test-under-load.sh [runs] [-- ctest arguments]
 #       the built suite (ctest in ./build, or $ZEL_BUILD_DIR) while every core is kept
 #       busy by two shell loops;
 #   bash scripts/test-under-load.sh --fresh-clone [--quiet] [runs] [-- ctest arguments]
 #       the README's test command (scripts/test.sh) in a fresh clone of the committed
 #       HEAD, without the compiler cache, pinned to two cores while two loops per core
 #       keep every other core busy (--quiet: no loops), as on a small machine that
-#       shares its processors; ctest arguments (-R pattern) run a part of the suite.
-# Default 3 runs. Prints "under load: P passed, F failed of N" after each run and ends
+#       shares its processors.
+# Both use the cores the script may run on (taskset); ctest arguments (-R pattern) run a
+# part of the suite. Default 3 runs. Prints "under load: P passed, F failed of N" after each run and ends
 # non-zero when any run had a failure. The loops end with the script, also on Ctrl-C.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
 
 usage() {
-  echo "usage: $0 [runs] | --fresh-clone [--quiet] [runs] [-- ctest arguments]" >&2
+  echo "usage: $0 [--fresh-clone [--quiet]] [runs] [-- ctest arguments]" >&2
   exit 2
 }
 fresh=false
@@ -31,7 +32,6 @@ while [ $# -gt 0 ]; do
   shift
 done
 ctest_arguments=("$@")
-$fresh || [ ${#ctest_arguments[@]} -eq 0 ] || usage
 if ! $fresh && [ ! -f "$build/CTestTestfile.cmake" ]; then
   echo "no built suite in $build: run scripts/build.sh -DZEL_BUILD_TESTS=ON first" >&2
   exit 2
@@ -112,7 +112,7 @@ for ((run = 1; run <= runs; run++)); do
       taskset -c "$pinned" bash scripts/test.sh "${ctest_arguments[@]}") >"$log" 2>&1 &
   else
     (cd "$build" && exec setsid env QT_QPA_PLATFORM=offscreen \
-      ctest --output-on-failure -j "$cores" --timeout 600) >"$log" 2>&1 &
+      ctest --output-on-failure -j "$cores" --timeout 600 "${ctest_arguments[@]}") >"$log" 2>&1 &
   fi
   run_group=$!
   tail -f --pid="$run_group" "$log" &

@@ -1,4 +1,7 @@
 // test-runs: long
+// test-limit: 600
+// Its 145 rows share one window walked through onboarding; on two busy cores they take
+// nearly three minutes together, which a process per row would only lengthen.
 #include "FirstLaunchHome.h"
 #include "InterfaceLanguage.h"
 #include "SampleModeLaunch.h"
