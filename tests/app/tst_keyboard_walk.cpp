@@ -9,8 +9,6 @@
 #include "app/routing/AppRouter.h"
 #include "core/account/ProfilePinRepository.h"
 #include "core/cache/AppCache.h"
-#include "core/focus/DpadTraversalPolicy.h"
-#include "core/focus/FocusRoute.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/MediaFocusable.h"
 #include "core/focus/SectionFocusItem.h"
@@ -19,7 +17,6 @@
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/media/ArtworkImage.h"
-#include "core/widgets/pages/PageFrames.h"
 #include "core/widgets/pin/ProfilePinPad.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/auth/data/AppAuthRepository.h"
@@ -31,18 +28,15 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoroTask>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
 #include <QUrlQuery>
 #include <array>
-#include <queue>
 #include <tuple>
 #include <functional>
 
