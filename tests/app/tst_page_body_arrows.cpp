@@ -1,0 +1,410 @@
+// test-runs: long
+#include "FirstLaunchHome.h"
+#include "KeyboardWalkSupport.h"
+#include "SampleModeLaunch.h"
+#include "app/gate/AppBootstrap.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/FocusRoute.h"
+#include "core/settings/SettingsService.h"
+#include "core/widgets/pages/PageFrames.h"
+#include "features/library/data/PlaylistService.h"
+#include "platform/glass/ModalFocus.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoroTask>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSize>
+#include <algorithm>
+#include <array>
+#include <queue>
+#include <tuple>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
+
+// What stands around a page's body rather than in it: the navigation, the floating
+// downloads button, a title's Back and a page header's Back and refresh.
+bool isChromeOfThePage(const QWidget *widget)
+{
+    static const QSet<QString> names{QStringLiteral("app-shell-downloads-fab"), QStringLiteral("detail-back"),
+                                     QStringLiteral("library-back"), QStringLiteral("home-section:back"),
+                                     QStringLiteral("explore-rail:back")};
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (names.contains(w->objectName()) || qobject_cast<const GlassPageHeader *>(w)
+            || w->objectName() == QLatin1String("glassNavSidebar") || w->objectName() == QLatin1String("appShellTabBar"))
+            return true;
+    return false;
+}
+
+// Whether the control's middle lies inside every scroll view around it, across: a card
+// of a rail scrolled out sideways is not in the row the user sees.
+bool inViewAcross(const QWidget *widget)
+{
+    const QPoint middle = widget->rect().center();
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
+            const int x = widget->mapTo(area->viewport(), middle).x();
+            if (x < 0 || x >= area->viewport()->width())
+                return false;
+        }
+    return true;
+}
+
+// Whether the control keeps the arrow to itself (a field's caret, a tab bar's cursor).
+bool keepsArrow(QWidget *widget, Qt::Key key)
+{
+    if (qobject_cast<QLineEdit *>(widget) && (key == Qt::Key_Left || key == Qt::Key_Right))
+        return true;
+    QKeyEvent probe(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    probe.ignore();
+    QCoreApplication::sendEvent(widget, &probe);
+    return probe.isAccepted();
+}
+
+DpadTraversalPolicy::Direction directionOf(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return DpadTraversalPolicy::Direction::up;
+    case Qt::Key_Down:
+        return DpadTraversalPolicy::Direction::down;
+    case Qt::Key_Left:
+        return DpadTraversalPolicy::Direction::left;
+    default:
+        return DpadTraversalPolicy::Direction::right;
+    }
+}
+
+QRect windowRectOf(const QWidget *widget) { return FocusTree::windowRect(widget); }
+
+QString placed(QWidget *widget)
+{
+    if (!widget)
+        return describe(widget);
+    const QRect rect = windowRectOf(widget);
+    return describe(widget) + QStringLiteral(" at %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Of the body's controls straight above (Up) or below (Down) the control's middle, the
+// nearest: the row an arrow must not pass over. Nothing when none is.
+QWidget *nearestRowBeyond(QWidget *from, Qt::Key key, const QList<QWidget *> &body)
+{
+    const QRect at = windowRectOf(from);
+    QWidget *nearest = nullptr;
+    for (QWidget *candidate : body) {
+        const QRect rect = windowRectOf(candidate);
+        if (candidate == from || !inViewAcross(candidate) || rect.right() < at.center().x() || rect.left() > at.center().x())
+            continue;
+        const bool beyond = key == Qt::Key_Up ? rect.bottom() < at.top() : rect.top() > at.bottom();
+        if (!beyond)
+            continue;
+        const QRect best = nearest ? windowRectOf(nearest) : QRect();
+        if (!nearest || (key == Qt::Key_Up ? rect.bottom() > best.bottom() : rect.top() < best.top()))
+            nearest = candidate;
+    }
+    return nearest;
+}
+}
+
+// The program in sample mode under the arrows alone: on every page, in both languages and
+// on the default and a full-HD window, the body's controls lead to one another before
+// the page's chrome (Back, the navigation, the floating downloads button), which is a
+// detour the focus comes back from; the form fields let Up and Down leave them.
+class PageBodyArrowsTest : public QObject {
+    Q_OBJECT
+
+    FirstLaunchHome m_home;
+    QMainWindow *m_window = nullptr;
+    QString m_playlistId;
+
+    void settle() const { settleWalked(m_window); }
+    void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
+    void arriveAt(const QString &location) { test::arriveAt(m_window, location); }
+
+    QWidget *shown(const QString &name) const
+    {
+        for (QWidget *widget : m_window->findChildren<QWidget *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    // Selects a control by keys: focus on it, then Return.
+    void press(const QString &name)
+    {
+        QWidget *control = nullptr;
+        QTRY_VERIFY2((control = shown(name)), qPrintable(name));
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+    }
+
+    // The page has placed its first focus on one of its controls.
+    void expectFocusInThePage()
+    {
+        QTRY_VERIFY2(FocusRoutes::routeScopeOf(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Where each arrow leads from each control of the area, by the rule the keys apply.
+    QHash<QWidget *, QList<QWidget *>> arrowMovesIn(const QList<QWidget *> &controls) const
+    {
+        QHash<QWidget *, QList<QWidget *>> moves;
+        for (QWidget *control : controls)
+            for (Qt::Key key : arrowKeys)
+                if (!keepsArrow(control, key))
+                    if (QWidget *target = DpadTraversalPolicy::targetInDirection(control, directionOf(key)))
+                        moves[control].append(target);
+        return moves;
+    }
+
+    // The page's body hangs together under the arrows: every control of it that the
+    // arrows reach from the first focus is reached without passing through the page's
+    // chrome (Back, the navigation, the floating button), and Up or Down from a control
+    // of the body never passes over the row of the body directly above or below it.
+    void expectTheBodyHangsTogether()
+    {
+        QWidget *arrival = QApplication::focusWidget();
+        QWidget *page = FocusRoutes::routeScopeOf(arrival);
+        QVERIFY2(page, qPrintable(describe(arrival)));
+        const QList<QWidget *> controls = controlsIn(m_window);
+        QList<QWidget *> body;
+        for (QWidget *control : controls)
+            if (contains(page, control) && !isChromeOfThePage(control))
+                body.append(control);
+        const QHash<QWidget *, QList<QWidget *>> moves = arrowMovesIn(controls);
+        const auto reachedFrom = [&](QWidget *start, bool bodyOnly) {
+            QSet<QWidget *> reached{start};
+            std::queue<QWidget *> next;
+            next.push(start);
+            while (!next.empty()) {
+                QWidget *at = next.front();
+                next.pop();
+                for (QWidget *to : moves.value(at))
+                    if ((!bodyOnly || body.contains(to)) && !reached.contains(to)) {
+                        reached.insert(to);
+                        next.push(to);
+                    }
+            }
+            return reached;
+        };
+        const QSet<QWidget *> anyWay = reachedFrom(arrival, false);
+        // Arriving on the chrome (a form's Back), the body starts where the first move
+        // from it leads.
+        QWidget *start = body.contains(arrival) ? arrival : nullptr;
+        for (QWidget *to : moves.value(arrival))
+            if (!start && body.contains(to))
+                start = to;
+        const QSet<QWidget *> throughTheBody = start ? reachedFrom(start, true) : QSet<QWidget *>();
+        QStringList faults;
+        for (QWidget *control : body)
+            if (anyWay.contains(control) && !throughTheBody.contains(control))
+                faults << QStringLiteral("only through the chrome: ") + describe(control);
+        for (QWidget *control : body)
+            for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+                if (keepsArrow(control, key))
+                    continue;
+                QWidget *row = nearestRowBeyond(control, key, body);
+                QWidget *target = DpadTraversalPolicy::targetInDirection(control, directionOf(key));
+                const QRect near = row ? windowRectOf(row) : QRect();
+                const QRect landed = target ? windowRectOf(target) : QRect();
+                const bool passedOver = row && (!target || !body.contains(target)
+                                        || (key == Qt::Key_Up ? landed.bottom() < near.top() : landed.top() > near.bottom()));
+                // Entering a list lands on its remembered or first item, wherever that is.
+                const bool intoItsSection = row && target && sectionAround(target) && sectionAround(target) == sectionAround(row)
+                                            && sectionAround(target) != sectionAround(control);
+                // The chrome only where the body has nothing that way.
+                // (What the control lies on, a row around its own button, is not that way.)
+                const auto bodyGoesOn = std::find_if(body.cbegin(), body.cend(), [&](const QWidget *other) {
+                    if (windowRectOf(other).intersects(windowRectOf(control)))
+                        return false;
+                    const QPoint c = windowRectOf(control).center();
+                    const QPoint p = windowRectOf(other).center();
+                    return (key == Qt::Key_Up ? c.y() - p.y() : p.y() - c.y()) >= DpadTraversalPolicy::minForward;
+                });
+                if (target && isChromeOfThePage(target) && bodyGoesOn != body.cend())
+                    faults << QStringLiteral("%1 from %2 left the body for %3 (the body goes on to %4)")
+                                  .arg(key == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"), placed(control),
+                                       placed(target), placed(*bodyGoesOn));
+                else if (passedOver && !intoItsSection)
+                    faults << QStringLiteral("%1 from %2 passed over %3 to %4")
+                                  .arg(key == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"), placed(control),
+                                       placed(row), placed(target));
+            }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_window = launchInSampleMode();
+        auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
+        QVERIFY(bootstrap);
+        QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
+        // Through onboarding by keys alone: Return on arrival moves on until Home.
+        for (int page = 0; page < 8 && appRouter().location() != QLatin1String("/"); ++page) {
+            QTRY_VERIFY(QApplication::focusWidget() && !QApplication::focusWidget()->isWindow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+        }
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        // A playlist of sample songs, for its page.
+        m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
+        for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})
+            demoPlaylistService().addItem(m_playlistId, song);
+    }
+
+    // A row that failed inside a layer leaves none open for the next.
+    void cleanup()
+    {
+        m_window->resize(1280, 800);
+        for (int tries = 0; tries < 3 && ModalFocus::topIn(m_window); ++tries) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
+            settle();
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        setLanguage(QStringLiteral("en"));
+        delete m_window;
+    }
+
+    // Every page's body hangs together under the arrows, in both languages, on the
+    // default window and on a full-HD one.
+    void everyPageBodyHangsTogether_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("location");
+        const QStringList locations{
+            "/",          "/explore",         "/library",  "/library/likes",    "/library/playlists",
+            "/library/continue-watching", "/library/watch-later", "/album/al1", "/track/sg2", "/artist/ar1",
+            "/movie/mv3", "/series/sr1", "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads",
+            "/devices", "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
+            "/profiles/new", "/home/section/iranian_series", "/explore/rail/trending", "/no-such-page",
+            "/explore?tab=tracks&q=Tehran", "/library/playlist/" + m_playlistId};
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
+            for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+                for (const QString &location : locations)
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3 %4").arg(language).arg(size.width()).arg(size.height()).arg(location)))
+                        << language << size << location;
+    }
+    void everyPageBodyHangsTogether()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, location);
+        setLanguage(language);
+        m_window->resize(size);
+        // Arriving as a user does from a page, not with the focus left on the shell.
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        arriveAt(location);
+        expectFocusInThePage();
+        expectTheBodyHangsTogether();
+    }
+
+    // The floating downloads button is a detour off the page: reached by Down from the
+    // page's last row, where nothing of the page lies below, Up and the way back towards
+    // the page (Left, or Right in Persian) return to that row.
+    void theFloatingButtonLeadsBack_data() { addLanguageRowsWith("back", {"up", "across"}); }
+    void theFloatingButtonLeadsBack()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, back);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/library/playlists"));
+        expectFocusInThePage();
+        QWidget *page = FocusRoutes::routeScopeOf(QApplication::focusWidget());
+        QWidget *fab = shown(QStringLiteral("app-shell-downloads-fab"));
+        QVERIFY(page && fab);
+        QWidget *last = nullptr;
+        for (QWidget *control : controlsIn(page))
+            if (!last || windowRectOf(control).bottom() > windowRectOf(last).bottom())
+                last = control;
+        QVERIFY(last);
+        last->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(last);
+        settle();
+        QTest::keyClick(last, Qt::Key_Down);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), fab);
+        const Qt::Key towardsThePage = language == QLatin1String("fa") ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(fab, back == QLatin1String("up") ? Qt::Key_Up : towardsThePage);
+        settle();
+        QVERIFY2(QApplication::focusWidget() == last, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Up and Down leave a one-line field for the control above or below it, with text
+    // typed into it, on the sign-in, registration, profile and playlist forms: what is
+    // typed next goes where the focus went. The target is a control's name, or empty for
+    // whatever lies that way.
+    void upAndDownLeaveAField_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        const QList<std::tuple<QString, QString, QString, int, QString>> moves{
+            {"/login", "", "login-email", Qt::Key_Down, "login-password"},
+            {"/login", "", "login-password", Qt::Key_Up, "login-email"},
+            {"/register", "", "register-name", Qt::Key_Down, "register-email"},
+            {"/register", "", "register-email", Qt::Key_Up, "register-name"},
+            {"/profiles/new", "", "profile-name", Qt::Key_Down, ""},
+            {"/profiles/new", "", "profile-name", Qt::Key_Up, ""},
+            {"/library", "library-new-playlist", "playlist-name-field", Qt::Key_Down, "playlist-name-save"},
+        };
+        for (const char *language : {"en", "fa"})
+            for (const auto &[location, opener, field, key, to] : moves)
+                QTest::addRow("%s %s %s %s", language, qPrintable(location), qPrintable(field),
+                              key == Qt::Key_Up ? "up" : "down")
+                    << QString::fromLatin1(language) << location << opener << field << key << to;
+    }
+    void upAndDownLeaveAField()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        setLanguage(language);
+        arriveAt(location);
+        expectFocusInThePage();
+        if (!opener.isEmpty()) {
+            press(opener);
+            QTRY_VERIFY(ModalFocus::topIn(m_window));
+            settle();
+        }
+        QLineEdit *edit = nullptr;
+        QTRY_VERIFY2((edit = qobject_cast<QLineEdit *>(shown(field))), qPrintable(field));
+        edit->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClicks(edit, QStringLiteral("Sam"));
+        settle();
+        QTest::keyClick(edit, Qt::Key(key));
+        settle();
+        QWidget *now = QApplication::focusWidget();
+        const bool thatWay = now && now != edit
+                             && (key == Qt::Key_Down ? windowRectOf(now).center().y() > windowRectOf(edit).center().y()
+                                                     : windowRectOf(now).center().y() < windowRectOf(edit).center().y());
+        QVERIFY2(thatWay && (to.isEmpty() || now->objectName() == to),
+                 qPrintable(describe(edit) + QStringLiteral(" -> ") + describe(now)));
+        QTest::keyClicks(now, QStringLiteral("x"));
+        QCOMPARE(edit->text(), QStringLiteral("Sam"));
+    }
+};
+
+QTEST_MAIN(PageBodyArrowsTest)
+#include "tst_page_body_arrows.moc"
