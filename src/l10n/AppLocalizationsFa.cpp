@@ -63,7 +63,7 @@ constinit const AppLocalizations kPersian{
     .artistSpanSince = [](const QString &year) { return QStringLiteral("از ") + year; },
     .artistSpanUntil = [](const QString &year) { return QStringLiteral("تا ") + year; },
     .authAccountDeletedToast = u"حساب شما حذف شد.",
-    .authAvatarOption = [](const QString &number) { return QStringLiteral("آواتار ") + number; },
+    .authAvatarOption = [](const QString &number) { return QStringLiteral("آواتار ") + persianNumber(number); },
     .authBackToSignIn = u"بازگشت به صفحه ورود",
     .authConfirmNewPassword = u"تأیید رمز عبور جدید",
     .authConfirmPassword = u"تأیید رمز عبور",

@@ -164,6 +164,17 @@ protected:
     }
 };
 
+// Rows of a test run in each language and theme: "language" and "theme".
+void addLanguageAndThemeRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<AppThemeMode>("theme");
+    for (const char *language : {"en", "fa"}) {
+        QTest::addRow("%s dark", language) << QString::fromLatin1(language) << AppThemeMode::dark;
+        QTest::addRow("%s light", language) << QString::fromLatin1(language) << AppThemeMode::light;
+    }
+}
+
 // The height a state's column needs for its width: more only centres it.
 int packedHeight(const QWidget *column)
 {
@@ -397,15 +408,7 @@ private slots:
     }
     void cleanupTestCase() { m_app.reset(); }
 
-    void screensFitInBothLanguagesAndThemes_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<AppThemeMode>("theme");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << AppThemeMode::dark;
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << AppThemeMode::light;
-        }
-    }
+    void screensFitInBothLanguagesAndThemes_data() { addLanguageAndThemeRows(); }
     void screensFitInBothLanguagesAndThemes()
     {
         QFETCH(QString, language);
@@ -795,15 +798,7 @@ private slots:
 
     // The filter sheet offers every tag in the interface language: a Persian sheet names
     // moods, languages and genres in Persian.
-    void filterChipsReadInTheLanguage_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<AppThemeMode>("theme");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << AppThemeMode::dark;
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << AppThemeMode::light;
-        }
-    }
+    void filterChipsReadInTheLanguage_data() { addLanguageAndThemeRows(); }
     void filterChipsReadInTheLanguage()
     {
         QFETCH(QString, language);

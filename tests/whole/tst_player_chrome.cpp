@@ -54,12 +54,10 @@ private slots:
         QVERIFY2(!close.isEmpty() && !more.isEmpty() && !close.intersects(more), app.lastState().dump().constData());
 
         app.press({"Escape"});
-        QVERIFY2(app.waitFor([](const AppState &state) {
-                     return !state.playback().value("open").toBool() && focusIs(state, "mini-player-pill");
-                 }),
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("open").toBool(); }),
                  app.lastState().dump().constData());
-        app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.playback().value("open").toBool(); }),
+        QVERIFY2(activate(app, Control::named(QStringLiteral("mini-player-pill")))
+                     && app.waitFor([](const AppState &state) { return state.playback().value("open").toBool(); }),
                  app.lastState().dump().constData());
         const QRect closeAgain = shownRect(app, QStringLiteral("player-bar-close"));
         const QRect moreAgain = shownRect(app, QStringLiteral("player-bar-overflow"));

@@ -31,7 +31,7 @@ class SearchTabChoiceTest : public QObject {
 
 private slots:
     // Explore, "neon" typed, Down to the series' suggestion, Return: the Series tab
-    // shows it, from the landing and again from the songs a first search found.
+    // shows it, from the landing and again from songs that another search found.
     void aSuggestionOpensItsOwnTab()
     {
         ScriptedService service; // never asked in sample mode
@@ -39,20 +39,22 @@ private slots:
         WholeApp app(service);
         QVERIFY2(startSampleAtHome(app), app.lastState().dump() + app.output());
         const QString series = QStringLiteral("Neon Tide");
-        for (const QString &first : {QString(), QStringLiteral("tehran")}) {
-            if (!first.isEmpty()) {
-                QVERIFY2(searchInExplore(app, first), app.lastState().dump().constData());
+        // The field keeps the last query: emptied before the next.
+        const auto typeAfresh = [&app](const QString &text) {
+            QVERIFY2(walkTo(app, Control::named("explore:search")), app.lastState().dump().constData());
+            app.press({"End"});
+            for (int i = 0; i < 12; ++i)
+                app.press({"Backspace"});
+            app.type(text);
+        };
+        QVERIFY2(activateByKeys(app, shownTexts(app).navExplore), app.lastState().dump().constData());
+        for (const bool afterSongs : {false, true}) {
+            if (afterSongs) {
+                app.open(QStringLiteral("/explore?tab=tracks&q=tehran"));
                 QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "tracks", "Tehran Nights"); }),
                          app.lastState().dump().constData());
-                QVERIFY2(walkTo(app, Control::named("explore:search")), app.lastState().dump().constData());
-                // The field still holds the first query.
-                for (int i = 0; i < first.size(); ++i)
-                    app.press({"Backspace"});
-            } else {
-                QVERIFY2(activateByKeys(app, shownTexts(app).navExplore) && walkTo(app, Control::named("explore:search")),
-                         app.lastState().dump().constData());
             }
-            app.type(QStringLiteral("neon"));
+            typeAfresh(QStringLiteral("neon"));
             // The series' suggestion, once it shows under the field.
             const QString suggestion = QStringLiteral("1:series:sr1");
             QVERIFY2(app.waitFor([&](const AppState &) { return !app.find({{"name", suggestion}}).found().isEmpty(); }),

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringView>
 #include <array>
+#include <optional>
 
 namespace zel {
 namespace {
@@ -124,6 +125,18 @@ QString normalisedGenre(const QString &genre)
     return genre.trimmed().toLower().remove(separators);
 }
 
+// The Persian name a table gives the normalised name; none when it has no entry.
+template<std::size_t N>
+std::optional<QString> persianName(const std::array<GenreName, N> &table, const QString &name)
+{
+    const QString key = normalisedGenre(name);
+    for (const GenreName &entry : table) {
+        if (entry.key == key)
+            return entry.persian.toString();
+    }
+    return std::nullopt;
+}
+
 }
 
 QString qualityLabel(const QString &quality)
@@ -140,26 +153,12 @@ QString qualityLabel(const QString &quality)
 
 QString localizedGenre(const QString &genre, const AppLocalizations &l10n)
 {
-    if (!l10n.isPersian())
-        return genre;
-    const QString key = normalisedGenre(genre);
-    for (const GenreName &entry : kPersianGenres) {
-        if (entry.key == key)
-            return entry.persian.toString();
-    }
-    return genre;
+    return l10n.isPersian() ? persianName(kPersianGenres, genre).value_or(genre) : genre;
 }
 
 QString localizedTag(const QString &tag, const AppLocalizations &l10n)
 {
-    if (!l10n.isPersian())
-        return tag;
-    const QString key = normalisedGenre(tag);
-    for (const GenreName &entry : kPersianTags) {
-        if (entry.key == key)
-            return entry.persian.toString();
-    }
-    return localizedGenre(tag, l10n);
+    return l10n.isPersian() ? persianName(kPersianTags, tag).value_or(localizedGenre(tag, l10n)) : tag;
 }
 
 QString localizedAdvisory(const QString &key, const AppLocalizations &l10n)

@@ -761,7 +761,8 @@ private slots:
         QVERIFY(!f.screen->suggestions()->dropdown());
     }
 
-    void choosingASuggestionSearchesItsTitle()
+    // A series suggestion searches its title on the Series tab.
+    void choosingASuggestionSearchesItsTitleOnItsTab()
     {
         ExploreFixture f;
         f.open(QStringLiteral("/explore"));
@@ -770,9 +771,13 @@ private slots:
         f.answer();
         QTRY_VERIFY(f.screen->suggestions()->dropdown());
         auto *row = f.screen->suggestions()->dropdown()->findChild<GlassListTile *>();
-        const QString title = row->title();
+        QCOMPARE(row->objectName().section(u':', 1, 1), QStringLiteral("series"));
+        ExploreResultsFilter expected;
+        expected.tab = QStringLiteral("series");
+        expected.tabExplicit = true;
+        expected.q = row->title();
         QTest::mouseClick(row, Qt::LeftButton);
-        QCOMPARE(f.location(), ExploreResultsFilter::locationForNewSearch(title));
+        QCOMPARE(f.location(), expected.toLocation());
         QVERIFY(!f.screen->suggestions()->dropdown());
     }
 
