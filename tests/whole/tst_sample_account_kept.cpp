@@ -90,7 +90,8 @@ private slots:
         profiles.append(QJsonObject{{"id", nika}, {"name", "Nika"}, {"avatar_index", 4}, {"maturity_level", "kids"},
                                     {"is_kids", true}});
         app.setPreference("auth.demo.profiles", profiles);
-        app.setPreference("profile.active_by_account", QJsonObject{{account, nika}});
+        // Remembered under the account, and under "" for a start that has not read it yet.
+        app.setPreference("profile.active_by_account", QJsonObject{{account, nika}, {"", nika}});
         ScriptedFamily::setExitPin(app, QStringLiteral("2468"));
 
         for (int run = 0; run < 2; ++run) {
@@ -98,7 +99,9 @@ private slots:
             QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                      app.lastState().dump() + app.output());
             QCOMPARE(app.terminate(), 0);
-            QCOMPARE(app.preferences().value("profile.active_by_account").toObject().value(account).toString(), nika);
+            const QJsonObject active = app.preferences().value("profile.active_by_account").toObject();
+            QCOMPARE(active.value(account).toString(), nika);
+            QCOMPARE(active.value("").toString(), nika);
             QCOMPARE(app.preferences().value("auth.demo.profiles").toArray().size(), 4);
         }
     }
