@@ -168,7 +168,7 @@ std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
     PlayedFile played;
     QEventLoop loop;
     QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, &QEventLoop::quit);
-    QTimer::singleShot(90s, &loop, [&] { loop.exit(1); });
+    QTimer::singleShot(180s, &loop, [&] { loop.exit(1); });
     // The decode health checks run on the player's clock, kept with real time here.
     QElapsedTimer real;
     real.start();
@@ -203,7 +203,8 @@ std::optional<PlayedFile> playInMpv(bool fullScreen)
     const double before = cpuSecondsOf(RUSAGE_CHILDREN);
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"), arguments);
-    if (!mpv.waitForFinished(90000) || mpv.exitCode() != 0)
+    // Real time, however loaded the machine: the limit only ends a hang.
+    if (!mpv.waitForFinished(180000) || mpv.exitCode() != 0)
         return std::nullopt;
     PlayedFile played;
     played.cpuSeconds = cpuSecondsOf(RUSAGE_CHILDREN) - before;
@@ -239,7 +240,7 @@ bool compareCpu(int rounds)
         for (int round = 1; round <= rounds; ++round) {
             const std::optional<PlayedFile> byMpv = playInMpv(fullScreen);
             if (!byMpv) {
-                std::fprintf(stderr, "mpv did not play the file (%s)\n", size);
+                std::printf("# mpv did not play the file (%s)\n", size);
                 return false;
             }
             mpv.cpu.push_back(byMpv->cpuSeconds);
@@ -248,7 +249,7 @@ bool compareCpu(int rounds)
             for (int path = 0; path < 2; ++path) {
                 const std::optional<PlayedFile> played = playInFullPlayer(pathNames[path], fullScreen);
                 if (!played) {
-                    std::fprintf(stderr, "the full player did not play the file (%s, %s)\n", pathNames[path], size);
+                    std::printf("# the full player did not play the file (%s, %s)\n", pathNames[path], size);
                     ok = false;
                     continue;
                 }

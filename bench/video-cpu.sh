@@ -14,5 +14,5 @@ rounds=${1:-3}
 cores=${ZEL_BENCH_CORES:-0,1}
 echo "# pinned to cores $cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 taskset -c "$cores" bash "$root/tests/support/with-display.sh" \
-  "$build/bench/bench_video_surface" "--video-cpu=$rounds" 2>/dev/null | grep -E '^(round|video_cpu) '
+  "$build/bench/bench_video_surface" "--video-cpu=$rounds" 2>/dev/null | grep -E '^(round|video_cpu|#) '
 echo "# load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -62,4 +62,25 @@ bool signInAndReturnHome(WholeApp &app, const ScriptedService &service)
            && app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5);
 }
 
+bool openSampleFilmAsMember(WholeApp &app, const QString &title)
+{
+    const AppLocalizations &texts = shownTexts(app);
+    if (!enterCredentialsByKeys(app))
+        return false;
+    const QString account = texts.sidebarOpenProfile(QString(ScriptedService::email).section(u'@', 0, 0));
+    const auto atHome = [](const AppState &state) { return state.location() == "/"; };
+    const bool onTrial = app.waitFor([&](const AppState &state) { return state.shows(account); })
+                         && app.pressUntil("Escape", atHome, 5) && activateByKeys(app, texts.sidebarPremium)
+                         && app.waitFor([](const AppState &state) { return state.location() == "/premium"; })
+                         && activateByKeys(app, texts.premiumCtaStartTrial)
+                         && app.waitFor([&](const AppState &state) { return state.shows(texts.premiumCtaManage); });
+    if (!onTrial || !app.pressUntil("Escape", atHome, 5)
+        || !app.pressUntil("Down", [&](const AppState &state) { return state.focusText().startsWith(title); }))
+        return false;
+    app.press({"Return"});
+    return app.waitFor([](const AppState &state) {
+        return state.location().startsWith(u"/movie/") && focusIs(state, "detail-action:play");
+    });
+}
+
 }

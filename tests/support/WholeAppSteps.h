@@ -42,4 +42,9 @@ bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs);
 // Walks by arrows to the control showing the text and presses Return on it.
 bool activateByKeys(WholeApp &app, const QString &text);
 
+// In sample mode at Home, signed out: signs in with the sample account, starts the
+// sample trial on Premium (films are for members), and opens the page of the Home film
+// whose card starts with the title, its Play button focused.
+bool openSampleFilmAsMember(WholeApp &app, const QString &title);
+
 }

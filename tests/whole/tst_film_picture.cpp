@@ -51,27 +51,7 @@ private slots:
         else
             app.setEnvironment(QStringLiteral("ZEL_VIDEO_PATH"), forcedPath);
         QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
-        // Films are for members: signed in with the sample account, on the sample trial.
-        const zel::AppLocalizations &texts = shownTexts(app);
-        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
-        const QString account = texts.sidebarOpenProfile(QString(ScriptedService::email).section(u'@', 0, 0));
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(account); }), app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
-                 app.lastState().dump().constData());
-        QVERIFY2(activateByKeys(app, texts.sidebarPremium)
-                     && app.waitFor([](const AppState &state) { return state.location() == "/premium"; })
-                     && activateByKeys(app, texts.premiumCtaStartTrial)
-                     && app.waitFor([&](const AppState &state) { return state.shows(texts.premiumCtaManage); }),
-                 app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
-                 app.lastState().dump().constData());
-        QVERIFY2(app.pressUntil("Down", [](const AppState &state) { return state.focusText().startsWith(u"The Last Caravan"); }),
-                 app.lastState().dump().constData());
-        app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) {
-                     return state.location().startsWith(u"/movie/") && focusIs(state, "detail-action:play");
-                 }),
-                 app.lastState().dump().constData());
+        QVERIFY2(openSampleFilmAsMember(app, QStringLiteral("The Last Caravan")), app.lastState().dump().constData());
 
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) {

@@ -70,26 +70,43 @@ struct HeldSubtitle {
     }
 };
 
+// The pattern film on the real engine, and a subtitle file held back for it.
+struct SubtitledFilm {
+    test::MediaFixtures media;
+    QString file = media.twoColourVideo();
+    test::PlaybackEnvironment env;
+    MediaItem item = test::patternMovie(QStringLiteral("subtitled"), QStringLiteral("Subtitled"), file);
+    HeldSubtitle subtitle;
+    PlaybackController *controller = nullptr;
+
+    SubtitledFilm()
+    {
+        env.catalogue.append(item);
+        controller = new PlaybackController(PlaybackController::Setup{
+            .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
+    }
+    // The players showing it go first.
+    ~SubtitledFilm() { delete controller; }
+    SubtitledFilm(const SubtitledFilm &) = delete;
+    SubtitledFilm &operator=(const SubtitledFilm &) = delete;
+
+    MpvEngine &engine() const { return static_cast<MpvEngine &>(controller->engine()); }
+};
+
 }
 
 void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
 {
     QFETCH(QByteArray, path);
     const test::ScopedVideoPath forced(path);
-    test::MediaFixtures media;
-    const QString file = media.twoColourVideo();
-    QVERIFY(!file.isEmpty());
-    test::PlaybackEnvironment env;
-    const MediaItem item = test::patternMovie(QStringLiteral("subtitled"), QStringLiteral("Subtitled"), file);
-    env.catalogue.append(item);
     // libmpv is still adding the track when the player closes, and the close must not
     // wait for it.
-    HeldSubtitle subtitle;
-    auto *controller = new PlaybackController(PlaybackController::Setup{
-        .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
-    auto &engine = static_cast<MpvEngine &>(controller->engine());
-    PlayerOverlayController overlayController(controller);
-    PlayerOverlay *overlay = test::playAndOpenOverlay(controller, overlayController, item);
+    SubtitledFilm film;
+    QVERIFY(!film.file.isEmpty());
+    MpvEngine &engine = film.engine();
+    HeldSubtitle &subtitle = film.subtitle;
+    PlayerOverlayController overlayController(film.controller);
+    PlayerOverlay *overlay = test::playAndOpenOverlay(film.controller, overlayController, film.item);
     QVERIFY(overlay);
 
     QVERIFY(overlay->videoSurface() && overlay->videoSurface()->picture());
@@ -119,12 +136,11 @@ void TestPlayerCloseWhileBusy::closesAtOnceWhileASubtitleIsStillComing()
         QCOMPARE(overlay->findChildren<VideoPicture *>().size(), 1);
     }
     // The picture shows the film again, with the subtitle added last.
-    env.clock.advance(3s);
+    film.env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(picture), test::kPlayerWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(picture), test::kPlayerWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay->videoSurface()->subtitleLine()->text(), QStringLiteral("Salam"), test::kPlayerWaitMs);
     delete overlay;
-    delete controller;
 }
 
 void TestPlayerCloseWhileBusy::pictureOutlivesItsPlayerWhileBusy()
@@ -134,22 +150,18 @@ void TestPlayerCloseWhileBusy::pictureOutlivesItsPlayerWhileBusy()
     // the first has let go (libmpv draws into one picture per player).
     QFETCH(QByteArray, path);
     const test::ScopedVideoPath forced(path);
-    test::MediaFixtures media;
-    const QString file = media.twoColourVideo();
-    QVERIFY(!file.isEmpty());
-    test::PlaybackEnvironment env;
-    const MediaItem item = test::patternMovie(QStringLiteral("subtitled"), QStringLiteral("Subtitled"), file);
-    env.catalogue.append(item);
-    HeldSubtitle subtitle;
-    auto *controller = new PlaybackController(PlaybackController::Setup{
-        .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
-    auto &engine = static_cast<MpvEngine &>(controller->engine());
+    SubtitledFilm film;
+    QVERIFY(!film.file.isEmpty());
+    MpvEngine &engine = film.engine();
+    HeldSubtitle &subtitle = film.subtitle;
+    PlaybackController *controller = film.controller;
+    const MediaItem &item = film.item;
     PlayerOverlayController overlayController(controller);
     test::runTask(controller->playAll({item}, controller->beginPlayRequest(item)));
     QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 200ms, test::kPlayerWaitMs);
     test::runTask(overlayController.open());
 
-    // Goes before the player: its pictures' render contexts go before libmpv's player.
+    // Goes before the film's player: its pictures' render contexts go before libmpv's.
     auto window = std::make_unique<QWidget>();
     window->resize(640, 360);
     auto *layout = new QVBoxLayout(window.get());
@@ -181,11 +193,9 @@ void TestPlayerCloseWhileBusy::pictureOutlivesItsPlayerWhileBusy()
     QTRY_VERIFY_WITH_TIMEOUT(!first, test::kPlayerWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(second->hasRenderContext(), test::kPlayerWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(engine.readProperty("vo"), std::optional(QStringLiteral("libmpv")), test::kPlayerWaitMs);
-    env.clock.advance(3s);
+    film.env.clock.advance(3s);
     QTRY_VERIFY_WITH_TIMEOUT(test::showsThePattern(second), test::kPlayerWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(test::displayShowsThePattern(second), test::kPlayerWaitMs);
-    window.reset();
-    delete controller;
 }
 
 QTEST_MAIN(TestPlayerCloseWhileBusy)
