@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTest>
+#include <QUrl>
 
 namespace zel::test {
 namespace {
@@ -23,6 +24,17 @@ constexpr std::chrono::seconds kAnswerLimit(30);
 QString programUnderTest()
 {
     return qEnvironmentVariable("ZEL_APP_UNDER_TEST", QStringLiteral(ZEL_APP_UNDER_TEST));
+}
+
+// A TCP connect to a multicast group fails at once with "Network is unreachable".
+constexpr auto kUnreachableHost = "224.0.0.1";
+
+// The address ("host:port" or a URL) with that host in place of its own.
+QString unreachable(const QString &address)
+{
+    QUrl url = QUrl::fromUserInput(address);
+    url.setHost(QLatin1String(kUnreachableHost));
+    return address.contains(QLatin1String("://")) ? url.toString() : url.authority();
 }
 
 // Replies and the service's answers need the test's event loop while it waits.
@@ -86,6 +98,10 @@ WholeApp::~WholeApp()
 bool WholeApp::start()
 {
     QStringList arguments{m_service.configHost(), m_service.configKey(), m_service.apiBase(), m_controlName};
+    if (m_networkGone) {
+        arguments[0] = unreachable(arguments[0]);
+        arguments[2] = unreachable(arguments[2]);
+    }
     if (m_sampleMode)
         arguments << QLatin1String(kSampleCatalogueSwitch);
     m_process.start(programUnderTest(), arguments);

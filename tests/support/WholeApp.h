@@ -138,6 +138,10 @@ public:
     // The next start() runs the program on its sample catalogue, as its command-line
     // switch does; the service is not asked.
     void setSampleMode() { m_sampleMode = true; }
+    // The next start() finds no network: the service's addresses are swapped for one
+    // that every connect fails to reach at once ("Network is unreachable"), as on a
+    // machine whose network interface is down. Not a slow address: nothing waits.
+    void setNetworkGone(bool gone) { m_networkGone = gone; }
 
     // The files in the program's home (its data, settings and downloads) whose names
     // match the wildcard ("*.mp4").
@@ -157,6 +161,7 @@ private:
     QLocalSocket m_control;
     QString m_controlName;
     bool m_sampleMode = false;
+    bool m_networkGone = false;
     QByteArray m_output;
     AppState m_last;
 };

@@ -22,6 +22,7 @@ namespace zel {
 namespace {
 
 DownloadStore *g_downloadStore = nullptr;
+DownloadStore *g_builtDownloadStore = nullptr;
 
 qint64 incomingDownloadBytes(const DownloadItem &item)
 {
@@ -420,10 +421,15 @@ DownloadStore &downloadStore()
         return *g_downloadStore;
     auto &engine = ProcessServices::get([] { return std::make_unique<BackgroundTransferEngine>(appFileDownloader()); });
     return ProcessServices::get([&engine] {
-        return std::make_unique<DownloadStore>(engine, &appDownloadUrlProvider(),
-                                               [] { return appSettings().storageCapBytes(); });
+        auto store = std::make_unique<DownloadStore>(engine, &appDownloadUrlProvider(),
+                                                     [] { return appSettings().storageCapBytes(); });
+        g_builtDownloadStore = store.get();
+        ProcessServices::onTearDown([] { g_builtDownloadStore = nullptr; });
+        return store;
     });
 }
+
+DownloadStore *existingDownloadStore() { return g_downloadStore ? g_downloadStore : g_builtDownloadStore; }
 
 void setDownloadStore(DownloadStore *store)
 {

@@ -101,5 +101,8 @@ private:
 // The process store over the live engine, created on first use; tests install theirs.
 DownloadStore &downloadStore();
 void setDownloadStore(DownloadStore *store);
+// The process store when it exists already (start-up boots it), else nothing: for a
+// look that must not build it.
+DownloadStore *existingDownloadStore();
 
 }

@@ -3,6 +3,7 @@
 #include "base/AppException.h"
 #include "core/analytics/AnalyticsService.h"
 #include "core/models/MediaItem.h"
+#include "core/sync/ConnectivityStatus.h"
 
 namespace zel {
 
@@ -30,8 +31,14 @@ QCoro::Task<void> DetailControllerBase::load()
         co_return;
     }
     const LoadTicket ticket(this, ++m_generation);
-    m_isLoading = true;
+    const bool downloaded = primeFromDownload();
+    m_isLoading = !downloaded;
     m_error = nullptr;
+    if (downloaded && !demoConnectivity().online()) {
+        reportView();
+        notify();
+        co_return;
+    }
     notify();
     std::exception_ptr failure;
     try {
@@ -42,6 +49,10 @@ QCoro::Task<void> DetailControllerBase::load()
     }
     if (!ticket.current())
         co_return;
+    if (downloaded && failure) {
+        reportView();
+        co_return;
+    }
     m_error = failure;
     m_isLoading = false;
     reportView();

@@ -28,7 +28,10 @@ public:
     bool isDisposed() const { return m_disposed; }
 
     // Opens from the cache without a request when everything the page shows is there
-    // (and no error is stored); otherwise loads. Never fails: a failure is kept in error().
+    // (and no error is stored); otherwise loads. A title with a finished download shows
+    // what the download keeps at once and loads behind it, or not at all while the
+    // service is out of reach; a failure then leaves the page as the download shows it.
+    // Never fails: a failure is kept in error().
     QCoro::Task<void> load();
     QCoro::Task<void> retry() { return load(); }
     void dispose();
@@ -48,6 +51,8 @@ protected:
 
     // Fills the state from the repository's peeks; true only when all of it was there.
     virtual bool primeFromCache() = 0;
+    // Fills the main item from the title's finished download; false when there is none.
+    virtual bool primeFromDownload() { return false; }
     virtual QCoro::Task<void> loadInternal(LoadTicket ticket) = 0;
     // The item reported to analytics, when loaded.
     virtual std::optional<MediaItem> mainItem() const = 0;

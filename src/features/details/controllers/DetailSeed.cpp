@@ -14,9 +14,15 @@ std::optional<MediaItem> detailSeed(const QString &id, MediaKind kind)
     return std::nullopt;
 }
 
+std::optional<MediaItem> downloadedSeed(const QString &id, MediaKind kind)
+{
+    const DownloadStore *store = existingDownloadStore();
+    return store ? downloadedTitle(store->items(), id, kind) : std::nullopt;
+}
+
 MediaItem downloadedInsteadOf(std::exception_ptr failure, const QString &id, MediaKind kind)
 {
-    if (std::optional<MediaItem> downloaded = downloadedTitle(downloadStore().items(), id, kind))
+    if (std::optional<MediaItem> downloaded = downloadedSeed(id, kind))
         return *downloaded;
     std::rethrow_exception(failure);
 }

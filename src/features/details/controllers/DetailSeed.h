@@ -12,6 +12,9 @@ namespace zel {
 // page can show its title and artwork while the first load runs.
 std::optional<MediaItem> detailSeed(const QString &id, MediaKind kind);
 
+// The title as its finished download keeps it, when there is one of the page's kind.
+std::optional<MediaItem> downloadedSeed(const QString &id, MediaKind kind);
+
 // After the page's load failed: the title as its finished download keeps it, so that a
 // downloaded title still opens without the service and plays from its file. Rethrows
 // the failure when there is no such download.

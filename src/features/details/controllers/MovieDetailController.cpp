@@ -25,6 +25,15 @@ bool MovieDetailController::primeFromCache()
     return true;
 }
 
+bool MovieDetailController::primeFromDownload()
+{
+    std::optional<MediaItem> downloaded = downloadedSeed(m_id, MediaKind::movie);
+    if (!downloaded)
+        return false;
+    m_movie = std::move(downloaded);
+    return true;
+}
+
 QCoro::Task<void> MovieDetailController::loadInternal(LoadTicket ticket)
 {
     auto loading = loadOrDownloaded(m_repository.fetchMovie(m_id), m_id, MediaKind::movie);

@@ -22,6 +22,7 @@ public:
 
 protected:
     bool primeFromCache() override;
+    bool primeFromDownload() override;
     QCoro::Task<void> loadInternal(LoadTicket ticket) override;
     std::optional<MediaItem> mainItem() const override { return m_movie; }
 

@@ -33,6 +33,15 @@ bool TrackDetailController::primeFromCache()
     return true;
 }
 
+bool TrackDetailController::primeFromDownload()
+{
+    std::optional<MediaItem> downloaded = downloadedSeed(m_id, MediaKind::song);
+    if (!downloaded)
+        return false;
+    m_song = std::move(downloaded);
+    return true;
+}
+
 QCoro::Task<void> TrackDetailController::loadInternal(LoadTicket ticket)
 {
     auto loading = loadOrDownloaded(m_repository.fetchTrackBundle(m_id), m_id, MediaKind::song);

@@ -11,6 +11,7 @@
 #include "features/details/controllers/DetailControllerBase.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -54,13 +55,14 @@ void DetailAsyncView::rebuild()
         // placed elsewhere.
         DpadInitialFocus::attach(next);
     }
+    m_layout->addWidget(next);
+    keepFocusIn(next);
     if (m_current) {
         // Later: the control that asked for the rebuild may still be on the stack.
         m_current->hide();
         m_current->deleteLater();
     }
     m_current = next;
-    m_layout->addWidget(next);
     if (QScrollArea *scroll = detailScrollIn(next); scroll && offset) {
         QPointer<QScrollArea> target(scroll);
         AppActivity::queue(scroll, [target, offset] {
@@ -68,6 +70,18 @@ void DetailAsyncView::rebuild()
                 target->verticalScrollBar()->setValue(*offset);
         });
     }
+}
+
+void DetailAsyncView::keepFocusIn(QWidget *next)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_current || !focused || !m_current->isAncestorOf(focused) || focused->objectName().isEmpty())
+        return;
+    auto *same = next->findChild<QWidget *>(focused->objectName());
+    if (!same || same->focusPolicy() == Qt::NoFocus)
+        return;
+    next->show();
+    same->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *DetailAsyncView::errorPanel()

@@ -29,6 +29,9 @@ public:
 
 private:
     QWidget *errorPanel();
+    // A title rebuilt while the user is on it (its full load arriving after its
+    // download showed) keeps the focus on the control of the same name.
+    void keepFocusIn(QWidget *next);
 
     QPointer<DetailControllerBase> m_controller;
     Builders m_builders;

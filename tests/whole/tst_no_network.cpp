@@ -1,0 +1,115 @@
+// test-needs: session-bus display
+// test-runs: long
+#include "KeyFlows.h"
+#include "KeyringSession.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+// The start-up log's lines of one configuration event.
+QByteArrayList bootstrapEvents(const QByteArray &output, const QByteArray &name)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.contains("[bootstrap] " + name + " {"))
+            lines << line;
+    }
+    return lines;
+}
+
+bool downloadsLanded(const WholeApp &app)
+{
+    return app.filesInHome(QStringLiteral("*.ogg")).size() == 1 && app.filesInHome(QStringLiteral("*.mp4")).size() == 1
+           && app.filesInHome(QStringLiteral("*.part")).isEmpty();
+}
+
+}
+
+class NoNetworkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { clearKeyringSession(); }
+
+    void downloadsPlayWithTheNetworkGone_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Persian") << QStringLiteral("fa");
+    }
+
+    // A song and a film downloaded while the network was there; then the machine has no
+    // network at all (every connect fails at once). Start-up sees that as no network,
+    // offers to go on offline once the configuration host has had its three attempts,
+    // and opens home at once; both downloads open from the downloads page and play.
+    void downloadsPlayWithTheNetworkGone()
+    {
+        QFETCH(QString, language);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        const CatalogueTitle titles[] = {ScriptedCatalogue::song, ScriptedCatalogue::movie};
+        WholeApp app(service);
+        QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
+        for (const CatalogueTitle &title : titles) {
+            QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
+                     app.lastState().dump().constData());
+            QVERIFY2(openTitleFromHome(app, title), app.lastState().dump() + service.requestLog());
+            QVERIFY2(downloadFromTitlePage(app, title), app.lastState().dump() + service.requestLog());
+        }
+        QVERIFY2(app.waitFor([&](const AppState &) { return downloadsLanded(app); }, std::chrono::seconds(60)),
+                 service.requestLog() + app.filesInHome("*").join('\n').toUtf8());
+        QCOMPARE(app.terminate(), 0);
+
+        service.server().stop();
+        app.setNetworkGone(true);
+        const qsizetype logBefore = app.output().size();
+        QVERIFY2(app.start(), app.output().constData());
+        const QString continueOffline = shownTexts(app).gateContinueOffline;
+        // Three attempts on the one host, 15 s apart: the offer comes after half a
+        // minute, not after three request time-outs besides.
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(continueOffline); }, std::chrono::seconds(45)),
+                 app.lastState().dump() + app.output().mid(logBefore));
+        const QByteArray startLog = app.output().mid(logBefore);
+        const QByteArrayList failures =
+            bootstrapEvents(startLog, "bootstrap_retry") + bootstrapEvents(startLog, "bootstrap_domain_failed");
+        QCOMPARE(bootstrapEvents(startLog, "bootstrap_domain_attempt").size(), 3);
+        QCOMPARE(failures.size(), 3);
+        for (const QByteArray &failure : failures)
+            QVERIFY2(failure.contains("error_type=noNetwork"), failure.constData());
+
+        QVERIFY2(activateByKeys(app, continueOffline), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
+                 app.lastState().dump().constData());
+        // The service has been probed twice in vain, half a minute apart.
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(shownTexts(app).offlineIndicatorLabel); },
+                             std::chrono::seconds(45)),
+                 app.lastState().dump().constData());
+        QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
+        for (const CatalogueTitle &title : titles) {
+            QVERIFY2(walkTo(app, Control::named("download-" + title.id)), app.lastState().dump().constData());
+            const qsizetype pageLog = app.output().size();
+            app.press({"Return"});
+            QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),
+                     app.lastState().dump() + app.output().mid(logBefore));
+            // The page opened from what the download keeps: nobody waited on the service.
+            const QByteArray pageOutput = app.output().mid(pageLog);
+            QVERIFY2(!pageOutput.contains("GET /media/" + title.id.toUtf8()), pageOutput.constData());
+            app.press({"Return"});
+            QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 500); }),
+                     app.lastState().dump() + app.output().mid(logBefore));
+            QVERIFY2(app.pressUntil("Escape",
+                                    [](const AppState &state) { return state.location().startsWith("/downloads"); }, 4),
+                     app.lastState().dump().constData());
+        }
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(NoNetworkTest)
+#include "tst_no_network.moc"
