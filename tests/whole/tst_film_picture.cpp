@@ -75,16 +75,16 @@ private slots:
                  }),
                  app.lastState().dump().constData());
 
-        // Closed, full screen ends and the picture goes with the player; the mini
-        // player's Return brings it back.
+        // Closed, full screen ends and the picture goes with the player, the focus is
+        // back on Play; the mini player brings the film back where it was.
         app.press({"Escape"});
         QVERIFY2(app.waitFor([](const AppState &state) {
-                     return !state.playback().value("open").toBool() && focusIs(state, "mini-player-pill")
+                     return !state.playback().value("open").toBool() && focusIs(state, "detail-action:play")
                             && !state.picture().value("shown").toBool() && !state.picture().value("fullscreen").toBool();
                  }),
                  app.lastState().dump().constData());
         const qint64 closedAt = app.lastState().playback().value("position_ms").toInteger();
-        app.press({"Return"});
+        QVERIFY2(activate(app, Control::named(QStringLiteral("mini-player-pill"))), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([&](const AppState &state) {
                      return state.playback().value("open").toBool() && playsPast(state, QStringLiteral("mv1"), closedAt + 500)
                             && showsTheFilm(state);

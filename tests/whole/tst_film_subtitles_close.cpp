@@ -34,7 +34,7 @@ private slots:
         const zel::AppLocalizations &texts = shownTexts(app);
 
         for (int round = 1; round <= 3; ++round) {
-            // Play on the title's page, then the mini player left by the last close.
+            // Play on the title's page, where each close leaves the focus.
             app.press({"Return"});
             QVERIFY2(app.waitFor([](const AppState &state) {
                          return state.playback().value("open").toBool() && playsPast(state, QStringLiteral("mv1"), 300);
@@ -56,9 +56,10 @@ private slots:
             QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(switched); }),
                      app.lastState().dump().constData());
 
+            // Closed, the focus is back on Play, where the player was opened from.
             app.press({"Escape"});
             QVERIFY2(app.waitFor([](const AppState &state) {
-                         return !state.playback().value("open").toBool() && focusIs(state, "mini-player-pill");
+                         return !state.playback().value("open").toBool() && focusIs(state, "detail-action:play");
                      }),
                      app.lastState().dump().constData());
         }
