@@ -1,5 +1,6 @@
 // test-needs: session-bus display
 // test-runs: long
+#include "ArrowWalk.h"
 #include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -89,6 +90,15 @@ private slots:
                      && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
                      && goToSection(app, texts.navHome, "/"),
                  app.lastState().dump().constData());
+
+        // The player starts out holding the sample history, which a song played from its page
+        // puts behind it: the player's Previous goes back to its first item, an episode of a
+        // series the catalogue has no seasons for.
+        QVERIFY2(playFromItsPage(app, "/track/sg1")
+                     && app.waitFor([](const AppState &state) { return playsPast(state, "sg1", 500); })
+                     && activate(app, Control::named(QStringLiteral("player-transport-previous")))
+                     && app.waitFor([](const AppState &state) { return playsPast(state, "h1", 500); }),
+                 app.lastState().dump());
 
         // A song, a film, and two episodes one after the other, each to its end.
         QVERIFY2(playFromItsPage(app, "/track/sg5") && playsToItsEnd(app, "sg5", 27), app.lastState().dump());
