@@ -7,22 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
 
-stages=()
-stage() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  "$@" || status=$?
-  local took=$((SECONDS - start))
-  stages+=("$(printf '%-10s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
-  return $status
-}
-report() {
-  local status=$?
-  echo "Time taken:"
-  printf '  %s\n' "${stages[@]}"
-  exit $status
-}
-trap report EXIT
+. "$root/scripts/stages.sh"
 
 stage set-up "$root/scripts/setup.sh"
 ZEL_BUILD_STAGE=configure stage configure "$root/scripts/build.sh" -DZEL_BUILD_TESTS=ON
