@@ -7,6 +7,8 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 
+#include "SettingsDamage.h"
+
 #include <QtTest>
 
 using namespace zel::test;
@@ -140,38 +142,14 @@ private slots:
     // deleted one starts as a new installation would, and the lock holds all the same.
     void damagedOrDeletedSettingsKeepTheKidsProfile_data()
     {
-        QTest::addColumn<QString>("damage");
-        QTest::newRow("a byte in a value") << "byte";
-        QTest::newRow("a lost last byte") << "cut";
-        QTest::newRow("a byte appended") << "append";
-        QTest::newRow("emptied") << "empty";
-        QTest::newRow("deleted") << "delete";
+        zel::test::addSettingsDamageRows();
     }
     void damagedOrDeletedSettingsKeepTheKidsProfile()
     {
         QFETCH(QString, damage);
         startAsKids();
         QCOMPARE(m_app->terminate(), 0);
-        QFile file(m_app->preferencesPath());
-        if (damage == QLatin1String("delete")) {
-            QVERIFY(file.remove());
-        } else {
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QByteArray bytes = file.readAll();
-            const qsizetype value = bytes.indexOf(":\"" + ScriptedFamily::kidsId.toUtf8() + '"');
-            QVERIFY2(value > 0, bytes.constData());
-            if (damage == QLatin1String("byte"))
-                bytes[value + 2] = '"';
-            else if (damage == QLatin1String("cut"))
-                bytes.chop(1);
-            else if (damage == QLatin1String("append"))
-                bytes.append('x');
-            else
-                bytes.clear();
-            QVERIFY(file.resize(0));
-            file.write(bytes);
-            file.close();
-        }
+        QVERIFY(zel::test::damageSettingsFile(m_app->preferencesPath(), damage, ":\"" + ScriptedFamily::kidsId.toUtf8() + '"', 2));
 
         const qsizetype restart = m_service->server().requests().size();
         QVERIFY2(m_app->start(), m_app->output().constData());

@@ -1,4 +1,5 @@
 #include "core/storage/JsonFileKeyValueStore.h"
+#include "SettingsDamage.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -137,12 +138,7 @@ private slots:
 
     void theLatestSaveComesBackAfterDamage_data()
     {
-        QTest::addColumn<QString>("damage");
-        QTest::newRow("a byte in a value") << "byte";
-        QTest::newRow("a lost last byte") << "cut";
-        QTest::newRow("a byte appended") << "append";
-        QTest::newRow("emptied") << "empty";
-        QTest::newRow("deleted") << "delete";
+        zel::test::addSettingsDamageRows();
     }
 
     // What the last session saved (a new PIN, a language) is what a damaged file falls
@@ -170,26 +166,7 @@ private slots:
             store.setValue(QStringLiteral("active"), QJsonObject{{QStringLiteral("u1"), QStringLiteral("kids")}});
             QVERIFY(store.flush());
         }
-        QFile file(path);
-        if (damage == QLatin1String("delete")) {
-            QVERIFY(file.remove());
-        } else {
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QByteArray bytes = file.readAll();
-            const qsizetype value = bytes.indexOf("\"fa\"");
-            QVERIFY(value > 0);
-            if (damage == QLatin1String("byte"))
-                bytes[value + 1] = '"';
-            else if (damage == QLatin1String("cut"))
-                bytes.chop(1);
-            else if (damage == QLatin1String("append"))
-                bytes.append('x');
-            else
-                bytes.clear();
-            QVERIFY(file.resize(0));
-            file.write(bytes);
-            file.close();
-        }
+        QVERIFY(zel::test::damageSettingsFile(path, damage, "\"fa\"", 1));
 
         JsonFileKeyValueStore store(path);
         store.keepApart(kept, apart);
