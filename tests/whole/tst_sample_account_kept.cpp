@@ -13,6 +13,21 @@ using namespace zel::test;
 class SampleAccountKeptTest : public QObject {
     Q_OBJECT
 
+private:
+    // A returning user on the sample catalogue signs in by keys; the sidebar's account
+    // entry then names them.
+    static void signInOnTheSampleCatalogue(WholeApp &app)
+    {
+        app.setSampleMode();
+        app.setReturningUser();
+        QVERIFY(app.start());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
+                 app.lastState().dump() + app.output());
+        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
+        const QString account = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(account); }), app.lastState().dump().constData());
+    }
+
 private slots:
     // The sample account is the user's until they sign out: signed in and on the sample
     // trial, they close the program, start it again and a members' film plays at once.
@@ -21,15 +36,9 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setSampleMode();
-        app.setReturningUser();
-        QVERIFY(app.start());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
-                 app.lastState().dump() + app.output());
-        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
-        // Signed in, the sidebar's account entry names the user.
-        const QString account = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(account); }), app.lastState().dump().constData());
+        signInOnTheSampleCatalogue(app);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
                  app.lastState().dump().constData());
@@ -65,14 +74,9 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setSampleMode();
-        app.setReturningUser();
-        QVERIFY(app.start());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
-                 app.lastState().dump() + app.output());
-        QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
-        const QString signedIn = QString(ScriptedService::email).section(u'@', 0, 0) + QStringLiteral(", open profile");
-        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(signedIn); }), app.lastState().dump().constData());
+        signInOnTheSampleCatalogue(app);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(app.terminate(), 0);
         const QString account =
             QJsonDocument::fromJson(app.preferences().value("auth.demo.session").toString().toUtf8())["user_id"].toString();
