@@ -2,6 +2,7 @@
 # Configures and builds into ./build (or $ZEL_BUILD_DIR). Extra arguments go to CMake.
 # ZEL_BUILD_STAGE=configure or =build runs only that half. ZEL_JOBS limits the parallel
 # compiles (default: one per core); each takes up to about 1 GiB of memory.
+# ZEL_BUILD_TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
@@ -17,5 +18,5 @@ if [ "$stage" != build ]; then
   cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 fi
 if [ "$stage" != configure ]; then
-  cmake --build "$build" -j "${ZEL_JOBS:-$(nproc)}"
+  cmake --build "$build" -j "${ZEL_JOBS:-$(nproc)}" ${ZEL_BUILD_TARGETS:+--target $ZEL_BUILD_TARGETS}
 fi

@@ -1,9 +1,11 @@
 // The main of every test program; kept apart from the registry so that programs with
 // a main of their own (the benchmarks) link the support library without it.
 
+#include "ForkedChildren.h"
 #include "TestRegistry.h"
 
 int main(int argc, char *argv[])
 {
+    zel::test::startChildrenByFork();
     return zel::test::runRegisteredTest(argc, argv);
 }
