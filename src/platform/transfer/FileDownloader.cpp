@@ -83,6 +83,9 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
 
     m_worker = new TransferWorker;
     m_worker->moveToThread(&m_thread);
+    // The worker ends its fetches on its own thread, where its sockets live, as that
+    // thread finishes.
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &TransferWorker::responseStarted, this, &FileDownloader::onResponseStarted);
     connect(m_worker, &TransferWorker::progressed, this, &FileDownloader::onProgressed);
     connect(m_worker, &TransferWorker::finished, this, &FileDownloader::onFinished);
@@ -93,8 +96,6 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
 
 FileDownloader::~FileDownloader()
 {
-    // The worker ends its fetches on its own thread, where its sockets live.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
