@@ -19,13 +19,16 @@ endif()
 
 # The run-time options the tests run with in such a build: halt at the first report, and
 # leave out the leaks and races inside the libraries underneath that
-# tests/sanitizers/leaks.supp and races.supp name.
+# tests/sanitizers/leaks.supp and races.supp name. Qt, GLib and libmpv are not built with
+# the thread checks and hand memory between their threads under locks the checks cannot
+# see, so what they do themselves through the checked C library (allocation, copies) is
+# not judged; what our code does to that memory still is.
 # The build folder's sanitizer.env holds them for a shell ("set -a; . build-asan/sanitizer.env").
 set(ZEL_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/leaks.supp:print_suppressions=0"
-  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/races.supp:print_suppressions=0")
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/races.supp:print_suppressions=0")
 if(ZEL_SANITIZE)
   list(JOIN ZEL_SANITIZER_ENVIRONMENT "\n" lines)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer.env CONTENT "${lines}\n" @ONLY)
