@@ -188,15 +188,14 @@ void FileDownloader::startFetch(Active &active)
     const QString finalPath = QDir(directory).filePath(active.record.task.filename);
     const TransferJob job{active.runId, QUrl(active.record.task.url), partPathOf(active.record.task), finalPath,
                           active.record.validator, active.record.expectedFileSize};
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->start(job); }, Qt::QueuedConnection);
+    m_worker->post([job](TransferWorker &worker) { worker.start(job); });
 }
 
 void FileDownloader::stopFetch(Active &active)
 {
     if (active.runId.isEmpty())
         return;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, runId = active.runId] { worker->abort(runId); },
-                              Qt::QueuedConnection);
+    m_worker->post([runId = active.runId](TransferWorker &worker) { worker.abort(runId); });
     active.runId.clear();
 }
 
@@ -344,7 +343,7 @@ bool FileDownloader::cancel(const QString &taskId)
     active->retryTimer.reset();
     const QString part = partPathOf(active->record.task);
     // The worker lets go of the file before it handles anything queued after the abort.
-    QMetaObject::invokeMethod(m_worker, [part] { QFile::remove(part); }, Qt::QueuedConnection);
+    m_worker->post([part](TransferWorker &) { QFile::remove(part); });
     active->record.validator.clear();
     setStatus(*active, TransferStatus::canceled);
     schedule();

@@ -95,6 +95,29 @@ TransferWorker::~TransferWorker()
     }
 }
 
+void TransferWorker::post(Request request)
+{
+    bool wake = false;
+    {
+        const QMutexLocker lock(&m_inboxLock);
+        wake = m_inbox.isEmpty(); // else a wake-up is on its way already
+        m_inbox.append(std::move(request));
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, &TransferWorker::takeRequests, Qt::QueuedConnection);
+}
+
+void TransferWorker::takeRequests()
+{
+    QList<Request> requests;
+    {
+        const QMutexLocker lock(&m_inboxLock);
+        requests.swap(m_inbox);
+    }
+    for (const Request &request : std::as_const(requests))
+        request(*this);
+}
+
 void TransferWorker::start(const TransferJob &job)
 {
     if (!m_network) {

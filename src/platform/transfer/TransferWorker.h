@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QFile;
 class QNetworkAccessManager;
@@ -41,8 +44,15 @@ class TransferWorker final : public QObject {
 public:
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
+    // Something the owner asks of the worker, run on the worker's thread.
+    using Request = std::function<void(TransferWorker &)>;
+
     explicit TransferWorker(QObject *parent = nullptr);
     ~TransferWorker() override;
+
+    // Callable from any thread: the request waits in the worker's inbox, in order,
+    // and all it carries is handed over under the inbox's lock.
+    void post(Request request);
 
 public slots:
     void start(const zel::TransferJob &job);
@@ -62,9 +72,12 @@ private:
     void onReadyRead(Running &run);
     void onFinished(Running &run);
     TransferOutcome completeFile(Running &run);
+    void takeRequests();
 
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, Running *> m_running;
+    QMutex m_inboxLock;
+    QList<Request> m_inbox; // guarded by m_inboxLock
 };
 
 }
