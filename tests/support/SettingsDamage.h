@@ -7,13 +7,15 @@
 
 namespace zel::test {
 
-// The kinds of damage a settings file meets: a changed byte inside a value, a lost last
-// byte, a stray byte appended, an emptied file and a deleted one.
+// The kinds of damage a settings file meets: a changed byte inside a value, its end cut
+// by 1, 2 or 100 bytes, a stray byte appended, an emptied file and a deleted one.
 inline void addSettingsDamageRows()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("a byte in a value") << QStringLiteral("byte");
-    QTest::newRow("a lost last byte") << QStringLiteral("cut");
+    QTest::newRow("a lost last byte") << QStringLiteral("cut1");
+    QTest::newRow("cut by 2 bytes") << QStringLiteral("cut2");
+    QTest::newRow("cut by 100 bytes") << QStringLiteral("cut100");
     QTest::newRow("a byte appended") << QStringLiteral("append");
     QTest::newRow("emptied") << QStringLiteral("empty");
     QTest::newRow("deleted") << QStringLiteral("delete");
@@ -34,8 +36,8 @@ inline bool damageSettingsFile(const QString &path, const QString &damage, const
         return false;
     if (damage == QLatin1String("byte"))
         bytes[at + offset] = '"';
-    else if (damage == QLatin1String("cut"))
-        bytes.chop(1);
+    else if (damage.startsWith(QLatin1String("cut")))
+        bytes.chop(damage.mid(3).toInt());
     else if (damage == QLatin1String("append"))
         bytes.append('x');
     else

@@ -1,11 +1,9 @@
 // test-needs: session-bus display
-#include "ScriptedFamily.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
+#include "l10n/AppLocalizations.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 using namespace zel::test;
@@ -66,9 +64,9 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
-    // A profile made in sample mode ("Nika", at the kids level, behind the exit PIN) is
-    // still listed and still the active one after two restarts; the sample "Kids" does
-    // not take its place.
+    // A profile made in sample mode ("Nika", at the kids level, behind the exit PIN) and
+    // chosen is still listed and still the active one after two restarts, and leaving it
+    // still needs the PIN; the sample "Kids" does not take its place.
     void aSampleProfileAndTheActiveOneOutliveARestart()
     {
         ScriptedService service; // never asked in sample mode
@@ -77,37 +75,59 @@ private slots:
         signInOnTheSampleCatalogue(app);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(app.terminate(), 0);
-        const QString account =
-            QJsonDocument::fromJson(app.preferences().value("auth.demo.session").toString().toUtf8())["user_id"].toString();
-        QVERIFY(!account.isEmpty());
+        const AppLocalizations &texts = shownTexts(app);
+        const QString pin = QStringLiteral("2468");
 
-        // What creating Nika in the profile editor and switching to her stores.
-        const QString nika = QStringLiteral("p-1767225600000000");
-        QJsonArray profiles;
-        for (const auto &[id, name, avatar, level, kids] :
-             {std::tuple("p1", "Sara", 7, "adult", false), std::tuple("p2", "Omid", 3, "adult", false),
-              std::tuple("p3", "Kids", 1, "kids", true)}) {
-            profiles.append(QJsonObject{{"id", id}, {"name", name}, {"avatar_index", avatar}, {"maturity_level", level},
-                                        {"is_kids", kids}});
-        }
-        profiles.append(QJsonObject{{"id", nika}, {"name", "Nika"}, {"avatar_index", 4}, {"maturity_level", "kids"},
-                                    {"is_kids", true}});
-        app.setPreference("auth.demo.profiles", profiles);
-        // Remembered under the account, and under "" for a start that has not read it yet.
-        app.setPreference("profile.active_by_account", QJsonObject{{account, nika}, {"", nika}});
-        ScriptedFamily::setExitPin(app, QStringLiteral("2468"));
+        // Profile, Manage Profiles, Add Profile: the name, the kids level, the exit PIN.
+        QVERIFY2(activateByKeys(app, texts.navProfile)
+                     && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
+                     && activateByKeys(app, texts.hubManageProfiles)
+                     && app.waitFor([](const AppState &state) { return state.location() == "/profiles"; })
+                     && activateByKeys(app, texts.profileManageAdd)
+                     && app.waitFor([](const AppState &state) { return state.location() == "/profiles/new"; })
+                     && walkTo(app, Control::named("profile-name")),
+                 app.lastState().dump().constData());
+        app.type(QStringLiteral("Nika"));
+        QVERIFY2(activate(app, Control::named("profile-level-kids"))
+                     && activate(app, Control::named("exit-pin-set-action"))
+                     && app.waitFor([&](const AppState &state) { return state.shows(texts.profilePinChoose); })
+                     && walkTo(app, Control::named("pin-digit-1")),
+                 app.lastState().dump().constData());
+        app.type(pin);
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.profilePinConfirm); })
+                     && walkTo(app, Control::named("pin-digit-1")),
+                 app.lastState().dump().constData());
+        app.type(pin);
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.exitPinChangeAction); })
+                     && activate(app, Control::named("profile-save-action"))
+                     && app.waitFor([](const AppState &state) {
+                            return state.location() == "/profiles" && state.shows("Nika");
+                        }),
+                 app.lastState().dump().constData());
+
+        // Escape back to the profile page and switch to her there.
+        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/auth"; }, 5)
+                     && activateByKeys(app, texts.hubSwitchProfile)
+                     && activateByKeys(app, texts.switcherProfileSemantic("Nika"))
+                     && app.waitFor([](const AppState &state) { return state.location().startsWith("/profile/p-"); }),
+                 app.lastState().dump().constData());
 
         for (int run = 0; run < 2; ++run) {
+            QCOMPARE(app.terminate(), 0);
             QVERIFY(app.start());
             QVERIFY2(app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; }),
                      app.lastState().dump() + app.output());
-            QCOMPARE(app.terminate(), 0);
-            const QJsonObject active = app.preferences().value("profile.active_by_account").toObject();
-            QCOMPARE(active.value(account).toString(), nika);
-            QCOMPARE(active.value("").toString(), nika);
-            QCOMPARE(app.preferences().value("auth.demo.profiles").toArray().size(), 4);
+            // The profile page names the active profile beside "Switch profile".
+            QVERIFY2(activateByKeys(app, texts.navProfile)
+                         && app.waitFor([](const AppState &state) {
+                                return state.location() == "/auth" && state.shows("Nika");
+                            }),
+                     app.lastState().dump().constData());
         }
+        QVERIFY2(activateByKeys(app, texts.hubSwitchProfile) && activateByKeys(app, texts.switcherProfileSemantic("Sara"))
+                     && app.waitFor([&](const AppState &state) { return state.shows(texts.profilePinEnterTitle); }),
+                 app.lastState().dump().constData());
+        QCOMPARE(app.terminate(), 0);
     }
 };
 
