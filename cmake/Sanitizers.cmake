@@ -29,7 +29,21 @@ set(ZEL_SANITIZER_ENVIRONMENT
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/leaks.supp:print_suppressions=0"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/races.supp:print_suppressions=0")
+# With the address sanitizer every process of the run also gets Mesa's drivers kept loaded
+# until exit (tests/sanitizers/keep_drivers_loaded.cpp), so that what they still hold at
+# exit is not reported as leaked; the runtime then no longer comes first, which it would
+# otherwise refuse.
+if(ZEL_SANITIZE MATCHES "address")
+  add_library(zel_keep_drivers_loaded SHARED ${PROJECT_SOURCE_DIR}/tests/sanitizers/keep_drivers_loaded.cpp)
+  target_compile_options(zel_keep_drivers_loaded PRIVATE -fno-sanitize=all)
+  target_link_options(zel_keep_drivers_loaded PRIVATE -fno-sanitize=all)
+  target_link_libraries(zel_keep_drivers_loaded PRIVATE ${CMAKE_DL_LIBS})
+  zel_warnings(zel_keep_drivers_loaded)
+  set_target_properties(zel_keep_drivers_loaded PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/sanitizers)
+  list(TRANSFORM ZEL_SANITIZER_ENVIRONMENT REPLACE "^ASAN_OPTIONS=.*" "\\0:verify_asan_link_order=0")
+  list(APPEND ZEL_SANITIZER_ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:zel_keep_drivers_loaded>")
+endif()
 if(ZEL_SANITIZE)
   list(JOIN ZEL_SANITIZER_ENVIRONMENT "\n" lines)
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer.env CONTENT "${lines}\n" @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer.env CONTENT "${lines}\n")
 endif()

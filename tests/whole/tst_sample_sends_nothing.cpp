@@ -64,9 +64,12 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZEL_NETWORK_WATCH));
+        // Beside what a sanitizer build's run preloads already.
+        const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
+        app.setEnvironment(QStringLiteral("LD_PRELOAD"),
+                           QStringLiteral(ZEL_NETWORK_WATCH) + (preloaded.isEmpty() ? "" : ":") + preloaded);
         app.setEnvironment(QStringLiteral("ZEL_NETWORK_WATCH_FILE"), attempts);
-        // A sanitizer build loads its runtime after the preloaded watch.
+        // A sanitizer build loads its runtime after the preloaded libraries.
         const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
         app.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
                            asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
