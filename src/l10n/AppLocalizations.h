@@ -207,6 +207,8 @@ struct AppLocalizations {
     Text detailNoStream;
     Text detailNoTracks;
     Text detailNotAvailable;
+    Text detailOfflineUnavailable;
+    Message<QString(const QString &action)> detailOfflineUnavailableAction;
     Text detailPlay;
     Text detailPlayAll;
     Text detailPlayFromStart;

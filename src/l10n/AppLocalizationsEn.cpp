@@ -208,6 +208,8 @@ constinit const AppLocalizations kEnglish{
     .detailNoStream = u"This title has no playable stream yet.",
     .detailNoTracks = u"No tracks yet",
     .detailNotAvailable = u"Not available",
+    .detailOfflineUnavailable = u"Unavailable offline",
+    .detailOfflineUnavailableAction = [](const QString &action) { return action + QStringLiteral(", unavailable offline"); },
     .detailPlay = u"Play",
     .detailPlayAll = u"Play all",
     .detailPlayFromStart = u"Play from start",

@@ -214,6 +214,10 @@ constinit const AppLocalizations kPersian{
     .detailNoStream = u"این عنوان هنوز نسخه قابل پخش ندارد.",
     .detailNoTracks = u"هنوز آهنگی نیست",
     .detailNotAvailable = u"در دسترس نیست",
+    .detailOfflineUnavailable = u"در حالت آفلاین در دسترس نیست",
+    .detailOfflineUnavailableAction = [](const QString &action) {
+        return action + QStringLiteral("، در حالت آفلاین در دسترس نیست");
+    },
     .detailPlay = u"پخش",
     .detailPlayAll = u"پخش همه",
     .detailPlayFromStart = u"پخش از ابتدا",

@@ -1,5 +1,6 @@
 // test-needs: session-bus display
 // test-runs: long
+// test-limit: 600
 #include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "ScriptedService.h"
@@ -21,6 +22,13 @@ QByteArrayList bootstrapEvents(const QByteArray &output, const QByteArray &name)
             lines << line;
     }
     return lines;
+}
+
+// The text the focused control shows: on an unavailable control, its name and the reason.
+QString shownAs(WholeApp &app, const QString &name)
+{
+    const QJsonArray found = app.find({{QStringLiteral("name"), name}}).found();
+    return found.isEmpty() ? QString() : found.first().toObject().value(QLatin1String("text")).toString();
 }
 
 bool downloadsLanded(const WholeApp &app)
@@ -47,7 +55,8 @@ private slots:
     // A song and a film downloaded while the network was there; then the machine has no
     // network at all (every connect fails at once). Start-up sees that as no network,
     // offers to go on offline once the configuration host has had its three attempts,
-    // and opens home at once; both downloads open from the downloads page and play.
+    // and opens home at once; both downloads open and play from the downloads page and
+    // from Library's Downloaded, on pages that mark what needs the service.
     void downloadsPlayWithTheNetworkGone()
     {
         QFETCH(QString, language);
@@ -90,9 +99,12 @@ private slots:
         QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(shownTexts(app).offlineIndicatorLabel); },
                              std::chrono::seconds(45)),
                  app.lastState().dump().constData());
-        QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
-        for (const CatalogueTitle &title : titles) {
-            QVERIFY2(walkTo(app, Control::named("download-" + title.id)), app.lastState().dump().constData());
+        const AppLocalizations &texts = shownTexts(app);
+        // What needs the service (a like, My List, a download) is marked unavailable on
+        // the page, where the download itself plays.
+        const QString unavailableSave[] = {texts.detailOfflineUnavailableAction(texts.detailLike),
+                                           texts.detailOfflineUnavailableAction(texts.detailAddToMyList)};
+        const auto playFromFocusedEntry = [&](const CatalogueTitle &title, const QString &save) {
             const qsizetype pageLog = app.output().size();
             app.press({"Return"});
             QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),
@@ -100,13 +112,27 @@ private slots:
             // The page opened from what the download keeps: nobody waited on the service.
             const QByteArray pageOutput = app.output().mid(pageLog);
             QVERIFY2(!pageOutput.contains("GET /media/" + title.id.toUtf8()), pageOutput.constData());
+            QCOMPARE(shownAs(app, "detail-action:save"), save);
+            QCOMPARE(shownAs(app, "detail-action:download"), texts.detailOfflineUnavailableAction(texts.detailDownload));
             app.press({"Return"});
             QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 500); }),
                      app.lastState().dump() + app.output().mid(logBefore));
             QVERIFY2(app.pressUntil("Escape",
                                     [](const AppState &state) { return state.location().startsWith("/downloads"); }, 4),
                      app.lastState().dump().constData());
+        };
+        QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
+        for (int index = 0; index < 2; ++index) {
+            QVERIFY2(walkTo(app, Control::named("download-" + titles[index].id)), app.lastState().dump().constData());
+            playFromFocusedEntry(titles[index], unavailableSave[index]);
+            if (QTest::currentTestFailed())
+                return;
         }
+        // Library's Downloaded section leads to the same downloads.
+        QVERIFY2(goToSection(app, texts.navLibrary, "/library"), app.lastState().dump().constData());
+        QVERIFY2(goToSection(app, texts.libraryCategoryDownloaded, "/downloads"), app.lastState().dump().constData());
+        QVERIFY2(walkTo(app, Control::named("download-" + titles[1].id)), app.lastState().dump().constData());
+        playFromFocusedEntry(titles[1], unavailableSave[1]);
         QCOMPARE(app.terminate(), 0);
     }
 };

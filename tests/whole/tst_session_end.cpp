@@ -30,7 +30,8 @@ private slots:
 
     // A server error while renewing the session keeps the user signed in and fails only
     // the request, saying the service is at fault; when the service later refuses the
-    // refresh token the session ends, the user is told, and the keyring holds nothing.
+    // refresh token the session ends, the user is told, the keyring holds nothing and
+    // the search shows its results to the signed-out user.
     void aPassingRefreshFaultKeepsTheSessionARefusalEndsIt()
     {
         ScriptedService service;
@@ -56,6 +57,11 @@ private slots:
         service.server().enqueue("/auth/refresh", ScriptedResponse::json(R"({"message":"Invalid refresh token."})", 401));
         QVERIFY2(activateByKeys(app, "Retry"), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.shows("Your session has ended. Sign in again."); }),
+                 app.lastState().dump() + service.requestLog());
+        // The page that met the refusal loads again by itself, as the signed-out user.
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.shows("Night Drive") && !showsTextContaining(state, "Try again later");
+                 }),
                  app.lastState().dump() + service.requestLog());
         QTRY_VERIFY_WITH_TIMEOUT(!keyringSession(), 10000);
         QCOMPARE(service.refreshCount(), 0);

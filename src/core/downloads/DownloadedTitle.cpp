@@ -23,7 +23,13 @@ MediaItem downloadedMediaItem(const DownloadItem &download)
         .albumId = download.albumId,
         .premiumFlag = download.isPremium,
         .artworkUrl = download.artUrl,
+        .isPodcastEpisode = download.kind == MediaKind::podcast,
     });
+}
+
+bool isDownloadedEpisode(const DownloadItem &download)
+{
+    return download.kind == MediaKind::podcast || (download.kind == MediaKind::series && download.seriesId);
 }
 
 std::optional<MediaItem> downloadedTitle(const QList<DownloadItem> &downloads, const QString &mediaId, MediaKind kind)

@@ -63,6 +63,7 @@ struct Response {
     QByteArray reasonPhrase;
     QByteArray body;
     QByteArray retryAfter;
+    bool endedSession = false; // the refusal of this call ended the session
 };
 
 ApiClient::Options withProcessWiring(ApiClient::Options options)
@@ -252,8 +253,10 @@ QCoro::Task<Response> attempt(std::shared_ptr<ApiClientState> state, Call call, 
             co_return co_await attempt(state, call, true);
     }
     // A call without a token proves nothing about the session, so it never ends it.
-    if (hadToken)
+    if (hadToken) {
         state->options.authFailureCallback();
+        response.endedSession = true;
+    }
     co_return response;
 }
 
@@ -338,7 +341,10 @@ QCoro::Task<QJsonObject> send(std::shared_ptr<ApiClientState> state, Call call)
         releaseFreedHeapSoon();
     if (response.status < 200 || response.status >= 300) {
         g_lastFailedRequestId = call.requestId;
-        throw ApiException::fromResponse(response.status, response.reasonPhrase, response.body);
+        ApiException failure = ApiException::fromResponse(response.status, response.reasonPhrase, response.body);
+        if (response.endedSession)
+            throw SessionRefusedException(std::move(failure));
+        throw failure;
     }
     // The query may carry what identifies the user; the path names the endpoint.
     const QString request = QString::fromLatin1(call.method) + QLatin1Char(' ') + call.path.left(call.path.indexOf(u'?'));

@@ -42,4 +42,11 @@ private:
     std::optional<QJsonObject> m_rawBody;
 };
 
+// The service refused the session the call carried, also after a refresh: the session
+// ended with this call, so the same call made again goes as the signed-out user.
+class SessionRefusedException : public ApiException {
+public:
+    explicit SessionRefusedException(ApiException refusal) : ApiException(std::move(refusal)) {}
+};
+
 }

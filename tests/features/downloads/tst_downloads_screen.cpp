@@ -8,6 +8,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/navigation/HistoryService.h"
+#include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/PageFrames.h"
@@ -521,6 +522,43 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), done);
         QTest::keyClick(done, Qt::Key_Return);
         QCOMPARE(router->location(), QStringLiteral("/movie/m1"));
+    }
+
+    // An episode, of a series or of a podcast, has no page of its own: Return on its
+    // finished row plays its file instead of opening a page by the episode's id.
+    void returnOnAFinishedEpisodePlaysItsFile()
+    {
+        DownloadsFixture f(QStringLiteral("en"));
+        const std::unique_ptr<Router> router = createAppRouter();
+        HistoryService history;
+        history.attach(*router);
+        setAppHistory(&history);
+        QList<MediaItem> played;
+        setGatedPlayEntry([&played](QWidget *, const QList<MediaItem> &items, const GatedPlayOptions &) { played << items; });
+        const auto unset = qScopeGuard([] {
+            setAppHistory(nullptr);
+            setGatedPlayEntry({});
+        });
+        DownloadItem episode = downloadOf(QStringLiteral("e1"), MediaKind::series, QStringLiteral("Episode 1"));
+        episode.seriesId = QStringLiteral("sr1");
+        episode.episodeNumber = 1;
+        f.addDone(episode);
+        f.addDone(downloadOf(QStringLiteral("pe1"), MediaKind::podcast, QStringLiteral("Pilot")));
+        f.open();
+        const QString start = router->location();
+        for (const QString &id : {QStringLiteral("e1"), QStringLiteral("pe1")}) {
+            auto *tile = f.find<DownloadTile>(QStringLiteral("download-") + id);
+            QVERIFY2(tile, qPrintable(id));
+            tile->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(tile, Qt::Key_Return);
+            QCOMPARE(router->location(), start);
+            QVERIFY(!played.isEmpty());
+            QCOMPARE(played.last().id(), id);
+            const std::optional<MediaSource> &source = played.last().source();
+            QVERIFY(source);
+            QVERIFY(source->videoUrl().value_or(source->audioUrl().value_or(QUrl())).isLocalFile());
+        }
+        QCOMPARE(played.size(), 2);
     }
 
     // A long list makes only the rows near the view. The arrows walk down through every

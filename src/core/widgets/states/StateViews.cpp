@@ -9,6 +9,7 @@
 #include "core/sync/OfflineMiss.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
+#include "FailureReload.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSurface.h"
@@ -143,10 +144,10 @@ StateColumn *failureColumn(const StateColumnMeasures &measures, const FailureTex
 {
     const bool offline = failedOffline(failure);
     const FailureTexts shown = shownFailureTexts(texts, failure, offline);
-    auto *column = new StateColumn(measures, shown.glyph, shown.title, shown.message, std::move(onRetry), shown.retryLabel,
-                                   parent);
+    auto *column = new StateColumn(measures, shown.glyph, shown.title, shown.message, onRetry, shown.retryLabel, parent);
     if (offline)
         finishOfflineState(*column);
+    reloadWhenItCanSucceed(column, std::move(onRetry), failure);
     return column;
 }
 
@@ -155,10 +156,10 @@ StatePanel *failurePanel(const FailureTexts &texts, std::function<void()> onRetr
 {
     const bool offline = failedOffline(failure);
     const FailureTexts shown = shownFailureTexts(texts, failure, offline);
-    auto *panel = new StatePanel(shown.glyph, shown.title, shown.message, std::move(onRetry), shown.retryLabel, variant,
-                                 parent);
+    auto *panel = new StatePanel(shown.glyph, shown.title, shown.message, onRetry, shown.retryLabel, variant, parent);
     if (offline)
         finishOfflineState(*panel->column());
+    reloadWhenItCanSucceed(panel, std::move(onRetry), failure);
     return panel;
 }
 

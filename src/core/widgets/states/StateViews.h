@@ -100,6 +100,7 @@ struct FailureTexts {
 
 // The state of a failed load: the page's own error, or, when it failed offline, "You're
 // offline" with the retry and a way to Downloads, so every page says the same offline.
+// The state retries by itself once that can succeed (reloadWhenItCanSucceed).
 StateColumn *failureColumn(const StateColumnMeasures &measures, const FailureTexts &texts, std::function<void()> onRetry,
                            std::exception_ptr failure, QWidget *parent = nullptr);
 StatePanel *failurePanel(const FailureTexts &texts, std::function<void()> onRetry, std::exception_ptr failure,

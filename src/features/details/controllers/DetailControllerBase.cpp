@@ -4,6 +4,7 @@
 #include "core/analytics/AnalyticsService.h"
 #include "core/models/MediaItem.h"
 #include "core/sync/ConnectivityStatus.h"
+#include "core/utils/UncaughtErrors.h"
 
 namespace zel {
 
@@ -22,8 +23,17 @@ QString DetailControllerBase::errorText() const
     return QStringLiteral("unknown error");
 }
 
+DetailControllerBase::DetailControllerBase(QObject *parent) : ChangeNotifier(parent)
+{
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, [this] {
+        if (m_loadWaitsForNetwork && !m_disposed && demoConnectivity().online())
+            startReportingFailure(load(), QStringLiteral("detail load"));
+    });
+}
+
 QCoro::Task<void> DetailControllerBase::load()
 {
+    m_loadWaitsForNetwork = false;
     if (!m_error && primeFromCache()) {
         m_isLoading = false;
         reportView();
@@ -34,7 +44,8 @@ QCoro::Task<void> DetailControllerBase::load()
     const bool downloaded = primeFromDownload();
     m_isLoading = !downloaded;
     m_error = nullptr;
-    if (downloaded && !demoConnectivity().online()) {
+    m_loadWaitsForNetwork = downloaded && !demoConnectivity().online();
+    if (m_loadWaitsForNetwork) {
         reportView();
         notify();
         co_return;

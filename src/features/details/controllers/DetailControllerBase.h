@@ -19,7 +19,7 @@ class MediaItem;
 class DetailControllerBase : public ChangeNotifier {
     Q_OBJECT
 public:
-    explicit DetailControllerBase(QObject *parent = nullptr) : ChangeNotifier(parent) {}
+    explicit DetailControllerBase(QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     // The failure of the last load; empty when it succeeded.
@@ -29,8 +29,8 @@ public:
 
     // Opens from the cache without a request when everything the page shows is there
     // (and no error is stored); otherwise loads. A title with a finished download shows
-    // what the download keeps at once and loads behind it, or not at all while the
-    // service is out of reach; a failure then leaves the page as the download shows it.
+    // what the download keeps at once and loads behind it, or, while the service is out
+    // of reach, once it is back; a failure then leaves the page as the download shows it.
     // Never fails: a failure is kept in error().
     QCoro::Task<void> load();
     QCoro::Task<void> retry() { return load(); }
@@ -69,6 +69,7 @@ private:
     std::exception_ptr m_error;
     bool m_disposed = false;
     bool m_viewReported = false;
+    bool m_loadWaitsForNetwork = false;
     quint64 m_generation = 0;
 };
 

@@ -127,11 +127,12 @@ QList<DetailMenuEntry> videoMenuEntries(QWidget *context, const MediaItem &title
     QPointer<QWidget> page(context);
     QList<DetailMenuEntry> entries;
     if (title.trailerSource())
-        entries << DetailMenuEntry{GlassGlyph::movie, l10n.detailPlayTrailer, [page, title] { playDetailTrailer(page, title); }};
+        entries << DetailMenuEntry{GlassGlyph::movie, l10n.detailPlayTrailer, [page, title] { playDetailTrailer(page, title); },
+                                   true};
     if (hasWatchlist)
         entries << DetailMenuEntry{inWatchlist ? GlassGlyph::check : GlassGlyph::add,
                                    inWatchlist ? l10n.detailRemoveFromMyList : l10n.detailAddToMyList,
-                                   std::move(onToggleWatchlist)};
+                                   std::move(onToggleWatchlist), true};
     entries << DetailMenuEntry{GlassGlyph::forward, l10n.detailShare, [page, sharePath] { shareDetailLink(page, sharePath); }};
     return entries;
 }

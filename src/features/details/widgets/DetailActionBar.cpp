@@ -4,13 +4,14 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/KitSupport.h"
 #include "core/widgets/LongPress.h"
 #include "DetailLayout.h"
-#include "DisabledDownloadButton.h"
+#include "UnavailableActionButton.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassMenu.h"
@@ -43,7 +44,8 @@ SaveLook saveLookFor(DetailSaveMode mode, bool saved, const AppLocalizations &l1
 }
 
 DetailActionBar::DetailActionBar(Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_play(new AppButton(m_options.playLabel))
+    : QWidget(parent), m_options(std::move(options)), m_play(new AppButton(m_options.playLabel)),
+      m_offline(!demoConnectivity().online())
 {
     setObjectName(m_options.sectionId);
     const AppLocalizations &l10n = appLocalizations();
@@ -74,10 +76,15 @@ DetailActionBar::DetailActionBar(Options options, QWidget *parent)
         addIconButton(QStringLiteral("shuffle"), GlassGlyph::shuffle, l10n.detailShuffle, m_options.onShuffle);
     if (m_options.onSave) {
         const SaveLook look = saveLookFor(m_options.saveMode, m_options.saved, l10n);
-        addIconButton(QStringLiteral("save"), look.glyph, look.tooltip, m_options.onSave);
+        if (m_offline)
+            addControl(QStringLiteral("save"), new OfflineUnavailableButton(look.glyph, look.tooltip, this));
+        else
+            addIconButton(QStringLiteral("save"), look.glyph, look.tooltip, m_options.onSave);
     }
     if (m_options.downloadsUnavailable)
         addControl(QStringLiteral("download"), new DisabledDownloadButton(this));
+    else if (m_offline && m_options.onDownload)
+        addControl(QStringLiteral("download"), new OfflineUnavailableButton(GlassGlyph::download, l10n.detailDownload, this));
     else if (m_options.onDownload)
         DownloadBulbNotification::markOrigin(addIconButton(QStringLiteral("download"), GlassGlyph::download,
                                                            l10n.detailDownload, m_options.onDownload,
@@ -120,7 +127,7 @@ void DetailActionBar::setSaved(bool saved)
 {
     m_options.saved = saved;
     auto *save = qobject_cast<AppIconButton *>(control(QStringLiteral("save")));
-    if (!save)
+    if (!save || m_offline)
         return;
     const SaveLook look = saveLookFor(m_options.saveMode, saved, appLocalizations());
     save->setGlyph(look.glyph);
@@ -136,8 +143,13 @@ void DetailActionBar::resizeEvent(QResizeEvent *event)
 void DetailActionBar::openMenu()
 {
     QList<GlassMenuItem> items;
-    for (const DetailMenuEntry &entry : m_options.menu)
-        items << GlassMenuItem{.label = entry.label, .glyph = entry.glyph};
+    const AppLocalizations &l10n = appLocalizations();
+    for (const DetailMenuEntry &entry : m_options.menu) {
+        const bool unavailable = m_offline && entry.needsNetwork;
+        items << GlassMenuItem{.label = unavailable ? l10n.detailOfflineUnavailableAction(entry.label) : entry.label,
+                               .glyph = entry.glyph,
+                               .enabled = !unavailable};
+    }
     QPointer<DetailActionBar> self(this);
     QWidget *anchor = control(QStringLiteral("more"));
     auto choose = [](QPointer<DetailActionBar> bar, QWidget *from, QList<GlassMenuItem> menu) -> QCoro::Task<void> {

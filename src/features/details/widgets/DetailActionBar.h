@@ -20,6 +20,8 @@ struct DetailMenuEntry {
     GlassGlyph glyph = GlassGlyph::none;
     QString label;
     std::function<void()> action;
+    // Offline the entry stays listed, dimmed and named as unavailable offline.
+    bool needsNetwork = false;
 };
 
 struct DetailActionBarTokens {
@@ -30,6 +32,8 @@ struct DetailActionBarTokens {
 // The row under a detail page's title: a primary play button (first D-pad focus of the
 // page), then shuffle, save, download and more, each shown only when it has an action.
 // A right click on play or download stands in for the long press (the method choice).
+// Built while the service is out of reach, save and download (which need the service)
+// and the menu entries that need the network are marked unavailable offline.
 class DetailActionBar : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +73,7 @@ private:
 
     Options m_options;
     AppButton *m_play = nullptr;
+    bool m_offline = false;
     QList<QWidget *> m_icons;
 };
 

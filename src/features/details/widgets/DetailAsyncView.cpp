@@ -5,6 +5,7 @@
 #include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/states/StateViews.h"
@@ -35,6 +36,12 @@ DetailAsyncView::DetailAsyncView(DetailControllerBase *controller, Builders buil
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(controller, &ChangeNotifier::changed, this, &DetailAsyncView::rebuild);
+    // The content marks what needs the service while it is out of reach; an error panel
+    // reloads by itself when it comes back.
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, [this] {
+        if (m_controller && !m_controller->isLoading() && !m_controller->error() && m_builders.hasData())
+            rebuild();
+    });
     rebuild();
 }
 

@@ -11,7 +11,7 @@
 #include "core/widgets/LongPress.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
 #include "features/details/data/DetailFormatters.h"
-#include "features/details/widgets/DisabledDownloadButton.h"
+#include "features/details/widgets/UnavailableActionButton.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSurface.h"

@@ -8,7 +8,7 @@
 #include "core/models/Season.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
-#include "DisabledDownloadButton.h"
+#include "UnavailableActionButton.h"
 #include "core/widgets/LongPress.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/media/DownloadBulbNotification.h"

@@ -443,6 +443,11 @@ void DownloadsScreen::openDownload(const QString &id)
     const std::optional<DownloadItem> item = downloadById(*m_controller, id);
     if (!item)
         return;
+    // An episode has no page of its own: its file plays, from what its download keeps.
+    if (isDownloadedEpisode(*item)) {
+        playThroughGatedEntry(this, {downloadedMediaItem(*item)});
+        return;
+    }
     // A title the app has not seen elsewhere opens from what its download keeps.
     openMediaItem(this, m_controller->resolveMediaItem(item->mediaId).value_or(downloadedMediaItem(*item)));
 }

@@ -52,7 +52,7 @@
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailLayout.h"
 #include "features/details/widgets/DetailShare.h"
-#include "features/details/widgets/DisabledDownloadButton.h"
+#include "features/details/widgets/UnavailableActionButton.h"
 #include "features/details/widgets/TrackRow.h"
 #include "features/details/widgets/VideoTitles.h"
 #include "l10n/AppLocalizations.h"
@@ -550,7 +550,7 @@ private slots:
             QVERIFY2(control, qPrintable(name));
             QVERIFY2(control->isEnabled() && control->focusPolicy() != Qt::NoFocus, qPrintable(name));
             QCOMPARE(control->label(), notice);
-            QVERIFY(qAbs(control->iconColour().alphaF() - DisabledDownloadButtonTokens::iconAlpha) < 0.01);
+            QVERIFY(qAbs(control->iconColour().alphaF() - UnavailableActionButtonTokens::iconAlpha) < 0.01);
             press(control);
             GlassToast *toast = GlassToast::current(control);
             QVERIFY2(toast, qPrintable(name));
