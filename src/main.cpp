@@ -9,6 +9,7 @@
 #include "app/ZelvantaApp.h"
 #include "base/Clock.h"
 #include "base/NetworkGate.h"
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 #include "core/bootstrap/BootstrapController.h"
 #include "core/downloads/DownloadAvailability.h"
@@ -68,6 +69,9 @@ int runUntilQuit(QMainWindow &window)
     // it renders for lives.
     qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     ProcessServices::tearDown();
+    // A task still suspended here would never end: its frame and whatever it holds leak.
+    if (const int waiting = pendingWaitCount())
+        qWarning().noquote() << QStringLiteral("tasks still waiting at exit: %1").arg(waiting);
     return exitCode;
 }
 

@@ -1,8 +1,8 @@
 #include "Clock.h"
 
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 
-#include <QCoroSignal>
 #include <QTimer>
 
 namespace zel {
@@ -41,11 +41,25 @@ Clock &appClock() { return g_clock ? *g_clock : systemClock(); }
 
 void setAppClock(Clock *clock) { g_clock = clock; }
 
-QCoro::Task<void> delay(std::chrono::milliseconds duration, Clock &clock)
+namespace {
+
+QCoro::Task<void> waitOnTimer(std::chrono::milliseconds duration, const QObject *owner, Clock &clock)
 {
     auto timer = clock.createTimer();
     timer->start(duration);
-    co_await qCoro(timer.get(), &ClockTimer::timeout);
+    co_await untilSignal(timer.get(), &ClockTimer::timeout, owner);
+}
+
+}
+
+QCoro::Task<void> delay(std::chrono::milliseconds duration, Clock &clock)
+{
+    return waitOnTimer(duration, nullptr, clock);
+}
+
+QCoro::Task<void> delay(std::chrono::milliseconds duration, const QObject &owner, Clock &clock)
+{
+    return waitOnTimer(duration, &owner, clock);
 }
 
 }

@@ -42,7 +42,10 @@ public:
 Clock &appClock();
 void setAppClock(Clock *clock);
 
-// Completes after the given time has passed on the clock.
+// Completes after the given time has passed on the clock; throws TaskCancelled at the
+// tear-down of the process's services.
 QCoro::Task<void> delay(std::chrono::milliseconds duration, Clock &clock = appClock());
+// The same, also throwing TaskCancelled as soon as owner is destroyed.
+QCoro::Task<void> delay(std::chrono::milliseconds duration, const QObject &owner, Clock &clock = appClock());
 
 }

@@ -1,5 +1,7 @@
 #include "ProcessServices.h"
 
+#include "PendingWaits.h"
+
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -16,9 +18,13 @@ struct Owned {
     std::unordered_map<std::type_index, void *> services;
     std::vector<std::function<void()>> pending;
 
-    void releaseAll()
+    // With endingWaits, every task still waiting ends before each release and after the
+    // last, so none resumes into a released service or stays suspended past them all.
+    void releaseAll(bool endingWaits)
     {
         for (;;) {
+            if (endingWaits)
+                endPendingWaits();
             std::function<void()> release;
             {
                 const std::lock_guard held(lock);
@@ -32,8 +38,8 @@ struct Owned {
     }
 
     // Whatever is still held when the process ends (a program that never tore down)
-    // goes the same way.
-    ~Owned() { releaseAll(); }
+    // goes the same way, but no coroutine runs that late.
+    ~Owned() { releaseAll(false); }
 };
 
 // The owner's storage lives as long as the process; what it holds does not.
@@ -83,6 +89,6 @@ void ProcessServices::onTearDown(std::function<void()> release)
     state.pending.push_back(std::move(release));
 }
 
-void ProcessServices::tearDown() { owned().releaseAll(); }
+void ProcessServices::tearDown() { owned().releaseAll(true); }
 
 }

@@ -8,6 +8,13 @@
 
 using namespace zel::test;
 
+namespace {
+
+// Every task underway ended with the program, none left suspended past the services.
+bool endedEveryTask(WholeApp &app) { return !app.output().contains("tasks still waiting at exit"); }
+
+}
+
 class AppExitTest : public QObject {
     Q_OBJECT
 
@@ -34,6 +41,7 @@ private slots:
                                      .arg(run)
                                      .arg(exitCode)
                                      .arg(QString::fromLocal8Bit(app.output().right(4000)))));
+            QVERIFY2(endedEveryTask(app), qPrintable(QStringLiteral("run %1:\n%2").arg(run).arg(QString::fromLocal8Bit(app.output().right(4000)))));
             QCOMPARE(app.preferences().value(QLatin1String("onboarding.completed")), QJsonValue(true));
         }
     }
@@ -57,6 +65,7 @@ private slots:
         if (exitCode != 0)
             qWarning().noquote() << app.output().right(20000);
         QCOMPARE(exitCode, 0);
+        QVERIFY2(endedEveryTask(app), app.output().right(4000).constData());
     }
 };
 

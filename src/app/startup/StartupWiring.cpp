@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "base/Clock.h"
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 #include "core/cache/AppCache.h"
 #include "core/cache/PersistentCacheStore.h"
@@ -16,7 +17,6 @@
 #include "l10n/AppLocalizations.h"
 #include "StartupSlots.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QUrl>
 #include <memory>
@@ -61,7 +61,7 @@ QCoro::Task<void> awaitAtMost(SharedResult<bool> refresh, std::chrono::milliseco
             emit relay.changed();
     });
     timer->start(cap);
-    co_await qCoro(&relay, &ChangeNotifier::changed);
+    co_await untilSignal(&relay, &ChangeNotifier::changed);
     *alive = false;
 }
 

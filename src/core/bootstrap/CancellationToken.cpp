@@ -1,9 +1,9 @@
 #include "CancellationToken.h"
 
 #include "base/Clock.h"
+#include "base/PendingWaits.h"
 #include "BootstrapExceptions.h"
 
-#include <QCoroSignal>
 
 namespace zel {
 namespace {
@@ -50,7 +50,7 @@ QCoro::Task<void> cancellableDelay(std::chrono::milliseconds duration, Cancellat
     QObject::connect(timer.get(), &ClockTimer::timeout, &first, &FirstOf::fire);
     QObject::connect(token.notifier(), &CancellationNotifier::cancelled, &first, &FirstOf::fire);
     timer->start(duration);
-    co_await qCoro(&first, &FirstOf::happened);
+    co_await untilSignal(&first, &FirstOf::happened);
     if (token.isCancelled())
         throw BootstrapCancelled();
 }

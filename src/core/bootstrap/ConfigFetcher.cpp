@@ -1,12 +1,12 @@
 #include "ConfigFetcher.h"
 
 #include "base/Clock.h"
+#include "base/PendingWaits.h"
 #include "BootstrapExceptions.h"
 #include "core/network/AcceptLanguage.h"
 #include "core/utils/StrictDecoding.h"
 #include "SignedConfigVerifier.h"
 
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -144,7 +144,7 @@ QCoro::Task<QString> fetchSignedConfig(QNetworkAccessManager &network, QUrl url,
         throw BootstrapCancelled();
     const auto fetch = std::make_unique<ConfigFetch>(network, url, token);
     if (!fetch->isSettled())
-        co_await qCoro(fetch.get(), &ConfigFetch::settled);
+        co_await untilSignal(fetch.get(), &ConfigFetch::settled);
     co_return fetch->result();
 }
 

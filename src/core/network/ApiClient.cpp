@@ -10,16 +10,17 @@
 #include "core/utils/SharedResult.h"
 #include "NetworkException.h"
 #include "platform/memory/FreedHeap.h"
+#include "ReplyWait.h"
 #include "RequestId.h"
 #include "TokenStore.h"
 
-#include <QCoroNetworkReply>
 #include <QHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -189,8 +190,11 @@ QCoro::Task<Response> exchange(std::shared_ptr<ApiClientState> state, Call call,
         raw->abort();
     });
     timer->start(call.timeout);
-    co_await reply.get();
-    timer->stop();
+    {
+        // Also when the wait is cancelled: the time-out must not fire into this frame.
+        const auto stopTimer = qScopeGuard([&timer] { timer->stop(); });
+        co_await untilFinished(reply.get());
+    }
 
     if (timedOut) {
         throw NetworkException(std::make_exception_ptr(

@@ -1,10 +1,11 @@
 #include "SaveFilePort.h"
 
+#include "base/PendingWaits.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QCoroSignal>
 
 namespace zel {
 
@@ -15,7 +16,12 @@ QCoro::Task<std::optional<QString>> DialogSaveFilePort::chooseSavePath(QString s
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    int result = QDialog::Rejected;
+    try {
+        result = co_await untilSignal(dialog.data(), &QDialog::finished);
+    } catch (const TaskCancelled &) {
+        // Closed with the program: nothing was chosen.
+    }
     if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         co_return std::nullopt;
     co_return dialog->selectedFiles().constFirst();

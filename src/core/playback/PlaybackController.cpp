@@ -1,6 +1,7 @@
 #include "PlaybackController.h"
 
 #include "base/Clock.h"
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 #include "base/UrlScrubber.h"
 #include "core/data/CatalogueMode.h"
@@ -402,6 +403,8 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
         }
         notify();
         scheduleSave();
+    } catch (const TaskCancelled &) {
+        co_return;
     } catch (const std::exception &e) {
         if (!self || !token.isCurrent())
             co_return;
@@ -525,6 +528,8 @@ void PlaybackController::onTransitionError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const TaskCancelled &) {
+        return;
     } catch (const TransitionTimeoutException &) {
         stopWithLoadFailure(PlaybackErrorCode::timeout);
         return;

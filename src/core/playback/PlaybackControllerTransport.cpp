@@ -2,6 +2,7 @@
 // of the saved queue and the end of a session.
 #include "PlaybackController.h"
 
+#include "base/PendingWaits.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
@@ -10,7 +11,6 @@
 #include "PlayerRecoveryManager.h"
 #include "SleepTimerController.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <cmath>
 
@@ -207,7 +207,7 @@ QCoro::Task<bool> PlaybackController::waitForDuration(quint64 loadSerial)
     QPointer<PlaybackController> self(this);
     auto *durations = const_cast<ValueNotifier<Duration> *>(&m_engine->durationListenable());
     while (self && loadSerial == m_loadSerial && duration() <= Duration::zero())
-        co_await qCoro(durations, &ChangeNotifier::changed);
+        co_await untilSignal(durations, &ChangeNotifier::changed);
     co_return self && loadSerial == m_loadSerial;
 }
 
@@ -228,6 +228,8 @@ QCoro::Task<void> PlaybackController::loadRestoredItem(std::optional<double> see
         }
         if (self && m_isPlaying)
             afterRestoredLoadPlay();
+    } catch (const TaskCancelled &) {
+        // The engine or the process's services went meanwhile.
     } catch (const std::exception &) {
         if (self)
             stopWithLoadFailure();

@@ -1,8 +1,8 @@
 #include "CachingSecureStore.h"
 #include "KeyValueStore.h"
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 
-#include <QCoroSignal>
 #include <qt6keychain/keychain.h>
 
 namespace zel {
@@ -14,7 +14,7 @@ QCoro::Task<void> runJob(Job *job)
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await untilSignal(job, &QKeychain::Job::finished);
 }
 
 QString describe(const QKeychain::Job &job)

@@ -2,11 +2,12 @@
 
 #include "base/NetworkGate.h"
 #include "core/network/AcceptLanguage.h"
+#include "core/network/ReplyWait.h"
 
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 
 namespace zel {
 
@@ -22,6 +23,9 @@ QCoro::Task<bool> probeReachable(QUrl url, ProbeTimeouts timeouts, Clock &clock)
     request.setRawHeader("Accept-Language", appAcceptLanguage());
     request.setTransferTimeout(0); // the phase timers below are the only limits
     QNetworkReply *reply = manager->head(request);
+    // Deleting the manager closes its connections and deletes the reply with it; also
+    // when the wait is cancelled.
+    const auto dropManager = qScopeGuard([manager] { manager->deleteLater(); });
 
     // Aborting from inside a timer's own emission would resume this coroutine there and
     // free the timer mid-signal; queue it instead.
@@ -42,13 +46,10 @@ QCoro::Task<bool> probeReachable(QUrl url, ProbeTimeouts timeouts, Clock &clock)
     });
     openTimer->start(timeouts.open);
 
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+    co_await untilFinished(reply);
 
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     reply->disconnect();
-    // Deleting the manager closes its connections and deletes the reply with it.
-    manager->deleteLater();
     co_return answered;
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "base/PendingWaits.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
 #include <exception>
@@ -53,7 +53,7 @@ QCoro::Task<T> withDeadline(QCoro::Task<T> task, std::chrono::milliseconds limit
         const std::shared_ptr<ClockTimer> timer(clock.createTimer().release(), [](ClockTimer *t) { t->deleteLater(); });
         QObject::connect(timer.get(), &ClockTimer::timeout, race.get(), &DeadlineRace::settled);
         timer->start(limit);
-        co_await qCoro(race.get(), &DeadlineRace::settled);
+        co_await untilSignal(race.get(), &DeadlineRace::settled);
         timer->stop();
     }
     if (outcome->error)

@@ -1,5 +1,6 @@
 #include "UncaughtErrors.h"
 
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 #include "base/UrlScrubber.h"
 #include "TypeName.h"
@@ -19,6 +20,8 @@ QCoro::Task<void> awaitReportingFailure(QCoro::Task<void> task, QString label)
 {
     try {
         co_await std::move(task);
+    } catch (const TaskCancelled &) {
+        // Its objects or the process's services went first: a quiet end.
     } catch (...) {
         reportUncaughtError(label, currentExceptionText());
     }

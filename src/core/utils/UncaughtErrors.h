@@ -19,7 +19,7 @@ void setUncaughtErrorSink(UncaughtErrorSink sink);
 QString currentExceptionText();
 
 // Runs a task that nobody awaits; its failure goes to the uncaught-error sink with the
-// label as context instead of being lost.
+// label as context instead of being lost. A cancelled task (TaskCancelled) ends quietly.
 void startReportingFailure(QCoro::Task<void> task, const QString &label);
 // The same for a task whose result nobody needs (a sheet shown for its side effects).
 template<typename T>

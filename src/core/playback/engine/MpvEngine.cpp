@@ -1,6 +1,7 @@
 #include "MpvEngine.h"
 
 #include "base/NumberRange.h"
+#include "base/PendingWaits.h"
 #include "core/utils/UncaughtErrors.h"
 
 #include "base/NetworkGate.h"
@@ -19,7 +20,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <coroutine>
 #include <vector>
 
 namespace zel {
@@ -108,29 +108,15 @@ QByteArray nestedOpenOptions(const QUrl &url)
 
 // The answer libmpv gives to one asynchronous request, and whoever waits for it.
 struct MpvEngine::Reply {
-    bool finished = false;
     int error = 0;
     qint64 entryId = 0; // loadfile: the playlist entry it created
-    std::coroutine_handle<> waiter;
+    Completion answered;
 
     void finish(int result, qint64 entry = 0)
     {
-        finished = true;
         error = result;
         entryId = entry;
-        if (auto handle = std::exchange(waiter, {}))
-            handle.resume();
-    }
-
-    auto operator co_await() const
-    {
-        struct Awaiter {
-            Reply *reply = nullptr;
-            bool await_ready() const noexcept { return reply->finished; }
-            void await_suspend(std::coroutine_handle<> handle) noexcept { reply->waiter = handle; }
-            void await_resume() const noexcept {}
-        };
-        return Awaiter{const_cast<Reply *>(this)};
+        answered.finish();
     }
 };
 
@@ -203,8 +189,11 @@ void MpvEngine::start()
 
 MpvEngine::~MpvEngine()
 {
-    // Callers still waiting for a reply are not resumed: engines live as long as the
-    // process, and only tests end them, after their commands have been answered.
+    // Callers still waiting for a reply end with TaskCancelled once the engine is gone.
+    for (const auto &reply : std::as_const(m_replies))
+        reply->answered.cancel();
+    for (const Deferred &deferred : std::as_const(m_deferred))
+        deferred.reply->answered.cancel();
     if (!m_mpv)
         return;
     mpvClientApi().set_wakeup_callback(m_mpv, nullptr, nullptr);
@@ -760,7 +749,7 @@ void MpvEngine::emitFailure(const QString &text)
 
 QCoro::Task<qint64> MpvEngine::awaitReply(std::shared_ptr<Reply> reply, QString what)
 {
-    co_await *reply;
+    co_await reply->answered;
     if (reply->error < 0)
         throw PlaybackEngineException(QStringLiteral("%1 failed: %2").arg(what, errorText(reply->error)));
     co_return reply->entryId;

@@ -1,6 +1,7 @@
 #include "PlaybackEngine.h"
 
-#include <QCoroSignal>
+#include "base/PendingWaits.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,8 @@ QCoro::Task<void> PlaybackEngine::opened()
     });
     if (!m_buffering.value())
         settleNextTurn();
-    co_await qCoro(&settled, &ChangeNotifier::changed);
+    // Ends with TaskCancelled when the engine goes before it settles.
+    co_await untilSignal(&settled, &ChangeNotifier::changed, this);
     if (failure)
         throw PlaybackEngineException(failure->message);
 }

@@ -5,10 +5,10 @@
 #include "base/WebUrl.h"
 #include "core/activity/AppActivity.h"
 #include "core/network/AcceptLanguage.h"
+#include "core/network/ReplyWait.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -97,9 +97,12 @@ QCoro::Task<QImage> ArtworkImageCache::fetchAndDecode(QString url, QSize decodeS
         if (received > Tokens::maxDownloadBytes || total > Tokens::maxDownloadBytes)
             reply->abort();
     });
-    co_await qCoro(reply.data()).waitForFinished();
-    if (!reply)
+    try {
+        co_await untilFinished(reply.data());
+    } catch (const TaskCancelled &) {
+        // The cache went with its network, or the process is ending: no picture.
         co_return QImage();
+    }
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > Tokens::maxDownloadBytes)
         co_return QImage();

@@ -1,6 +1,7 @@
 #include "ActiveProfileMaturityCache.h"
 
 #include "base/Clock.h"
+#include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/models/MediaItem.h"
@@ -55,6 +56,8 @@ QCoro::Task<std::optional<Profile>> ActiveProfileMaturityCache::runLookup(bool k
                 break;
             }
         }
+    } catch (const TaskCancelled &) {
+        throw;
     } catch (const AppException &) {
         // A list that cannot be fetched counts as "not found".
     }
@@ -110,6 +113,8 @@ QCoro::Task<void> ActiveProfileMaturityCache::refresh()
         co_return;
     try {
         co_await lookup(false);
+    } catch (const TaskCancelled &) {
+        throw;
     } catch (...) {
         // Whoever asked for a refresh does not wait on its outcome.
     }
@@ -174,8 +179,12 @@ namespace {
 
 QCoro::Task<void> refreshThenCallBack(QPointer<ActiveProfileMaturityCache> cache, std::function<void()> callback)
 {
-    if (cache)
-        co_await cache->refresh();
+    try {
+        if (cache)
+            co_await cache->refresh();
+    } catch (const TaskCancelled &) {
+        co_return;
+    }
     if (callback)
         callback();
 }

@@ -1,5 +1,6 @@
 #include "DetailRepository.h"
 
+#include "base/PendingWaits.h"
 #include "core/activity/AppActivity.h"
 #include "core/data/DemoCatalog.h"
 #include "core/sync/ConnectivityStatus.h"
@@ -107,6 +108,8 @@ QCoro::Task<QList<MediaItem>> sampleListOrEmpty(QString key, Load load)
     try {
         QCoro::Task<QList<MediaItem>> read = sampleCachedRead<QList<MediaItem>>(std::move(key), std::move(load));
         co_return co_await std::move(read);
+    } catch (const TaskCancelled &) {
+        throw;
     } catch (const std::exception &e) {
         qDebug() << "related list unavailable:" << e.what();
     }

@@ -1,6 +1,7 @@
 #include "RemoteDetailRepository.h"
 
 #include "ArtistFactsMapper.h"
+#include "base/PendingWaits.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
@@ -70,6 +71,8 @@ QCoro::Task<QJsonObject> remoteMediaBody(RemoteState state, QString id, QString 
         QJsonObject body;
         try {
             body = co_await response;
+        } catch (const TaskCancelled &) {
+            throw;
         } catch (const std::exception &) {
             failed = true;
         }
@@ -141,6 +144,8 @@ QCoro::Task<QList<MediaItem>> remoteListOrEmpty(QString entryKey, std::function<
     try {
         QCoro::Task<QList<MediaItem>> read = remoteCachedRead<QList<MediaItem>>(remoteScopedKey(entryKey), std::move(loader));
         co_return co_await std::move(read);
+    } catch (const TaskCancelled &) {
+        throw;
     } catch (const std::exception &e) {
         qDebug() << "detail list unavailable:" << e.what();
     }

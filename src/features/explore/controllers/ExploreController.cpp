@@ -1,6 +1,7 @@
 #include "ExploreController.h"
 
 #include "base/AppException.h"
+#include "base/PendingWaits.h"
 #include "features/auth/data/ContentRestriction.h"
 #include "features/explore/data/ExploreRepository.h"
 
@@ -54,6 +55,8 @@ QCoro::Task<void> ExploreController::loadLanding(Self self)
         self->m_isLoading = false;
         self->m_error = nullptr;
         self->notify();
+        co_return;
+    } catch (const TaskCancelled &) {
         co_return;
     } catch (const AppException &) {
         error = std::current_exception();

@@ -1,6 +1,7 @@
 #include "HomeLoadController.h"
 
 #include "base/AppException.h"
+#include "base/PendingWaits.h"
 #include "core/analytics/MediaImpressionSampler.h"
 #include "core/data/ActiveProfile.h"
 #include "core/data/DemoCatalogRepository.h"
@@ -99,6 +100,8 @@ QCoro::Task<void> HomeLoadController::runLoad(QPointer<HomeLoadController> self,
         QCoro::Task<HomeFeed> fetch = repository.fetchHomeFeed(force);
         feed = co_await std::move(fetch);
         tracker.markFeedResponse();
+    } catch (const TaskCancelled &) {
+        co_return;
     } catch (const AppException &e) {
         failure = e.text();
         failed = std::current_exception();
@@ -106,6 +109,8 @@ QCoro::Task<void> HomeLoadController::runLoad(QPointer<HomeLoadController> self,
     std::optional<Profile> profile;
     try {
         profile = co_await std::move(profileLookup);
+    } catch (const TaskCancelled &) {
+        co_return;
     } catch (const AppException &e) {
         // Unknown viewer: filtered as a restricted one.
         qDebug() << "home: profile lookup failed:" << e.text();
