@@ -2,6 +2,7 @@
 # Configures and builds into ./build (or $ZEL_BUILD_DIR). Extra arguments go to CMake.
 # ZEL_BUILD_STAGE=configure or =build runs only that half. ZEL_JOBS limits the parallel
 # compiles (default: one per core); each takes up to about 1 GiB of memory.
+# ZEL_BUILD_BENCHMARKS=0 leaves the benchmarks out of a test build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
@@ -17,5 +18,11 @@ if [ "$stage" != build ]; then
   cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 fi
 if [ "$stage" != configure ]; then
-  cmake --build "$build" -j "${ZEL_JOBS:-$(nproc)}"
+  targets=(all)
+  # A test build brings the benchmarks too, unless ZEL_BUILD_BENCHMARKS=0 (the test
+  # command never runs them).
+  if [ "${ZEL_BUILD_BENCHMARKS:-1}" != 0 ] && grep -qiE '^ZEL_BUILD_TESTS:BOOL=(on|1|true|yes|y)$' "$build/CMakeCache.txt"; then
+    targets+=(benchmarks)
+  fi
+  cmake --build "$build" -j "${ZEL_JOBS:-$(nproc)}" --target "${targets[@]}"
 fi

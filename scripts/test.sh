@@ -11,7 +11,8 @@ build=${ZEL_BUILD_DIR:-$root/build}
 
 stage set-up "$root/scripts/setup.sh"
 ZEL_BUILD_STAGE=configure stage configure "$root/scripts/build.sh" -DZEL_BUILD_TESTS=ON
-ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
+# The benchmarks are not run here, so not built either.
+ZEL_BUILD_STAGE=build ZEL_BUILD_BENCHMARKS=0 stage build "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # Most tests spend their time waiting on the program they started or on media playing
