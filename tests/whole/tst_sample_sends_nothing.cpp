@@ -16,11 +16,47 @@ namespace {
 
 QString playingItem(const AppState &state) { return state.playback().value(QLatin1String("item")).toString(); }
 
-// Waits until the item, seconds long, has played to its end: the player has gone on to
-// another item or stands at the item's end.
+// Moves the item playing in the full player on by the seek bar's Right key, ten seconds a
+// press, until a few seconds are left, as a user skips ahead: its end then plays without
+// the whole item playing in real time first.
+bool skipsToNearItsEnd(WholeApp &app, const QString &itemId, int seconds)
+{
+    const Control seekBar = Control::named(QStringLiteral("player-seek-bar"));
+    constexpr qint64 kStepMs = 10000;
+    const qint64 lastTarget = (seconds - 4) * qint64(1000);
+    constexpr int kMisses = 5;
+    for (int missed = 0; missed < kMisses;) {
+        if (!walkTo(app, seekBar)) {
+            // An episode's intro offers its skip, focused, which a user takes; a film's
+            // controls hide while it plays, and a key on the bare picture brings them back.
+            const bool atSkip = focusIs(app.lastState(), QStringLiteral("video-skip-button"));
+            app.press({atSkip ? QStringLiteral("Return") : QStringLiteral("Down")});
+            ++missed;
+            continue;
+        }
+        const AppState look = app.lastState();
+        // The bar steps from the whole second it shows.
+        const qint64 target = look.playback().value(QLatin1String("position_ms")).toInteger() / 1000 * 1000 + kStepMs;
+        if (playingItem(look) != itemId || target > lastTarget)
+            return true;
+        if (app.press({QStringLiteral("Right")}).refused()) {
+            ++missed;
+            continue;
+        }
+        if (!app.waitFor([&](const AppState &state) {
+                return playsPast(state, itemId, target - 1000) || playingItem(state) != itemId;
+            }))
+            return false;
+    }
+    return false;
+}
+
+// Waits until the item, seconds long, has played to its end, skipped ahead to its last
+// seconds: the player has gone on to another item or stands at the item's end.
 bool playsToItsEnd(WholeApp &app, const QString &itemId, int seconds)
 {
-    if (!app.waitFor([&](const AppState &state) { return playsPast(state, itemId, 500); }))
+    if (!app.waitFor([&](const AppState &state) { return playsPast(state, itemId, 500); })
+        || !skipsToNearItsEnd(app, itemId, seconds))
         return false;
     return app.waitFor(
         [&](const AppState &state) {
