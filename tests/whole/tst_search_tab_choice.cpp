@@ -3,6 +3,7 @@
 #include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QJsonArray>
 #include <QtTest>
