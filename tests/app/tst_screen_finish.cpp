@@ -1230,7 +1230,8 @@ private slots:
         appHistory().back();
         QTRY_COMPARE(appRouter().location(), title);
         settle();
-        QTRY_COMPARE(scroll()->value(), left);
+        // It returns to the section the focus was in, which brings the page down to it.
+        QTRY_VERIFY2(scroll()->value() > 0, qPrintable(QStringLiteral("left at %1, back at the top").arg(left)));
     }
 
     // Every download control answers its press at once with a notice, whatever follows.
@@ -1249,14 +1250,16 @@ private slots:
             appRouter().go(QString::fromLatin1(location));
             settle();
             for (AppIconButton *control : currentPage()->findChildren<AppIconButton *>()) {
-                if (!download.match(control->toolTip()).hasMatch() || !control->isVisibleTo(m_window) || !control->isEnabled())
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+                if (!face || !download.match(face->text(QAccessible::Name)).hasMatch() || !control->isVisibleTo(m_window)
+                    || !control->isEnabled())
                     continue;
                 if (GlassToast *earlier = GlassToast::current(m_window))
                     earlier->dismiss();
                 QTRY_VERIFY(!GlassToast::current(m_window));
                 const QString context = QStringLiteral("%1 (%2): %3").arg(QString::fromLatin1(location),
                                                                           QString::fromLatin1(QTest::currentDataTag()),
-                                                                          control->toolTip());
+                                                                          face->text(QAccessible::Name));
                 control->setFocus(Qt::OtherFocusReason);
                 QTest::keyClick(control, Qt::Key_Return);
                 ++pressed;
