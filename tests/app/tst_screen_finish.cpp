@@ -6,13 +6,16 @@
 #include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/InputModality.h"
+#include "core/navigation/HistoryService.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/data/DemoCatalog.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
@@ -20,11 +23,13 @@
 #include "core/widgets/states/StateViews.h"
 #include "features/auth/controllers/AuthController.h"
 #include "features/auth/widgets/ExitPinSection.h"
+#include "features/details/widgets/DetailActionBar.h"
 #include "features/details/widgets/DetailHero.h"
 #include "features/details/widgets/DetailSections.h"
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
+#include "features/player/widgets/EpisodeNavMiniCard.h"
 #include "features/player/widgets/UpNextSheet.h"
 #include "features/premium/controllers/PremiumController.h"
 #include "features/premium/widgets/PlanCard.h"
@@ -36,9 +41,11 @@
 #include "platform/glass/GlassMenu.h"
 #include "platform/glass/GlassScrollBar.h"
 #include "platform/glass/GlassSheet.h"
+#include "platform/glass/GlassToast.h"
 #include "platform/glass/ModalFocus.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
+#include "RenderedContrast.h"
 #include "RunTask.h"
 #include "SampleModeWindow.h"
 #include "Screenshots.h"
@@ -53,6 +60,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
@@ -175,6 +183,32 @@ void addLanguageAndThemeRows()
     }
 }
 
+// Rows of a test run in each language and theme at the default window and a large one:
+// "language", "theme" and "size".
+void addLanguageThemeAndSizeRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<AppThemeMode>("theme");
+    QTest::addColumn<QSize>("size");
+    const std::pair<const char *, AppThemeMode> themes[]{{"dark", AppThemeMode::dark}, {"light", AppThemeMode::light}};
+    for (const char *language : {"en", "fa"})
+        for (const auto &[themeName, theme] : themes)
+            for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+                QTest::addRow("%s %s %dx%d", language, themeName, size.width(), size.height())
+                    << QString::fromLatin1(language) << theme << size;
+}
+
+// What a user sees in a part of the window: its picture with and without the widget.
+bool inksIn(QWidget *widget, const QRect &part)
+{
+    QWidget *window = widget->window();
+    const QImage with = window->grab(part).toImage();
+    widget->hide();
+    const QImage without = window->grab(part).toImage();
+    widget->show();
+    return with != without;
+}
+
 // The height a state's column needs for its width: more only centres it.
 int packedHeight(const QWidget *column)
 {
@@ -214,6 +248,25 @@ class ScreenFinishTest : public QObject {
     }
 
     void settle() { QVERIFY2(waitSettled(m_window), "still underway: " + underwayIn(m_window)); }
+
+    // The row's "language" and "theme" become the program's.
+    void takeLanguageAndTheme()
+    {
+        QFETCH(QString, language);
+        QFETCH(AppThemeMode, theme);
+        runTask(appSettings().setLanguage(language));
+        appSettings().setThemeMode(theme);
+    }
+
+    // The same, and the window takes the row's "size" until the returned guard goes.
+    auto takeLanguageThemeAndSize()
+    {
+        takeLanguageAndTheme();
+        QFETCH(QSize, size);
+        const QSize original = m_window->size();
+        m_window->resize(size);
+        return qScopeGuard([this, original] { m_window->resize(original); });
+    }
 
     QWidget *currentPage() const { return m_window->findChild<RouterView *>()->currentPage(); }
 
@@ -1005,6 +1058,222 @@ private slots:
         };
         QVERIFY2(std::abs(start(meta) - start(heading)) <= 2,
                  qPrintable(QStringLiteral("the track count starts at %1, its heading at %2").arg(start(meta)).arg(start(heading))));
+    }
+
+    // Back sits at the top of a title page and leaves with it: however far the page is
+    // scrolled, no heading, text or control of the page passes under it.
+    void backCoversNothingOnATitlePage_data() { addLanguageThemeAndSizeRows(); }
+    void backCoversNothingOnATitlePage()
+    {
+        const auto restore = takeLanguageThemeAndSize();
+        for (const char *location : {"/track/sg2", "/album/al1", "/movie/mv1", "/series/sr1", "/artist/ar1", "/podcast/pc1"}) {
+            open(QString::fromLatin1(location));
+            QWidget *page = currentPage();
+            QWidget *back = page->findChild<QWidget *>(QStringLiteral("detail-back"));
+            auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("detail-scroll"));
+            QVERIFY(back && scroll);
+            QScrollBar *bar = scroll->verticalScrollBar();
+            // The hero's own words fade out under it as the hero collapses; what follows
+            // the hero must never pass under it.
+            const auto inHero = [](const QWidget *widget) {
+                for (const QWidget *w = widget; w; w = w->parentWidget())
+                    if (qobject_cast<const DetailHero *>(w))
+                        return true;
+                return false;
+            };
+            // Steps of half its height: nothing taller than that slips past it unseen.
+            const int step = std::max(1, back->height() / 2);
+            for (int offset = 0;; offset = std::min(offset + step, bar->maximum())) {
+                bar->setValue(offset);
+                const QString context = QStringLiteral("%1 scrolled %2 (%3)").arg(QString::fromLatin1(location)).arg(offset)
+                                            .arg(QString::fromLatin1(QTest::currentDataTag()));
+                for (QWidget *widget : page->findChildren<QWidget *>()) {
+                    const bool shown = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<GlassLabel *>(widget)
+                        || qobject_cast<GlassGlyphView *>(widget);
+                    if (!shown || widget == back || back->isAncestorOf(widget) || widget->isAncestorOf(back) || inHero(widget)
+                        || !widget->isVisibleTo(m_window) || !back->isVisibleTo(m_window) || back->visibleRegion().isEmpty())
+                        continue;
+                    if (shownUnderFloating(widget, back)) {
+                        shoot(QStringLiteral("under-back"));
+                        QFAIL(qPrintable(context + QStringLiteral(": Back covers ") + nameOf(widget)));
+                    }
+                }
+                if (offset == bar->maximum())
+                    break;
+            }
+            bar->setValue(0);
+        }
+    }
+
+    // A card that its rail shows only in part shows no piece of its title: a letter or two
+    // at the edge of a rail read as a word of their own.
+    void aCardCutByItsRailShowsNoPieceOfItsTitle_data() { addLanguageThemeAndSizeRows(); }
+    void aCardCutByItsRailShowsNoPieceOfItsTitle()
+    {
+        const auto restore = takeLanguageThemeAndSize();
+        int cut = 0;
+        for (const char *location : {"/explore", "/", "/album/al1"}) {
+            open(QString::fromLatin1(location));
+            shoot(QStringLiteral("rails") + QString::fromLatin1(location).replace(QLatin1Char('/'), QLatin1Char('_')));
+            for (HorizontalMediaRail *rail : currentPage()->findChildren<HorizontalMediaRail *>()) {
+                if (!rail->isVisibleTo(m_window))
+                    continue;
+                for (GlassMediaCard *card : rail->findChildren<GlassMediaCard *>()) {
+                    if (!card->isVisibleTo(m_window))
+                        continue;
+                    // The part of the card the rail shows, below its artwork.
+                    const QRect seen = QRect(card->mapTo(rail->viewport(), QPoint(0, 0)), card->size()) & rail->viewport()->rect();
+                    const int artwork = qCeil(GlassMediaCard::artworkHeightFor(card->item().shape(), card->width()));
+                    if (seen.isEmpty() || seen.width() == card->width())
+                        continue;
+                    ++cut;
+                    const QRect texts = QRect(rail->viewport()->mapTo(m_window, seen.topLeft()), seen.size())
+                                            .adjusted(0, artwork, 0, 0) & m_window->rect();
+                    if (!texts.isEmpty() && inksIn(card, texts)) {
+                        shoot(QStringLiteral("cut-card"));
+                        QFAIL(qPrintable(QStringLiteral("%1 (%2): a piece of \"%3\" shows at the edge of %4")
+                                             .arg(QString::fromLatin1(location), QString::fromLatin1(QTest::currentDataTag()),
+                                                  card->item().title(), nameOf(rail))));
+                    }
+                }
+            }
+        }
+        // The pages have rails longer than the window: the check saw cut cards.
+        QVERIFY(cut > 0);
+    }
+
+    // The next and previous episode cards lie over the film: their words keep 4.5:1 on
+    // the drawn pixels over the brightest and the darkest picture, and their labels fit.
+    void episodeCardsReadOverAnyPicture_data() { addLanguageAndThemeRows(); }
+    void episodeCardsReadOverAnyPicture()
+    {
+        takeLanguageAndTheme();
+        open(QStringLiteral("/"));
+        const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+        for (const QColor picture : {QColor(Qt::white), QColor(255, 230, 80), QColor(Qt::black)}) {
+            auto *film = new QWidget(m_window);
+            const auto gone = qScopeGuard([film] { delete film; });
+            film->setAutoFillBackground(true);
+            QPalette palette = film->palette();
+            palette.setColor(QPalette::Window, picture);
+            film->setPalette(palette);
+            film->setGeometry(m_window->rect());
+            const EpisodeLocation next{series, 0, 1};
+            auto *side = new EpisodeNavMiniCard(next, true, [] {}, false, film);
+            auto *chip = new EpisodeNavMiniCard(next, true, [] {}, true, film);
+            for (EpisodeNavMiniCard *card : {side, chip})
+                card->resize(card->sizeHint());
+            side->move(40, 40);
+            chip->move(40, 40 + side->height() + 40);
+            film->show();
+            film->raise();
+            QCoreApplication::processEvents();
+            shoot(QStringLiteral("episode-cards-%1").arg(picture.name().mid(1)));
+            const QImage shown = m_window->grab().toImage();
+            for (EpisodeNavMiniCard *card : {side, chip}) {
+                const QString context = QStringLiteral("%1 over %2 (%3)")
+                                            .arg(card == side ? QStringLiteral("side card") : QStringLiteral("chip"),
+                                                 picture.name(), QString::fromLatin1(QTest::currentDataTag()));
+                for (GlassLabel *label : card->findChildren<GlassLabel *>()) {
+                    const QRect box(label->mapTo(m_window, QPoint(0, 0)), label->size());
+                    const InkMeasure ink = measureInk(shown, QRegion(box));
+                    QVERIFY2(!ink.textured && ink.inkPixels > 0 && ink.ratio >= 4.5,
+                             qPrintable(context + QStringLiteral(": \"%1\" at %2:1").arg(label->text()).arg(ink.ratio, 0, 'f', 2)));
+                    QVERIFY2(!label->hasHeightForWidth() || label->height() >= label->heightForWidth(label->width()),
+                             qPrintable(context + QStringLiteral(": text cut in ") + label->text()));
+                    QVERIFY2(!cutByContainer(label), qPrintable(context + QStringLiteral(": label cut: ") + label->text()));
+                }
+                // What the card cannot show of a long title, its tooltip and its name read.
+                QVERIFY2(card->toolTip() == card->semanticsLabel(), qPrintable(context + QStringLiteral(": no full title")));
+            }
+        }
+    }
+
+    // A title page opened anew starts at its top with the focus on Play, wherever the
+    // user had walked to on an earlier visit; going back to it keeps its place.
+    void aTitlePageVisitedAnewOpensAtItsTop_data() { addLanguageAndThemeRows(); }
+    void aTitlePageVisitedAnewOpensAtItsTop()
+    {
+        takeLanguageAndTheme();
+        InputModality::instance().setKeyDriven(true);
+        const QString title = QStringLiteral("/track/sg2");
+        const auto scroll = [this] { return currentPage()->findChild<QScrollArea *>(QStringLiteral("detail-scroll"))->verticalScrollBar(); };
+        const auto play = [this]() -> QWidget * { return currentPage()->findChild<DetailActionBar *>()->playButton(); };
+        // Down, as a user walks, until the page has scrolled to something below.
+        const auto walkDown = [&] {
+            QTRY_COMPARE(QApplication::focusWidget(), play());
+            for (int press = 0; press < 12 && scroll()->value() == 0; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                settle();
+            }
+            QVERIFY2(scroll()->value() > 0, "the walk stayed at the top");
+        };
+        open(QStringLiteral("/library"));
+        open(title);
+        walkDown();
+        if (QTest::currentTestFailed())
+            return;
+        appHistory().back();
+        QTRY_COMPARE(appRouter().location(), QStringLiteral("/library"));
+        settle();
+        open(title);
+        shoot(QStringLiteral("visited-anew"));
+        QCOMPARE(scroll()->value(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), play());
+        QCOMPARE(scroll()->value(), 0);
+        // Back from the next page returns to where the user was.
+        walkDown();
+        if (QTest::currentTestFailed())
+            return;
+        const int left = scroll()->value();
+        open(QStringLiteral("/album/al1"));
+        appHistory().back();
+        QTRY_COMPARE(appRouter().location(), title);
+        settle();
+        // It returns to the section the focus was in, which brings the page down to it.
+        QTRY_VERIFY2(scroll()->value() > 0, qPrintable(QStringLiteral("left at %1, back at the top").arg(left)));
+    }
+
+    // Every download control answers its press at once with a notice, whatever follows.
+    void aDownloadPressIsAnsweredAtOnce_data() { addLanguageAndThemeRows(); }
+    void aDownloadPressIsAnsweredAtOnce()
+    {
+        takeLanguageAndTheme();
+        beSignedIn(true);
+        InputModality::instance().setKeyDriven(true);
+        // The download controls, by what they say: "Download …", "Quick download …" or
+        // "Downloads coming soon".
+        const QRegularExpression download(appLocalizations().isPersian() ? QStringLiteral("^دانلود")
+                                                                             : QStringLiteral("^(Quick d|D)ownload"));
+        int pressed = 0;
+        for (const char *location : {"/explore?q=Tehran", "/track/sg2", "/album/al1", "/movie/mv1", "/series/sr1", "/podcast/pc1"}) {
+            appRouter().go(QString::fromLatin1(location));
+            settle();
+            for (AppIconButton *control : currentPage()->findChildren<AppIconButton *>()) {
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+                if (!face || !download.match(face->text(QAccessible::Name)).hasMatch() || !control->isVisibleTo(m_window)
+                    || !control->isEnabled())
+                    continue;
+                if (GlassToast *earlier = GlassToast::current(m_window))
+                    earlier->dismiss();
+                QTRY_VERIFY(!GlassToast::current(m_window));
+                const QString context = QStringLiteral("%1 (%2): %3").arg(QString::fromLatin1(location),
+                                                                          QString::fromLatin1(QTest::currentDataTag()),
+                                                                          face->text(QAccessible::Name));
+                control->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(control, Qt::Key_Return);
+                ++pressed;
+                QTRY_VERIFY2(GlassToast::current(m_window), qPrintable(context + QStringLiteral(": no notice")));
+                QVERIFY2(!GlassToast::current(m_window)->message().isEmpty(), qPrintable(context));
+                shoot(QStringLiteral("download-pressed"));
+                // The press may have led elsewhere (sign in, premium): the page is read again.
+                if (appRouter().location() != QString::fromLatin1(location))
+                    break;
+            }
+        }
+        QVERIFY(pressed > 0);
+        if (GlassToast *last = GlassToast::current(m_window))
+            last->dismiss();
     }
 };
 

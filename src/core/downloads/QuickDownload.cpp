@@ -17,8 +17,16 @@ QCoro::Task<bool> resolveAndEnqueueDownload(DownloadStore &store, MediaItem item
     store.markResolving(mediaItemToDownloadItem(item, extras));
     if (onVisible)
         onVisible();
-    auto resolving = resolveDownloadSource(item, manifests, wanted);
-    const ResolvedDownloadSource source = co_await std::move(resolving);
+    ResolvedDownloadSource source;
+    try {
+        auto resolving = resolveDownloadSource(item, manifests, wanted);
+        source = co_await std::move(resolving);
+    } catch (...) {
+        // The downloads list does not keep showing a download that never started.
+        if (store.isResolving(item.id()))
+            store.dropPlaceholder(item.id());
+        throw;
+    }
     extras.quality = source.quality;
     extras.expectedBytes = source.expectedBytes;
     auto enqueueing = store.enqueue(mediaItemToDownloadItem(item, extras), source.url.value_or(QString()),

@@ -17,6 +17,9 @@ public:
     void rememberSection(const QString &routeKey, const QString &sectionId) { m_sections.insert(routeKey, sectionId); }
     std::optional<QString> rememberedItem(const QString &sectionId) const;
     std::optional<QString> rememberedSection(const QString &routeKey) const;
+    // A page visited anew opens at its start: its last section is no longer where it
+    // takes the focus back to.
+    void forgetSection(const QString &routeKey) { m_sections.remove(routeKey); }
 
     // Test seam: forgets everything.
     void clear();

@@ -2,6 +2,7 @@
 
 #include "NavigationVerbs.h"
 #include "base/ProcessServices.h"
+#include "core/focus/SectionFocusRegistry.h"
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
@@ -153,6 +154,9 @@ void HistoryService::onRouterChanged()
     m_entries.insert(m_index, location);
     m_lastMove = move;
     m_scrollStates.markFreshVisit(location);
+    // Only going back or forward returns to where the focus was, as to where the page
+    // was scrolled.
+    SectionFocusRegistry::instance().forgetSection(m_router->page().key);
     emit changed();
 }
 

@@ -173,8 +173,10 @@ private slots:
             QTest::newRow(name) << int(method) << movie << status << sheet << picker << stored << toast << opened;
         };
         row("song, built-in", DownloadMethod::builtIn, false, 200, none, -2, {"s1:fhd"}, songToast, none);
-        row("asked, dismissed", DownloadMethod::askEveryTime, false, 200, "-", -2, {}, none, none);
-        row("stored adm asks, browser chosen", DownloadMethod::adm, false, 200, "Browser", -2, {}, none, "/s1-fhd.mp3");
+        // The press is answered at once, whatever the sheet and the picker decide.
+        row("asked, dismissed", DownloadMethod::askEveryTime, false, 200, "-", -2, {}, songToast, none);
+        row("stored adm asks, browser chosen", DownloadMethod::adm, false, 200, "Browser", -2, {}, songToast,
+            "/s1-fhd.mp3");
         row("asked, built-in chosen", DownloadMethod::askEveryTime, false, 200, "Built-in Downloader", -2, {"s1:fhd"},
             songToast, none);
         row("movie, fhd picked", DownloadMethod::builtIn, true, 200, none, 2, {"m1:fhd"}, movieToast, none);
@@ -209,6 +211,11 @@ private slots:
         }
 
         TaskProbe<DetailDownloadResult> download(downloadFromDetail(f.page, item));
+        if (!sheetChoice.isEmpty()) {
+            // Announced while the method is still being asked for.
+            QVERIFY2(f.settled(), f.underway());
+            QCOMPARE(f.toast(), QStringLiteral("Downloading ") + item.title());
+        }
         if (sheetChoice == "-") {
             QVERIFY2(f.settled(), f.underway());
             QVERIFY(f.tile(QStringLiteral("Browser")));

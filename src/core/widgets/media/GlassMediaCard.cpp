@@ -210,6 +210,19 @@ bool GlassMediaCard::event(QEvent *event)
     return MediaFocusable::event(event);
 }
 
+namespace {
+
+// Whether the containers around the widget show only part of its width.
+bool cutAcross(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+        shown &= QRect(widget->mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
+    return !shown.isEmpty() && (shown.left() > 0 || shown.right() < widget->width() - 1);
+}
+
+}
+
 void GlassMediaCard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -224,6 +237,10 @@ void GlassMediaCard::paintEvent(QPaintEvent *event)
     // Only the lines the exposed area touches are drawn (an arriving artwork repaints
     // just the artwork's box).
     const QRect exposed = event->rect();
+    // A card its rail cuts at a side shows its artwork only: a piece of a title would
+    // read as a word of its own.
+    if (cutAcross(this))
+        return;
     qreal y = artworkHeightFor(m_item.shape(), m_width) + Tokens::gapAfterArtwork;
     const QRectF title(0, y, width(), lineBox);
     if (exposed.intersects(title.toAlignedRect()))

@@ -45,6 +45,10 @@ HorizontalMediaRail::HorizontalMediaRail(Options options, QWidget *parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_restored)
             PageStorage::bucketOf(this).write(storageKey(), value);
+        // A card draws its texts only while none of its width is cut, so each one
+        // that moved paints itself again whole.
+        for (int index : m_cells->builtIndexes())
+            m_cells->cell(index)->update();
     });
     viewport()->installEventFilter(this);
     m_content->installEventFilter(this);

@@ -179,6 +179,9 @@ QCoro::Task<DetailDownloadResult> downloadFromDetail(QPointer<QWidget> context, 
     const bool allowed = co_await std::move(gating);
     if (!allowed || !context)
         co_return DetailDownloadResult::abandoned;
+    // The press answers at once, whatever the method choice and the quality pick decide.
+    GlassToast::show(context, appLocalizations().detailDownloadingTitle(item.title()));
+    DownloadBulbNotification::fireFromLastOrigin(context);
     DetailDownloadResult result = DetailDownloadResult::failed;
     try {
         auto downloading = pickQualityAndEnqueueDownload(context, downloadStore(), item, forceMethodChoice,
@@ -187,15 +190,8 @@ QCoro::Task<DetailDownloadResult> downloadFromDetail(QPointer<QWidget> context, 
     } catch (const std::exception &error) {
         qDebug().noquote() << "detail download failed:" << error.what();
     }
-    if (!context)
-        co_return result;
-    const AppLocalizations &texts = appLocalizations();
-    if (result == DetailDownloadResult::enqueued) {
-        GlassToast::show(context, texts.detailDownloadingTitle(item.title()));
-        DownloadBulbNotification::fireFromLastOrigin(context);
-    } else if (result == DetailDownloadResult::failed) {
-        GlassToast::show(context, texts.detailDownloadFailed(item.title()), {.kind = GlassToastKind::error});
-    }
+    if (context && result == DetailDownloadResult::failed)
+        GlassToast::show(context, appLocalizations().detailDownloadFailed(item.title()), {.kind = GlassToastKind::error});
     co_return result;
 }
 

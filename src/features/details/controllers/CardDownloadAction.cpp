@@ -1,5 +1,6 @@
 #include "CardDownloadAction.h"
 
+#include "core/downloads/DownloadAvailability.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/PlaybackManifestSource.h"
 #include "core/downloads/QuickDownload.h"
@@ -18,6 +19,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,19 +37,24 @@ bool cardItemAlreadyDownloading(const MediaItem &item)
 
 QCoro::Task<void> runCardDownload(QPointer<QWidget> context, MediaItem item)
 {
-    auto downloading = quickDownload(downloadStore(), item, {}, appPlaybackManifestSource(), appSettings(),
-                                     appQuickDownloadSources());
-    const int handed = co_await std::move(downloading);
-    if (!context)
-        co_return;
-    const AppLocalizations &l10n = appLocalizations();
-    if (handed > 0) {
-        // Only a download the store took flies the bulb and is announced.
+    // The press answers at once, as the downloads list shows the title: the address
+    // may take a while to resolve.
+    const auto started = [context, title = item.title()] {
+        if (!context)
+            return;
         DownloadBulbNotification::fireFromLastOrigin(context);
-        GlassToast::show(context, l10n.downloadingTitle(item.title()));
-    } else {
-        GlassToast::show(context, l10n.cardDownloadFailed(item.title()), {.kind = GlassToastKind::error});
+        GlassToast::show(context, appLocalizations().downloadingTitle(title));
+    };
+    int handed = 0;
+    try {
+        auto downloading = quickDownload(downloadStore(), item, started, appPlaybackManifestSource(), appSettings(),
+                                         appQuickDownloadSources());
+        handed = co_await std::move(downloading);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "card download failed:" << error.what();
     }
+    if (context && handed <= 0)
+        GlassToast::show(context, appLocalizations().cardDownloadFailed(item.title()), {.kind = GlassToastKind::error});
 }
 
 QCoro::Task<QList<MediaItem>> cardAlbumTracks(QString albumId)
@@ -68,6 +75,10 @@ QCoro::Task<std::optional<QuickDownloadSources::Show>> cardShowEpisodes(QString 
 
 std::optional<DownloadAction> cardDownloadAction(QWidget *context, const MediaItem &item)
 {
+    // Without downloads (sample mode) a card offers none, as title pages show theirs
+    // unavailable.
+    if (!downloadsAvailable())
+        return std::nullopt;
     if (item.kind() != MediaKind::song && item.kind() != MediaKind::album && item.kind() != MediaKind::podcast)
         return std::nullopt;
     return DownloadAction([target = QPointer<QWidget>(context), item] {

@@ -71,7 +71,9 @@ DetailScaffold::DetailScaffold(Options options, QWidget *parent)
             m_options.hero->setShrinkOffset(value);
     });
 
-    auto *back = new AppIconButton(GlassGlyph::chevronBack, appLocalizations().buttonBack, this);
+    // Back sits at the top of the page and scrolls away with it, so that nothing the
+    // page shows ever passes under it.
+    auto *back = new AppIconButton(GlassGlyph::chevronBack, appLocalizations().buttonBack, m_content);
     back->setObjectName(QStringLiteral("detail-back"));
     back->setMirroredInRightToLeft(true);
     back->setOnPressed([this] {
@@ -80,6 +82,7 @@ DetailScaffold::DetailScaffold(Options options, QWidget *parent)
     });
     FocusTree::markChrome(back);
     m_back = back;
+    m_content->installEventFilter(this);
     buildBody(DetailTwoColumn::isTwoColumn(std::nullopt, screen() ? screen()->size().width() : 0));
 }
 
@@ -112,6 +115,23 @@ void DetailScaffold::buildBody(bool twoColumn)
         row->addWidget(stackOf(body.oneColumn, m_body), 1, Qt::AlignTop);
     }
     m_column->insertWidget(m_options.hero ? 1 : 0, m_body, 0, Qt::AlignHCenter);
+    m_back->raise();
+}
+
+bool DetailScaffold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeBack();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DetailScaffold::placeBack()
+{
+    m_back->adjustSize();
+    const int x = layoutDirection() == Qt::RightToLeft ? m_content->width() - m_back->width() - ScaffoldTokens::backStart
+                                                       : ScaffoldTokens::backStart;
+    m_back->move(x, ScaffoldTokens::backTop);
+    m_back->raise();
 }
 
 void DetailScaffold::resizeEvent(QResizeEvent *event)
@@ -121,11 +141,6 @@ void DetailScaffold::resizeEvent(QResizeEvent *event)
     if (m_body)
         m_body->setFixedWidth(bodyWidth);
     buildBody(DetailTwoColumn::isTwoColumn(qreal(width()), 0));
-    m_back->adjustSize();
-    const int x = layoutDirection() == Qt::RightToLeft ? width() - m_back->width() - ScaffoldTokens::backStart
-                                                       : ScaffoldTokens::backStart;
-    m_back->move(x, ScaffoldTokens::backTop);
-    m_back->raise();
 }
 
 void DetailScaffold::paintEvent(QPaintEvent *)

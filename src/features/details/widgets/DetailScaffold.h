@@ -23,7 +23,7 @@ struct DetailBody {
 // The frame of every detail page: a scroll view holding the hero, the body (centred,
 // at most 1120 wide; one column, or a 320 side column at the start edge beside the
 // main one) and a bottom gap, over a backdrop tinted by the item's art seed, with a
-// back button pinned at the top start corner. The body is built again only when the
+// back button at the page's top start corner. The body is built again only when the
 // column decision changes.
 class DetailScaffold : public QWidget {
     Q_OBJECT
@@ -44,11 +44,13 @@ public:
     bool isTwoColumn() const { return m_twoColumn.value_or(false); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildBody(bool twoColumn);
+    void placeBack();
 
     Options m_options;
     QScrollArea *m_scroll = nullptr;

@@ -13,6 +13,19 @@ namespace zel {
 
 using CardTokens = EpisodeNavMiniCardTokens;
 
+namespace {
+
+// The card lies over the film: an opaque card keeps its words readable whatever the
+// picture behind it.
+QWidget *opaqueCardSurface()
+{
+    auto *surface = new GlassSurface(GlassShape::rounded(CardTokens::radius));
+    surface->setElevated(true);
+    return surface;
+}
+
+}
+
 QString playerEpisodeLabelFor(const Episode &episode)
 {
     const AppLocalizations &l10n = appLocalizations();
@@ -32,7 +45,7 @@ std::optional<QString> EpisodeNavMiniCard::artworkFor(const EpisodeLocation &loc
 
 EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isNext, std::function<void()> onTap,
                                        bool compact, QWidget *parent)
-    : MediaFocusable(parent), m_card(new GlassSurface(GlassShape::rounded(EpisodeNavMiniCardTokens::radius)))
+    : MediaFocusable(parent), m_card(opaqueCardSurface())
 {
     setObjectName(isNext ? QStringLiteral("episode-nav-next") : QStringLiteral("episode-nav-previous"));
     const AppLocalizations &l10n = appLocalizations();
@@ -41,6 +54,8 @@ EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isN
     const QString heading = isNext ? l10n.playerNextEpisode : l10n.playerPreviousEpisode;
     // The same words, joined as one sentence in both languages.
     setSemanticLabel(heading + QStringLiteral(": ") + label);
+    // A title longer than the card has room for is read whole here.
+    setToolTip(semanticsLabel());
     setRadius(CardTokens::radius);
     setOnActivate(std::move(onTap));
 

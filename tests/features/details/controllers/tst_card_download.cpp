@@ -45,7 +45,7 @@ private slots:
         }
     }
 
-    void theCardDownloadPassesTheGateAndAnnouncesOnlyWhatTheStoreTook_data()
+    void theCardDownloadPassesTheGateAndAnswersThePressAtOnce_data()
     {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("premiumAccount");
@@ -64,7 +64,7 @@ private slots:
         QTest::newRow("the store refuses the address") << true << false << false << "file:///etc/passwd" << false << "/library" << "failed" << "en";
     }
 
-    void theCardDownloadPassesTheGateAndAnnouncesOnlyWhatTheStoreTook()
+    void theCardDownloadPassesTheGateAndAnswersThePressAtOnce()
     {
         QFETCH(bool, signedIn);
         QFETCH(bool, premiumAccount);
@@ -132,12 +132,16 @@ private slots:
             QCoreApplication::sendPostedEvents();
             QVERIFY(!GlassToast::current(card));
         } else {
-            QTRY_VERIFY(GlassToast::current(card));
-            QCOMPARE(GlassToast::current(card)->message(), texts.value(toast));
+            const auto shown = [card] {
+                const GlassToast *current = GlassToast::current(card);
+                return current ? current->message() : QString();
+            };
+            QTRY_COMPARE(shown(), texts.value(toast));
         }
         QCOMPARE(screens.router->location(), location);
         const QList<DownloadBulbNotification *> bulbs = screens.window.findChildren<DownloadBulbNotification *>();
-        QCOMPARE(!bulbs.isEmpty(), toast == "downloading");
+        // Every download that started flies the bulb, one the store then refused too.
+        QCOMPARE(!bulbs.isEmpty(), toast == "downloading" || toast == "failed");
         // It flies from the control that was pressed.
         if (!bulbs.isEmpty())
             QCOMPARE(bulbs.first()->origin(), QPointF(card->mapToGlobal(card->rect().center())));
