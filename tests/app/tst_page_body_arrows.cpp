@@ -227,7 +227,14 @@ class PageBodyArrowsTest : public QObject {
                     const QPoint p = windowRectOf(other).center();
                     return (key == Qt::Key_Up ? c.y() - p.y() : p.y() - c.y()) >= DpadTraversalPolicy::minForward;
                 });
-                if (target && isChromeOfThePage(target) && bodyGoesOn != body.cend())
+                // A control nested in the one moved from (a tile's own button) lies on
+                // it, not in the row above or below.
+                const bool stayedOnIt = row && target && (control->isAncestorOf(target) || target->isAncestorOf(control));
+                if (stayedOnIt)
+                    faults << QStringLiteral("%1 from %2 stayed on it, at %3 (the next row is %4)")
+                                  .arg(key == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"), placed(control),
+                                       placed(target), placed(row));
+                else if (target && isChromeOfThePage(target) && bodyGoesOn != body.cend())
                     faults << QStringLiteral("%1 from %2 left the body for %3 (the body goes on to %4)")
                                   .arg(key == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"), placed(control),
                                        placed(target), placed(*bodyGoesOn));
