@@ -351,6 +351,26 @@ private slots:
         QVERIFY2(QApplication::focusWidget() == last, qPrintable(describe(QApplication::focusWidget())));
     }
 
+    // Return on the floating button opens Downloads only once its ring has been drawn:
+    // a Return reaching it before the user could see it there stays with the page.
+    void theFloatingButtonOpensOnlyWhenSeen()
+    {
+        setLanguage(QStringLiteral("en"));
+        arriveAt(QStringLiteral("/library/playlists"));
+        expectFocusInThePage();
+        QWidget *fab = shown(QStringLiteral("app-shell-downloads-fab"));
+        QVERIFY(fab);
+        fab->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(fab, Qt::Key_Return);
+        settle();
+        QCOMPARE(appRouter().location(), QStringLiteral("/library/playlists"));
+        QVERIFY2(FocusRoutes::routeScopeOf(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        fab->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClick(fab, Qt::Key_Return);
+        QTRY_VERIFY(appRouter().location().startsWith(QStringLiteral("/downloads")));
+    }
+
     // Up and Down leave a one-line field for the control above or below it, with text
     // typed into it, on the sign-in, registration, profile and playlist forms: what is
     // typed next goes where the focus went. The target is a control's name, or empty for
