@@ -227,7 +227,14 @@ class PageBodyArrowsTest : public QObject {
                     const QPoint p = windowRectOf(other).center();
                     return (key == Qt::Key_Up ? c.y() - p.y() : p.y() - c.y()) >= DpadTraversalPolicy::minForward;
                 });
-                if (target && isChromeOfThePage(target) && bodyGoesOn != body.cend())
+                // A control nested in the one moved from (a tile's own button) lies on
+                // it, not in the row above or below.
+                const bool stayedOnIt = row && target && (control->isAncestorOf(target) || target->isAncestorOf(control));
+                if (stayedOnIt)
+                    faults << QStringLiteral("%1 from %2 stayed on it, at %3 (the next row is %4)")
+                                  .arg(key == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"), placed(control),
+                                       placed(target), placed(row));
+                else if (target && isChromeOfThePage(target) && bodyGoesOn != body.cend())
                     faults << QStringLiteral("%1 from %2 left the body for %3 (the body goes on to %4)")
                                   .arg(key == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"), placed(control),
                                        placed(target), placed(*bodyGoesOn));
@@ -342,6 +349,26 @@ private slots:
         QTest::keyClick(fab, back == QLatin1String("up") ? Qt::Key_Up : towardsThePage);
         settle();
         QVERIFY2(QApplication::focusWidget() == last, qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Return on the floating button opens Downloads only once its ring has been drawn:
+    // a Return reaching it before the user could see it there stays with the page.
+    void theFloatingButtonOpensOnlyWhenSeen()
+    {
+        setLanguage(QStringLiteral("en"));
+        arriveAt(QStringLiteral("/library/playlists"));
+        expectFocusInThePage();
+        QWidget *fab = shown(QStringLiteral("app-shell-downloads-fab"));
+        QVERIFY(fab);
+        fab->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(fab, Qt::Key_Return);
+        settle();
+        QCOMPARE(appRouter().location(), QStringLiteral("/library/playlists"));
+        QVERIFY2(FocusRoutes::routeScopeOf(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+        fab->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClick(fab, Qt::Key_Return);
+        QTRY_VERIFY(appRouter().location().startsWith(QStringLiteral("/downloads")));
     }
 
     // Up and Down leave a one-line field for the control above or below it, with text

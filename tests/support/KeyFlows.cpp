@@ -70,14 +70,17 @@ bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
               });
 }
 
-bool openDownloadsByKeys(WholeApp &app)
+bool focusDownloadsButtonByKeys(WholeApp &app)
 {
     // It sits below the page's last row, at the page's trailing edge (left in Persian).
     const auto onButton = [](const AppState &state) { return focusIs(state, QStringLiteral("app-shell-downloads-fab")); };
-    const auto reached = app.pressUntil(QStringLiteral("Down"), onButton, 12)
-                         || app.pressUntil(QStringLiteral("Right"), onButton, 6)
-                         || app.pressUntil(QStringLiteral("Left"), onButton, 6);
-    if (!reached)
+    return app.pressUntil(QStringLiteral("Down"), onButton, 12) || app.pressUntil(QStringLiteral("Right"), onButton, 6)
+           || app.pressUntil(QStringLiteral("Left"), onButton, 6);
+}
+
+bool openDownloadsByKeys(WholeApp &app)
+{
+    if (!focusDownloadsButtonByKeys(app))
         return false;
     const AppState pressed = app.press({QStringLiteral("Return")});
     return !pressed.json.isEmpty() && !pressed.refused()

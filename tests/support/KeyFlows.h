@@ -44,7 +44,9 @@ bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QStrin
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
 
 // Moves the focus to the shell's downloads button, which floats over the page and is
-// reached by arrows (not by Tab), presses it and waits for the downloads page.
+// reached by arrows (not by Tab).
+bool focusDownloadsButtonByKeys(WholeApp &app);
+// The same, then presses it and waits for the downloads page.
 bool openDownloadsByKeys(WholeApp &app);
 
 // In the full player of a film, brings its controls up with a key and moves the focus

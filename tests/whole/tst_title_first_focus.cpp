@@ -44,6 +44,39 @@ private slots:
                  app.lastState().dump().constData());
         QCOMPARE(app.terminate(), 0);
     }
+
+    // A title opened by a link while the shell's floating downloads button holds the
+    // focus takes the focus onto its Play: the Return that follows plays the title and
+    // does not open Downloads from a button the user no longer looks at.
+    void aTitleOpenedByLinkTakesTheFocusFromTheFloatingButton_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        for (const char *language : {"en", "fa"})
+            QTest::addRow("%s", language) << language << "/track/sg2";
+    }
+    void aTitleOpenedByLinkTakesTheFocusFromTheFloatingButton()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        app.open(QStringLiteral("/library"));
+        QVERIFY2(focusDownloadsButtonByKeys(app), app.lastState().dump().constData());
+        app.open(location);
+        QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "detail-action:play"); }),
+                 app.lastState().dump().constData());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("item").toString() == "sg2"
+                            || state.playback().value("pending").toString() == "sg2";
+                 }),
+                 app.lastState().dump().constData());
+        QVERIFY2(!app.lastState().location().startsWith("/downloads"), app.lastState().dump().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
 };
 
 QTEST_MAIN(TitleFirstFocusTest)

@@ -5,6 +5,7 @@
 #include "core/activity/AppActivity.h"
 #include "core/focus/DpadTabBar.h"
 #include "core/focus/FocusTree.h"
+#include "core/focus/SeenFocusPress.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -30,6 +31,7 @@
 #include <QFocusEvent>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -90,6 +92,9 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     FocusTree::markChrome(m_downloadsButton);
     m_downloadsButton->setOnPressed(
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
+    // A Return meant for the page, arriving while the button holds a focus the user was
+    // never shown, stays with the page.
+    SeenFocusPress::install(m_downloadsButton, [this] { focusPageBody(); });
 
     m_offline = new OfflineIndicator(demoConnectivity(), m_behind);
     m_offline->installEventFilter(this);
@@ -244,10 +249,23 @@ void AppShell::onLocationChanged()
         // takes focus.
         if (!first && fromNavigation)
             AppActivity::queue(this, [this] { focusActiveNavigation(); });
-        else if (!first && navigationHasFocus())
-            QApplication::focusWidget()->clearFocus();
+        else if (QWidget *focus = FocusTree::primaryFocusFor(this);
+                 !first && (navigationHasFocus() || focus == m_downloadsButton))
+            focus->clearFocus();
     }
     readPlayerDeepLink();
+}
+
+void AppShell::focusPageBody()
+{
+    const QList<QWidget *> controls = FocusTree::traversalDescendants(m_pageArea);
+    const auto body = std::find_if(controls.cbegin(), controls.cend(), [](const QWidget *control) {
+        return !FocusTree::isChrome(control);
+    });
+    if (body == controls.cend())
+        return;
+    (*body)->setFocus(Qt::OtherFocusReason);
+    scrollIntoView(*body);
 }
 
 bool AppShell::navigationHasFocus() const

@@ -77,6 +77,8 @@ private:
     void writePlayerLocation();
     void focusActiveNavigation();
     bool navigationHasFocus() const;
+    // Gives the focus to the first control of the page's body.
+    void focusPageBody();
     QString currentPath() const;
 
     Router &m_router;

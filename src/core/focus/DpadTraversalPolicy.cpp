@@ -142,6 +142,10 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     for (QWidget *candidate : FocusTree::directionalCandidates(scope)) {
         if (candidate == current || !inPart(candidate, part))
             continue;
+        // A control nested in the one moved from (a tile's own button), or around it,
+        // lies on it: Up and Down go on to the row above or below.
+        if (vertical && (FocusTree::isInside(candidate, current) || FocusTree::isInside(current, candidate)))
+            continue;
         if (const QWidget *group = column ? groupOf(candidate) : nullptr; group && group != column)
             continue;
         if (confinedTo) {
