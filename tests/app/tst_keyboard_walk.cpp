@@ -277,6 +277,9 @@ class KeyboardWalkTest : public QObject {
         QWidget *control = nullptr;
         QTRY_VERIFY2((control = shown(name)), qPrintable(name));
         control->setFocus(Qt::OtherFocusReason);
+        // As a user would, press once the ring is on screen: the floating button refuses
+        // a press aimed at it before its ring was drawn.
+        settle();
         QTest::keyClick(control, Qt::Key_Return);
     }
 
