@@ -1114,6 +1114,15 @@ private slots:
         int cut = 0;
         for (const char *location : {"/explore", "/", "/album/al1"}) {
             open(QString::fromLatin1(location));
+            // Each rail that scrolls is moved by half a card, as a wheel or a drag leaves
+            // it, so that a card stands cut at one of its edges whatever the window's width.
+            for (HorizontalMediaRail *rail : currentPage()->findChildren<HorizontalMediaRail *>()) {
+                QScrollBar *bar = rail->horizontalScrollBar();
+                const QList<GlassMediaCard *> cards = rail->findChildren<GlassMediaCard *>();
+                if (rail->isVisibleTo(m_window) && bar->maximum() > 0 && !cards.isEmpty())
+                    bar->setValue(bar->value() + cards.first()->width() / 2);
+            }
+            settle();
             shoot(QStringLiteral("rails") + QString::fromLatin1(location).replace(QLatin1Char('/'), QLatin1Char('_')));
             for (HorizontalMediaRail *rail : currentPage()->findChildren<HorizontalMediaRail *>()) {
                 if (!rail->isVisibleTo(m_window))
