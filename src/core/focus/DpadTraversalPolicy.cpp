@@ -301,7 +301,11 @@ bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
     if (!isPlainArrowKey(key))
         return false;
     auto *receiver = static_cast<QWidget *>(watched);
+    // A window can take keys without being the active one (no window manager, as on a
+    // television, or the pointer's window): its own focus widget is where the user is.
     QWidget *current = QApplication::focusWidget();
+    if (!current)
+        current = receiver->window()->focusWidget();
     if (!current)
         current = receiver->window();
     // The filter sees the event once per widget it bubbles through; act on the first.

@@ -361,6 +361,26 @@ private slots:
         QCOMPARE(field->cursorPosition(), 0);
     }
 
+    // Without a window manager the window takes keys while no window is active: the
+    // arrows still move from its focused field to the control below and back.
+    void arrowsMoveInAWindowThatTakesKeysUnactivated()
+    {
+        Window w;
+        auto *field = new QLineEdit(&w.root);
+        field->setObjectName(QStringLiteral("field"));
+        field->setGeometry(100, 100, 200, 30);
+        w.tile(QStringLiteral("below"), QRect(100, 200, 20, 30));
+        w.show();
+        field->setFocus();
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::activeWindow());
+        QCOMPARE(w.root.focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(w.root.focusWidget() ? w.root.focusWidget()->objectName() : QString(), QStringLiteral("below"));
+        QTest::keyClick(w.root.focusWidget(), Qt::Key_Up);
+        QCOMPARE(w.root.focusWidget(), field);
+    }
+
     void aListThatAppearsLateStillGetsInitialFocus()
     {
         test::FakeClock clock;
