@@ -313,13 +313,9 @@ private slots:
         // After the splash, the first page has the focus.
         QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
         expectFocusOnArrival(m_window);
-        // Through onboarding by keys alone: Return on arrival moves on until Home.
-        for (int page = 0; page < 8 && appRouter().location() != QLatin1String("/"); ++page) {
-            QTRY_VERIFY(QApplication::focusWidget() && !QApplication::focusWidget()->isWindow());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            settle();
-        }
-        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        test::returnThroughOnboarding(m_window);
+        if (QTest::currentTestFailed())
+            return;
         // A playlist of sample songs, for its page.
         m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
         for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})

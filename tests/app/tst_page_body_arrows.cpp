@@ -255,14 +255,9 @@ private slots:
         auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
         QVERIFY(bootstrap);
         QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
-        QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
-        // Through onboarding by keys alone: Return on arrival moves on until Home.
-        for (int page = 0; page < 8 && appRouter().location() != QLatin1String("/"); ++page) {
-            QTRY_VERIFY(QApplication::focusWidget() && !QApplication::focusWidget()->isWindow());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            settle();
-        }
-        QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
+        returnThroughOnboarding(m_window);
+        if (QTest::currentTestFailed())
+            return;
         // A playlist of sample songs, for its page.
         m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
         for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})

@@ -11,6 +11,7 @@
 #include "platform/router/Router.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -98,6 +99,18 @@ inline QList<QWidget *> controlsIn(QWidget *area)
 inline void settleWalked(QWidget *window)
 {
     QVERIFY2(waitSettled(window), "still underway: " + underwayIn(window));
+}
+
+// From onboarding to Home by keys alone: Return on each page's first focus.
+inline void returnThroughOnboarding(QWidget *window)
+{
+    QTRY_COMPARE(appRouter().location(), QStringLiteral("/onboarding"));
+    for (int page = 0; page < 8 && appRouter().location() != QLatin1String("/"); ++page) {
+        QTRY_VERIFY(QApplication::focusWidget() && !QApplication::focusWidget()->isWindow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settleWalked(window);
+    }
+    QTRY_COMPARE(appRouter().location(), QStringLiteral("/"));
 }
 
 // Home, then the location, once its page shows what it loaded rather than placeholders.
