@@ -19,6 +19,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "features/player/widgets/MpvVideoView.h"
 #include "platform/glass/GlassScrollBarStyle.h"
+#include "platform/instance/WindowKeyboard.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
@@ -134,6 +135,7 @@ void launchApp(QMainWindow &window, const AppLaunch &launch)
     if (launch.mode == CatalogueMode::service)
         startPushNotifications(window);
     window.show();
+    holdKeyboard(window);
 }
 
 }

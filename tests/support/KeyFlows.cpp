@@ -16,8 +16,10 @@ bool startSampleAtHome(WholeApp &app, const QString &language)
 {
     app.setSampleMode();
     app.setReturningUser(language);
-    return app.start()
-           && app.waitFor([](const AppState &state) { return state.started() && state.location() == QLatin1String("/"); });
+    // Xvfb has no window manager: the program must take the keyboard itself.
+    return app.start() && app.waitFor([](const AppState &state) {
+               return state.started() && state.location() == QLatin1String("/") && state.holdsKeyboard();
+           });
 }
 
 bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title)

@@ -41,6 +41,8 @@ struct AppState {
     QString focusText() const;
     // The object name of the focused control.
     QString focusName() const;
+    // Whether the main window has the keyboard, so that Qt knows its focused control.
+    bool holdsKeyboard() const { return json.value(QLatin1String("keyboard")).toBool(); }
     // Whether a visible label, button or field shows exactly this text.
     bool shows(const QString &text) const;
     // How many objects the application's windows and the application object own; what

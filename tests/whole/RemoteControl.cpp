@@ -245,15 +245,6 @@ QWidget *RemoteControl::focusedControl() const
 
 void RemoteControl::pressKeys(const QStringList &keys)
 {
-    // Without a window manager nothing hands the window the keyboard: not when it first
-    // shows, nor when Qt makes its native window anew (the film's OpenGL picture needs
-    // one of another kind). Asked once per native window; keys reach its focused
-    // control even if it never becomes active.
-    if (!QGuiApplication::focusWindow() && m_window.effectiveWinId() != m_activatedWindow) {
-        m_activatedWindow = m_window.effectiveWinId();
-        m_window.activateWindow();
-        static_cast<void>(QTest::qWaitForWindowActive(&m_window));
-    }
     for (const QString &name : keys) {
         const QKeyCombination combination = QKeySequence::fromString(name, QKeySequence::PortableText)[0];
         // As the platform delivers a key: to the window, whose shortcuts, popup and
@@ -298,6 +289,7 @@ QJsonObject RemoteControl::state() const
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
+    state.insert(QStringLiteral("keyboard"), m_window.windowHandle() && QGuiApplication::focusWindow() == m_window.windowHandle());
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())

@@ -60,8 +60,6 @@ private:
     QLocalServer m_server;
     QMainWindow &m_window;
     const RecordingLinkPort &m_links;
-    // The native window activation was last asked for.
-    WId m_activatedWindow = 0;
 };
 
 }

@@ -60,6 +60,9 @@ private slots:
                  }),
                  app.lastState().dump().constData());
         QCOMPARE(app.lastState().picture().value("gl_widgets").toInt() > 0, glWidget);
+        // With no window manager the program itself keeps the keyboard, also when the
+        // OpenGL picture has Qt make its native window anew.
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.holdsKeyboard(); }), app.lastState().dump().constData());
 
         // Full screen from the top bar: the first key wakes the controls, then up to the
         // top bar and along it (the arrows run the other way in Persian).
