@@ -9,12 +9,18 @@
 #include "core/navigation/HistoryService.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/data/DemoCatalog.h"
+#include "core/models/Episode.h"
+#include "core/models/Season.h"
+#include "core/models/SeriesDetail.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/ArtworkImageCache.h"
+#include "core/widgets/media/ArtworkUrl.h"
 #include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
@@ -29,6 +35,7 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
+#include "features/player/widgets/AutoAdvanceOverlay.h"
 #include "features/player/widgets/EpisodeNavMiniCard.h"
 #include "features/player/widgets/UpNextSheet.h"
 #include "features/premium/controllers/PremiumController.h"
@@ -56,6 +63,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLayout>
 #include <QPointer>
@@ -63,6 +71,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -1151,14 +1160,33 @@ private slots:
         QVERIFY(cut > 0);
     }
 
-    // The next and previous episode cards lie over the film: their words keep 4.5:1 on
-    // the drawn pixels over the brightest and the darkest picture, and their labels fit.
+    // The next and previous episode cards and the countdown to the next episode lie over
+    // the film: their words keep 4.5:1 on the drawn pixels over the brightest and the
+    // darkest picture, with the episode's own artwork near white, and their labels fit.
     void episodeCardsReadOverAnyPicture_data() { addLanguageAndThemeRows(); }
     void episodeCardsReadOverAnyPicture()
     {
         takeLanguageAndTheme();
         open(QStringLiteral("/"));
-        const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+        // The sample series' first episode, with artwork of its own that is near white.
+        const SeriesDetail &sample = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+        QJsonObject brightJson = sample.seasons().first().episodes().first().toJson();
+        const QString artworkUrl = QStringLiteral("https://art.zelvanta.example/media-file/bright?w=640");
+        brightJson.insert(QStringLiteral("artworkUrl"), artworkUrl);
+        const Episode bright = Episode::fromJson(brightJson);
+        const EpisodeLocation next{SeriesDetail(sample.seriesId(), {Season(1, {bright})}), 0, 0};
+        QTemporaryDir artworkDir;
+        ArtworkImageCache artwork(artworkDir.path());
+        setAppArtworkCache(&artwork);
+        const auto ownCacheGone = qScopeGuard([] { setAppArtworkCache(nullptr); });
+        const qreal ratio = m_window->devicePixelRatioF();
+        for (const QSize art : {QSize(EpisodeNavMiniCardTokens::sideWidth, EpisodeNavMiniCardTokens::sideArtHeight),
+                                EpisodeNavMiniCardTokens::chipArt}) {
+            const QSize decoded = *artworkDecodeSize(QSizeF(art), ratio);
+            QImage nearWhite(decoded, QImage::Format_ARGB32_Premultiplied);
+            nearWhite.fill(QColor(250, 250, 248));
+            artwork.remember(artworkUrlForSize(artworkUrl, art.width(), ratio), decoded, nearWhite);
+        }
         for (const QColor picture : {QColor(Qt::white), QColor(255, 230, 80), QColor(Qt::black)}) {
             auto *film = new QWidget(m_window);
             const auto gone = qScopeGuard([film] { delete film; });
@@ -1167,21 +1195,28 @@ private slots:
             palette.setColor(QPalette::Window, picture);
             film->setPalette(palette);
             film->setGeometry(m_window->rect());
-            const EpisodeLocation next{series, 0, 1};
             auto *side = new EpisodeNavMiniCard(next, true, [] {}, false, film);
             auto *chip = new EpisodeNavMiniCard(next, true, [] {}, true, film);
-            for (EpisodeNavMiniCard *card : {side, chip})
-                card->resize(card->sizeHint());
+            auto *countdown = new AutoAdvanceOverlay([] {}, [] {}, film);
+            countdown->setCountdown(7, playerEpisodeLabelFor(bright));
+            for (QWidget *card : std::initializer_list<QWidget *>{side, chip, countdown})
+                card->resize(card->sizeHint().boundedTo(QSize(AutoAdvanceOverlayTokens::maxWidth, m_window->height())));
             side->move(40, 40);
             chip->move(40, 40 + side->height() + 40);
+            countdown->move(40 + side->width() + 40, 40);
             film->show();
             film->raise();
             QCoreApplication::processEvents();
+            // The fixture holds: the cards show the near-white artwork.
+            for (const ArtworkImage *image : film->findChildren<ArtworkImage *>())
+                QCOMPARE(image->state(), ArtworkImage::State::loaded);
             shoot(QStringLiteral("episode-cards-%1").arg(picture.name().mid(1)));
             const QImage shown = m_window->grab().toImage();
-            for (EpisodeNavMiniCard *card : {side, chip}) {
+            for (QWidget *card : std::initializer_list<QWidget *>{side, chip, countdown}) {
                 const QString context = QStringLiteral("%1 over %2 (%3)")
-                                            .arg(card == side ? QStringLiteral("side card") : QStringLiteral("chip"),
+                                            .arg(card == side    ? QStringLiteral("side card")
+                                                 : card == chip  ? QStringLiteral("chip")
+                                                                 : QStringLiteral("countdown"),
                                                  picture.name(), QString::fromLatin1(QTest::currentDataTag()));
                 for (GlassLabel *label : card->findChildren<GlassLabel *>()) {
                     const QRect box(label->mapTo(m_window, QPoint(0, 0)), label->size());
@@ -1192,8 +1227,9 @@ private slots:
                              qPrintable(context + QStringLiteral(": text cut in ") + label->text()));
                     QVERIFY2(!cutByContainer(label), qPrintable(context + QStringLiteral(": label cut: ") + label->text()));
                 }
-                // What the card cannot show of a long title, its tooltip and its name read.
-                QVERIFY2(card->toolTip() == card->semanticsLabel(), qPrintable(context + QStringLiteral(": no full title")));
+                // What a card cannot show of a long title, its tooltip and its name read.
+                if (auto *mini = qobject_cast<EpisodeNavMiniCard *>(card))
+                    QVERIFY2(mini->toolTip() == mini->semanticsLabel(), qPrintable(context + QStringLiteral(": no full title")));
             }
         }
     }
