@@ -52,6 +52,7 @@
 #include "platform/glass/ModalFocus.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
+#include "PersianWording.h"
 #include "RenderedContrast.h"
 #include "RunTask.h"
 #include "SampleModeWindow.h"
@@ -366,10 +367,6 @@ class ScreenFinishTest : public QObject {
     {
         if (!appLocalizations().isPersian())
             return;
-        static const QRegularExpression dotBesideDigit(QStringLiteral("[\\x{06F0}-\\x{06F9}]\\s*\\x{00B7}|\\x{00B7}\\s*[\\x{2068}]?[\\x{06F0}-\\x{06F9}]"));
-        static const QRegularExpression latinNumber(QStringLiteral("[\\x{0600}-\\x{06FF}]\\s+[0-9]+(?![0-9A-Za-z])"));
-        static const QRegularExpression latinComma(QStringLiteral(",\\s*[\\x{0600}-\\x{06FF}]"));
-        static const QRegularExpression latinPrice(QStringLiteral("\\$[\\x{2068}\\x{2069}]?[0-9]|[0-9]\\$"));
         for (QWidget *widget : page->findChildren<QWidget *>()) {
             if (!widget->isVisibleTo(m_window))
                 continue;
@@ -381,9 +378,8 @@ class ScreenFinishTest : public QObject {
                     texts << face->text(QAccessible::Name);
             }
             for (const QString &text : std::as_const(texts)) {
-                for (const QRegularExpression *fault : {&dotBesideDigit, &latinNumber, &latinComma, &latinPrice})
-                    QVERIFY2(!fault->match(text).hasMatch(),
-                             qPrintable(context + QStringLiteral(": \"%1\" in %2").arg(text, nameOf(widget))));
+                const QString fault = persianWordingFault(text);
+                QVERIFY2(fault.isEmpty(), qPrintable(context + QStringLiteral(": %1: \"%2\" in %3").arg(fault, text, nameOf(widget))));
             }
         }
     }
