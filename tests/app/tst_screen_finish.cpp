@@ -23,6 +23,7 @@
 #include "core/widgets/media/ArtworkUrl.h"
 #include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
+#include "core/widgets/media/MediaCardGrid.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
@@ -1154,6 +1155,43 @@ private slots:
         }
         // The pages have rails longer than the window: the check saw cut cards.
         QVERIFY(cut > 0);
+    }
+
+    // A card that every container around it shows whole shows its title: only a card
+    // cut at a side keeps its texts back.
+    void wholeCardsShowTheirTitles_data() { addLanguageAndThemeRows(); }
+    void wholeCardsShowTheirTitles()
+    {
+        takeLanguageAndTheme();
+        int whole = 0;
+        for (const char *location : {"/explore?tab=series", "/explore?tab=movies", "/", "/album/al1"}) {
+            open(QString::fromLatin1(location));
+            shoot(QStringLiteral("whole-cards") + QString::fromLatin1(location).replace(QLatin1Char('/'), QLatin1Char('_')));
+            for (GlassMediaCard *card : currentPage()->findChildren<GlassMediaCard *>()) {
+                if (!card->isVisibleTo(m_window))
+                    continue;
+                QRect seen = card->rect();
+                for (const QWidget *w = card; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+                    seen &= QRect(card->mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
+                // A grid lays its cards inside itself: one past its edge counts as cut.
+                if (auto *grid = qobject_cast<MediaCardGrid *>(card->parentWidget()))
+                    QVERIFY2(grid->rect().contains(card->geometry()),
+                             qPrintable(QStringLiteral("%1 (%2): \"%3\" runs past its grid")
+                                            .arg(QString::fromLatin1(location), QString::fromLatin1(QTest::currentDataTag()),
+                                                 card->item().title())));
+                if (seen != card->rect())
+                    continue;
+                ++whole;
+                const int artwork = qCeil(GlassMediaCard::artworkHeightFor(card->item().shape(), card->width()));
+                const QRect texts = QRect(card->mapTo(m_window, QPoint(0, 0)), card->size()).adjusted(0, artwork, 0, 0);
+                QVERIFY2(inksIn(card, texts), qPrintable(QStringLiteral("%1 (%2): \"%3\" shows no title at %4,%5")
+                                                             .arg(QString::fromLatin1(location), QString::fromLatin1(QTest::currentDataTag()),
+                                                                  card->item().title())
+                                                             .arg(texts.x())
+                                                             .arg(texts.y())));
+            }
+        }
+        QVERIFY(whole > 0);
     }
 
     // The next and previous episode cards and the countdown to the next episode lie over
