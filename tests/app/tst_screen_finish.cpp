@@ -9,14 +9,21 @@
 #include "core/navigation/HistoryService.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/data/DemoCatalog.h"
+#include "core/models/Episode.h"
+#include "core/models/Season.h"
+#include "core/models/SeriesDetail.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/ArtworkImageCache.h"
+#include "core/widgets/media/ArtworkUrl.h"
 #include "core/widgets/media/GlassMediaCard.h"
 #include "core/widgets/media/HorizontalMediaRail.h"
+#include "core/widgets/media/MediaCardGrid.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
@@ -29,6 +36,7 @@
 #include "features/home/widgets/HomeHeroSlider.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
+#include "features/player/widgets/AutoAdvanceOverlay.h"
 #include "features/player/widgets/EpisodeNavMiniCard.h"
 #include "features/player/widgets/UpNextSheet.h"
 #include "features/premium/controllers/PremiumController.h"
@@ -45,6 +53,7 @@
 #include "platform/glass/ModalFocus.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
+#include "PersianWording.h"
 #include "RenderedContrast.h"
 #include "RunTask.h"
 #include "SampleModeWindow.h"
@@ -56,6 +65,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLayout>
 #include <QPointer>
@@ -63,6 +73,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -357,10 +368,6 @@ class ScreenFinishTest : public QObject {
     {
         if (!appLocalizations().isPersian())
             return;
-        static const QRegularExpression dotBesideDigit(QStringLiteral("[\\x{06F0}-\\x{06F9}]\\s*\\x{00B7}|\\x{00B7}\\s*[\\x{2068}]?[\\x{06F0}-\\x{06F9}]"));
-        static const QRegularExpression latinNumber(QStringLiteral("[\\x{0600}-\\x{06FF}]\\s+[0-9]+(?![0-9A-Za-z])"));
-        static const QRegularExpression latinComma(QStringLiteral(",\\s*[\\x{0600}-\\x{06FF}]"));
-        static const QRegularExpression latinPrice(QStringLiteral("\\$[\\x{2068}\\x{2069}]?[0-9]|[0-9]\\$"));
         for (QWidget *widget : page->findChildren<QWidget *>()) {
             if (!widget->isVisibleTo(m_window))
                 continue;
@@ -372,9 +379,8 @@ class ScreenFinishTest : public QObject {
                     texts << face->text(QAccessible::Name);
             }
             for (const QString &text : std::as_const(texts)) {
-                for (const QRegularExpression *fault : {&dotBesideDigit, &latinNumber, &latinComma, &latinPrice})
-                    QVERIFY2(!fault->match(text).hasMatch(),
-                             qPrintable(context + QStringLiteral(": \"%1\" in %2").arg(text, nameOf(widget))));
+                const QString fault = persianWordingFault(text);
+                QVERIFY2(fault.isEmpty(), qPrintable(context + QStringLiteral(": %1: \"%2\" in %3").arg(fault, text, nameOf(widget))));
             }
         }
     }
@@ -1151,14 +1157,70 @@ private slots:
         QVERIFY(cut > 0);
     }
 
-    // The next and previous episode cards lie over the film: their words keep 4.5:1 on
-    // the drawn pixels over the brightest and the darkest picture, and their labels fit.
+    // A card that every container around it shows whole shows its title: only a card
+    // cut at a side keeps its texts back.
+    void wholeCardsShowTheirTitles_data() { addLanguageAndThemeRows(); }
+    void wholeCardsShowTheirTitles()
+    {
+        takeLanguageAndTheme();
+        int whole = 0;
+        for (const char *location : {"/explore?tab=series", "/explore?tab=movies", "/", "/album/al1"}) {
+            open(QString::fromLatin1(location));
+            shoot(QStringLiteral("whole-cards") + QString::fromLatin1(location).replace(QLatin1Char('/'), QLatin1Char('_')));
+            for (GlassMediaCard *card : currentPage()->findChildren<GlassMediaCard *>()) {
+                if (!card->isVisibleTo(m_window))
+                    continue;
+                QRect seen = card->rect();
+                for (const QWidget *w = card; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+                    seen &= QRect(card->mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
+                // A grid lays its cards inside itself: one past its edge counts as cut.
+                if (auto *grid = qobject_cast<MediaCardGrid *>(card->parentWidget()))
+                    QVERIFY2(grid->rect().contains(card->geometry()),
+                             qPrintable(QStringLiteral("%1 (%2): \"%3\" runs past its grid")
+                                            .arg(QString::fromLatin1(location), QString::fromLatin1(QTest::currentDataTag()),
+                                                 card->item().title())));
+                if (seen != card->rect())
+                    continue;
+                ++whole;
+                const int artwork = qCeil(GlassMediaCard::artworkHeightFor(card->item().shape(), card->width()));
+                const QRect texts = QRect(card->mapTo(m_window, QPoint(0, 0)), card->size()).adjusted(0, artwork, 0, 0);
+                QVERIFY2(inksIn(card, texts), qPrintable(QStringLiteral("%1 (%2): \"%3\" shows no title at %4,%5")
+                                                             .arg(QString::fromLatin1(location), QString::fromLatin1(QTest::currentDataTag()),
+                                                                  card->item().title())
+                                                             .arg(texts.x())
+                                                             .arg(texts.y())));
+            }
+        }
+        QVERIFY(whole > 0);
+    }
+
+    // The next and previous episode cards and the countdown to the next episode lie over
+    // the film: their words keep 4.5:1 on the drawn pixels over the brightest and the
+    // darkest picture, with the episode's own artwork near white, and their labels fit.
     void episodeCardsReadOverAnyPicture_data() { addLanguageAndThemeRows(); }
     void episodeCardsReadOverAnyPicture()
     {
         takeLanguageAndTheme();
         open(QStringLiteral("/"));
-        const SeriesDetail &series = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+        // The sample series' first episode, with artwork of its own that is near white.
+        const SeriesDetail &sample = *demoSeriesDetails().constFind(QStringLiteral("sr1"));
+        QJsonObject brightJson = sample.seasons().first().episodes().first().toJson();
+        const QString artworkUrl = QStringLiteral("https://art.zelvanta.example/media-file/bright?w=640");
+        brightJson.insert(QStringLiteral("artworkUrl"), artworkUrl);
+        const Episode bright = Episode::fromJson(brightJson);
+        const EpisodeLocation next{SeriesDetail(sample.seriesId(), {Season(1, {bright})}), 0, 0};
+        QTemporaryDir artworkDir;
+        ArtworkImageCache artwork(artworkDir.path());
+        setAppArtworkCache(&artwork);
+        const auto ownCacheGone = qScopeGuard([] { setAppArtworkCache(nullptr); });
+        const qreal ratio = m_window->devicePixelRatioF();
+        for (const QSize art : {QSize(EpisodeNavMiniCardTokens::sideWidth, EpisodeNavMiniCardTokens::sideArtHeight),
+                                EpisodeNavMiniCardTokens::chipArt}) {
+            const QSize decoded = *artworkDecodeSize(QSizeF(art), ratio);
+            QImage nearWhite(decoded, QImage::Format_ARGB32_Premultiplied);
+            nearWhite.fill(QColor(250, 250, 248));
+            artwork.remember(artworkUrlForSize(artworkUrl, art.width(), ratio), decoded, nearWhite);
+        }
         for (const QColor picture : {QColor(Qt::white), QColor(255, 230, 80), QColor(Qt::black)}) {
             auto *film = new QWidget(m_window);
             const auto gone = qScopeGuard([film] { delete film; });
@@ -1167,21 +1229,28 @@ private slots:
             palette.setColor(QPalette::Window, picture);
             film->setPalette(palette);
             film->setGeometry(m_window->rect());
-            const EpisodeLocation next{series, 0, 1};
             auto *side = new EpisodeNavMiniCard(next, true, [] {}, false, film);
             auto *chip = new EpisodeNavMiniCard(next, true, [] {}, true, film);
-            for (EpisodeNavMiniCard *card : {side, chip})
-                card->resize(card->sizeHint());
+            auto *countdown = new AutoAdvanceOverlay([] {}, [] {}, film);
+            countdown->setCountdown(7, playerEpisodeLabelFor(bright));
+            for (QWidget *card : std::initializer_list<QWidget *>{side, chip, countdown})
+                card->resize(card->sizeHint().boundedTo(QSize(AutoAdvanceOverlayTokens::maxWidth, m_window->height())));
             side->move(40, 40);
             chip->move(40, 40 + side->height() + 40);
+            countdown->move(40 + side->width() + 40, 40);
             film->show();
             film->raise();
             QCoreApplication::processEvents();
+            // The fixture holds: the cards show the near-white artwork.
+            for (const ArtworkImage *image : film->findChildren<ArtworkImage *>())
+                QCOMPARE(image->state(), ArtworkImage::State::loaded);
             shoot(QStringLiteral("episode-cards-%1").arg(picture.name().mid(1)));
             const QImage shown = m_window->grab().toImage();
-            for (EpisodeNavMiniCard *card : {side, chip}) {
+            for (QWidget *card : std::initializer_list<QWidget *>{side, chip, countdown}) {
                 const QString context = QStringLiteral("%1 over %2 (%3)")
-                                            .arg(card == side ? QStringLiteral("side card") : QStringLiteral("chip"),
+                                            .arg(card == side    ? QStringLiteral("side card")
+                                                 : card == chip  ? QStringLiteral("chip")
+                                                                 : QStringLiteral("countdown"),
                                                  picture.name(), QString::fromLatin1(QTest::currentDataTag()));
                 for (GlassLabel *label : card->findChildren<GlassLabel *>()) {
                     const QRect box(label->mapTo(m_window, QPoint(0, 0)), label->size());
@@ -1192,8 +1261,9 @@ private slots:
                              qPrintable(context + QStringLiteral(": text cut in ") + label->text()));
                     QVERIFY2(!cutByContainer(label), qPrintable(context + QStringLiteral(": label cut: ") + label->text()));
                 }
-                // What the card cannot show of a long title, its tooltip and its name read.
-                QVERIFY2(card->toolTip() == card->semanticsLabel(), qPrintable(context + QStringLiteral(": no full title")));
+                // What a card cannot show of a long title, its tooltip and its name read.
+                if (auto *mini = qobject_cast<EpisodeNavMiniCard *>(card))
+                    QVERIFY2(mini->toolTip() == mini->semanticsLabel(), qPrintable(context + QStringLiteral(": no full title")));
             }
         }
     }

@@ -177,11 +177,11 @@ AppState WholeApp::ask(const QJsonObject &request)
     return m_last;
 }
 
-AppState WholeApp::act(QJsonObject request, const QJsonObject &target)
+AppState WholeApp::act(QJsonObject request, const QJsonObject &target, bool settle)
 {
     if (!target.isEmpty())
         request.insert(QStringLiteral("expect"), target);
-    request.insert(QStringLiteral("settle"), true);
+    request.insert(QStringLiteral("settle"), settle);
     return ask(request);
 }
 
@@ -215,6 +215,11 @@ bool WholeApp::pressUntil(const QString &key, const std::function<bool(const App
     return false;
 }
 
+AppState WholeApp::pressAndGlance(const QStringList &keys)
+{
+    return act({{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}}, m_last.focus(), false);
+}
+
 AppState WholeApp::type(const QString &text) { return act({{QStringLiteral("text"), text}}, m_last.focus()); }
 
 AppState WholeApp::state() { return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}}); }
@@ -234,6 +239,11 @@ AppState WholeApp::find(const QJsonObject &sought)
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
     return spinUntil([&] { return isRunning() && condition(state()); }, limit);
+}
+
+bool WholeApp::watchFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
+{
+    return spinUntil([&] { return isRunning() && condition(glance()); }, limit);
 }
 
 void WholeApp::setEnvironment(const QString &name, const QString &value)

@@ -57,7 +57,8 @@ struct AppState {
     // Whether the user sees the focused control: inside the window and every scroll view
     // around it.
     bool focusInView() const { return focus().value(QLatin1String("in_view")).toBool(); }
-    // The focused control as the app describes it, to name it as the target of a key.
+    // The focused control as the app describes it, to name it as the target of a key:
+    // its object name, the text it shows ("text") and the name a reader says ("spoken").
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
     // The controls a look sought (WholeApp::find), described as focus() is.
     QJsonArray found() const { return json.value(QLatin1String("found")).toArray(); }
@@ -100,6 +101,9 @@ public:
     AppState press(const QStringList &keys);
     // The same on the control described as target (AppState::focus() of an earlier look).
     AppState press(const QStringList &keys, const QJsonObject &target);
+    // The same, answered at once, settled or not: for what the app shows while an
+    // answer it waits for is still held back (a press waits for no toast).
+    AppState pressAndGlance(const QStringList &keys);
     // Presses key until condition holds, at most times times (focus moves one control
     // per press: Down through a list, Escape back a page); false if it never held. A
     // press refused because the focus moved meanwhile is made again on the new focus.
@@ -119,6 +123,9 @@ public:
     // (the last state read is in lastState()).
     bool waitFor(const std::function<bool(const AppState &)> &condition,
                  std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // The same with glances, settled or not: for what shows while a request is held.
+    bool watchFor(const std::function<bool(const AppState &)> &condition,
+                  std::chrono::milliseconds limit = std::chrono::seconds(30));
     const AppState &lastState() const { return m_last; }
 
     // The program's preferences, as it keeps them on disk; setPreference writes one
@@ -154,8 +161,8 @@ public:
 
 private:
     AppState ask(const QJsonObject &request);
-    // Keys or text for the target control, answered settled.
-    AppState act(QJsonObject request, const QJsonObject &target);
+    // Keys or text for the target control, answered settled unless told otherwise.
+    AppState act(QJsonObject request, const QJsonObject &target, bool settle = true);
 
     ScriptedService &m_service;
     QTemporaryDir m_home;

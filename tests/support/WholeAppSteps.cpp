@@ -62,15 +62,19 @@ bool signInAndReturnHome(WholeApp &app, const ScriptedService &service)
            && app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5);
 }
 
+bool signInToSampleByKeys(WholeApp &app)
+{
+    const QString account = shownTexts(app).sidebarOpenProfile(QString(ScriptedService::email).section(u'@', 0, 0));
+    return enterCredentialsByKeys(app) && app.waitFor([&](const AppState &state) { return state.shows(account); });
+}
+
 bool openSampleFilmAsMember(WholeApp &app, const QString &title)
 {
     const AppLocalizations &texts = shownTexts(app);
-    if (!enterCredentialsByKeys(app))
+    if (!signInToSampleByKeys(app))
         return false;
-    const QString account = texts.sidebarOpenProfile(QString(ScriptedService::email).section(u'@', 0, 0));
     const auto atHome = [](const AppState &state) { return state.location() == "/"; };
-    const bool onTrial = app.waitFor([&](const AppState &state) { return state.shows(account); })
-                         && app.pressUntil("Escape", atHome, 5) && activateByKeys(app, texts.sidebarPremium)
+    const bool onTrial = app.pressUntil("Escape", atHome, 5) && activateByKeys(app, texts.sidebarPremium)
                          && app.waitFor([](const AppState &state) { return state.location() == "/premium"; })
                          && activateByKeys(app, texts.premiumCtaStartTrial)
                          && app.waitFor([&](const AppState &state) { return state.shows(texts.premiumCtaManage); });

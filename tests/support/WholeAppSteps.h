@@ -42,6 +42,10 @@ bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs);
 // Walks by arrows to the control showing the text and presses Return on it.
 bool activateByKeys(WholeApp &app, const QString &text);
 
+// In sample mode at Home, signed out: signs in with the sample account and waits for
+// the sidebar to name it.
+bool signInToSampleByKeys(WholeApp &app);
+
 // In sample mode at Home, signed out: signs in with the sample account, starts the
 // sample trial on Premium (films are for members), and opens the page of the Home film
 // whose card starts with the title, its Play button focused.

@@ -12,6 +12,7 @@
 #include "SettleWait.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,9 +121,17 @@ bool inView(const QWidget *widget)
     return widget->isVisible();
 }
 
+// The name a screen reader says for the control.
+QString spokenName(const QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
 // A control as the test sees it; "id" tells apart controls that look the same. Where it
 // is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
-// step which arrow leads towards it; "in_view" whether the user sees it.
+// step which arrow leads towards it; "in_view" whether the user sees it; "spoken" the
+// name a screen reader says for it.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -132,6 +141,7 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
             {QStringLiteral("name"), widget->objectName()},
             {QStringLiteral("text"), shownText(widget)},
+            {QStringLiteral("spoken"), spokenName(widget)},
             {QStringLiteral("rect"), QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
             {QStringLiteral("nav"), inNavigation(widget)},
             {QStringLiteral("in_view"), inView(widget)}};

@@ -7,6 +7,8 @@
 #include "VirtualCells.h"
 
 #include <QEvent>
+#include <QtMath>
+#include <algorithm>
 
 namespace zel {
 
@@ -23,9 +25,12 @@ MediaCardGrid::MediaCardGrid(int count, MediaShape shape, Builder builder, QWidg
         [this](int index) {
             const int column = index % columns();
             const int row = index / columns();
-            const qreal x = column * (cardWidth() + Tokens::columnGap);
+            // A card takes its width rounded up; the last column still ends at the grid's
+            // edge, since a card running past it counts as cut and hides its title.
+            const int card = qCeil(cardWidth());
+            const int x = std::max(0, std::min(qRound(column * (cardWidth() + Tokens::columnGap)), width() - card));
             const qreal y = row * (rowHeight() + Tokens::rowGap);
-            return QRect(qRound(x), qRound(y), qRound(cardWidth()), qCeil(rowHeight()));
+            return QRect(x, qRound(y), card, qCeil(rowHeight()));
         },
         [this, builder = std::move(builder)](int index) { return builder(index, cardWidth()); });
 }
@@ -89,7 +94,7 @@ void MediaCardGrid::resizeEvent(QResizeEvent *)
 {
     // Card widths follow the grid's width: cards built for another width go.
     for (int index : m_cells->builtIndexes()) {
-        if (QWidget *cell = m_cells->cell(index); cell && cell->width() != qRound(cardWidth())) {
+        if (QWidget *cell = m_cells->cell(index); cell && cell->width() != qCeil(cardWidth())) {
             m_cells->setCount(0);
             break;
         }

@@ -19,6 +19,8 @@ AutoAdvanceOverlay::AutoAdvanceOverlay(std::function<void()> onCancel, std::func
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new GlassSurface(GlassShape::superellipse(AutoAdvanceOverlayTokens::radius));
+    // The card lies over the film: opaque, its words read over a bright picture too.
+    card->setElevated(true);
     card->setPadding(QMargins(AutoAdvanceOverlayTokens::padding, AutoAdvanceOverlayTokens::padding,
                               AutoAdvanceOverlayTokens::padding, AutoAdvanceOverlayTokens::padding));
     card->setMaximumWidth(AutoAdvanceOverlayTokens::maxWidth);

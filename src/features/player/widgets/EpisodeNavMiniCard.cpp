@@ -8,6 +8,7 @@
 #include "platform/glass/GlassSurface.h"
 
 #include <QBoxLayout>
+#include <QSizePolicy>
 
 namespace zel {
 
@@ -70,6 +71,11 @@ EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isN
     auto *labelText = new GlassLabel(label, CardTokens::labelSize);
     // Two lines at most on the side card (the label is short); one on the chip.
     labelText->setLines(compact ? GlassLabel::Lines::one : GlassLabel::Lines::wrap);
+    // A fixed height would hold a label that wraps at the card's width to the one line
+    // its hint measures at its own: the card is as tall as the wrapped label needs.
+    QSizePolicy labelPolicy = labelText->sizePolicy();
+    labelPolicy.setVerticalPolicy(QSizePolicy::Minimum);
+    labelText->setSizePolicy(labelPolicy);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(CardTokens::headingGap);
     texts->addWidget(headingText);
