@@ -15,9 +15,10 @@ ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # Most tests spend their time waiting on the program they started or on media playing
-# in real time: on two cores eight at a time keep the processors about three quarters
-# busy, where four left them idle half the time. (A test that starts the program or
-# plays through libmpv counts as two.)
+# in real time: a whole-program test keeps a processor busy about half of the time it
+# runs. On two cores twelve at a time (six such tests, which count as two each) finish
+# them about a quarter sooner than eight, each test itself only slightly slower; four
+# left the processors idle half the time.
 jobs=$(nproc)
-((jobs >= 8)) || jobs=8
+((jobs >= 12)) || jobs=12
 stage tests ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

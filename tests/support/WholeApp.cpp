@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,10 @@ namespace zel::test {
 namespace {
 
 constexpr std::chrono::seconds kAnswerLimit(30);
+// The pauses between reads of the state while a condition is waited for: the first,
+// and the longest they grow to.
+constexpr std::chrono::milliseconds kFirstPause(10);
+constexpr std::chrono::milliseconds kLongestPause(200);
 
 // The program the tests start: the one built beside them, or the one ZEL_APP_UNDER_TEST
 // names (the same program from a sanitizer build, say).
@@ -238,7 +243,20 @@ AppState WholeApp::find(const QJsonObject &sought)
 
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
-    return spinUntil([&] { return isRunning() && condition(state()); }, limit);
+    // Each read has the app settle and describe its whole window (grabbing a film's
+    // picture besides): a wait that lasts (media playing, a retry seconds away) reads
+    // less often the longer it has waited, so that it leaves the processors to others.
+    const QDeadlineTimer deadline(limit);
+    std::chrono::milliseconds pause = kFirstPause;
+    while (isRunning()) {
+        if (condition(state()))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(int(std::min<qint64>(pause.count(), std::max<qint64>(deadline.remainingTime(), 1))));
+        pause = std::min(pause * 3 / 2, kLongestPause);
+    }
+    return false;
 }
 
 bool WholeApp::watchFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
