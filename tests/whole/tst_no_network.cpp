@@ -121,10 +121,15 @@ private slots:
             QCOMPARE(shownAs(app, "detail-action:download"), texts.detailOfflineUnavailableAction(texts.detailDownload));
             QElapsedTimer sincePlay;
             sincePlay.start();
+            const qsizetype playLog = app.output().size();
             app.press({"Return"});
             QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 1); }),
                      app.lastState().dump() + app.output().mid(logBefore));
             qInfo("%s plays %lld ms after Return", qPrintable(title.id), qlonglong(sincePlay.elapsed()));
+            // Nor did playing wait on the profile's maturity being asked in vain: what
+            // the profile was last seen as answers.
+            const QByteArray playOutput = app.output().mid(playLog);
+            QVERIFY2(!playOutput.contains("GET /profiles"), playOutput.constData());
             QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 500); }),
                      app.lastState().dump() + app.output().mid(logBefore));
             QVERIFY2(app.pressUntil("Escape",
