@@ -7,6 +7,7 @@
 #include "WholeApp.h"
 #include "l10n/AppLocalizations.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace zel::test;
@@ -55,8 +56,9 @@ private slots:
     // A song and a film downloaded while the network was there; then the machine has no
     // network at all (every connect fails at once). Start-up sees that as no network,
     // offers to go on offline once the configuration host has had its three attempts,
-    // and opens home at once; both downloads open and play from the downloads page and
-    // from Library's Downloaded, on pages that mark what needs the service.
+    // and opens home at once; both downloads open and play from the downloads page, from
+    // Library's Downloaded and from the titles kept for browsing offline since the pages
+    // were seen, on pages that mark what needs the service.
     void downloadsPlayWithTheNetworkGone()
     {
         QFETCH(QString, language);
@@ -78,12 +80,15 @@ private slots:
         service.server().stop();
         app.setNetworkGone(true);
         const qsizetype logBefore = app.output().size();
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
         QVERIFY2(app.start(), app.output().constData());
         const QString continueOffline = shownTexts(app).gateContinueOffline;
         // Three attempts on the one host, 15 s apart: the offer comes after half a
         // minute, not after three request time-outs besides.
         QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(continueOffline); }, std::chrono::seconds(45)),
                  app.lastState().dump() + app.output().mid(logBefore));
+        qInfo("\"Continue offline\" shown %lld ms after launch", qlonglong(sinceLaunch.elapsed()));
         const QByteArray startLog = app.output().mid(logBefore);
         const QByteArrayList failures =
             bootstrapEvents(startLog, "bootstrap_retry") + bootstrapEvents(startLog, "bootstrap_domain_failed");
@@ -114,7 +119,17 @@ private slots:
             QVERIFY2(!pageOutput.contains("GET /media/" + title.id.toUtf8()), pageOutput.constData());
             QCOMPARE(shownAs(app, "detail-action:save"), save);
             QCOMPARE(shownAs(app, "detail-action:download"), texts.detailOfflineUnavailableAction(texts.detailDownload));
+            QElapsedTimer sincePlay;
+            sincePlay.start();
+            const qsizetype playLog = app.output().size();
             app.press({"Return"});
+            QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 1); }),
+                     app.lastState().dump() + app.output().mid(logBefore));
+            qInfo("%s plays %lld ms after Return", qPrintable(title.id), qlonglong(sincePlay.elapsed()));
+            // Nor did playing wait on the profile's maturity being asked in vain: what
+            // the profile was last seen as answers.
+            const QByteArray playOutput = app.output().mid(playLog);
+            QVERIFY2(!playOutput.contains("GET /profiles"), playOutput.constData());
             QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 500); }),
                      app.lastState().dump() + app.output().mid(logBefore));
             QVERIFY2(app.pressUntil("Escape",
@@ -133,6 +148,16 @@ private slots:
         QVERIFY2(goToSection(app, texts.libraryCategoryDownloaded, "/downloads"), app.lastState().dump().constData());
         QVERIFY2(walkTo(app, Control::named("download-" + titles[1].id)), app.lastState().dump().constData());
         playFromFocusedEntry(titles[1], unavailableSave[1]);
+        if (QTest::currentTestFailed())
+            return;
+        // The pages seen before the restart are kept for browsing offline, a few
+        // presses below the downloads.
+        for (int index = 0; index < 2; ++index) {
+            QVERIFY2(walkTo(app, Control::named("offline-" + titles[index].id), 12), app.lastState().dump().constData());
+            playFromFocusedEntry(titles[index], unavailableSave[index]);
+            if (QTest::currentTestFailed())
+                return;
+        }
         QCOMPARE(app.terminate(), 0);
     }
 };

@@ -28,13 +28,21 @@ std::optional<MediaItem> mainItemOf(const std::any &value)
     return std::nullopt;
 }
 
+bool cachedForViewer(const QString &key, const std::optional<QString> &viewerScope)
+{
+    const qsizetype bar = key.indexOf(QLatin1Char('|'));
+    return !viewerScope || bar < 0 || QStringView(key).first(bar) == *viewerScope;
 }
 
-QList<MediaItem> cachedOfflineItems(AppCache &cache)
+}
+
+QList<MediaItem> cachedOfflineItems(AppCache &cache, const std::optional<QString> &viewerScope)
 {
     QList<MediaItem> items;
     QSet<QString> seen;
     for (const auto &[key, entry] : cache.details().entries()) {
+        if (!cachedForViewer(key, viewerScope))
+            continue;
         auto item = mainItemOf(entry.value);
         if (!item || seen.contains(item->id()))
             continue;

@@ -25,6 +25,25 @@ private slots:
             ids << item.id() + QLatin1Char(':') + mediaKindName(item.kind());
         QCOMPARE(ids, (QStringList{QStringLiteral("al1:album"), QStringLiteral("x:song"), QStringLiteral("m:movie")}));
     }
+
+    // Pages the service cached for another account or profile are not this viewer's.
+    void aViewerScopeKeepsItsOwnAndUnscopedPages()
+    {
+        AppCache cache;
+        cache.details().put(QStringLiteral("u1:p:p1|movie:mine"), minimalItem(QStringLiteral("mine"), MediaKind::movie));
+        cache.details().put(QStringLiteral("u1:p:p2|movie:kids"), minimalItem(QStringLiteral("kids"), MediaKind::movie));
+        cache.details().put(QStringLiteral("u2:f:p1|movie:theirs"), minimalItem(QStringLiteral("theirs"), MediaKind::movie));
+        cache.details().put(QStringLiteral("track:built-in"), TrackBundle{minimalItem(QStringLiteral("built-in")), {}, {}, {}, std::nullopt});
+        const auto idsFor = [&cache](const std::optional<QString> &scope) {
+            QStringList ids;
+            for (const MediaItem &item : cachedOfflineItems(cache, scope))
+                ids << item.id();
+            return ids;
+        };
+        QCOMPARE(idsFor(QStringLiteral("u1:p:p1")), (QStringList{QStringLiteral("mine"), QStringLiteral("built-in")}));
+        QCOMPARE(idsFor(QStringLiteral("u1:p:p2")), (QStringList{QStringLiteral("kids"), QStringLiteral("built-in")}));
+        QCOMPARE(idsFor(std::nullopt).size(), 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(CachedOfflineItemsTest)

@@ -15,6 +15,7 @@
 #include "features/auth/data/ProfileMaturitySnapshotStore.h"
 #include "features/auth/data/RemoteProfileRepository.h"
 #include "LoopbackApi.h"
+#include "ManualConnectivity.h"
 #include "RunTask.h"
 #include "ScopedPreferences.h"
 #include "TaskProbe.h"
@@ -359,6 +360,16 @@ private slots:
         QCOMPARE(runTask(resolveProfileGateVerdict(mature)), ProfileGateVerdict::unverified);
         activeProfileId().setValue("p1");
         QCOMPARE(runTask(resolveProfileGateVerdict(mature)), ProfileGateVerdict::allowed);
+
+        // Out of reach, the verdict asks nothing: what each profile was last seen as answers.
+        ScopedConnectivity connectivity(false);
+        const int asked = server.api.server.count("/profiles");
+        QCOMPARE(runTask(resolveProfileGateVerdict(mature)), ProfileGateVerdict::allowed);
+        activeProfileId().setValue("p3");
+        QCOMPARE(runTask(resolveProfileGateVerdict(mature)), ProfileGateVerdict::unverified);
+        QCOMPARE(runTask(resolveProfileGateVerdict(plain)), ProfileGateVerdict::allowed);
+        QCOMPARE(server.api.server.count("/profiles"), asked);
+        activeProfileId().setValue("p1");
 
         setAppActiveProfileCache(nullptr);
         runTask(demoAuthRepository().logout(false));

@@ -1,6 +1,7 @@
 #include "app/routing/AppRouter.h"
 #include "base/NetworkTypeSignal.h"
 #include "core/cache/AppCache.h"
+#include "core/data/ActiveProfile.h"
 #include "core/downloads/DownloadAvailability.h"
 #include "core/downloads/DownloadEngineTypes.h"
 #include "core/focus/DpadTraversalPolicy.h"
@@ -14,6 +15,8 @@
 #include "core/widgets/pages/PageFrames.h"
 #include "core/widgets/sheets/QualityPicker.h"
 #include "DownloadStoreHarness.h"
+#include "features/auth/controllers/ActiveProfileMaturityCache.h"
+#include "features/auth/data/ProfileMaturitySnapshotStore.h"
 #include "features/downloads/controllers/DownloadsController.h"
 #include "features/downloads/screens/DownloadsScreen.h"
 #include "features/downloads/widgets/DownloadFilterBar.h"
@@ -459,6 +462,51 @@ private slots:
         QVERIFY2(shown.contains(QString(appLocalizations().detailDownloadsComingSoon)), qPrintable(shown.join(u'|')));
         QVERIFY2(!shown.contains(QStringLiteral("Desert Runner")), qPrintable(shown.join(u'|')));
         QVERIFY2(!shown.contains(QString(appLocalizations().downloadsEmptyMessage)), qPrintable(shown.join(u'|')));
+    }
+
+    // The titles kept for browsing offline are the viewer's own, as its profile may see
+    // them: a mature title is not offered to a profile not known to be unrestricted, and a
+    // page cached for another account or profile is not offered at all.
+    void availableOfflineKeepsToWhatTheViewerMaySee_data() { addLanguageRows(); }
+    void availableOfflineKeepsToWhatTheViewerMaySee()
+    {
+        QFETCH(QString, language);
+        DownloadsFixture f(language);
+        AppCache cache;
+        setAppCache(&cache);
+        ActiveProfileMaturityCache maturity;
+        setAppActiveProfileCache(&maturity);
+        const auto restore = qScopeGuard([] {
+            setAppActiveProfileCache(nullptr);
+            setAppCache(nullptr);
+        });
+        const auto movie = [](const QString &id, bool mature) {
+            return MediaItem(MediaItem::Fields{.id = id, .title = QStringLiteral("Title ") + id, .kind = MediaKind::movie,
+                                               .isExplicit = mature});
+        };
+        cache.details().put(QStringLiteral("movie:family"), movie(QStringLiteral("family"), false));
+        cache.details().put(QStringLiteral("movie:adult"), movie(QStringLiteral("adult"), true));
+        cache.details().put(QStringLiteral("someone-else:p:p9|movie:theirs"), movie(QStringLiteral("theirs"), false));
+        const auto offered = [&f] {
+            QStringList ids;
+            for (const GlassListTile *tile : f.window.findChildren<GlassListTile *>())
+                if (tile->objectName().startsWith(QLatin1String("offline-")))
+                    ids << tile->objectName();
+            ids.sort();
+            return ids;
+        };
+        f.open();
+        QTRY_VERIFY(f.find(QStringLiteral("downloads-offline")));
+        QCOMPARE(offered(), QStringList{QStringLiteral("offline-family")});
+        delete f.frame;
+        f.frame = nullptr;
+
+        // Known unrestricted: the mature title is offered too.
+        ProfileMaturitySnapshotStore(f.stores.preferences).writeEntry(activeProfileId().value(), false);
+        maturity.hydrate(f.stores.preferences);
+        f.open();
+        QTRY_VERIFY(f.find(QStringLiteral("downloads-offline")));
+        QCOMPARE(offered(), (QStringList{QStringLiteral("offline-adult"), QStringLiteral("offline-family")}));
     }
 
     void qualityPicker()

@@ -5,6 +5,7 @@
 #include "base/ProcessServices.h"
 #include "core/data/ActiveProfile.h"
 #include "core/models/MediaItem.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/AuthRepository.h"
@@ -98,6 +99,10 @@ QCoro::Task<std::optional<Profile>> ActiveProfileMaturityCache::resolve()
         co_return std::nullopt;
     if (const std::optional<Profile> cached = profile())
         co_return cached;
+    // Out of reach, a lookup only keeps the caller (a play) waiting for its retries to
+    // fail; the restrictions remembered from the last lookup answer instead.
+    if (!demoConnectivity().online())
+        co_return std::nullopt;
     if (m_inFlight) {
         const SharedResult<std::optional<Profile>> joined = *m_inFlight;
         co_return co_await joined;

@@ -34,6 +34,8 @@ public:
 
     // The cached profile while it is the active one and the user is not a guest.
     std::optional<Profile> profile() const;
+    // The cached profile, else one lookup shared by all who ask; nothing without one,
+    // and at once while the service is out of reach.
     QCoro::Task<std::optional<Profile>> resolve();
     // Forgets and looks up again; failures end quietly.
     QCoro::Task<void> refresh();

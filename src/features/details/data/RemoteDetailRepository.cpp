@@ -2,14 +2,11 @@
 
 #include "ArtistFactsMapper.h"
 #include "base/PendingWaits.h"
-#include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 #include "core/utils/SharedResult.h"
 #include "core/utils/StableHash.h"
 #include "DetailCacheAccess.h"
-#include "features/auth/data/AppAuthRepository.h"
-#include "features/auth/data/AuthRepository.h"
 #include "features/home/data/RemoteRecommendationsRepository.h"
 #include "MediaMappers.h"
 #include "RemoteRelatedRepository.h"
@@ -164,16 +161,6 @@ QCoro::Task<T> remoteMediaRead(RemoteState state, QString id, QString type, Map 
     co_return co_await std::move(read);
 }
 
-}
-
-QString detailCacheScope()
-{
-    const std::optional<Session> &session = appAuthRepository().currentSession();
-    QString viewer = QStringLiteral("guest");
-    if (session)
-        viewer = session->userId + (session->premiumActive() ? QStringLiteral(":p") : QStringLiteral(":f"));
-    const QString profile = activeProfileId().value();
-    return viewer + QLatin1Char(':') + (profile.isEmpty() ? QStringLiteral("null") : profile);
 }
 
 RemoteDetailRepository::RemoteDetailRepository(ApiClient &client) : m_state(std::make_shared<State>(client)) {}

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "DetailRepository.h"
+#include "features/auth/data/DetailCacheScope.h"
 
 #include <memory>
 
 namespace zel {
 
 class ApiClient;
-
-// The viewer part of detail cache keys: "guest" or "<user id>:p"/":f" (premium or
-// free), then ":" and the active profile id ("null" when none).
-QString detailCacheScope();
 
 // The service's detail pages. Entries live in the details cache under
 // "<scope>|<entry key>", so viewers never see each other's pages. A fresh entry is

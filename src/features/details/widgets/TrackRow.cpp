@@ -88,14 +88,13 @@ TrackRow::TrackRow(const MediaItem &track, Options options, QWidget *parent) : M
         row->addWidget(add);
     }
     if (options.downloadsUnavailable || options.onDownload) {
-        AppIconButton *download = nullptr;
-        if (options.downloadsUnavailable) {
-            download = new DisabledDownloadButton(content);
+        const QString label = l10n.detailDownloadItem(track.title());
+        AppIconButton *download = unavailableDownloadButton(options.downloadsUnavailable, label, content);
+        if (download) {
             download->setStyle(AppIconButtonStyle::plain);
             download->setSize(AppButtonSize::small);
         } else {
-            download = smallPlainButton(GlassGlyph::download, l10n.detailDownloadItem(track.title()), options.onDownload,
-                                        content);
+            download = smallPlainButton(GlassGlyph::download, label, options.onDownload, content);
             LongPress::attach(download, options.onDownloadLongPress);
             DownloadBulbNotification::markOrigin(download);
         }

@@ -1,6 +1,7 @@
 #include "UnavailableActionButton.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassToast.h"
 #include "platform/glass/ThemeColour.h"
@@ -35,6 +36,15 @@ OfflineUnavailableButton::OfflineUnavailableButton(GlassGlyph glyph, const QStri
     : UnavailableActionButton(glyph, appLocalizations().detailOfflineUnavailableAction(label),
                               appLocalizations().detailOfflineUnavailable, parent)
 {
+}
+
+UnavailableActionButton *unavailableDownloadButton(bool downloadsUnavailable, const QString &label, QWidget *parent)
+{
+    if (downloadsUnavailable)
+        return new DisabledDownloadButton(parent);
+    if (!demoConnectivity().online())
+        return new OfflineUnavailableButton(GlassGlyph::download, label, parent);
+    return nullptr;
 }
 
 }

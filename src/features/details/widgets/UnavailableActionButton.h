@@ -33,4 +33,9 @@ public:
     OfflineUnavailableButton(GlassGlyph glyph, const QString &label, QWidget *parent = nullptr);
 };
 
+// The download control of a row that cannot download now: in a build without downloads,
+// or while the service is out of reach (named "<label>, unavailable offline"); nullptr
+// when the row can download.
+UnavailableActionButton *unavailableDownloadButton(bool downloadsUnavailable, const QString &label, QWidget *parent);
+
 }

@@ -172,11 +172,10 @@ EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *paren
     texts->addStretch(1);
     row->addLayout(texts, 1);
     if (options.downloadsUnavailable || options.onDownload) {
-        AppIconButton *download = nullptr;
-        if (options.downloadsUnavailable) {
-            download = new DisabledDownloadButton(content);
-        } else {
-            download = new AppIconButton(GlassGlyph::download, l10n.detailDownloadEpisode(number), content);
+        const QString label = l10n.detailDownloadEpisode(number);
+        AppIconButton *download = unavailableDownloadButton(options.downloadsUnavailable, label, content);
+        if (!download) {
+            download = new AppIconButton(GlassGlyph::download, label, content);
             download->setOnPressed(options.onDownload);
             LongPress::attach(download, options.onDownloadLongPress);
             DownloadBulbNotification::markOrigin(download);

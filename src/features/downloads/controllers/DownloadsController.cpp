@@ -6,6 +6,8 @@
 #include "core/history/WatchHistoryStore.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/sync/CachedOfflineItems.h"
+#include "features/auth/controllers/ActiveProfileMaturityCache.h"
+#include "features/auth/data/DetailCacheScope.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -184,11 +186,19 @@ std::optional<MediaItem> DownloadsController::resolveMediaItem(const QString &me
 {
     if (auto known = WatchHistoryStore(appPreferences()).resolveHistoryItem(mediaId))
         return known;
-    for (const MediaItem &item : cachedOfflineItems()) {
+    for (const MediaItem &item : availableOffline()) {
         if (item.id() == mediaId)
             return item;
     }
     return std::nullopt;
+}
+
+QList<MediaItem> DownloadsController::availableOffline()
+{
+    QList<MediaItem> items = cachedOfflineItems(appCache(), detailCacheScope());
+    const ActiveProfileMaturityCache &maturity = appActiveProfileCache();
+    items.removeIf([&maturity](const MediaItem &item) { return maturity.isBlocked(item); });
+    return items;
 }
 
 void DownloadsController::setStatusFilter(std::optional<DownloadItemStatus> status)

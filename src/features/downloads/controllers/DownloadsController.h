@@ -65,6 +65,9 @@ public:
     std::optional<double> watchProgressFor(const QString &mediaId) const;
     bool isWifiBlocked(const DownloadItem &item) const;
     std::optional<MediaItem> resolveMediaItem(const QString &mediaId) const;
+    // The titles kept for browsing offline that the viewer may see: those cached for
+    // this account and profile, without what the profile's maturity keeps from it.
+    static QList<MediaItem> availableOffline();
 
     void setStatusFilter(std::optional<DownloadItemStatus> status);
     void setKindFilter(std::optional<MediaKind> kind);

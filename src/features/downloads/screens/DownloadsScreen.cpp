@@ -11,7 +11,6 @@
 #include "core/navigation/OpenMediaItem.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/platform/SaveFilePort.h"
-#include "core/sync/CachedOfflineItems.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/LazyRowColumn.h"
@@ -75,7 +74,7 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
     : QWidget(parent), m_controller(new DownloadsController(this)),
       m_savePort(std::make_shared<DialogSaveFilePort>()),
       // Without downloads in this run, titles kept for browsing are not offered as offline.
-      m_offline(downloadsAvailable() ? cachedOfflineItems() : QList<MediaItem>())
+      m_offline(downloadsAvailable() ? DownloadsController::availableOffline() : QList<MediaItem>())
 {
     using T = DownloadsScreenTokens;
     const AppLocalizations &l10n = appLocalizations();

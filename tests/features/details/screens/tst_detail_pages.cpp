@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "ImageBytes.h"
 #include "LoopbackApi.h"
+#include "ManualConnectivity.h"
 #include "RunTask.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
@@ -513,35 +514,59 @@ private slots:
         QTRY_VERIFY(catalogue->isHidden());
     }
 
-    // Without downloads the pages keep their download controls, dimmed: each is still a
-    // stop for the keyboard, and pressing it says that downloads are coming.
-    void withoutDownloadsTheDownloadControlsAreUnavailable_data()
+    // Download controls that cannot download stay on the page, dimmed: each is still a
+    // stop for the keyboard, named with the reason, and pressing it says the reason.
+    // Without downloads, downloads are coming; while the service is out of reach, the
+    // bar's control and each track's or episode's are unavailable offline.
+    void downloadControlsThatCannotDownloadAreUnavailable_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("offline");
         QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QString>("nameEnd");
         QTest::addColumn<QString>("notice");
         const QString en = QStringLiteral("Downloads coming soon");
         const QString fa = QStringLiteral("دانلودها به\u200cزودی");
+        const QString offlineEn = QStringLiteral("Unavailable offline");
+        const QString offlineFa = QStringLiteral("در حالت آفلاین در دسترس نیست");
+        const QString offlineNameEn = QStringLiteral(", unavailable offline");
+        const QString offlineNameFa = QStringLiteral("، ") + offlineFa;
         const QStringList bar{"detail-action:download"};
         const QString firstTrack = demoAlbumDetails().value(QStringLiteral("al1"), AlbumDetail({}, {})).trackIds().value(0);
-        QTest::newRow("album") << "en" << "album" << QStringList{"detail-action:download", "track-row-download:" + firstTrack}
-                               << en;
-        QTest::newRow("track") << "en" << "track" << bar << en;
-        QTest::newRow("movie, Persian") << "fa" << "movie" << bar << fa;
-        QTest::newRow("series, Persian") << "fa" << "series" << QStringList{"episode-download:"} << fa;
-        QTest::newRow("podcast") << "en" << "podcast" << bar << en;
+        const QStringList albumControls{"detail-action:download", "track-row-download:" + firstTrack};
+        QTest::newRow("album") << "en" << "album" << false << albumControls << en << en;
+        QTest::newRow("track") << "en" << "track" << false << bar << en << en;
+        QTest::newRow("movie, Persian") << "fa" << "movie" << false << bar << fa << fa;
+        QTest::newRow("series, Persian") << "fa" << "series" << false << QStringList{"episode-download:"} << fa << fa;
+        QTest::newRow("podcast") << "en" << "podcast" << false << bar << en << en;
+        QTest::newRow("album offline") << "en" << "album" << true << albumControls << offlineNameEn << offlineEn;
+        QTest::newRow("album offline, Persian") << "fa" << "album" << true << albumControls << offlineNameFa << offlineFa;
+        QTest::newRow("series offline") << "en" << "series" << true << QStringList{"episode-download:"} << offlineNameEn
+                                        << offlineEn;
+        QTest::newRow("series offline, Persian") << "fa" << "series" << true << QStringList{"episode-download:"}
+                                                 << offlineNameFa << offlineFa;
+        // A podcast's episodes are track rows, as an album's tracks.
+        QTest::newRow("podcast offline") << "en" << "podcast" << true << bar << offlineNameEn << offlineEn;
     }
-    void withoutDownloadsTheDownloadControlsAreUnavailable()
+    void downloadControlsThatCannotDownloadAreUnavailable()
     {
         QFETCH(QString, language);
         QFETCH(QString, page);
+        QFETCH(bool, offline);
         QFETCH(QStringList, controls);
+        QFETCH(QString, nameEnd);
         QFETCH(QString, notice);
         PageFixture f(language);
-        setDownloadsAvailable(false);
+        ScopedConnectivity connectivity;
+        setDownloadsAvailable(offline); // the offline rows are of a build with downloads
         const auto restore = qScopeGuard([] { setDownloadsAvailable(true); });
         DetailRepository samples;
+        if (offline) {
+            // Seen once with the network: the page opens again from what it cached.
+            delete f.show(openPage(page, samples));
+            connectivity.setOnline(false);
+        }
         f.show(openPage(page, samples));
         QTRY_VERIFY(f.find(QStringLiteral("detail-action:play")));
         for (const QString &name : controls) {
@@ -549,7 +574,7 @@ private slots:
             AppIconButton *control = f.window.findChildren<AppIconButton *>(pattern).value(0);
             QVERIFY2(control, qPrintable(name));
             QVERIFY2(control->isEnabled() && control->focusPolicy() != Qt::NoFocus, qPrintable(name));
-            QCOMPARE(control->label(), notice);
+            QVERIFY2(control->label().endsWith(nameEnd), qPrintable(control->label()));
             QVERIFY(qAbs(control->iconColour().alphaF() - UnavailableActionButtonTokens::iconAlpha) < 0.01);
             press(control);
             GlassToast *toast = GlassToast::current(control);
