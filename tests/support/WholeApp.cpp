@@ -231,6 +231,16 @@ AppState WholeApp::find(const QJsonObject &sought)
     return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("find"), sought}});
 }
 
+AppState WholeApp::leaveWindowInactive()
+{
+    return ask({{QStringLiteral("activation"), false}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
+}
+
+AppState WholeApp::heard()
+{
+    return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("heard"), true}});
+}
+
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
     return spinUntil([&] { return isRunning() && condition(state()); }, limit);

@@ -24,6 +24,8 @@ struct AppState {
     QString route() const { return json.value(QLatin1String("route")).toString(); }
     // The main window's title.
     QString title() const { return json.value(QLatin1String("title")).toString(); }
+    // Whether a window of the app is the active one, which the platform hands keys to.
+    bool windowActive() const { return json.value(QLatin1String("active")).toBool(); }
     // What the player holds: "item" (current), "pending" (waited for), "playing",
     // "position_ms" and "open" (the full player).
     QJsonObject playback() const { return json.value(QLatin1String("playback")).toObject(); }
@@ -59,6 +61,10 @@ struct AppState {
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
     // The controls a look sought (WholeApp::find), described as focus() is.
     QJsonArray found() const { return json.value(QLatin1String("found")).toArray(); }
+    // The focus events a screen reader was sent (WholeApp::heard), oldest first,
+    // described as focus() is, with "spoken" the name it reads out and "focused" whether
+    // the control reads as focused (Qt also tells of one that has just lost the focus).
+    QJsonArray heard() const { return json.value(QLatin1String("heard")).toArray(); }
     // The whole report, for a failure message.
     QByteArray dump() const;
 };
@@ -113,6 +119,13 @@ public:
     // The settled state with the shown controls that can take the focus and match sought
     // ({"name": objectName}, {"text": shown text} or {"prefix": its start}) in found().
     AppState find(const QJsonObject &sought);
+    // The settled state with the focus events a screen reader was sent since the last
+    // call (or the start) in heard().
+    AppState heard();
+    // From now on the app never asks for its window to be made the active one, as where
+    // no window manager hands a window the keyboard: keys still reach the window, which
+    // the app must follow. The settled state.
+    AppState leaveWindowInactive();
     // Reads the settled state until condition holds; false if it did not within limit
     // (the last state read is in lastState()).
     bool waitFor(const std::function<bool(const AppState &)> &condition,

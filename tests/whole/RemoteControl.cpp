@@ -12,6 +12,7 @@
 #include "SettleWait.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace zel::test {
 namespace {
@@ -167,6 +171,9 @@ QJsonArray find(const QJsonObject &sought)
 // What tells one control from another in a description.
 constexpr QLatin1String kIdentity[] = {QLatin1String("id"), QLatin1String("class"), QLatin1String("name")};
 
+// The one control socket of the process, which hears what a screen reader would.
+RemoteControl *g_listener = nullptr;
+
 // How long an answer waits for the window to settle before it reports it unsettled.
 constexpr std::chrono::seconds kSettleLimit(20);
 
@@ -178,6 +185,31 @@ RemoteControl::RemoteControl(const QString &name, QMainWindow &window, const Rec
     QLocalServer::removeServer(name);
     m_server.listen(name);
     connect(&m_server, &QLocalServer::newConnection, this, &RemoteControl::onConnection);
+    // In place of the platform's bridge, turned on as a screen reader would turn it on:
+    // what it would pass on to the reader is what the test hears.
+    g_listener = this;
+    QAccessible::installUpdateHandler(&RemoteControl::hear);
+    if (QPlatformAccessibility *accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        accessibility->setActive(true);
+}
+
+RemoteControl::~RemoteControl()
+{
+    QAccessible::installUpdateHandler(nullptr);
+    g_listener = nullptr;
+}
+
+void RemoteControl::hear(QAccessibleEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(event->object());
+    if (!g_listener || event->type() != QAccessible::Focus || !widget)
+        return;
+    QJsonObject heard = describe(widget);
+    const QAccessibleInterface *spoken = event->accessibleInterface();
+    heard.insert(QStringLiteral("spoken"), spoken ? spoken->text(QAccessible::Name) : QString());
+    // Qt also tells of a control that lost the focus, which then reads as not focused.
+    heard.insert(QStringLiteral("focused"), spoken && spoken->state().focused);
+    g_listener->m_heard.append(heard);
 }
 
 void RemoteControl::onConnection()
@@ -205,6 +237,8 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
         refused.insert(QStringLiteral("refused"), true);
         return refused;
     }
+    if (request.contains(QLatin1String("activation")))
+        m_activates = request.value(QLatin1String("activation")).toBool();
     if (request.contains(QLatin1String("keys"))) {
         QStringList keys;
         for (const QJsonValue &key : request.value(QLatin1String("keys")).toArray())
@@ -220,6 +254,10 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     QJsonObject answer = state();
     if (request.contains(QLatin1String("find")))
         answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));
+    if (request.value(QLatin1String("heard")).toBool()) {
+        answer.insert(QStringLiteral("heard"), m_heard);
+        m_heard = {};
+    }
     return answer;
 }
 
@@ -249,7 +287,7 @@ void RemoteControl::pressKeys(const QStringList &keys)
     // shows, nor when Qt makes its native window anew (the film's OpenGL picture needs
     // one of another kind). Asked once per native window; keys reach its focused
     // control even if it never becomes active.
-    if (!QGuiApplication::focusWindow() && m_window.effectiveWinId() != m_activatedWindow) {
+    if (m_activates && !QGuiApplication::focusWindow() && m_window.effectiveWinId() != m_activatedWindow) {
         m_activatedWindow = m_window.effectiveWinId();
         m_window.activateWindow();
         static_cast<void>(QTest::qWaitForWindowActive(&m_window));
@@ -297,6 +335,7 @@ QJsonObject RemoteControl::state() const
         state.insert(QStringLiteral("picture"), describePicture(m_window));
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
+    state.insert(QStringLiteral("active"), QGuiApplication::focusWindow() != nullptr);
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QObject>
 #include <qwindowdefs.h>
 
+class QAccessibleEvent;
 class QLocalSocket;
 class QMainWindow;
 class QWindow;
@@ -21,6 +23,9 @@ class RecordingLinkPort;
 //                                 the one described (as "focus" reports it; what it shows
 //                                 may have changed), else nothing is pressed and the
 //                                 answer says "refused"
+//   {"activation": false}         from then on never asks for the main window to be made
+//                                 the active one: keys reach it as they do where nothing
+//                                 hands a window the keyboard
 //   {"go": "/library"}            opens the location as the app's own links do
 //   {"settle": true}              answers once the main window has settled (in-flight
 //                                 requests, focus placements, animations, queued rebuilds)
@@ -28,7 +33,12 @@ class RecordingLinkPort;
 //                                 that shows it), focused control, texts shown,
 //                                 what the player holds, the links it sent to the browser,
 //                                 how many objects its windows and the application own,
-//                                 whether it has settled
+//                                 whether it has settled, whether a window of it is the
+//                                 active one
+//   {"heard": true}               with any request: the focus events a screen reader was
+//                                 sent since the last such request, oldest first, each
+//                                 described as "focus" is, with "spoken" its accessible name
+//                                 and "focused" whether it reads as focused
 //   {"find": {"name": n}}         with any request: the shown controls that can take the
 //                                 focus and have the object name ("found", described as
 //                                 "focus" is, with where they are); also {"text": t} for
@@ -37,6 +47,7 @@ class RemoteControl final : public QObject {
     Q_OBJECT
 public:
     RemoteControl(const QString &name, QMainWindow &window, const RecordingLinkPort &links);
+    ~RemoteControl() override;
 
     bool isListening() const { return m_server.isListening(); }
 
@@ -56,12 +67,16 @@ private:
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();
+    // Notes a focus event as the platform's screen-reader bridge would receive it.
+    static void hear(QAccessibleEvent *event);
 
     QLocalServer m_server;
     QMainWindow &m_window;
     const RecordingLinkPort &m_links;
     // The native window activation was last asked for.
     WId m_activatedWindow = 0;
+    bool m_activates = true;
+    QJsonArray m_heard;
 };
 
 }
