@@ -315,6 +315,44 @@ private slots:
         expectTheBodyHangsTogether();
     }
 
+    // On every title page Play is one press of Up from the control below it, in both
+    // languages and on both windows: Down from Play goes on into the body, and Up comes
+    // straight back rather than by way of Back.
+    void upFromBelowPlayReachesPlay_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("location");
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
+            for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+                for (const char *location : {"/track/sg2", "/album/al1", "/movie/mv3", "/series/sr1", "/podcast/pc1", "/artist/ar1"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3 %4").arg(language).arg(size.width()).arg(size.height()).arg(location)))
+                        << language << size << QString::fromLatin1(location);
+    }
+    void upFromBelowPlayReachesPlay()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, location);
+        setLanguage(language);
+        m_window->resize(size);
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        arriveAt(location);
+        QWidget *play = shown(QStringLiteral("detail-action:play"));
+        QVERIFY(play);
+        QTRY_COMPARE(QApplication::focusWidget(), play);
+        QTest::keyClick(play, Qt::Key_Down);
+        settle();
+        QWidget *below = QApplication::focusWidget();
+        QVERIFY2(below && below != play && !isChromeOfThePage(below)
+                     && windowRectOf(below).center().y() > windowRectOf(play).center().y(),
+                 qPrintable(placed(below)));
+        QTest::keyClick(below, Qt::Key_Up);
+        settle();
+        QVERIFY2(QApplication::focusWidget() == play, qPrintable(placed(below) + QStringLiteral(" -> ") + placed(QApplication::focusWidget())));
+    }
+
     // The floating downloads button is a detour off the page: reached by Down from the
     // page's last row, where nothing of the page lies below, Up and the way back towards
     // the page (Left, or Right in Persian) return to that row.

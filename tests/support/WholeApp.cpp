@@ -241,6 +241,16 @@ AppState WholeApp::find(const QJsonObject &sought)
     return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("find"), sought}});
 }
 
+AppState WholeApp::withdrawKeyboard()
+{
+    return ask({{QStringLiteral("withdraw_keyboard"), true}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
+}
+
+AppState WholeApp::heard()
+{
+    return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("heard"), true}});
+}
+
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
     // Each read has the app settle and describe its whole window (grabbing a film's

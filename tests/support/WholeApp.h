@@ -62,6 +62,10 @@ struct AppState {
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
     // The controls a look sought (WholeApp::find), described as focus() is.
     QJsonArray found() const { return json.value(QLatin1String("found")).toArray(); }
+    // The focus events a screen reader was sent (WholeApp::heard), oldest first,
+    // described as focus() is, with "spoken" the name it reads out and "focused" whether
+    // the control reads as focused (Qt also tells of one that has just lost the focus).
+    QJsonArray heard() const { return json.value(QLatin1String("heard")).toArray(); }
     // The whole report, for a failure message.
     QByteArray dump() const;
 };
@@ -119,6 +123,13 @@ public:
     // The settled state with the shown controls that can take the focus and match sought
     // ({"name": objectName}, {"text": shown text} or {"prefix": its start}) in found().
     AppState find(const QJsonObject &sought);
+    // The settled state with the focus events a screen reader was sent since the last
+    // call (or the start) in heard().
+    AppState heard();
+    // Takes the keyboard from the window as a platform that refuses it would (the program
+    // asks for it at start, but a window manager may deny it): keys still reach the
+    // window, which the app must follow. The settled state.
+    AppState withdrawKeyboard();
     // Reads the settled state until condition holds; false if it did not within limit
     // (the last state read is in lastState()).
     bool waitFor(const std::function<bool(const AppState &)> &condition,

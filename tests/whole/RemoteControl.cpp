@@ -26,6 +26,10 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace zel::test {
 namespace {
@@ -177,6 +181,9 @@ QJsonArray find(const QJsonObject &sought)
 // What tells one control from another in a description.
 constexpr QLatin1String kIdentity[] = {QLatin1String("id"), QLatin1String("class"), QLatin1String("name")};
 
+// The one control socket of the process, which hears what a screen reader would.
+RemoteControl *g_listener = nullptr;
+
 // How long an answer waits for the window to settle before it reports it unsettled.
 constexpr std::chrono::seconds kSettleLimit(20);
 
@@ -188,6 +195,31 @@ RemoteControl::RemoteControl(const QString &name, QMainWindow &window, const Rec
     QLocalServer::removeServer(name);
     m_server.listen(name);
     connect(&m_server, &QLocalServer::newConnection, this, &RemoteControl::onConnection);
+    // In place of the platform's bridge, turned on as a screen reader would turn it on:
+    // what it would pass on to the reader is what the test hears.
+    g_listener = this;
+    QAccessible::installUpdateHandler(&RemoteControl::hear);
+    if (QPlatformAccessibility *accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        accessibility->setActive(true);
+}
+
+RemoteControl::~RemoteControl()
+{
+    QAccessible::installUpdateHandler(nullptr);
+    g_listener = nullptr;
+}
+
+void RemoteControl::hear(QAccessibleEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(event->object());
+    if (!g_listener || event->type() != QAccessible::Focus || !widget)
+        return;
+    QJsonObject heard = describe(widget);
+    const QAccessibleInterface *spoken = event->accessibleInterface();
+    heard.insert(QStringLiteral("spoken"), spoken ? spoken->text(QAccessible::Name) : QString());
+    // Qt also tells of a control that lost the focus, which then reads as not focused.
+    heard.insert(QStringLiteral("focused"), spoken && spoken->state().focused);
+    g_listener->m_heard.append(heard);
 }
 
 void RemoteControl::onConnection()
@@ -215,6 +247,8 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
         refused.insert(QStringLiteral("refused"), true);
         return refused;
     }
+    if (request.value(QLatin1String("withdraw_keyboard")).toBool())
+        withdrawKeyboard();
     if (request.contains(QLatin1String("keys"))) {
         QStringList keys;
         for (const QJsonValue &key : request.value(QLatin1String("keys")).toArray())
@@ -230,6 +264,10 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     QJsonObject answer = state();
     if (request.contains(QLatin1String("find")))
         answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));
+    if (request.value(QLatin1String("heard")).toBool()) {
+        answer.insert(QStringLiteral("heard"), m_heard);
+        m_heard = {};
+    }
     return answer;
 }
 
@@ -251,6 +289,14 @@ QWidget *RemoteControl::focusedControl() const
         return focus;
     QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : &m_window;
     return window->focusWidget() ? window->focusWidget() : window;
+}
+
+void RemoteControl::withdrawKeyboard()
+{
+    // As a platform with no window manager leaves it: no window has the keyboard, and the
+    // program is not told to take it back.
+    QWindowSystemInterface::handleWindowActivated(nullptr, Qt::OtherFocusReason);
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 void RemoteControl::pressKeys(const QStringList &keys)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QObject>
 #include <qwindowdefs.h>
 
+class QAccessibleEvent;
 class QLocalSocket;
 class QMainWindow;
 class QWindow;
@@ -21,6 +23,8 @@ class RecordingLinkPort;
 //                                 the one described (as "focus" reports it; what it shows
 //                                 may have changed), else nothing is pressed and the
 //                                 answer says "refused"
+//   {"withdraw_keyboard": true}   leaves no window with the keyboard, as a platform that
+//                                 refuses it does: keys still reach the main window
 //   {"go": "/library"}            opens the location as the app's own links do
 //   {"settle": true}              answers once the main window has settled (in-flight
 //                                 requests, focus placements, animations, queued rebuilds)
@@ -28,7 +32,12 @@ class RecordingLinkPort;
 //                                 that shows it), focused control, texts shown,
 //                                 what the player holds, the links it sent to the browser,
 //                                 how many objects its windows and the application own,
-//                                 whether it has settled
+//                                 whether it has settled, whether the main window
+//                                 has the keyboard
+//   {"heard": true}               with any request: the focus events a screen reader was
+//                                 sent since the last such request, oldest first, each
+//                                 described as "focus" is, with "spoken" its accessible name
+//                                 and "focused" whether it reads as focused
 //   {"find": {"name": n}}         with any request: the shown controls that can take the
 //                                 focus and have the object name ("found", described as
 //                                 "focus" is, with where they are); also {"text": t} for
@@ -37,6 +46,7 @@ class RemoteControl final : public QObject {
     Q_OBJECT
 public:
     RemoteControl(const QString &name, QMainWindow &window, const RecordingLinkPort &links);
+    ~RemoteControl() override;
 
     bool isListening() const { return m_server.isListening(); }
 
@@ -49,6 +59,7 @@ private:
     QWidget *focusedControl() const;
     // Whether the focused control is the one the request saw.
     bool focusAsExpected(const QJsonObject &request) const;
+    void withdrawKeyboard();
     void pressKeys(const QStringList &keys);
     void typeText(const QString &text);
     // The window the platform hands keys to: the focused control's.
@@ -56,10 +67,13 @@ private:
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();
+    // Notes a focus event as the platform's screen-reader bridge would receive it.
+    static void hear(QAccessibleEvent *event);
 
     QLocalServer m_server;
     QMainWindow &m_window;
     const RecordingLinkPort &m_links;
+    QJsonArray m_heard;
 };
 
 }

@@ -83,6 +83,22 @@ QList<DpadInitialFocus *> &attachedPages()
     return pages;
 }
 
+// Whether the widget shows, or is about to: one just laid into a shown parent shows once
+// the event loop gets to it (a title's content replacing its skeleton).
+bool showsOrWillShow(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    return widget->isVisible()
+           || (parent && parent->isVisible() && widget->isHidden() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+// The placeholders of controls still to come.
+QList<QPointer<QWidget>> &placeholders()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
 // The child of `top` whose subtree holds `widget`.
 const QWidget *childBelow(const QWidget *top, const QWidget *widget)
 {
@@ -127,10 +143,16 @@ DpadInitialFocus::~DpadInitialFocus() { attachedPages().removeOne(this); }
 
 bool DpadInitialFocus::seekingIn(const QWidget *window)
 {
-    return std::any_of(attachedPages().cbegin(), attachedPages().cend(), [window](const DpadInitialFocus *page) {
-        return page->m_seeking && page->m_page->isVisible() && page->m_page->window() == window;
+    placeholders().removeAll(nullptr);
+    const bool awaited = std::any_of(placeholders().cbegin(), placeholders().cend(), [window](const QWidget *placeholder) {
+        return showsOrWillShow(placeholder) && placeholder->window() == window;
+    });
+    return awaited || std::any_of(attachedPages().cbegin(), attachedPages().cend(), [window](const DpadInitialFocus *page) {
+        return page->m_seeking && showsOrWillShow(page->m_page) && page->m_page->window() == window;
     });
 }
+
+void DpadInitialFocus::awaitControlsBehind(QWidget *placeholder) { placeholders().append(placeholder); }
 
 DpadInitialFocus *DpadInitialFocus::attach(QWidget *page, bool ensureVisible)
 {

@@ -21,9 +21,14 @@ public:
     ~DpadInitialFocus() override;
 
     // Whether a shown page of the window still seeks its first focus (waits for its
-    // frame, or for its controls to arrive): a provisional focus elsewhere waits for it,
-    // so that no ring is drawn that the page's first focus would then move.
+    // frame, or for its controls to arrive, or shows a placeholder for them): a
+    // provisional focus elsewhere waits for it, so that no ring is drawn, and no focus
+    // announced to a screen reader, that the page's first focus would then move.
     static bool seekingIn(const QWidget *window);
+
+    // Marks a widget that stands for controls still to come (a title's skeleton while it
+    // loads, however long that takes): while it shows, its page's first focus is pending.
+    static void awaitControlsBehind(QWidget *placeholder);
 
     // How a provisional focus stands against a page's first focus: a stand-in always
     // gives way; the shell's focus at start gives way only until its ring has been

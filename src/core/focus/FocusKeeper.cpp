@@ -56,9 +56,17 @@ void FocusKeeper::check(int framesLeft)
         FrameScheduler::afterNextFrame(this, [this, framesLeft] { check(framesLeft - 1); });
         return;
     }
-    m_scheduled = false;
-    if (!focusLost())
+    if (!focusLost()) {
+        m_scheduled = false;
         return;
+    }
+    // A page still placing its first focus places it itself: a stand-in now would be
+    // drawn, and announced to a screen reader, only to move a moment later.
+    if (DpadInitialFocus::seekingIn(m_window)) {
+        FrameScheduler::afterNextFrame(this, [this] { check(0); });
+        return;
+    }
+    m_scheduled = false;
     QWidget *layer = ModalFocus::topIn(m_window);
     const QList<QWidget *> candidates = FocusTree::traversalDescendants(layer ? layer : m_window.data());
     if (candidates.isEmpty())

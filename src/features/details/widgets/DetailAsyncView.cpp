@@ -55,6 +55,8 @@ void DetailAsyncView::rebuild()
     QWidget *next;
     if (m_controller->isLoading()) {
         next = m_builders.skeleton();
+        // Its Play comes with the content: nothing else stands in for it meanwhile.
+        DpadInitialFocus::awaitControlsBehind(next);
     } else {
         next = m_controller->error() || !m_builders.hasData() ? errorPanel() : m_builders.content();
         // The skeleton has no control to hold the focus, and a title may load for longer
