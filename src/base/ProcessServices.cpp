@@ -2,6 +2,8 @@
 
 #include "PendingWaits.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -9,6 +11,24 @@
 
 namespace zel {
 namespace {
+
+// A deleted object can end waits on it, and an ended task can hand objects to
+// deleteLater: a few rounds until neither is left.
+constexpr int kSettlingRounds = 4;
+
+// Ends every task still waiting and deletes what was handed to deleteLater, which no
+// event loop will delete any more.
+void settleBeforeRelease()
+{
+    for (int round = 0; round < kSettlingRounds; ++round) {
+        endPendingWaits();
+        if (!QCoreApplication::instance())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (pendingWaitCount() == 0)
+            return;
+    }
+}
 
 // What the owner holds: the services by their builder, and every release newest first.
 // A release may build or register more; they are taken one at a time. The lock is
@@ -18,13 +38,14 @@ struct Owned {
     std::unordered_map<std::type_index, void *> services;
     std::vector<std::function<void()>> pending;
 
-    // With endingWaits, every task still waiting ends before each release and after the
-    // last, so none resumes into a released service or stays suspended past them all.
+    // With endingWaits, every task still waiting ends, and every object handed to
+    // deleteLater goes, before each release and after the last, so none resumes into
+    // or outlives a released service, nor stays suspended or undeleted past them all.
     void releaseAll(bool endingWaits)
     {
         for (;;) {
             if (endingWaits)
-                endPendingWaits();
+                settleBeforeRelease();
             std::function<void()> release;
             {
                 const std::lock_guard held(lock);

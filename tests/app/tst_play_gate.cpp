@@ -41,6 +41,7 @@
 #include "ScriptedEngine.h"
 #include "TaskProbe.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>

@@ -1,6 +1,7 @@
 #include "app/startup/StartupSlots.h"
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
+#include "base/PendingWaits.h"
 #include "core/network/ApiConfig.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "core/utils/UncaughtErrors.h"
@@ -10,7 +11,6 @@
 #include "ScopedPreferences.h"
 
 #include <BrandConfig.h>
-#include <QCoroSignal>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -210,7 +210,7 @@ private slots:
         RecordingSlots recording;
         ChangeNotifier never;
         recording.hooks.refreshActiveProfileCache = [&never]() -> QCoro::Task<void> {
-            co_await qCoro(&never, &ChangeNotifier::changed);
+            co_await untilSignal(&never, &ChangeNotifier::changed);
         };
         bool done = false;
         [](StartupSlots &s, bool &finished) -> QCoro::Task<void> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ChangeNotifier.h"
+#include "base/PendingWaits.h"
 #include "core/analytics/MediaImpressionSampler.h"
 #include "core/cache/AppCache.h"
 #include "core/perf/AppReadyTracker.h"
@@ -13,8 +14,6 @@
 #include "LoopbackApi.h"
 #include "ManualConnectivity.h"
 #include "ScopedPreferences.h"
-
-#include <QCoroSignal>
 
 namespace zel::test {
 
@@ -46,7 +45,7 @@ struct HomeFixture {
     QCoro::Task<std::optional<Profile>> lookUpProfile()
     {
         if (!profileKnown)
-            co_await qCoro(&profileAnswered, &ChangeNotifier::changed);
+            co_await untilSignal(&profileAnswered, &ChangeNotifier::changed);
         std::optional<Profile> answer = profile;
         co_return answer;
     }

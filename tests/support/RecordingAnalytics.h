@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/PendingWaits.h"
 #include "platform/analytics/AnalyticsGateway.h"
 #include "platform/analytics/AnalyticsSink.h"
 
-#include <QCoroSignal>
 #include <QObject>
 #include <QStringList>
 #include <stdexcept>
@@ -93,7 +93,7 @@ public:
     QCoro::Task<void> wait()
     {
         if (!m_open)
-            co_await qCoro(this, &ManualGate::opened);
+            co_await untilSignal(this, &ManualGate::opened);
     }
 
 signals:

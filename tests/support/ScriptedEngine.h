@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/AppException.h"
+#include "base/PendingWaits.h"
 #include "core/playback/engine/PlaybackEngine.h"
 
-#include <QCoroSignal>
 #include <QStringList>
 
 namespace zel::test {
@@ -31,7 +31,7 @@ public:
         if (failLoads)
             throw PlaybackEngineException(QStringLiteral("load refused"));
         if (holdLoads)
-            co_await qCoro(this, &ScriptedEngine::loadsReleased);
+            co_await untilSignal(this, &ScriptedEngine::loadsReleased);
     }
     QCoro::Task<void> play() override
     {

@@ -10,8 +10,12 @@ using namespace zel::test;
 
 namespace {
 
-// Every task underway ended with the program, none left suspended past the services.
-bool endedEveryTask(WholeApp &app) { return !app.output().contains("tasks still waiting at exit"); }
+// Every task underway ended with the program, none left suspended past the services,
+// and quietly: a task the end cancelled did not fail.
+bool endedEveryTask(WholeApp &app)
+{
+    return !app.output().contains("tasks still waiting at exit") && !app.output().contains("the task was cancelled");
+}
 
 }
 

@@ -230,6 +230,8 @@ QCoro::Task<void> PlaybackController::runDetached(QCoro::Task<void> task, const 
 {
     try {
         co_await std::move(task);
+    } catch (const TaskCancelled &) {
+        // The engine went first (at tear-down): nothing failed.
     } catch (const std::exception &e) {
         qWarning().noquote() << "playback:" << what << "failed:" << scrubUrls(QString::fromUtf8(e.what()));
     }

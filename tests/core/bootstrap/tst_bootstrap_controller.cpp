@@ -287,6 +287,8 @@ private slots:
             QVERIFY(required->parameters.isEmpty());
         }
         QCOMPARE(f.events.count(QStringLiteral("bootstrap_update_available")), 0);
+        // The resolution that going offline cancelled returns before the fixture goes.
+        QTRY_COMPARE(f.script.ended, f.script.calls);
     }
 
     void decidesAboutUpdatesOnTheResolvedConfiguration_data()

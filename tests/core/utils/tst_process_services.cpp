@@ -98,6 +98,24 @@ private slots:
         ProcessServices::tearDown();
         QCOMPARE(ownerReleaseLog, QStringList{"store"});
     }
+
+    // No event loop runs at tear-down: an object handed to deleteLater before it, or by
+    // a release, is deleted before the services older than the release go.
+    void objectsHandedToDeleteLaterGoBeforeTheServices()
+    {
+        ownedStore();
+        auto *early = new QObject;
+        QObject::connect(early, &QObject::destroyed, [] { ownerReleaseLog.append(QStringLiteral("early")); });
+        early->deleteLater();
+        ProcessServices::onTearDown([] {
+            auto *late = new QObject;
+            QObject::connect(late, &QObject::destroyed, [] { ownerReleaseLog.append(QStringLiteral("late")); });
+            late->deleteLater();
+        });
+        ownedCache();
+        ProcessServices::tearDown();
+        QCOMPARE(ownerReleaseLog, (QStringList{"early", "cache", "late", "store"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(ProcessServicesTest)

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace zel;
 using namespace zel::test;
@@ -372,9 +373,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
         auto *rail = window.findChild<HorizontalMediaRail *>();
-        QHash<int, PaintCounter *> counters;
+        QHash<int, std::shared_ptr<PaintCounter>> counters;
         for (int index : rail->cells()->builtIndexes())
-            counters.insert(index, new PaintCounter(rail->cells()->cell(index)));
+            counters.insert(index, std::make_shared<PaintCounter>(rail->cells()->cell(index)));
         auto *late = static_cast<GlassMediaCard *>(rail->cells()->cell(lateCard));
         QCOMPARE(late->artwork()->state(), ArtworkImage::State::loading);
 
