@@ -56,9 +56,8 @@ private slots:
     // A song and a film downloaded while the network was there; then the machine has no
     // network at all (every connect fails at once). Start-up sees that as no network,
     // offers to go on offline once the configuration host has had its three attempts,
-    // and opens home at once; both downloads open and play from the downloads page, from
-    // Library's Downloaded and from the titles kept for browsing offline since the pages
-    // were seen, on pages that mark what needs the service.
+    // and opens home at once; both downloads open and play from the downloads page and
+    // from Library's Downloaded, on pages that mark what needs the service.
     void downloadsPlayWithTheNetworkGone()
     {
         QFETCH(QString, language);
@@ -148,16 +147,6 @@ private slots:
         QVERIFY2(goToSection(app, texts.libraryCategoryDownloaded, "/downloads"), app.lastState().dump().constData());
         QVERIFY2(walkTo(app, Control::named("download-" + titles[1].id)), app.lastState().dump().constData());
         playFromFocusedEntry(titles[1], unavailableSave[1]);
-        if (QTest::currentTestFailed())
-            return;
-        // The pages seen before the restart are kept for browsing offline, a few
-        // presses below the downloads.
-        for (int index = 0; index < 2; ++index) {
-            QVERIFY2(walkTo(app, Control::named("offline-" + titles[index].id), 12), app.lastState().dump().constData());
-            playFromFocusedEntry(titles[index], unavailableSave[index]);
-            if (QTest::currentTestFailed())
-                return;
-        }
         QCOMPARE(app.terminate(), 0);
     }
 };

@@ -158,23 +158,18 @@ auto withRule(const QString &cacheName, const QString &key, Visit &&visit) -> de
         return key.startsWith(QLatin1String("rails#")) ? std::nullopt : visit(std::type_identity<ExplorePage>());
     if (cacheName != QLatin1String("details"))
         return std::nullopt;
-    // The service's pages carry their viewer in front ("<scope>|track:42"): kept as
-    // well, or a service session would find none of its pages after a restart.
-    const qsizetype bar = key.indexOf(QLatin1Char('|'));
-    for (const QStringView page : {QStringView(key), bar < 0 ? QStringView() : QStringView(key).sliced(bar + 1)}) {
-        if (page.startsWith(QLatin1String("track:")))
-            return visit(std::type_identity<TrackBundle>());
-        if (page.startsWith(QLatin1String("album:")))
-            return visit(std::type_identity<AlbumBundle>());
-        if (page.startsWith(QLatin1String("movie:")))
-            return visit(std::type_identity<MediaItem>());
-        if (page.startsWith(QLatin1String("series:")))
-            return visit(std::type_identity<SeriesBundle>());
-        if (page.startsWith(QLatin1String("podcast:")))
-            return visit(std::type_identity<PodcastBundle>());
-        if (page.startsWith(QLatin1String("artist:")))
-            return visit(std::type_identity<ArtistBundle>());
-    }
+    if (key.startsWith(QLatin1String("track:")))
+        return visit(std::type_identity<TrackBundle>());
+    if (key.startsWith(QLatin1String("album:")))
+        return visit(std::type_identity<AlbumBundle>());
+    if (key.startsWith(QLatin1String("movie:")))
+        return visit(std::type_identity<MediaItem>());
+    if (key.startsWith(QLatin1String("series:")))
+        return visit(std::type_identity<SeriesBundle>());
+    if (key.startsWith(QLatin1String("podcast:")))
+        return visit(std::type_identity<PodcastBundle>());
+    if (key.startsWith(QLatin1String("artist:")))
+        return visit(std::type_identity<ArtistBundle>());
     if (key.contains(QLatin1String("Related:")))
         return visit(std::type_identity<QList<MediaItem>>());
     return std::nullopt;

@@ -9,9 +9,9 @@ namespace zel {
 
 // Which cached values are kept on disk and in what form, by cache name and entry key:
 // the home cache holds home feeds; the details cache holds the detail bundles, movies
-// ("movie:"), also under a viewer scope ("<scope>|movie:"), and related-item lists
-// (keys containing "Related:"); the explore cache holds explore pages, except the rails
-// ("rails#..."). Keys that match no rule, such as the explore rails, stay in memory only.
+// ("movie:") and related-item lists (keys containing "Related:"); the explore cache
+// holds explore pages, except the rails ("rails#..."). Keys that match no rule, such as
+// the explore rails and scoped detail keys, stay in memory only.
 //
 // Values are written without their stream addresses: signed media URLs never reach
 // disk, and an item restored from disk plays through its manifest.

@@ -106,20 +106,17 @@ private slots:
             first.cache.details().put(QStringLiteral("track:42"), trackBundle());
             first.cache.details().put(QStringLiteral("movie:m1"), movie(1));
             first.cache.details().put(QStringLiteral("guest:p1|videoRelated:m1"), related);
-            first.cache.details().put(QStringLiteral("guest:p1|track:42"), trackBundle()); // a service's page
-            first.cache.details().put(QStringLiteral("guest:p1|trackAlbumTracklist:al1"), related); // no rule: memory only
+            first.cache.details().put(QStringLiteral("guest:p1|track:42"), trackBundle()); // scoped bundle: memory only
             first.cache.explore().put(QStringLiteral("rails#new"), related);                // explore rails: memory only
             first.cache.explore().put(QStringLiteral("page:1"), ExplorePage(related, true));
             QVERIFY(first.preferences.contains(QStringLiteral("cache.details.track:42")));
             QVERIFY(!first.preferences.contains(QStringLiteral("cache.explore.rails#new")));
-            QVERIFY(first.preferences.contains(QStringLiteral("cache.details.guest:p1|track:42")));
-            QVERIFY(!first.preferences.contains(QStringLiteral("cache.details.guest:p1|trackAlbumTracklist:al1")));
+            QVERIFY(!first.preferences.contains(QStringLiteral("cache.details.guest:p1|track:42")));
             QCOMPARE(manifestOf(first.preferences),
                      (QList<QPair<QString, QString>>{{QStringLiteral("home"), QStringLiteral("home")},
                                                      {QStringLiteral("details"), QStringLiteral("track:42")},
                                                      {QStringLiteral("details"), QStringLiteral("movie:m1")},
                                                      {QStringLiteral("details"), QStringLiteral("guest:p1|videoRelated:m1")},
-                                                     {QStringLiteral("details"), QStringLiteral("guest:p1|track:42")},
                                                      {QStringLiteral("explore"), QStringLiteral("page:1")}}));
             QVERIFY(first.preferences.flush());
         }
@@ -145,11 +142,7 @@ private slots:
         QCOMPARE(std::any_cast<const TrackBundle &>(track->value).song.id(), QStringLiteral("sg1"));
         QCOMPARE(std::any_cast<const QList<MediaItem> &>(
                      second.cache.details().peek(QStringLiteral("guest:p1|videoRelated:m1"))->value).size(), 2);
-        const auto scoped = second.cache.details().peek(QStringLiteral("guest:p1|track:42"));
-        QVERIFY(scoped);
-        QCOMPARE(std::any_cast<const TrackBundle &>(scoped->value).song.id(), QStringLiteral("sg1"));
-        QVERIFY(!std::any_cast<const TrackBundle &>(scoped->value).song.source()); // plays through its manifest
-        QVERIFY(!second.cache.details().peek(QStringLiteral("guest:p1|trackAlbumTracklist:al1")));
+        QVERIFY(!second.cache.details().peek(QStringLiteral("guest:p1|track:42")));
         QVERIFY(!second.cache.explore().peek(QStringLiteral("rails#new")));
         const auto page = std::any_cast<ExplorePage>(second.cache.explore().peek(QStringLiteral("page:1"))->value);
         QCOMPARE(page.items().size(), 2);
