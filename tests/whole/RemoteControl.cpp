@@ -294,7 +294,9 @@ QWidget *RemoteControl::focusedControl() const
 void RemoteControl::withdrawKeyboard()
 {
     // As a platform with no window manager leaves it: no window has the keyboard, and the
-    // program is not told to take it back.
+    // program is not told to take it back. Taken only once the program's own request for
+    // it at start has been answered, or that answer would hand it back afterwards.
+    static_cast<void>(QTest::qWaitForWindowActive(&m_window));
     QWindowSystemInterface::handleWindowActivated(nullptr, Qt::OtherFocusReason);
     QWindowSystemInterface::flushWindowSystemEvents();
 }
