@@ -127,6 +127,16 @@ class PageBodyArrowsTest : public QObject {
     void settle() const { settleWalked(m_window); }
     void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
     void arriveAt(const QString &location) { test::arriveAt(m_window, location); }
+    // Opens the location in the language and window size as a user arrives from a page,
+    // not with the focus left on the shell.
+    void arriveFromAPage(const QString &language, QSize size, const QString &location)
+    {
+        setLanguage(language);
+        m_window->resize(size);
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        arriveAt(location);
+    }
 
     QWidget *shown(const QString &name) const
     {
@@ -305,12 +315,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QSize, size);
         QFETCH(QString, location);
-        setLanguage(language);
-        m_window->resize(size);
-        // Arriving as a user does from a page, not with the focus left on the shell.
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        arriveAt(location);
+        arriveFromAPage(language, size, location);
         expectFocusInThePage();
         expectTheBodyHangsTogether();
     }
@@ -334,11 +339,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QSize, size);
         QFETCH(QString, location);
-        setLanguage(language);
-        m_window->resize(size);
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        arriveAt(location);
+        arriveFromAPage(language, size, location);
         QWidget *play = shown(QStringLiteral("detail-action:play"));
         QVERIFY(play);
         QTRY_COMPARE(QApplication::focusWidget(), play);
