@@ -1148,6 +1148,10 @@ void TestPlayerOverlay::sideCardsByWidth()
     QCOMPARE(next->width(), width < 600 ? 196 : 168);
     QCOMPARE(next->semanticsLabel(), language == "en" ? QStringLiteral("Next episode: S2E1 · Episode e3")
                                                       : QStringLiteral("قسمت بعدی: فصل ۲ قسمت ۱، Episode e3"));
+    // Placed left to right, the words still read in the language's direction.
+    const Qt::LayoutDirection reading = language == "fa" ? Qt::RightToLeft : Qt::LeftToRight;
+    for (const GlassLabel *text : next->findChildren<GlassLabel *>())
+        QCOMPARE(text->layoutDirection(), reading);
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(pressed, 1);
 }

@@ -8,6 +8,7 @@
 #include "platform/glass/GlassSurface.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QSizePolicy>
 
 namespace zel {
@@ -62,6 +63,9 @@ EpisodeNavMiniCard::EpisodeNavMiniCard(const EpisodeLocation &location, bool isN
 
     QWidget *card = m_card;
     card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The cards are placed left to right in every language; what they say reads in the
+    // language's own direction.
+    card->setLayoutDirection(QGuiApplication::layoutDirection());
     auto *art = new ArtworkImage;
     const std::optional<MediaItem> series = seriesCatalogItem(location.series);
     const qint64 seed = series && series->artSeed() ? series->artSeed() : qint64(qHash(episode.id()));
