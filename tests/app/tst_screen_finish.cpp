@@ -419,8 +419,16 @@ class ScreenFinishTest : public QObject {
                 QVERIFY2(!shownUnderFloating(control, shell->downloadsButton()),
                          qPrintable(context + QStringLiteral(": focused under the downloads button: ") + nameOf(control)));
             FocusFrameOverlay *overlay = FocusFrameOverlay::of(control);
+            // A control that marks its focus itself looks otherwise while it has it.
+            if (!overlay) {
+                const QImage focused = control->grab().toImage();
+                control->clearFocus();
+                QVERIFY2(control->grab().toImage() != focused,
+                         qPrintable(context + QStringLiteral(": focus not shown on ") + nameOf(control)));
+                continue;
+            }
             // Scrolled out of sight, a control shows no ring.
-            if (!overlay || !overlay->isVisible() || overlay->ringRect().isEmpty())
+            if (!overlay->isVisible() || overlay->ringRect().isEmpty())
                 continue;
             const QRect ring(overlay->mapTo(m_window, overlay->ringRect().topLeft()), overlay->ringRect().size());
             QVERIFY2(window.contains(ring), qPrintable(context + QStringLiteral(": ring outside the window: ") + nameOf(control)));

@@ -57,6 +57,8 @@ struct AppState {
     // Whether the user sees the focused control: inside the window and every scroll view
     // around it.
     bool focusInView() const { return focus().value(QLatin1String("in_view")).toBool(); }
+    // Whether the app's focus ring shows round the focused control.
+    bool focusRingShown() const { return focus().value(QLatin1String("ring")).toBool(); }
     // The focused control as the app describes it, to name it as the target of a key:
     // its object name, the text it shows ("text") and the name a reader says ("spoken").
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }

@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/ZelvantaApp.h"
+#include "core/focus/FocusFrameOverlay.h"
 #include "base/NetworkGate.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/crash/CrashReporter.h"
@@ -132,10 +133,17 @@ QString spokenName(const QWidget *widget)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
+// Whether the app's focus ring is drawn round the control.
+bool ringShown(const QWidget *widget)
+{
+    const FocusFrameOverlay *ring = FocusFrameOverlay::of(widget);
+    return ring && ring->isVisible() && !ring->ringRect().isEmpty();
+}
+
 // A control as the test sees it; "id" tells apart controls that look the same. Where it
 // is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
 // step which arrow leads towards it; "in_view" whether the user sees it; "spoken" the
-// name a screen reader says for it.
+// name a screen reader says for it; "ring" whether the focus ring goes round it.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -148,7 +156,8 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("spoken"), spokenName(widget)},
             {QStringLiteral("rect"), QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
             {QStringLiteral("nav"), inNavigation(widget)},
-            {QStringLiteral("in_view"), inView(widget)}};
+            {QStringLiteral("in_view"), inView(widget)},
+            {QStringLiteral("ring"), ringShown(widget)}};
 }
 
 // Whether the control is the one sought: {"name": objectName}, {"text": shown text} or

@@ -30,6 +30,9 @@ private slots:
         QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/premium" && state.shows("Upgrade"); }),
                  app.lastState().dump() + service.requestLog());
 
+        // The chosen plan already wears its border: the ring still shows that it has the focus.
+        QVERIFY2(walkTo(app, Control::showing("Monthly")), app.lastState().dump().constData());
+        QVERIFY2(app.lastState().focusRingShown(), app.lastState().dump().constData());
         QVERIFY2(activateByKeys(app, "Monthly"), app.lastState().dump().constData());
         QVERIFY2(activateByKeys(app, "Upgrade"), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) {

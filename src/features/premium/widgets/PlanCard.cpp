@@ -1,5 +1,6 @@
 #include "PlanCard.h"
 
+#include "core/focus/FocusFrameOverlay.h"
 #include "core/l10n/BidiText.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
@@ -19,6 +20,8 @@ PlanCard::PlanCard(const Plan &plan, bool selected, std::optional<int> savingsPe
 {
     const AppLocalizations &l10n = appLocalizations();
     setObjectName(QStringLiteral("plan-") + plan.id);
+    // The chosen plan's border is already drawn: the focus shows as every control's ring.
+    FocusFrameOverlay::track(this, PlanCardTokens::borderRadius + FocusFrameTokens::outset);
     m_name = PaywallPlans::displayName(plan, l10n);
     m_price = PaywallPlans::priceLabel(plan, l10n);
     setText(m_name);
@@ -76,8 +79,8 @@ void PlanCard::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.surfaceFill);
     painter.drawRoundedRect(card, PlanCardTokens::radius, PlanCardTokens::radius);
-    if (m_selected || hasFocus()) {
-        painter.setPen(QPen(m_selected ? theme.premium : theme.accent, PlanCardTokens::borderWidth));
+    if (m_selected) {
+        painter.setPen(QPen(theme.premium, PlanCardTokens::borderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(outer, PlanCardTokens::borderRadius, PlanCardTokens::borderRadius);
     }
