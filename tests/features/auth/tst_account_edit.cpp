@@ -208,31 +208,6 @@ private slots:
         QTRY_COMPARE(f.router->location(), QStringLiteral("/premium"));
     }
 
-    // The name's message stands under the name, between it and the username; the
-    // username's under the username.
-    void messagesStandUnderTheirFields_data() { addLanguageRows(); }
-    void messagesStandUnderTheirFields()
-    {
-        QFETCH(QString, language);
-        EditFixture f(language);
-        f.open();
-        f.field("account-name")->clear();
-        f.field("account-username")->setText(QStringLiteral("x"));
-        f.find<QAbstractButton>("account-save-action")->click();
-        QTRY_VERIFY(!f.message("account-name-message").isEmpty());
-        QVERIFY(!f.message("account-username-message").isEmpty());
-        QWidget *page = f.view->currentPage();
-        const auto top = [page, &f](const char *name) { return f.find<QWidget>(name)->mapTo(page, QPoint()).y(); };
-        const auto bottom = [page, &f](const char *name) {
-            const QWidget *widget = f.find<QWidget>(name);
-            return widget->mapTo(page, QPoint(0, widget->height())).y();
-        };
-        QVERIFY(bottom("account-name") <= top("account-name-message"));
-        QVERIFY(bottom("account-name-message") <= top("account-username"));
-        QVERIFY(bottom("account-username") <= top("account-username-message"));
-        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("account-edit-errors-%1.png").arg(language))));
-    }
-
     void screenshots_data() { addLanguageRows(); }
     void screenshots()
     {

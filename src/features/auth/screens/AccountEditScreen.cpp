@@ -232,9 +232,11 @@ QWidget *AccountEditScreen::form()
         accountField(QStringLiteral("account-username"), l10n.accountEditUsername, m_controller->usernameController());
     username->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     AuthFieldGlyph::attach(username, GlassGlyph::person);
+    column->addWidget(new AuthFieldGroup({name, username}));
     m_form->nameMessage = new AccountFieldMessage(QStringLiteral("account-name-message"));
     m_form->usernameMessage = new AccountFieldMessage(QStringLiteral("account-username-message"), l10n.accountEditUsernameHint);
-    column->addWidget(new AuthFieldGroup({{name, {m_form->nameMessage}}, {username, {m_form->usernameMessage}}}));
+    column->addWidget(m_form->nameMessage);
+    column->addWidget(m_form->usernameMessage);
 
     column->addSpacing(EditTokens::mobileGap);
     column->addWidget(new GlassSectionHeader(l10n.accountEditMobile));
