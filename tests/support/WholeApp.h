@@ -123,7 +123,8 @@ public:
     // The state as it stands, settled or not: for looks at something still arriving.
     AppState glance();
     // The settled state with the shown controls that can take the focus and match sought
-    // ({"name": objectName}, {"text": shown text} or {"prefix": its start}) in found().
+    // ({"name": objectName}, {"text": shown text} or {"prefix": its start}) in found();
+    // with "any": true also the shown ones that cannot take it (a field's error).
     AppState find(const QJsonObject &sought);
     // The settled state with the focus events a screen reader was sent since the last
     // call (or the start) in heard().

@@ -4,9 +4,19 @@
 #include "l10n/AppLocalizations.h"
 #include "WholeApp.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace zel::test {
+
+QRect shownRect(WholeApp &app, const QJsonObject &sought)
+{
+    const QJsonArray found = app.find(sought).found();
+    if (found.size() != 1)
+        return {};
+    const QJsonArray rect = found.first().toObject().value(QLatin1String("rect")).toArray();
+    return {rect.at(0).toInt(), rect.at(1).toInt(), rect.at(2).toInt(), rect.at(3).toInt()};
+}
 
 bool focusIs(const AppState &state, const QString &name) { return state.focusName() == name; }
 

@@ -2,6 +2,8 @@
 
 #include "ArrowWalk.h"
 
+#include <QJsonObject>
+#include <QRect>
 #include <QString>
 
 namespace zel {
@@ -32,6 +34,10 @@ bool signInAndReturnHome(WholeApp &app, const ScriptedService &service);
 
 // Opens Explore, types the query into its search field and submits it.
 bool searchInExplore(WholeApp &app, const QString &query);
+
+// Where the one shown control sought (WholeApp::find) lies on screen; empty when none
+// or several show.
+QRect shownRect(WholeApp &app, const QJsonObject &sought);
 
 // Whether the focused control is the one of this object name.
 bool focusIs(const AppState &state, const QString &name);

@@ -172,15 +172,18 @@ bool matches(const QWidget *widget, const QJsonObject &sought)
     return text == sought.value(QLatin1String("text")).toString();
 }
 
-// The shown controls that can take the focus and are the one sought.
+// The shown controls that can take the focus and are the one sought; with "any" also
+// those that cannot (a message under a field).
 QJsonArray find(const QJsonObject &sought)
 {
+    const bool any = sought.value(QLatin1String("any")).toBool();
     QJsonArray found;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
         for (const QWidget *widget : window->findChildren<QWidget *>()) {
-            if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus && matches(widget, sought))
+            if (widget->isVisible() && widget->isEnabled() && (any || widget->focusPolicy() != Qt::NoFocus)
+                && matches(widget, sought))
                 found.append(describe(widget));
         }
     }

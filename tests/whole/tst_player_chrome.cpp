@@ -12,20 +12,6 @@
 
 using namespace zel::test;
 
-namespace {
-
-// Where the one shown control of this name lies; empty when none shows.
-QRect shownRect(WholeApp &app, const QString &name)
-{
-    const QJsonArray found = app.find({{"name", name}}).found();
-    if (found.size() != 1)
-        return {};
-    const QJsonArray rect = found.first().toObject().value("rect").toArray();
-    return {rect.at(0).toInt(), rect.at(1).toInt(), rect.at(2).toInt(), rect.at(3).toInt()};
-}
-
-}
-
 // The full player as a remote drives it: its top bar keeps its place when the player is
 // opened again from the mini player, and a menu closed with Escape leaves the focus on a
 // control the user sees.
@@ -49,8 +35,8 @@ private slots:
                      return state.playback().value("open").toBool() && state.playback().value("playing").toBool();
                  }),
                  app.lastState().dump().constData());
-        const QRect close = shownRect(app, QStringLiteral("player-bar-close"));
-        const QRect more = shownRect(app, QStringLiteral("player-bar-overflow"));
+        const QRect close = shownRect(app, {{"name", QStringLiteral("player-bar-close")}});
+        const QRect more = shownRect(app, {{"name", QStringLiteral("player-bar-overflow")}});
         QVERIFY2(!close.isEmpty() && !more.isEmpty() && !close.intersects(more), app.lastState().dump().constData());
 
         app.press({"Escape"});
@@ -59,8 +45,8 @@ private slots:
         QVERIFY2(activate(app, Control::named(QStringLiteral("mini-player-pill")))
                      && app.waitFor([](const AppState &state) { return state.playback().value("open").toBool(); }),
                  app.lastState().dump().constData());
-        const QRect closeAgain = shownRect(app, QStringLiteral("player-bar-close"));
-        const QRect moreAgain = shownRect(app, QStringLiteral("player-bar-overflow"));
+        const QRect closeAgain = shownRect(app, {{"name", QStringLiteral("player-bar-close")}});
+        const QRect moreAgain = shownRect(app, {{"name", QStringLiteral("player-bar-overflow")}});
         QVERIFY2(!closeAgain.isEmpty() && !closeAgain.intersects(moreAgain),
                  qPrintable(QStringLiteral("reopened: close at %1,%2, more options at %3,%4")
                                 .arg(closeAgain.x()).arg(closeAgain.y()).arg(moreAgain.x()).arg(moreAgain.y())));

@@ -26,6 +26,7 @@ public:
 
     // The outline drawn (a rounded rectangle of the kit's radius unless set).
     void setShape(const GlassShape &shape);
+    const GlassShape &shape() const { return m_shape; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

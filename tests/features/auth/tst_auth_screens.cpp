@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace zel;
 using namespace zel::test;
@@ -263,6 +264,68 @@ private slots:
         QVERIFY(s.find<QWidget>(location == "/login" ? "login-submit" : "register-submit"));
         QCOMPARE(s.find<QWidget>("auth-google") != nullptr, sample);
         QCOMPARE(s.view->currentPage()->findChildren<AuthOrDivider *>().size(), sample ? 1 : 0);
+    }
+
+    // Every error a form shows stands under its own field, between it and the next one,
+    // whole; the fields keep their joined corners around it.
+    void errorsStandUnderTheirFields_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("errors");
+        for (const QString language : {"en", "fa"}) {
+            const auto row = [&language](const char *location) -> QTestData & {
+                return QTest::newRow(qPrintable(language + QLatin1String(location))) << language << QString(location);
+            };
+            row("/login") << QStringList{"bad-email", ""} << 2;
+            row("/register") << QStringList{"", "", "", "x"} << 4;
+            row("/reset-password?token=t") << QStringList{"", "1234567", "x"} << 3;
+            row("/forgot-password") << QStringList{"bad-email"} << 1;
+        }
+    }
+    void errorsStandUnderTheirFields()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, location);
+        QFETCH(QStringList, typed);
+        QFETCH(int, errors);
+        AccountScreens s(language, QSize(720, 1000));
+        s.go(location);
+        auto *group = s.view->currentPage()->findChild<AuthFieldGroup *>();
+        QVERIFY(group);
+        QList<GlassTextField *> fields = group->findChildren<GlassTextField *>();
+        std::sort(fields.begin(), fields.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        QCOMPARE(fields.size(), typed.size());
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            typeInto(fields[i], typed[i]);
+        QTest::keyClick(fields.last(), Qt::Key_Return);
+        QCOMPARE(shownErrors(s).size(), errors);
+
+        QWidget *page = s.view->currentPage();
+        const auto rectIn = [page](const QWidget *widget) { return QRect(widget->mapTo(page, QPoint()), widget->size()); };
+        for (auto *error : page->findChildren<AuthFieldError *>()) {
+            if (error->isHidden())
+                continue;
+            const auto field = std::find_if(fields.cbegin(), fields.cend(), [error](const QWidget *field) {
+                return field->objectName() + QStringLiteral("-error") == error->objectName();
+            });
+            QVERIFY2(field != fields.cend(), qPrintable(error->objectName()));
+            const QRect message = rectIn(error->label());
+            QVERIFY2(message.top() > rectIn(*field).bottom(), qPrintable(error->objectName()));
+            if (field + 1 != fields.cend())
+                QVERIFY2(message.bottom() < rectIn(*(field + 1)).top(), qPrintable(error->objectName()));
+            QVERIFY2(error->label()->height() >= error->label()->heightForWidth(error->label()->width()),
+                     qPrintable(error->objectName()));
+        }
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const GlassShape shape = fields[i]->shape();
+            const GlassShape joined = AuthFieldGroup::shapeFor(int(i), int(fields.size()));
+            QCOMPARE(shape.radius(), joined.radius());
+            QCOMPARE(shape.bottomRadius(), joined.bottomRadius());
+        }
+        const QString name = location.mid(1).section('?', 0, 0);
+        QVERIFY(s.shot().save(screenshotPath(QStringLiteral("auth-errors-%1-%2.png").arg(name, language))));
     }
 
     void screenshots_data()

@@ -42,8 +42,8 @@ void ForgotPasswordScreen::showForm()
     QVBoxLayout *column = newColumn(content);
     m_email = emailField(QStringLiteral("forgot-email"));
     m_emailError = new AuthFieldError;
-    column->addWidget(new AuthFieldGroup({m_email}));
-    column->addWidget(m_emailError);
+    m_emailError->setObjectName(QStringLiteral("forgot-email-error"));
+    column->addWidget(new AuthFieldGroup({AuthGroupField(m_email, {m_emailError})}));
     connect(m_email, &QLineEdit::returnPressed, this, &ForgotPasswordScreen::submit);
     column->addSpacing(AuthFormTokens::sectionGap);
     column->addWidget(controllerBanner());

@@ -32,10 +32,10 @@ LoginScreen::LoginScreen(std::optional<QString> from, QWidget *parent)
     // Back from the password reset, the form still holds the address typed into it (the
     // password is never kept).
     new TypedTextMemory(m_email, QStringLiteral("login-email"));
+    m_emailError->setObjectName(QStringLiteral("login-email-error"));
+    m_passwordError->setObjectName(QStringLiteral("login-password-error"));
     AuthFieldGlyph::attach(m_password, GlassGlyph::lock);
-    column->addWidget(new AuthFieldGroup({m_email, m_password}));
-    column->addWidget(m_emailError);
-    column->addWidget(m_passwordError);
+    column->addWidget(new AuthFieldGroup({{m_email, {m_emailError}}, {m_password, {m_passwordError}}}));
     connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::submit);
 
     auto *forgot = new AppTextButton(l10n.authForgotPassword);

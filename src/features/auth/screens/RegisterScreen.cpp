@@ -29,10 +29,10 @@ RegisterScreen::RegisterScreen(std::optional<QString> from, QWidget *parent)
     const AppLocalizations &l10n = appLocalizations();
     QWidget *content = nullptr;
     QVBoxLayout *column = newColumn(content);
-    column->addWidget(new AuthFieldGroup({m_name, m_email, m_passwords->password(), m_passwords->confirmation()}));
-    column->addWidget(m_nameError);
-    column->addWidget(m_emailError);
-    m_passwords->addMessages(column);
+    m_nameError->setObjectName(QStringLiteral("register-name-error"));
+    m_emailError->setObjectName(QStringLiteral("register-email-error"));
+    column->addWidget(new AuthFieldGroup(QList<AuthGroupField>{{m_name, {m_nameError}}, {m_email, {m_emailError}}}
+                                         + m_passwords->groupFields()));
     connect(m_passwords->confirmation(), &QLineEdit::returnPressed, this, &RegisterScreen::submit);
 
     column->addSpacing(AuthFormTokens::sectionGap);

@@ -71,10 +71,10 @@ void ResetPasswordScreen::showForm(const QString &email)
     m_email = emailField(QStringLiteral("reset-email"));
     m_email->setText(email);
     m_emailError = new AuthFieldError;
+    m_emailError->setObjectName(QStringLiteral("reset-email-error"));
     m_passwords = new NewPasswordFields(QStringLiteral("reset"), l10n.authNewPassword, l10n.authConfirmNewPassword, this);
-    column->addWidget(new AuthFieldGroup({m_email, m_passwords->password(), m_passwords->confirmation()}));
-    column->addWidget(m_emailError);
-    m_passwords->addMessages(column);
+    column->addWidget(
+        new AuthFieldGroup(QList<AuthGroupField>{{m_email, {m_emailError}}} + m_passwords->groupFields()));
     connect(m_passwords->confirmation(), &QLineEdit::returnPressed, this, &ResetPasswordScreen::submit);
     column->addSpacing(AuthFormTokens::sectionGap);
     column->addWidget(controllerBanner());

@@ -27,20 +27,27 @@ void nameActionButtons(const QAction *action)
 
 }
 
-AuthFieldGroup::AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent) : QWidget(parent)
+AuthFieldGroup::AuthFieldGroup(QList<AuthGroupField> fields, QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AuthFieldTokens::gap);
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        GlassTextField *field = fields[i];
+        GlassTextField *field = fields[i].field;
         field->setShape(shapeFor(int(i), int(fields.size())));
         field->setMinimumHeight(AuthFieldTokens::minHeight);
         if (i + 1 < fields.size()) {
-            GlassTextField *next = fields[i + 1];
+            GlassTextField *next = fields[i + 1].field;
             connect(field, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
         }
-        column->addWidget(field);
+        // The field and its messages without space between them: each message keeps its
+        // own distance from the field.
+        auto *entry = new QVBoxLayout;
+        entry->setSpacing(0);
+        entry->addWidget(field);
+        for (QWidget *message : std::as_const(fields[i].below))
+            entry->addWidget(message);
+        column->addLayout(entry);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 class QAction;
 
@@ -25,13 +26,21 @@ struct AuthFieldTokens {
     static constexpr int errorGap = 6;
 };
 
+// A field of a group with what stands right under it (its error, a hint), so that each
+// message reads as its own field's: between it and the next field.
+struct AuthGroupField {
+    AuthGroupField(GlassTextField *field, QList<QWidget *> below = {}) : field(field), below(std::move(below)) {}
+    GlassTextField *field = nullptr;
+    QList<QWidget *> below;
+};
+
 // Fields stacked as one block: the first has round top corners, the last round bottom
 // corners, the joins between them nearly square. Return in a field moves to the next
 // one (Up and Down leave a one-line field as the arrows move focus anywhere).
 class AuthFieldGroup : public QWidget {
     Q_OBJECT
 public:
-    explicit AuthFieldGroup(QList<GlassTextField *> fields, QWidget *parent = nullptr);
+    explicit AuthFieldGroup(QList<AuthGroupField> fields, QWidget *parent = nullptr);
     // The outline of field `index` of `count`.
     static GlassShape shapeFor(int index, int count);
 };

@@ -5,8 +5,6 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
 
-#include <QVBoxLayout>
-
 namespace zel {
 
 std::optional<QString> validateNewPassword(const QString &password)
@@ -34,11 +32,9 @@ NewPasswordFields::NewPasswordFields(const QString &namePrefix, const QString &p
     connect(m_password, &QLineEdit::textChanged, m_requirement, &AuthPasswordRequirementRow::setPassword);
 }
 
-void NewPasswordFields::addMessages(QVBoxLayout *column)
+QList<AuthGroupField> NewPasswordFields::groupFields() const
 {
-    column->addWidget(m_requirement);
-    column->addWidget(m_passwordError);
-    column->addWidget(m_confirmationError);
+    return {{m_password, {m_requirement, m_passwordError}}, {m_confirmation, {m_confirmationError}}};
 }
 
 bool NewPasswordFields::validate()

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace zel {
 
 class AuthFieldError;
+struct AuthGroupField;
 class AuthPasswordRequirementRow;
 class ObscuredGlassTextField;
 
@@ -20,8 +20,9 @@ public:
                       QObject *parent);
     ObscuredGlassTextField *password() const { return m_password; }
     ObscuredGlassTextField *confirmation() const { return m_confirmation; }
-    // The hint and the errors, to go under the field group.
-    void addMessages(QVBoxLayout *column);
+    // Both fields for a field group: the password with the hint and its error under it,
+    // the confirmation with the mismatch.
+    QList<AuthGroupField> groupFields() const;
     // Sets both errors; true when both are valid. The password is not trimmed.
     bool validate();
 
