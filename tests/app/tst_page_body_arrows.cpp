@@ -356,14 +356,27 @@ private slots:
 
     // The floating downloads button is a detour off the page: reached by Down from the
     // page's last row, where nothing of the page lies below, Up and the way back towards
-    // the page (Left, or Right in Persian) return to that row.
-    void theFloatingButtonLeadsBack_data() { addLanguageRowsWith("back", {"up", "across"}); }
+    // the page (Left, or Right in Persian) return to that row, and not to what scores
+    // best from the corner it floats in (Back, a header's refresh, a form's first field
+    // above its Save).
+    void theFloatingButtonLeadsBack_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("location");
+        for (const char *language : {"en", "fa"})
+            for (const char *back : {"up", "across"})
+                for (const char *location : {"/library/playlists", "/releases", "/profiles/new"})
+                    QTest::addRow("%s %s %s", language, back, location)
+                        << QString::fromLatin1(language) << QString::fromLatin1(back) << QString::fromLatin1(location);
+    }
     void theFloatingButtonLeadsBack()
     {
         QFETCH(QString, language);
         QFETCH(QString, back);
+        QFETCH(QString, location);
         setLanguage(language);
-        arriveAt(QStringLiteral("/library/playlists"));
+        arriveAt(location);
         expectFocusInThePage();
         QWidget *page = FocusRoutes::routeScopeOf(QApplication::focusWidget());
         QWidget *fab = shown(QStringLiteral("app-shell-downloads-fab"));
@@ -382,7 +395,8 @@ private slots:
         const Qt::Key towardsThePage = language == QLatin1String("fa") ? Qt::Key_Right : Qt::Key_Left;
         QTest::keyClick(fab, back == QLatin1String("up") ? Qt::Key_Up : towardsThePage);
         settle();
-        QVERIFY2(QApplication::focusWidget() == last, qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY2(QApplication::focusWidget() == last, qPrintable(placed(last) + QStringLiteral(" -> the button -> ")
+                                                                  + placed(QApplication::focusWidget())));
     }
 
     // Return on the floating button opens Downloads only once its ring has been drawn:

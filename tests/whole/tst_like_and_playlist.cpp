@@ -69,6 +69,35 @@ private slots:
                  app.lastState().dump() + service.requestLog());
         QCOMPARE(app.terminate(), 0);
     }
+
+    // The first playlist, made by keys from the empty playlists page (its New playlist
+    // button, a name, Return), shows on that page and the program goes on: the page was
+    // rebuilt while the focus stood on that button, which belongs to no list.
+    void aFirstPlaylistMadeOnTheEmptyPageShowsThere_data() { addLanguageRows(); }
+    void aFirstPlaylistMadeOnTheEmptyPageShowsThere()
+    {
+        QFETCH(QString, language);
+        const QString playlistName = QStringLiteral("Road trip");
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        app.open(QStringLiteral("/library/playlists"));
+        QVERIFY2(activate(app, Control::named("library-empty:action")), app.lastState().dump().constData());
+        QVERIFY2(walkTo(app, Control::named("playlist-name-field")), app.lastState().dump().constData());
+        app.type(playlistName);
+        app.press({"Return"});
+        const AppLocalizations &texts = shownTexts(app);
+        const QString row = texts.libraryPlaylistRowSemantic(playlistName, texts.libraryPlaylistItemCount(0));
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return state.location().startsWith("/library/playlists") && state.shows(playlistName);
+                 }),
+                 app.lastState().dump() + app.output());
+        QVERIFY2(activateByKeys(app, row), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.location().startsWith("/library/playlist/"); }),
+                 app.lastState().dump().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
 };
 
 QTEST_MAIN(LikeAndPlaylistTest)

@@ -171,10 +171,12 @@ void LibrarySectionScreen::rebuild()
     const QList<LibraryEntry> visible =
         m_section == kSectionContinue ? m_controller->entries() : m_options.apply(m_controller->entries());
 
+    // The focus may stand on a control of no list (the empty page's New playlist), which
+    // has no item to come back to.
     QWidget *focused = focusWidget();
-    const std::optional<QString> focusedItem =
-        focused && m_page && m_page->isAncestorOf(focused) ? SectionFocusItem::idOf(SectionFocusItem::itemAround(focused))
-                                                           : std::nullopt;
+    const QWidget *focusedAround = focused && m_page && m_page->isAncestorOf(focused) ? SectionFocusItem::itemAround(focused)
+                                                                                      : nullptr;
+    const std::optional<QString> focusedItem = focusedAround ? SectionFocusItem::idOf(focusedAround) : std::nullopt;
     // Rebuilt from inside a row's or a chip's own handler: the old page goes later.
     if (m_page) {
         m_column->removeWidget(m_page);
