@@ -22,7 +22,9 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QOpenGLWidget>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -125,6 +127,16 @@ bool inView(const QWidget *widget)
     return widget->isVisible();
 }
 
+// Whether the user sees all of the control: the whole of it lies inside the window and
+// inside every scroll view and container around it.
+bool wholeInView(const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (!w->rect().contains(QRect(widget->mapTo(w, QPoint(0, 0)), widget->size())))
+            return false;
+    return widget->isVisible();
+}
+
 // The name a screen reader says for the control.
 QString spokenName(const QWidget *widget)
 {
@@ -134,8 +146,8 @@ QString spokenName(const QWidget *widget)
 
 // A control as the test sees it; "id" tells apart controls that look the same. Where it
 // is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
-// step which arrow leads towards it; "in_view" whether the user sees it; "spoken" the
-// name a screen reader says for it.
+// step which arrow leads towards it; "in_view" whether the user sees it, "whole_in_view"
+// whether all of it; "spoken" the name a screen reader says for it.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -148,7 +160,8 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("spoken"), spokenName(widget)},
             {QStringLiteral("rect"), QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
             {QStringLiteral("nav"), inNavigation(widget)},
-            {QStringLiteral("in_view"), inView(widget)}};
+            {QStringLiteral("in_view"), inView(widget)},
+            {QStringLiteral("whole_in_view"), wholeInView(widget)}};
 }
 
 // Whether the control is the one sought: {"name": objectName}, {"text": shown text} or
@@ -257,6 +270,10 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     }
     if (request.contains(QLatin1String("text")))
         typeText(request.value(QLatin1String("text")).toString());
+    if (request.contains(QLatin1String("resize"))) {
+        const QJsonArray size = request.value(QLatin1String("resize")).toArray();
+        resizeWindow(QSize(size.at(0).toInt(), size.at(1).toInt()));
+    }
     if (request.contains(QLatin1String("go")))
         appRouter().go(request.value(QLatin1String("go")).toString());
     if (request.value(QLatin1String("settle")).toBool())
@@ -299,6 +316,15 @@ void RemoteControl::withdrawKeyboard()
     static_cast<void>(QTest::qWaitForWindowActive(&m_window));
     QWindowSystemInterface::handleWindowActivated(nullptr, Qt::OtherFocusReason);
     QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+void RemoteControl::resizeWindow(const QSize &size)
+{
+    // Without a window manager the display applies the new size at once; the window
+    // hears of it through the platform, which the wait lets in.
+    const QSize granted = size.expandedTo(m_window.minimumSize());
+    m_window.resize(granted);
+    static_cast<void>(QTest::qWaitFor([&] { return m_window.size() == granted; }));
 }
 
 void RemoteControl::pressKeys(const QStringList &keys)
@@ -347,6 +373,8 @@ QJsonObject RemoteControl::state() const
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
+    const QRect window = m_window.geometry();
+    state.insert(QStringLiteral("window"), QJsonArray{window.x(), window.y(), window.width(), window.height()});
     state.insert(QStringLiteral("keyboard"), m_window.windowHandle() && QGuiApplication::focusWindow() == m_window.windowHandle());
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {
