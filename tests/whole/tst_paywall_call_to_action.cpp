@@ -20,21 +20,26 @@ private slots:
     void startTrialIsInSightAndWorks_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("asked");
         QTest::addColumn<QSize>("window");
         for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s 1280x800", language) << QString::fromLatin1(language) << QSize(1280, 800);
-            QTest::addRow("%s 800x600", language) << QString::fromLatin1(language) << QSize(800, 600);
+            const QString code = QString::fromLatin1(language);
+            QTest::addRow("%s 1280x800", language) << code << QSize(1280, 800) << QSize(1280, 800);
+            QTest::addRow("%s 800x600", language) << code << QSize(800, 600) << QSize(800, 600);
+            // Narrower and lower than that the window does not go.
+            QTest::addRow("%s 640x480", language) << code << QSize(640, 480) << QSize(800, 600);
         }
     }
     void startTrialIsInSightAndWorks()
     {
         QFETCH(QString, language);
+        QFETCH(QSize, asked);
         QFETCH(QSize, window);
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
-        QCOMPARE(app.resize(window).windowSize(), window);
+        QCOMPARE(app.resize(asked).windowSize(), window);
         const zel::AppLocalizations &texts = shownTexts(app);
         QVERIFY2(signInToSampleByKeys(app), app.lastState().dump().constData());
 
