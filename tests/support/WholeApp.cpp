@@ -73,6 +73,12 @@ bool AppState::shows(const QString &text) const
     return json.value(QLatin1String("texts")).toArray().contains(text);
 }
 
+QSize AppState::windowSize() const
+{
+    const QJsonArray window = json.value(QLatin1String("window")).toArray();
+    return {window.at(2).toInt(), window.at(3).toInt()};
+}
+
 QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
 WholeApp::WholeApp(ScriptedService &service) : m_service(service)
@@ -239,6 +245,13 @@ AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
 AppState WholeApp::find(const QJsonObject &sought)
 {
     return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("find"), sought}});
+}
+
+AppState WholeApp::resize(const QSize &size)
+{
+    return ask({{QStringLiteral("resize"), QJsonArray{size.width(), size.height()}},
+                {QStringLiteral("state"), true},
+                {QStringLiteral("settle"), true}});
 }
 
 AppState WholeApp::withdrawKeyboard()

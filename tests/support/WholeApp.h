@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -59,6 +60,11 @@ struct AppState {
     bool focusInView() const { return focus().value(QLatin1String("in_view")).toBool(); }
     // Whether the app's focus ring shows round the focused control.
     bool focusRingShown() const { return focus().value(QLatin1String("ring")).toBool(); }
+    // Whether the user sees all of the focused control: the whole of it inside the window
+    // and every scroll view around it.
+    bool focusWhollyInView() const { return focus().value(QLatin1String("whole_in_view")).toBool(); }
+    // The main window's size.
+    QSize windowSize() const;
     // The focused control as the app describes it, to name it as the target of a key:
     // its object name, the text it shows ("text") and the name a reader says ("spoken").
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
@@ -129,6 +135,10 @@ public:
     // The settled state with the focus events a screen reader was sent since the last
     // call (or the start) in heard().
     AppState heard();
+    // Gives the main window the size, as a user dragging its edge does (or maximising it
+    // on a screen that size); the settled state once the window has it, or the least
+    // size the program allows.
+    AppState resize(const QSize &size);
     // Takes the keyboard from the window as a platform that refuses it would (the program
     // asks for it at start, but a window manager may deny it): keys still reach the
     // window, which the app must follow. The settled state.

@@ -23,7 +23,9 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QOpenGLWidget>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -126,6 +128,16 @@ bool inView(const QWidget *widget)
     return widget->isVisible();
 }
 
+// Whether the user sees all of the control: the whole of it lies inside the window and
+// inside every scroll view and container around it.
+bool wholeInView(const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (!w->rect().contains(QRect(widget->mapTo(w, QPoint(0, 0)), widget->size())))
+            return false;
+    return widget->isVisible();
+}
+
 // The name a screen reader says for the control.
 QString spokenName(const QWidget *widget)
 {
@@ -142,8 +154,9 @@ bool ringShown(const QWidget *widget)
 
 // A control as the test sees it; "id" tells apart controls that look the same. Where it
 // is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
-// step which arrow leads towards it; "in_view" whether the user sees it; "spoken" the
-// name a screen reader says for it; "ring" whether the focus ring goes round it.
+// step which arrow leads towards it; "in_view" whether the user sees it, "whole_in_view"
+// whether all of it; "spoken" the name a screen reader says for it; "ring" whether the
+// focus ring goes round it.
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -157,6 +170,7 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("rect"), QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
             {QStringLiteral("nav"), inNavigation(widget)},
             {QStringLiteral("in_view"), inView(widget)},
+            {QStringLiteral("whole_in_view"), wholeInView(widget)},
             {QStringLiteral("ring"), ringShown(widget)}};
 }
 
@@ -269,6 +283,10 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     }
     if (request.contains(QLatin1String("text")))
         typeText(request.value(QLatin1String("text")).toString());
+    if (request.contains(QLatin1String("resize"))) {
+        const QJsonArray size = request.value(QLatin1String("resize")).toArray();
+        resizeWindow(QSize(size.at(0).toInt(), size.at(1).toInt()));
+    }
     if (request.contains(QLatin1String("go")))
         appRouter().go(request.value(QLatin1String("go")).toString());
     if (request.value(QLatin1String("settle")).toBool())
@@ -311,6 +329,15 @@ void RemoteControl::withdrawKeyboard()
     static_cast<void>(QTest::qWaitForWindowActive(&m_window));
     QWindowSystemInterface::handleWindowActivated(nullptr, Qt::OtherFocusReason);
     QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+void RemoteControl::resizeWindow(const QSize &size)
+{
+    // Without a window manager the display applies the new size at once; the window
+    // hears of it through the platform, which the wait lets in.
+    const QSize granted = size.expandedTo(m_window.minimumSize());
+    m_window.resize(granted);
+    static_cast<void>(QTest::qWaitFor([&] { return m_window.size() == granted; }));
 }
 
 void RemoteControl::pressKeys(const QStringList &keys)
@@ -359,6 +386,8 @@ QJsonObject RemoteControl::state() const
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
+    const QRect window = m_window.geometry();
+    state.insert(QStringLiteral("window"), QJsonArray{window.x(), window.y(), window.width(), window.height()});
     state.insert(QStringLiteral("keyboard"), m_window.windowHandle() && QGuiApplication::focusWindow() == m_window.windowHandle());
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {

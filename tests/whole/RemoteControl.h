@@ -9,6 +9,7 @@
 class QAccessibleEvent;
 class QLocalSocket;
 class QMainWindow;
+class QSize;
 class QWindow;
 
 namespace zel::test {
@@ -26,6 +27,9 @@ class RecordingLinkPort;
 //   {"withdraw_keyboard": true}   leaves no window with the keyboard, as a platform that
 //                                 refuses it does: keys still reach the main window
 //   {"go": "/library"}            opens the location as the app's own links do
+//   {"resize": [w, h]}            gives the main window that size, as a user dragging its
+//                                 edge does (or maximising it on a screen of that size);
+//                                 answered once the window has it (or its least size)
 //   {"settle": true}              answers once the main window has settled (in-flight
 //                                 requests, focus placements, animations, queued rebuilds)
 //   {"state": true}               where the app is: location (and the name of the route
@@ -33,7 +37,8 @@ class RecordingLinkPort;
 //                                 what the player holds, the links it sent to the browser,
 //                                 how many objects its windows and the application own,
 //                                 whether it has settled, whether the main window
-//                                 has the keyboard
+//                                 has the keyboard, where the main window lies ("window":
+//                                 x, y, width, height)
 //   {"heard": true}               with any request: the focus events a screen reader was
 //                                 sent since the last such request, oldest first, each
 //                                 described as "focus" is, with "spoken" its accessible name
@@ -60,6 +65,7 @@ private:
     // Whether the focused control is the one the request saw.
     bool focusAsExpected(const QJsonObject &request) const;
     void withdrawKeyboard();
+    void resizeWindow(const QSize &size);
     void pressKeys(const QStringList &keys);
     void typeText(const QString &text);
     // The window the platform hands keys to: the focused control's.

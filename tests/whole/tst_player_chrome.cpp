@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QRect>
+#include <QSize>
 #include <QtTest>
 
 using namespace zel::test;
@@ -21,14 +22,25 @@ class PlayerChromeTest : public QObject {
 private slots:
     // An album plays; Escape leaves the mini player, whose Return brings the full player
     // back: "More options" sits where it sat, at the bar's end, clear of "Close player".
-    void theTopBarKeepsItsPlaceWhenReopened_data() { addLanguageRows(); }
+    // In the default window and in one maximised on the screen.
+    void theTopBarKeepsItsPlaceWhenReopened_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("window");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s 1280x800", language) << QString::fromLatin1(language) << QSize(1280, 800);
+            QTest::addRow("%s maximised", language) << QString::fromLatin1(language) << QSize(1920, 1080);
+        }
+    }
     void theTopBarKeepsItsPlaceWhenReopened()
     {
         QFETCH(QString, language);
+        QFETCH(QSize, window);
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        QCOMPARE(app.resize(window).windowSize(), window);
         app.open(QStringLiteral("/album/al1"));
         QVERIFY2(activate(app, Control::named(QStringLiteral("detail-action:play"))), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) {
