@@ -10,6 +10,7 @@
 #include "app/playback/SignOutPlaybackGuard.h"
 #include "app/playback/ProfileGatedPlayback.h"
 #include "app/shell/Toast.h"
+#include "base/PendingWaits.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/ActiveProfile.h"
 #include "core/downloads/DownloadItem.h"
@@ -41,7 +42,6 @@
 #include "ScriptedEngine.h"
 #include "TaskProbe.h"
 
-#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -288,7 +288,7 @@ private slots:
         setProfileGatedPlaybackSeams({.verdict = [&released](MediaItem item) -> QCoro::Task<ProfileGateVerdict> {
                                           // The first tap's verdict arrives only after the second tap.
                                           if (item.id() == "song-1")
-                                              co_await qCoro(&released, &ChangeNotifier::changed);
+                                              co_await untilSignal(&released, &ChangeNotifier::changed);
                                           co_return ProfileGateVerdict::allowed;
                                       },
                                       .askPlayMethod = {}, .toast = {}});

@@ -4,13 +4,14 @@
 #include "RecordingEventSink.h"
 #include "ScopedPreferences.h"
 #include "SignedConfigFixture.h"
+#include "base/PendingWaits.h"
 #include "core/bootstrap/BootstrapConfigStore.h"
 #include "core/bootstrap/BootstrapController.h"
 #include "core/network/ApiConfig.h"
 #include "core/platform/ExternalLinkPort.h"
 
 #include <BrandConfig.h>
-#include <QCoroSignal>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -88,7 +89,12 @@ public:
         script.token = token;
         QObject::connect(token.notifier(), &CancellationNotifier::cancelled, &script,
                          [&script] { script.finish(BootstrapResolutionCancelled{}); });
-        co_await qCoro(&script, &ScriptedResolution::finished);
+        // The script may go between its answer and this resuming: a fixture that goes
+        // with a resolution pending cancels it as its controller goes, then drops the script.
+        const QPointer<ScriptedResolution> alive(&script);
+        co_await untilSignal(&script, &ScriptedResolution::finished);
+        if (!alive)
+            throw TaskCancelled();
         ++script.ended;
         co_return script.outcome();
     }

@@ -4,6 +4,7 @@
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
 #include "base/ChangeNotifier.h"
+#include "base/PendingWaits.h"
 #include "core/data/ActiveProfile.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
@@ -11,7 +12,6 @@
 #include "core/network/RequestId.h"
 #include "core/network/TokenStore.h"
 
-#include <QCoroSignal>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -501,7 +501,7 @@ private slots:
         int refreshes = 0;
         h.client.setRefresher([&]() -> QCoro::Task<bool> {
             ++refreshes;
-            co_await qCoro(&gate, &ChangeNotifier::changed);
+            co_await untilSignal(&gate, &ChangeNotifier::changed);
             h.token = QStringLiteral("token-2");
             co_return true;
         });

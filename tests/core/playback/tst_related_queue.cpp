@@ -2,11 +2,11 @@
 // engine and a fetch the test answers.
 #include "PlaybackEnvironment.h"
 #include "RunTask.h"
+#include "base/PendingWaits.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/RelatedQueueCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
 
-#include <QCoroSignal>
 #include <QTest>
 
 using namespace zel;
@@ -46,13 +46,15 @@ private slots:
         m_env = std::make_unique<test::PlaybackEnvironment>();
         m_asked.clear();
         m_answered = 0;
+        m_hold = false;
         m_controller = std::make_unique<PlaybackController>(PlaybackController::Setup{
             .engine = {}, .initialItems = QList<MediaItem>{itemOf("start")}, .playbackService = nullptr});
         m_related = std::make_unique<RelatedQueueCoordinator>(
             *m_controller, [this](QString id, int limit, QString strategy) -> QCoro::Task<QList<MediaItem>> {
                 m_asked << QStringLiteral("%1 %2 %3").arg(id).arg(limit).arg(strategy);
+                // A fetch still held ends with the coordinator that asked for it.
                 if (m_hold)
-                    co_await qCoro(&m_release, &ChangeNotifier::changed);
+                    co_await untilSignal(&m_release, &ChangeNotifier::changed, m_related.get());
                 ++m_answered;
                 co_return itemsOf({"r1", "r2"});
             });

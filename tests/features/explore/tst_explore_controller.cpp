@@ -1,9 +1,9 @@
 #include "base/AppException.h"
+#include "base/PendingWaits.h"
 #include "core/storage/KeyValueStore.h"
 #include "features/explore/controllers/ExploreController.h"
 #include "features/explore/data/ExploreRepository.h"
 
-#include <QCoroSignal>
 #include <QTest>
 
 using namespace zel;
@@ -30,11 +30,14 @@ public:
     QCoro::Task<QList<Rail>> fetchRails(bool signedIn) const override
     {
         calls.append(Call{signedIn});
-        const Call call = calls.last();
-        co_await qCoro(call.gate.get(), &ChangeNotifier::changed);
-        if (!*call.answer)
+        // The call holds its answer but not its gate: one never answered ends when the
+        // repository goes.
+        const auto answer = calls.last().answer;
+        co_await untilSignal(calls.last().gate.get(), &ChangeNotifier::changed);
+        ++returned;
+        if (!*answer)
             throw AppException(QStringLiteral("rails unavailable"));
-        QList<Rail> rails = **call.answer;
+        QList<Rail> rails = **answer;
         co_return rails;
     }
     void invalidateAll() const override { ++invalidations; }
@@ -47,6 +50,7 @@ public:
 
     mutable QList<Call> calls;
     mutable int invalidations = 0;
+    mutable int returned = 0; // calls whose answer has reached their caller
 };
 
 Rail railWith(const QString &key, RailLayout layout, QList<MediaItem> items, QList<RailChipItem> chips = {})
@@ -119,7 +123,7 @@ private slots:
         f.repository.answer(1, QList<Rail>{railWith("recently_viewed", RailLayout::list, {})});
         QTRY_VERIFY(!controller.isLoading());
         f.repository.answer(0, QList<Rail>{railWith("trending", RailLayout::rail, {})});
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(f.repository.returned, 2);
         QCOMPARE(railKeys(controller.rails()), QStringList{"recently_viewed"});
         QVERIFY(!controller.isLoading());
     }
@@ -154,7 +158,7 @@ private slots:
         QCOMPARE(f.preferences.getStringList(RecentSearchesStore::kKey), std::optional(QStringList{}));
         controller.dispose();
         f.repository.answer(0, QList<Rail>{});
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(f.repository.returned, 1);
         QVERIFY(controller.isLoading()); // a load that ends after dispose changes nothing
     }
 };
