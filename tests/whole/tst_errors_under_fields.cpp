@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+#include "KeyFlows.h"
 #include "Screenshots.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -61,14 +62,12 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
-        app.setSampleMode();
-        app.setReturningUser(language);
-        QVERIFY(app.start());
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
         const auto at = [&app](const QString &path) {
-            return app.waitFor([&path](const AppState &state) { return state.started() && state.location().startsWith(path); });
+            return app.waitFor([&path](const AppState &state) { return state.location().startsWith(path); });
         };
         const auto &texts = shownTexts(app);
-        QVERIFY2(at("/") && activateByKeys(app, texts.homeHeaderSignIn) && at("/auth")
+        QVERIFY2(activateByKeys(app, texts.homeHeaderSignIn) && at("/auth")
                      && activateByKeys(app, texts.hubSignIn) && at("/login"),
                  app.lastState().dump() + app.output());
 
