@@ -35,8 +35,10 @@ private slots:
         plugTelemetryIntoStartup(hooks);
         // The wiring from the preferences store up to the opt-in listener.
         std::vector<StartupStep> steps = startupSteps(hooks);
-        const QStringList wanted{"11", "14", "15", "16", "20.2", "20.3"};
-        std::erase_if(steps, [&](const StartupStep &step) { return !wanted.contains(step.number); });
+        const QStringList wanted{"preferences store", "analytics opt-in", "analytics service", "crash reporter",
+                                 "settings", "analytics opt-in listener"};
+        std::erase_if(steps, [&](const StartupStep &step) { return !wanted.contains(step.name); });
+        QCOMPARE(steps.size(), size_t(wanted.size()));
         test::runTask(runStartupSteps(std::move(steps)));
         // Whatever start-up step fails after this point, the opt-out still arrives.
         QVERIFY(appAnalytics());
@@ -105,7 +107,8 @@ private slots:
         plugTelemetryIntoStartup(hooks);
         hooks.hasSession = [session] { return session; };
         std::vector<StartupStep> steps = startupSteps(hooks);
-        std::erase_if(steps, [](const StartupStep &step) { return step.number != QLatin1String("3"); });
+        std::erase_if(steps, [](const StartupStep &step) { return step.name != QLatin1String("session"); });
+        QCOMPARE(steps.size(), size_t(1));
         test::runTask(runStartupSteps(std::move(steps)));
         if (session)
             QTRY_COMPARE(api.server.count("/devices/fcm-token"), 1);

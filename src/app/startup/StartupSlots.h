@@ -10,7 +10,7 @@ namespace zel {
 class KeyValueStore;
 
 // The calls of start-up that belong to services living in their own modules. Each is
-// named after the call it makes and numbered by its place in the wiring
+// named after the call it makes and grouped under the step of the wiring that makes it
 // (StartupWiring.cpp); an empty slot is skipped, so the wiring runs before every
 // service is there. A service plugs itself in by filling its slot before the wiring
 // starts; tests fill them to watch the order or to make a step fail.
@@ -19,81 +19,81 @@ struct StartupSlots {
     using Call = std::function<void()>;
     using OptIn = std::function<void(bool optIn)>;
 
-    // 3: restores the stored session; then, with a session, push registration starts.
+    // The session: restores the stored one; then, with a session, push registration starts.
     Step initAppAuthRepository;
     std::function<bool()> hasSession;
     Call startPushAfterLogin;
-    // 4; then, in both modes, the account's remembered profile becomes the active one
-    // before anything is asked for the viewer.
+    // Profiles and the account; then, in both modes, the account's remembered profile
+    // becomes the active one before anything is asked for the viewer.
     Step initAppProfileRepository;
     Step initAppAccountRepository;
     Call keepActiveProfilePerAccount;
-    // 5: the home feed is prefetched when the app opens on "/".
+    // Home: the feed is prefetched when the app opens on "/".
     Step initAppHomeRepository;
     Call prefetchHomeFeed;
-    // 6
+    // The catalogue: explore, suggestions, search and title details.
     Step initAppExploreRepository;
     Step initAppSuggestRepository;
     Step initAppSearchResultsRepository;
     Step initAppSearchFacetsRepository;
     Step initAppDetailRepository;
-    // 7: started with the initial location.
+    // Started with the initial location, when it is a title's page.
     std::function<void(const QString &initialLocation)> prefetchInitialDetail;
-    // 8
+    // The library and playback.
     Step initAppRecommendationsRepository;
     Step initAppRelatedRepository;
     Step initAppWatchlistRepository;
     Step initAppFavoritesRepository;
     Step initAppPlaylistRepository;
     Step initAppPlaybackRepository;
-    // 10
+    // The account's devices, subscription and checkout.
     Step initAppDeviceRepository;
     Step initAppSubscriptionRepository;
     Step initAppCheckoutRepository;
-    // 12: the active profile's maturity cache: hydrated, then refreshed in the
-    // background; 18.2 waits for that refresh at most 3 s.
+    // The active profile's maturity cache: hydrated, then refreshed in the background;
+    // the playback wiring waits for that refresh at most 3 s before the maturity check.
     std::function<void(KeyValueStore &preferences)> hydrateActiveProfileCache;
     Step refreshActiveProfileCache;
-    // 13
+    // Onboarding, read from the preferences store.
     std::function<void(KeyValueStore &preferences)> loadOnboardingState;
-    // 15: the analytics service with the opt-in; it takes over the buffered bootstrap
+    // The analytics service with the opt-in; it takes over the buffered bootstrap
     // event log.
     std::function<QCoro::Task<void>(bool optIn)> initAnalytics;
-    // 16: the crash reporter with the opt-in; it takes over the uncaught-error sink.
+    // The crash reporter with the opt-in; it takes over the uncaught-error sink.
     std::function<QCoro::Task<void>(bool optIn)> initCrashReporter;
-    // 20.3: a changed opt-in reaches analytics and the crash reporter; switching it
+    // A changed opt-in reaches analytics and the crash reporter; switching it
     // back on makes the analytics identity forget what it sent.
     OptIn setAnalyticsOptIn;
     OptIn setCrashReporterOptIn;
     Call forgetAnalyticsIdentityMemo;
-    // 18.4 and 20.4: hands the current identity (session, tier, locale, profile kind)
-    // to analytics.
+    // Hands the current identity (session, tier, locale, profile kind) to analytics;
+    // its first call makes the identity.
     Call syncAnalyticsIdentity;
-    // 18
-    Call wirePremiumCheck;                 // 18.1
-    Call wireMaturityCheck;                // 18.3
-    Call wirePlaybackStartedLogger;        // 18.5: measured starts to analytics
-    Call wirePlaybackLocalizations;        // 18.7
-    Call attachPlayFunnel;                 // 18.8
-    Call wirePlaybackStartLogger;          // 18.10: crash key "media_kind"
-    Call watchPlaybackPhase;               // 18.11: crash key "playback_phase"
-    std::function<QCoro::Task<void>(KeyValueStore &preferences)> restorePlayback; // 18.12, 18.13
-    Call attachRelatedQueue;               // 18.14
-    // 19
-    Call onActiveProfileChanged;           // 19.1, besides the cache switch
-    Call refreshOnIdentityChange;          // 19.2
-    Call listenToAuthEvents;               // 19.3
-    // 21: the text table is chosen by the language setting.
-    Call startDownloadFailureReporter;     // 21.2
-    std::function<QCoro::Task<void>(const QString &completeTitle, const QString &failedTitle)> bootDownloadStore; // 21.3
-    Call startDownloadAnalytics;           // 21.4
-    Step runAutoDeleteSweep;               // 21.5, guarded
-    // 22, guarded
+    // The playback wiring, in this order.
+    Call wirePremiumCheck;
+    Call wireMaturityCheck;                // after the maturity refresh, or 3 s
+    Call wirePlaybackStartedLogger;        // measured starts to analytics
+    Call wirePlaybackLocalizations;
+    Call attachPlayFunnel;
+    Call wirePlaybackStartLogger;          // crash key "media_kind"
+    Call watchPlaybackPhase;               // crash key "playback_phase"
+    std::function<QCoro::Task<void>(KeyValueStore &preferences)> restorePlayback; // watch history and the saved queue
+    Call attachRelatedQueue;
+    // The listeners of the profile, the identity and the auth events.
+    Call onActiveProfileChanged;           // besides the cache switch
+    Call refreshOnIdentityChange;
+    Call listenToAuthEvents;
+    // Downloads: the notification titles follow the language setting.
+    Call startDownloadFailureReporter;
+    std::function<QCoro::Task<void>(const QString &completeTitle, const QString &failedTitle)> bootDownloadStore;
+    Call startDownloadAnalytics;
+    Step runAutoDeleteSweep;               // its failure does not end start-up
+    // The desktop's media session; its failure does not end start-up.
     Step initMediaSession;
-    // 23
+    // Navigation observers.
     Call attachScreenTracker;
     Call watchReadyLocation;
-    // 24: the online flag starts following the network.
+    // The online flag starts following the network.
     Call attachConnectivity;
 
     // The application's lifecycle, once it shows: becoming active again revalidates

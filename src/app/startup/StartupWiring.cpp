@@ -178,7 +178,7 @@ QCoro::Task<void> stepCrashReporter(StartupSlots &hooks, Context context)
 QCoro::Task<void> stepStoredLanguage(StartupSlots &, Context)
 {
     // Requests carry the interface's language from the first one on (the home feed is
-    // asked for at 5, the settings come whole at 20.2): an English user's first home
+    // asked for long before the settings come whole): an English user's first home
     // must not come worded in the default language.
     appSettings().adoptStoredLanguage(appPreferences());
     co_return;
@@ -210,24 +210,25 @@ QCoro::Task<void> stepOptInListener(StartupSlots &hooks, Context context)
 
 QCoro::Task<void> stepPlayback(StartupSlots &hooks, Context context)
 {
-    callSlot(hooks.wirePremiumCheck);                                  // 18.1
-    if (context->maturityRefresh) {                                    // 18.2
+    callSlot(hooks.wirePremiumCheck);
+    // The maturity check answers from a fresh cache when the refresh is quick enough.
+    if (context->maturityRefresh) {
         QCoro::Task<void> wait = awaitAtMost(*context->maturityRefresh, StartupWiringTokens::maturityRefreshCap);
         co_await std::move(wait);
     }
-    callSlot(hooks.wireMaturityCheck);                                 // 18.3
-    // The analytics identity (18.4) is made on its first sync; app_ready (18.6) and the
-    // route key (18.9) are attached with the services they report to (15, 16).
-    callSlot(hooks.wirePlaybackStartedLogger);                         // 18.5
-    callSlot(hooks.wirePlaybackLocalizations);                         // 18.7
-    callSlot(hooks.attachPlayFunnel);                                  // 18.8
-    callSlot(hooks.wirePlaybackStartLogger);                           // 18.10
-    callSlot(hooks.watchPlaybackPhase);                                // 18.11
-    if (hooks.restorePlayback) {                                       // 18.12, 18.13
+    callSlot(hooks.wireMaturityCheck);
+    // The analytics identity is made on its first sync; app_ready and the route key are
+    // attached with the services they report to (analytics and the crash reporter).
+    callSlot(hooks.wirePlaybackStartedLogger);
+    callSlot(hooks.wirePlaybackLocalizations);
+    callSlot(hooks.attachPlayFunnel);
+    callSlot(hooks.wirePlaybackStartLogger);
+    callSlot(hooks.watchPlaybackPhase);
+    if (hooks.restorePlayback) {
         QCoro::Task<void> restore = hooks.restorePlayback(*context->preferences);
         co_await std::move(restore);
     }
-    callSlot(hooks.attachRelatedQueue);                                // 18.14
+    callSlot(hooks.attachRelatedQueue);
 }
 
 QCoro::Task<void> stepListeners(StartupSlots &hooks, Context)
@@ -262,13 +263,13 @@ QCoro::Task<void> stepDownloads(StartupSlots &hooks, Context)
 {
     // The notification titles follow the language setting.
     const AppLocalizations &texts = appLocalizationsFor(appSettings().languageCode());
-    callSlot(hooks.startDownloadFailureReporter);                      // 21.2
-    if (hooks.bootDownloadStore) {                                     // 21.3
+    callSlot(hooks.startDownloadFailureReporter);
+    if (hooks.bootDownloadStore) {
         QCoro::Task<void> boot =
             hooks.bootDownloadStore(texts.downloadNoticeCompletedTitle, texts.downloadNoticeFailedTitle);
         co_await std::move(boot);
     }
-    callSlot(hooks.startDownloadAnalytics);                            // 21.4
+    callSlot(hooks.startDownloadAnalytics);
 }
 
 QCoro::Task<void> stepAutoDeleteSweep(StartupSlots &hooks, Context)
@@ -320,50 +321,48 @@ using StepBody = QCoro::Task<void> (*)(StartupSlots &, Context);
 
 std::vector<StartupStep> startupSteps(StartupSlots &hooks)
 {
-    // Steps 1, 2 and 9 have nothing to do here: the kit paints itself, QLocale carries
-    // its own data, and the window's back keys belong to the app from the first frame.
-    // The stored language alone is read first, before anything is asked of the service.
-    // 17 (the tag manager) does nothing on this platform. Settings and the opt-in
-    // listener (20.2, 20.3) come right after the telemetry services, so an opt-out
+    // The widget kit, the locale data and the window's back keys need no step here: the
+    // kit paints itself, QLocale carries its own data, and the back keys belong to the
+    // app from the first frame; the tag manager does nothing on this platform. The stored
+    // language alone is read first, before anything is asked of the service. Settings
+    // and the opt-in listener come right after the telemetry services, so an opt-out
     // reaches them even when a later step fails.
     const struct {
-        const char *number = nullptr;
         const char *name = nullptr;
         StepBody body;
     } table[] = {
-        {"2.1", "stored interface language", stepStoredLanguage},
-        {"3", "initAppAuthRepository", stepAuth},
-        {"4", "initAppProfileRepository", stepProfiles},
-        {"5", "initAppHomeRepository", stepHome},
-        {"6", "catalogue repositories", stepCatalogue},
-        {"7", "prefetchInitialDetail", stepDetailPrefetch},
-        {"8", "library and playback repositories", stepLibrary},
-        {"10", "account service repositories", stepAccount},
-        {"11", "preferences store", stepPreferences},
-        {"12", "active profile maturity cache", stepMaturityCache},
-        {"13", "loadOnboardingState", stepOnboarding},
-        {"14", "readAnalyticsOptIn", stepOptInRead},
-        {"15", "AnalyticsService.init", stepAnalytics},
-        {"16", "CrashReporter.init", stepCrashReporter},
-        {"20.2", "settings hydrate", stepSettings},
-        {"20.3", "analytics opt-in listener", stepOptInListener},
-        {"18", "playback wiring", stepPlayback},
-        {"19", "profile and identity listeners", stepListeners},
-        {"20.1", "playlist hydrate", stepPlaylists},
-        {"20.4", "syncAnalyticsIdentity", stepIdentitySync},
-        {"21", "downloads", stepDownloads},
-        {"21.5", "runAutoDeleteSweep", stepAutoDeleteSweep},
-        {"22", "media session", stepMediaSession},
-        {"23", "navigation observers", stepNavigationObservers},
-        {"24", "connectivity", stepConnectivity},
-        {"25", "persistent caches", stepPersistentCaches},
+        {"stored interface language", stepStoredLanguage},
+        {"session", stepAuth},
+        {"profiles and account", stepProfiles},
+        {"home", stepHome},
+        {"catalogue repositories", stepCatalogue},
+        {"initial detail prefetch", stepDetailPrefetch},
+        {"library and playback repositories", stepLibrary},
+        {"account service repositories", stepAccount},
+        {"preferences store", stepPreferences},
+        {"active profile maturity cache", stepMaturityCache},
+        {"onboarding state", stepOnboarding},
+        {"analytics opt-in", stepOptInRead},
+        {"analytics service", stepAnalytics},
+        {"crash reporter", stepCrashReporter},
+        {"settings", stepSettings},
+        {"analytics opt-in listener", stepOptInListener},
+        {"playback wiring", stepPlayback},
+        {"profile and identity listeners", stepListeners},
+        {"playlists", stepPlaylists},
+        {"analytics identity", stepIdentitySync},
+        {"downloads", stepDownloads},
+        {"auto-delete sweep", stepAutoDeleteSweep},
+        {"media session", stepMediaSession},
+        {"navigation observers", stepNavigationObservers},
+        {"connectivity", stepConnectivity},
+        {"persistent caches", stepPersistentCaches},
     };
     const Context context = std::make_shared<WiringContext>();
     std::vector<StartupStep> steps;
     for (const auto &row : table) {
         StepBody body = row.body;
-        steps.push_back({QString::fromLatin1(row.number), QString::fromLatin1(row.name),
-                         [body, &hooks, context] { return body(hooks, context); }});
+        steps.push_back({QString::fromLatin1(row.name), [body, &hooks, context] { return body(hooks, context); }});
     }
     return steps;
 }

@@ -10,9 +10,9 @@ namespace zel {
 
 struct StartupSlots;
 
-// One step of the start-up wiring, numbered by its place in the fixed order.
+// One step of the start-up wiring, named by what it wires; its place in the fixed order
+// is its place in the list.
 struct StartupStep {
-    QString number;
     QString name;
     std::function<QCoro::Task<void>()> run;
 };
@@ -23,8 +23,8 @@ struct StartupWiringTokens {
 };
 
 // The wiring of every process-wide service, in order, over the given hooks. Steps run
-// one after the other; only the auto-delete sweep (21.5) and the media session (22)
-// absorb their own failures: any other failure ends the wiring there.
+// one after the other; only the auto-delete sweep and the media session absorb their
+// own failures: any other failure ends the wiring there.
 std::vector<StartupStep> startupSteps(StartupSlots &hooks);
 
 // Runs the steps in order; a failing step's exception reaches the caller.
