@@ -23,7 +23,7 @@ class SecureRedirects;
 // MediaKitEngine, after the player binding it stands in for; this is that engine.
 // Everything libmpv-specific lives in this class.
 //
-// - The player is created with user configuration, scripts, youtube-dl, default key
+// - The player is created with user configuration, scripts, the ytdl hook, default key
 //   bindings and the on-screen controller off, and keep-open on, so the end of a file is
 //   seen (eof-reached) instead of the file being unloaded. Video goes to vo "null" until
 //   the video surface creates a render context on handle() and switches vo to "libmpv".

@@ -143,7 +143,7 @@ private slots:
         QTest::newRow("at most eight genres") << R"({"genres":["a","b","c","d","e","f","g","h","i","j","k","l"]})" << "genres" << "a,b,c,d,e,f,g,h";
         QTest::newRow("aliases") << R"({"name":"Nam","aliases":["Nam","","x","x","Y",3]})" << "aliases" << "x,Y";
         QTest::newRow("links once per address, web only") << R"({"links":[{"url":"https:\/\/a.example"},{"type":"x","url":"https:\/\/a.example"},{"url":"javascript:1"},"s"]})" << "links" << "https://a.example";
-        QTest::newRow("external ids of the four catalogues") << R"({"external_ids":{"wikidata":" Q1 ","spotify":"s","deezer":5}})" << "externalIds" << "wikidata=Q1";
+        QTest::newRow("external ids of the four catalogues, others ignored") << R"({"external_ids":{"wikidata":" Q1 ","unknown_catalogue":"s","deezer":5}})" << "externalIds" << "wikidata=Q1";
         QTest::newRow("kind exact") << R"({"type":"Group"})" << "kind" << "";
         QTest::newRow("kind group") << R"({"type":"group"})" << "kind" << "group";
         QTest::newRow("generated bio only for true") << R"({"bio_generated":"true"})" << "bioGenerated" << "0";
