@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 
 using namespace zel;
 using namespace zel::test;
@@ -140,42 +141,58 @@ private slots:
         QCOMPARE(f.server.requests().size(), chosen == QLatin1String("you") ? 7 : 2);
     }
 
-    // A first search whose chosen tab has nothing lands on the first tab that has a
-    // result ("neon": no song, the series "Neon Tide"); a tab the user named stays.
-    void aFirstSearchLandsOnATabWithResults_data()
+    // A controller probes at most once, on its first search with a defaulted tab for a
+    // signed-in user; a later defaulted search loads songs, and songs that find nothing
+    // stay as they are ("neon": no song, a result on every other tab).
+    void aControllerProbesAtMostOnce_data()
     {
         QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("landing");
-        QTest::newRow("guest") << false << "/explore?q=neon" << "/explore?tab=series&q=neon";
-        QTest::newRow("signed in") << true << "/explore?q=neon" << "/explore?tab=series&q=neon";
-        QTest::newRow("named tab") << false << "/explore?tab=tracks&q=neon" << "";
+        QTest::addColumn<int>("youTotal");
+        QTest::addColumn<QStringList>("locations");
+        QTest::addColumn<int>("probes");
+        QTest::addColumn<QString>("lastTab");
+        const QStringList twoDefaulted{"/explore?q=neon", "/explore?q=tehran"};
+        QTest::newRow("guest") << false << 3 << twoDefaulted << 0 << "tracks";
+        QTest::newRow("signed in, enough of the user's own") << true << 3 << twoDefaulted << 1 << "tracks";
+        QTest::newRow("signed in, too few") << true << 2 << twoDefaulted << 1 << "tracks";
+        QTest::newRow("signed in, a named tab first") << true << 3
+                                                      << QStringList{"/explore?tab=movies&q=neon", "/explore?q=tehran"}
+                                                      << 0 << "tracks";
+        QTest::newRow("a named tab with no songs") << false << 3 << QStringList{"/explore?tab=tracks&q=neon"} << 0
+                                                   << "tracks";
     }
-    void aFirstSearchLandsOnATabWithResults()
+    void aControllerProbesAtMostOnce()
     {
         QFETCH(bool, signedIn);
-        QFETCH(QString, location);
-        QFETCH(QString, landing);
+        QFETCH(int, youTotal);
+        QFETCH(QStringList, locations);
+        QFETCH(int, probes);
+        QFETCH(QString, lastTab);
         ResultsFixture f;
         f.signedIn = signedIn;
-        f.server.route("/search", [](const RecordedRequest &request) {
+        f.server.route("/search", [youTotal](const RecordedRequest &request) {
             const QString tab = queryOf(request, "tab");
-            if (tab == QLatin1String("series"))
-                return ScriptedResponse::json(pageBody({QStringLiteral("sr1")}, 1));
-            return ScriptedResponse::json(pageBody({}, 0));
+            if (tab == QLatin1String("you"))
+                return ScriptedResponse::json(pageBody({}, youTotal));
+            if (tab == QLatin1String("tracks"))
+                return ScriptedResponse::json(pageBody({}, 0));
+            return ScriptedResponse::json(pageBody({tab + "1"}, 1));
         });
-        f.open(location.toUtf8().constData());
-        QTRY_VERIFY(!f.controller->isLoading());
-        QCoreApplication::processEvents(); // the replaced location comes back
-        if (landing.isEmpty()) {
-            QCOMPARE(f.controller->filter().tab, QStringLiteral("tracks"));
-            QVERIFY(f.itemIds().isEmpty());
-            QCOMPARE(f.searches(), QStringList{"tracks 20"});
-        } else {
-            QCOMPARE(f.lastNavigation(), "replace " + landing);
-            QCOMPARE(f.itemIds(), QStringList{"sr1"});
-            QCOMPARE(f.searches().last(), QStringLiteral("series 20"));
+        for (const QString &location : locations) {
+            f.open(location.toUtf8().constData());
+            QTRY_VERIFY(!f.controller->isLoading());
+            QCoreApplication::processEvents(); // a replaced location comes back
+            QTRY_VERIFY(!f.controller->isLoading());
         }
+        // Pages load 20 results and the "You" sections 10: any other size is a probe.
+        const QStringList sent = f.searches();
+        const auto isProbe = [](const QString &search) { return !search.endsWith(u" 20") && !search.endsWith(u" 10"); };
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(), isProbe), qsizetype(probes));
+        if (probes > 0)
+            QCOMPARE(sent.first(), QStringLiteral("you 3"));
+        QCOMPARE(sent.last(), lastTab + " 20");
+        QCOMPARE(f.controller->filter().tab, lastTab);
+        QVERIFY(f.itemIds().isEmpty());
     }
 
     void guestsGetNoProbeAndNoYouTab()

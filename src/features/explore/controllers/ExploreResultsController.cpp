@@ -136,8 +136,9 @@ void ExploreResultsController::hydrate(const ExploreResultsFilter &filter)
         dispatch();
         return;
     }
+    // One probe at most in this controller's life: later searches whose tab was
+    // defaulted load songs.
     m_defaultTabResolved = true;
-    m_seekTabWithResults = !filter.tabExplicit;
     if (!filter.tabExplicit && m_services.viewer.signedIn()) {
         m_isLoading = true;
         notify();
@@ -163,17 +164,9 @@ QCoro::Task<void> ExploreResultsController::resolveDefaultTab(Self self, Explore
     if (!self || !self->isCurrent(generation))
         co_return;
     self->m_filter = filter.copyWith({.tab = chosen});
-    if (chosen == QLatin1String("you")) {
-        self->m_navigate(self->m_filter.toLocation(), true);
-        if (self && !self->m_disposed)
-            self->dispatch();
-        co_return;
-    }
-    // Songs, or the first tab with a result when they have none. The location names the
-    // tab only once the search has settled on it: a location naming songs earlier would
-    // open a page of its own whose search keeps to songs.
-    self->m_seekTabWithResults = true;
-    self->dispatch();
+    self->m_navigate(self->m_filter.toLocation(), true);
+    if (self && !self->m_disposed)
+        self->dispatch();
 }
 
 void ExploreResultsController::dispatch(bool automatic)
@@ -238,20 +231,6 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
             self->fail(error);
         co_return;
     }
-    const bool seeking = std::exchange(self->m_seekTabWithResults, false) && page == 1;
-    if (seeking && result->total == 0) {
-        QCoro::Task<std::optional<QString>> seek = tabWithResults(self, filter);
-        const std::optional<QString> other = co_await std::move(seek);
-        if (!self || !self->isCurrent(generation))
-            co_return;
-        if (other) {
-            self->m_filter = filter.copyWith({.tab = *other});
-            self->m_navigate(self->m_filter.toLocation(), true);
-            if (self && !self->m_disposed)
-                self->dispatch();
-            co_return;
-        }
-    }
     QCoro::Task<std::optional<Profile>> lookup = viewerProfile(self);
     const std::optional<Profile> profile = co_await std::move(lookup);
     if (!self || !self->isCurrent(generation))
@@ -263,35 +242,11 @@ QCoro::Task<void> ExploreResultsController::loadPage(Self self, int generation, 
     self->m_isLoading = false;
     self->m_error = nullptr;
     self->notify();
-    // The tab the app chose for the search stays.
-    if (seeking && filter.tabExplicit) {
-        self->m_navigate(filter.toLocation(), true);
-        co_return;
-    }
     const int lastPage = pageCountFor(result->total);
     if (self && self->m_items.isEmpty() && page > 1 && result->total > 0 && lastPage < page) {
         filter.page = lastPage;
         self->m_navigate(filter.toLocation(), true);
     }
-}
-
-QCoro::Task<std::optional<QString>> ExploreResultsController::tabWithResults(Self self, ExploreResultsFilter filter)
-{
-    for (const QString &tab : contentTabs()) {
-        if (tab == filter.tab)
-            continue;
-        try {
-            QCoro::Task<SearchResultsPage> probe = self->m_repository.search(filter.copyWith({.tab = tab}), 1, 1);
-            const SearchResultsPage page = co_await std::move(probe);
-            if (page.total > 0)
-                co_return tab;
-        } catch (const AppException &e) {
-            qDebug() << "explore: the" << tab << "probe failed:" << e.text();
-        }
-        if (!self || self->m_disposed)
-            co_return std::nullopt;
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<void> ExploreResultsController::loadYou(Self self, int generation, ExploreResultsFilter filter)

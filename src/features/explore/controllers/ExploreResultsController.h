@@ -112,8 +112,6 @@ private:
     static QCoro::Task<void> resolveDefaultTab(Self self, ExploreResultsFilter filter);
     static QCoro::Task<void> loadPage(Self self, int generation, ExploreResultsFilter filter);
     static QCoro::Task<void> loadYou(Self self, int generation, ExploreResultsFilter filter);
-    // The first other content tab with a result for the filter's query, if any.
-    static QCoro::Task<std::optional<QString>> tabWithResults(Self self, ExploreResultsFilter filter);
     static QCoro::Task<std::optional<Profile>> viewerProfile(Self self);
 
     Navigate m_navigate;
@@ -125,9 +123,6 @@ private:
     ExploreResultsFilter m_filter;
     bool m_hydrated = false;
     bool m_defaultTabResolved = false;
-    // The first search landed on a tab the app chose: when that tab has nothing, the
-    // search moves on to one that has.
-    bool m_seekTabWithResults = false;
     int m_generation = 0;
     bool m_disposed = false;
     QList<MediaItem> m_items;
