@@ -25,8 +25,8 @@ bool showsTab(const AppState &state, const QString &tab, const QString &title)
 
 }
 
-// A search in the sample catalogue lands where its match is: the tab of the suggestion
-// chosen, or for a query the first tab that has a result.
+// A search in the sample catalogue lands on the tab of the suggestion chosen; a query
+// alone on the user's own results or on songs.
 class SearchTabChoiceTest : public QObject {
     Q_OBJECT
 
@@ -69,9 +69,10 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
-    // A link with a query and no tab opens, for a signed-in user, the first tab with a
-    // result: the film, then the series.
-    void aLinkOpensTheFirstTabWithResults()
+    // A link with a query and no tab opens, for a signed-in user, the "You" tab when the
+    // user's own results number three or more ("harbor": three titles), else songs, even
+    // when they have none ("caravan": a film only): one probe, never a walk over the tabs.
+    void aLinkOpensYouOrSongs()
     {
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
@@ -80,11 +81,14 @@ private slots:
         QVERIFY2(enterCredentialsByKeys(app), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return !state.location().startsWith(u"/login"); }),
                  app.lastState().dump().constData());
-        app.open(QStringLiteral("/explore?q=caravan"));
-        QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "movies", "The Last Caravan"); }),
+        app.open(QStringLiteral("/explore?q=harbor"));
+        QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "you", "Silent Harbor"); }),
                  app.lastState().dump().constData());
-        app.open(QStringLiteral("/explore?q=neon"));
-        QVERIFY2(app.waitFor([](const AppState &state) { return showsTab(state, "series", "Neon Tide"); }),
+        app.open(QStringLiteral("/explore?q=caravan"));
+        const QString none = shownTexts(app).exploreNoResultsTitle.toString();
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return state.location() == QStringLiteral("/explore?tab=tracks&q=caravan") && state.shows(none);
+                 }),
                  app.lastState().dump().constData());
         QCOMPARE(app.terminate(), 0);
     }
