@@ -80,6 +80,11 @@ bool signInToSampleByKeys(WholeApp &app)
 
 bool openSampleFilmAsMember(WholeApp &app, const QString &title)
 {
+    return openSampleTitleAsMember(app, title) && app.lastState().location().startsWith(u"/movie/");
+}
+
+bool openSampleTitleAsMember(WholeApp &app, const QString &title)
+{
     const AppLocalizations &texts = shownTexts(app);
     if (!signInToSampleByKeys(app))
         return false;
@@ -93,7 +98,8 @@ bool openSampleFilmAsMember(WholeApp &app, const QString &title)
         return false;
     app.press({"Return"});
     return app.waitFor([](const AppState &state) {
-        return state.location().startsWith(u"/movie/") && focusIs(state, "detail-action:play");
+        return (state.location().startsWith(u"/movie/") || state.location().startsWith(u"/series/"))
+               && focusIs(state, "detail-action:play");
     });
 }
 

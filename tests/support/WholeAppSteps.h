@@ -56,5 +56,7 @@ bool signInToSampleByKeys(WholeApp &app);
 // sample trial on Premium (films are for members), and opens the page of the Home film
 // whose card starts with the title, its Play button focused.
 bool openSampleFilmAsMember(WholeApp &app, const QString &title);
+// The same for the Home film or series whose card starts with the title.
+bool openSampleTitleAsMember(WholeApp &app, const QString &title);
 
 }

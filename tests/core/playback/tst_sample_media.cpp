@@ -134,16 +134,20 @@ private slots:
                 ++texts;
                 QVERIFY2(lyrics.constLast().time() < p.source.duration(), qPrintable(p.id));
             }
-            if (const QString path = bundledSubtitlesPathFor(p.id); !path.isEmpty()) {
-                ++texts;
-                const Duration end = lastCueEnd(readAll(path));
-                QVERIFY2(end > Duration::zero() && end < p.source.duration(), qPrintable(p.id));
+            for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+                if (const QString path = bundledSubtitlesPathFor(p.id, language); !path.isEmpty()) {
+                    ++texts;
+                    const Duration end = lastCueEnd(readAll(path));
+                    QVERIFY2(end > Duration::zero() && end < p.source.duration(), qPrintable(p.id + ' ' + language));
+                }
             }
         }
+        // The lyrics of sg1 and sg2; the subtitles of mv1 and of the first episode, each in
+        // English and in Persian.
+        QCOMPARE(texts, 6);
         const Episode &first = test::valueAt(demoSeriesDetails(), QStringLiteral("sr1")).seasons()[0].episodes()[0];
-        const Duration end = lastCueEnd(readAll(QStringLiteral(":/") + first.subtitleAsset().value_or(QString())));
-        QVERIFY(end > Duration::zero() && end < first.duration());
-        QCOMPARE(texts, 3); // the lyrics of sg1 and sg2, the subtitles of mv1
+        QCOMPARE(bundledSubtitlesPathFor(first.id()), QStringLiteral(":/") + first.subtitleAsset().value_or(QString()));
+        QVERIFY(bundledSubtitlesPathFor(first.id(), QStringLiteral("fa")) != bundledSubtitlesPathFor(first.id()));
     }
 
 private:

@@ -1,20 +1,41 @@
 #include "PlayerTrackChoices.h"
 
+#include "core/data/DemoCatalog.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/PlaybackController.h"
+#include "core/settings/SettingsService.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/player/widgets/PlayerBarActions.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPointer>
 
 namespace zel {
 
 QString bundledSubtitlesPathFor(const QString &itemId)
 {
-    static const QHash<QString, QString> files{{QStringLiteral("mv1"), QStringLiteral(":/assets/subs/midnight-circuit.vtt")}};
-    return files.value(itemId);
+    if (itemId == QLatin1String("mv1"))
+        return QStringLiteral(":/assets/subs/midnight-circuit.vtt");
+    // The sample episodes that carry a subtitle file.
+    for (const SeriesDetail &series : demoSeriesDetails()) {
+        for (const Season &season : series.seasons()) {
+            for (const Episode &episode : season.episodes()) {
+                if (episode.id() == itemId && episode.subtitleAsset())
+                    return QStringLiteral(":/") + *episode.subtitleAsset();
+            }
+        }
+    }
+    return {};
+}
+
+QString bundledSubtitlesPathFor(const QString &itemId, const QString &languageCode)
+{
+    const QString path = bundledSubtitlesPathFor(itemId);
+    if (path.isEmpty() || languageCode == QLatin1String("en"))
+        return path;
+    // Beside a file, its translation: "<name>.<language>.vtt".
+    const QString translated = path.chopped(4) + u'.' + languageCode + QStringLiteral(".vtt");
+    return QFile::exists(translated) ? translated : path;
 }
 
 PlayerTrackChoices::PlayerTrackChoices(PlaybackController &playback, QObject *parent)
@@ -61,7 +82,8 @@ void PlayerTrackChoices::selectSubtitle(const std::optional<ManifestSubtitle> &t
 
 void PlayerTrackChoices::toggleBuiltInSubtitles()
 {
-    QFile file(bundledSubtitlesPathFor(m_itemId));
+    // In the interface's language when the file has a translation.
+    QFile file(bundledSubtitlesPathFor(m_itemId, appSettings().languageCode()));
     if (file.fileName().isEmpty())
         return;
     m_builtInOn = !m_builtInOn;

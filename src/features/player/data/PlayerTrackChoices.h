@@ -44,7 +44,11 @@ private:
     bool m_builtInOn = false;
 };
 
-// The resource path of an item's built-in subtitle file, empty for items without.
+// The resource path of an item's built-in subtitle file (a sample film's, or a sample
+// episode's), empty for items without.
 QString bundledSubtitlesPathFor(const QString &itemId);
+// The same file in the language with this code where it has a translation, else the
+// file itself.
+QString bundledSubtitlesPathFor(const QString &itemId, const QString &languageCode);
 
 }

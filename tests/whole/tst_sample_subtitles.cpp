@@ -1,0 +1,116 @@
+// test-needs: session-bus display
+#include "KeyFlows.h"
+#include "l10n/AppLocalizations.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+
+#include <QtTest>
+#include <algorithm>
+
+using namespace zel::test;
+
+namespace {
+
+// Whether the text is written in Persian script (else in Latin letters only).
+bool inPersianScript(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+bool inLatinScript(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Latin; })
+           && !inPersianScript(text);
+}
+
+// The line the film's subtitles show now, empty when none shows.
+QString shownSubtitle(WholeApp &app)
+{
+    const QJsonArray found = app.find({{"name", "video-subtitle-line"}, {"any", true}}).found();
+    return found.isEmpty() ? QString() : found.first().toObject().value("text").toString();
+}
+
+// From the playing film: the first key wakes the controls; up to the top bar.
+bool focusTopBar(WholeApp &app)
+{
+    return app.pressUntil("Up", [](const AppState &state) { return state.focusName().startsWith(u"player-bar-"); }, 6);
+}
+
+// Plays the sample title from its page (Play focused) until the player has gone past
+// the start of the item.
+bool playFromTitlePage(WholeApp &app, const QString &itemId)
+{
+    app.press({"Return"});
+    return app.waitFor([&](const AppState &state) {
+        return state.playback().value("open").toBool() && playsPast(state, itemId, 300);
+    });
+}
+
+}
+
+// The sample titles that carry a subtitle file show it when the user turns subtitles on
+// from the player's bar, in the interface's language; a sample film without one offers
+// no subtitle control. By keys alone.
+class SampleSubtitlesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aSampleWithSubtitlesShowsThem_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("itemId");
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+            QTest::addRow("film, %s", qPrintable(language)) << language << "The Last Caravan" << "mv1";
+            QTest::addRow("first episode, %s", qPrintable(language)) << language << "Neon Tide" << "sr1-s1e1";
+        }
+    }
+    void aSampleWithSubtitlesShowsThem()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, itemId);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        QVERIFY2(openSampleTitleAsMember(app, title), app.lastState().dump().constData());
+        QVERIFY2(playFromTitlePage(app, itemId), app.lastState().dump().constData());
+        QVERIFY(shownSubtitle(app).isEmpty());
+
+        // Along the bar (the arrows run the other way in Persian) to the switch.
+        QVERIFY2(focusTopBar(app), app.lastState().dump().constData());
+        const auto onSubtitles = [](const AppState &state) { return focusIs(state, "player-bar-subtitles"); };
+        QVERIFY2(app.pressUntil("Right", onSubtitles, 6) || app.pressUntil("Left", onSubtitles, 6),
+                 app.lastState().dump().constData());
+        QCOMPARE(app.lastState().focusText(), shownTexts(app).playerTurnOnSubtitles.toString());
+        app.press({"Return"});
+        QString shown;
+        QVERIFY2(app.waitFor([&](const AppState &) {
+                     shown = shownSubtitle(app);
+                     return !shown.isEmpty();
+                 }),
+                 app.lastState().dump().constData());
+        QVERIFY2(language == QLatin1String("fa") ? inPersianScript(shown) : inLatinScript(shown), qPrintable(shown));
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    void aSampleWithoutSubtitlesOffersNoSwitch()
+    {
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app), app.lastState().dump() + app.output());
+        QVERIFY2(openSampleFilmAsMember(app, QStringLiteral("A Garden in Shiraz")), app.lastState().dump().constData());
+        QVERIFY2(playFromTitlePage(app, QStringLiteral("mv3")), app.lastState().dump().constData());
+        QVERIFY2(focusTopBar(app), app.lastState().dump().constData());
+        // The bar shows its controls, the sound switch among them, and no subtitle switch.
+        QVERIFY2(!app.find({{"name", "player-bar-mute"}}).found().isEmpty(), app.lastState().dump().constData());
+        QVERIFY2(app.find({{"name", "player-bar-subtitles"}}).found().isEmpty(), app.lastState().dump().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(SampleSubtitlesTest)
+#include "tst_sample_subtitles.moc"
