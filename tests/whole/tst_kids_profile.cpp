@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+#include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "l10n/AppLocalizations.h"
 #include "Screenshots.h"
@@ -50,15 +51,7 @@ class KidsProfileTest : public QObject {
     std::unique_ptr<ScriptedService> m_service;
     std::unique_ptr<WholeApp> m_app;
 
-    // From anywhere: the account page, the profile switcher, the profile's tile.
-    bool chooseProfile(const QString &name)
-    {
-        const AppLocalizations &texts = shownTexts(*m_app);
-        return activateByKeys(*m_app, texts.navProfile)
-            && m_app->waitFor([](const AppState &state) { return state.location() == "/auth"; })
-            && activateByKeys(*m_app, texts.hubSwitchProfile)
-            && activateByKeys(*m_app, texts.switcherProfileSemantic(name));
-    }
+    bool chooseProfile(const QString &name) { return chooseProfileByKeys(*m_app, name); }
 
     // Signs Sara in, reading the language, and switches to her child's profile, then
     // opens its home.

@@ -3,7 +3,6 @@
 #include "app/playback/DetailPlaybackWiring.h"
 #include "app/playback/DownloadPlaybackPorts.h"
 #include "app/playback/PlayerShellWiring.h"
-#include "app/playback/SignOutPlaybackGuard.h"
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShellSources.h"
 #include "app/shell/Toast.h"
@@ -205,7 +204,6 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
-        closeMembersOnlySessionOnSignOut(appAuthRepository(), demoPlayback());
     };
     // Another viewer: their maturity rules, then what analytics may know of them.
     hooks.onActiveProfileChanged = [] {
