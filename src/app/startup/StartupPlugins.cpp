@@ -32,12 +32,15 @@
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/settings/SettingsService.h"
+#include "core/storage/KeyValueStore.h"
+#include "core/storage/SecureStore.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/media/CardPreview.h"
 #include "features/auth/controllers/ActiveProfileKeeper.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
+#include "features/auth/controllers/KidsLockKeychain.h"
 #include "features/auth/data/AppAccountRepository.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AppProfileRepository.h"
@@ -186,6 +189,9 @@ void plugAccounts(StartupSlots &hooks)
 {
     hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
         co_await initAppAuthRepository();
+        // The kids lock comes back with the session, before any profile is adopted.
+        co_await restoreKidsLockFromKeychain(appSecureStore(), appPreferences(), appAuthRepository());
+        keepKidsLockInKeychain(appSecureStore(), appPreferences(), appAuthRepository());
         reportEndedSessions();
     };
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
