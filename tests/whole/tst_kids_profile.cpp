@@ -80,6 +80,19 @@ class KidsProfileTest : public QObject {
         QVERIFY(feedRequestsFor(*m_service, ScriptedFamily::kidsId) > 0);
     }
 
+    // After a restart: the child's home, and leaving it asks for the PIN; nothing was
+    // asked for the adult since the restart.
+    void expectKidsHomeThenThePin(qsizetype restart)
+    {
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+
+        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
+        const QString enterPin = shownTexts(*m_app).profilePinEnterTitle;
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(enterPin); }), m_app->lastState().dump());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+    }
+
 private slots:
     // Every case starts signed out: the keyring the app keeps its session in is emptied.
     void init()
@@ -162,13 +175,7 @@ private slots:
                      }),
                      m_app->lastState().dump());
         }
-        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
-        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
-
-        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
-        const QString enterPin = shownTexts(*m_app).profilePinEnterTitle;
-        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(enterPin); }), m_app->lastState().dump());
-        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+        expectKidsHomeThenThePin(restart);
     }
 
     // The lock goes with the session the keychain keeps, not with the files beside the
@@ -212,14 +219,8 @@ private slots:
                  m_app->lastState().dump() + m_service->requestLog());
         if (onboarding(m_app->lastState()))
             m_app->press({"Return"});
-        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
-        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
-
-        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
-        const QString enterPin = shownTexts(*m_app).profilePinEnterTitle;
-        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(enterPin); }), m_app->lastState().dump());
-        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
-        QVERIFY(keyringKidsLock().has_value());
+        expectKidsHomeThenThePin(restart);
+        QVERIFY(QTest::currentTestFailed() || keyringKidsLock().has_value());
     }
 
     // Signing every device out is the account's business: the child meets the PIN, and
