@@ -536,8 +536,9 @@ void AppShell::readPlayerDeepLink()
             }
             // A link the player does not show (no such title, or one a gate refused for
             // this viewer) leaves the address.
+            const bool shown = opened && (!self->m_sources.playerShows || self->m_sources.playerShows(id));
             const QString bare = shellLocationWithoutPlayer(self->m_router.location());
-            if (!self->m_sources.playerExpanded.value() && bare != self->m_router.location())
+            if (!shown && bare != self->m_router.location())
                 appReplace(bare, self->m_history);
         }(this, *player, kind, start),
         QStringLiteral("player deep link"));
