@@ -7,7 +7,7 @@
 // with real libmpv on a generated clip, an episode advance that the active profile's
 // verdict halts.
 #include "app/playback/PlayGate.h"
-#include "app/playback/SignOutPlaybackGuard.h"
+#include "app/playback/ViewerPlaybackGuard.h"
 #include "app/playback/ProfileGatedPlayback.h"
 #include "app/shell/Toast.h"
 #include "base/PendingWaits.h"
@@ -145,35 +145,75 @@ private slots:
         QVERIFY(!m_controller->pendingItem());
     }
 
-    // Signing out closes a session on a members-only item, so the mini player stops
-    // offering it; a free item stays.
-    void signingOutDropsOnlyAMembersOnlySession_data()
+    // Signing out, or switching to another profile, ends the viewer's playback session,
+    // members-only or free: nothing stays queued for the next viewer to resume, and the
+    // full player closes.
+    void anotherViewerEndsThePlaybackSession_data()
     {
         QTest::addColumn<bool>("premium");
-        QTest::newRow("members-only episode") << true;
-        QTest::newRow("free episode") << false;
+        QTest::addColumn<bool>("switchProfile");
+        QTest::newRow("members-only, sign-out") << true << false;
+        QTest::newRow("free, sign-out") << false << false;
+        QTest::newRow("free, profile switch") << false << true;
     }
-    void signingOutDropsOnlyAMembersOnlySession()
+    void anotherViewerEndsThePlaybackSession()
     {
         QFETCH(bool, premium);
+        QFETCH(bool, switchProfile);
         bool member = true;
         m_env->defaults.premiumCheck = [&member] { return member; };
         makeController();
         DemoAuthRepository auth;
         test::runTask(auth.login(QStringLiteral("sara@example.com"), QStringLiteral("pw")));
-        closeMembersOnlySessionOnSignOut(auth, *m_controller);
+        endPlaybackWithItsViewer(auth, *m_controller, *m_overlay);
         serveManifest("ep-1");
         test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("ep-1", MediaKind::movie, premium)}}, services()));
         QTRY_VERIFY(m_controller->sessionOpen().value());
+        test::runTask(m_overlay->open());
+        QVERIFY(m_overlay->expanded());
         QCOMPARE(m_controller->queue().current().id(), QStringLiteral("ep-1"));
 
-        member = false;
-        bool signedOut = false;
-        connect(&auth, &AuthRepository::authState, this,
-                [&signedOut](AuthEvent event) { signedOut = signedOut || event == AuthEvent::unauthenticated; });
-        test::runTask(auth.logout(false));
-        QTRY_VERIFY(signedOut);
-        QCOMPARE(m_controller->sessionOpen().value(), !premium);
+        bool ended = false;
+        connect(m_controller.get(), &PlaybackController::viewerSessionEnded, this, [&ended] { ended = true; });
+        const QString profileBefore = activeProfileId().value();
+        if (switchProfile) {
+            activeProfileId().setValue(QStringLiteral("p-next"));
+        } else {
+            member = false;
+            test::runTask(auth.logout(false));
+        }
+        QTRY_VERIFY(ended);
+        activeProfileId().setValue(profileBefore);
+        QVERIFY(!m_controller->sessionOpen().value());
+        QVERIFY(!m_controller->queue().hasCurrent());
+        QVERIFY(!m_overlay->expanded());
+        m_controller->toggle();
+        QVERIFY(!m_controller->isPlaying());
+    }
+
+    // A resume asks the active profile again, whoever started the item: the mini player's
+    // play, a media key and the desktop's controls all resume through toggle.
+    void aResumeIsGatedForTheActiveProfile()
+    {
+        bool blocked = false;
+        m_env->defaults.maturityCheck = [&blocked](const MediaItem &) { return blocked; };
+        makeController();
+        serveManifest("movie-1");
+        test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
+        QTRY_VERIFY(m_controller->isPlaying());
+        m_controller->toggle();
+        QVERIFY(!m_controller->isPlaying());
+
+        blocked = true;
+        QSignalSpy refusals(m_controller.get(), &PlaybackController::profileGateRefused);
+        m_controller->toggle();
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(refusals.at(0).at(0).toString(), m_env->defaults.localizations().profileContentBlockedToast.toString());
+        QVERIFY(!m_controller->isPlaying());
+
+        blocked = false;
+        m_controller->toggle();
+        QVERIFY(m_controller->isPlaying());
     }
 
     void aGuestsPremiumTapGoesToSignIn()

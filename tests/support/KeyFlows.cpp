@@ -1,5 +1,6 @@
 #include "KeyFlows.h"
 
+#include "l10n/AppLocalizations.h"
 #include "ScriptedCatalogue.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
@@ -37,6 +38,14 @@ bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title, const QString 
 {
     app.setReturningUser(language);
     return app.start() && openTitleFromHome(app, title);
+}
+
+bool chooseProfileByKeys(WholeApp &app, const QString &name)
+{
+    const AppLocalizations &texts = shownTexts(app);
+    return activateByKeys(app, texts.navProfile)
+           && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
+           && activateByKeys(app, texts.hubSwitchProfile) && activateByKeys(app, texts.switcherProfileSemantic(name));
 }
 
 bool goToSection(WholeApp &app, const QString &label, const QString &path)

@@ -31,6 +31,10 @@ bool openTitleFromHome(WholeApp &app, const CatalogueTitle &title);
 // opens the title's page from home.
 bool startAtTitlePage(WholeApp &app, const CatalogueTitle &title, const QString &language = QStringLiteral("en"));
 
+// From anywhere: the account page, its profile switcher, the profile's tile by its name.
+// The switch may still ask for the exit PIN.
+bool chooseProfileByKeys(WholeApp &app, const QString &name);
+
 // Activates the control showing the label (a section of the sidebar: "Home", "Library")
 // and waits for a location under the path.
 bool goToSection(WholeApp &app, const QString &label, const QString &path);

@@ -2,6 +2,7 @@
 
 #include "core/network/TokenStore.h"
 #include "core/storage/SecureStore.h"
+#include "features/auth/controllers/KidsLockKeychain.h"
 #include "RunTask.h"
 
 namespace zel::test {
@@ -16,10 +17,19 @@ inline std::optional<QString> keyringSession()
     return runTask(keyring.read(QLatin1String(TokenStore::kSessionKey)));
 }
 
+// The kids lock kept beside the session, as the application wrote it.
+inline std::optional<QString> keyringKidsLock()
+{
+    KeychainSecureStore keyring = appKeyring();
+    return runTask(keyring.read(QLatin1String(kKidsLockKeychainKey)));
+}
+
+// The session and the kids lock kept beside it.
 inline void clearKeyringSession()
 {
     KeychainSecureStore keyring = appKeyring();
     runTask(keyring.remove(QLatin1String(TokenStore::kSessionKey)));
+    runTask(keyring.remove(QLatin1String(kKidsLockKeychainKey)));
 }
 
 }

@@ -50,6 +50,9 @@ ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seco
               {{"id", album.id}, {"title", album.name}, {"artist_name", "Lumen"}, {"year", 2023}, {"songs", albumSongs}}});
     addTitle({movie, QStringLiteral("movie"), movieJson(movie, false)});
     addTitle({premiumMovie, QStringLiteral("movie"), movieJson(premiumMovie, true)});
+    QJsonObject adultOnly = movieJson(adultMovie, false);
+    adultOnly.insert("content_rating", adultMovieCard().value("content_rating"));
+    addTitle({adultMovie, QStringLiteral("movie"), adultOnly, false});
     m_service.route(kRefreshPath, ScriptedService::Access::account,
                     [this](const RecordedRequest &request) { return refreshedDownloadAddress(request); });
 }
@@ -65,6 +68,14 @@ void ScriptedCatalogue::addTitle(const Entry &entry)
     m_service.route(base + "/playback", ScriptedService::Access::anyone,
                     [this, entry](const RecordedRequest &) { return manifest(entry); });
     m_service.server().route(mediaPath(entry), [this, entry](const RecordedRequest &request) { return media(entry, request); });
+}
+
+QJsonObject ScriptedCatalogue::adultMovieCard()
+{
+    return {{"id", adultMovie.id},
+            {"title", adultMovie.name},
+            {"content_type", "movie"},
+            {"content_rating", QJsonObject{{"age_rating", 18}, {"is_adult_only", true}}}};
 }
 
 QJsonObject ScriptedCatalogue::homeFeed() const

@@ -39,6 +39,11 @@ public:
     static inline const CatalogueTitle movie{QStringLiteral("m1"), QStringLiteral("Harbour Lights")};
     // A film for premium members only.
     static inline const CatalogueTitle premiumMovie{QStringLiteral("m2"), QStringLiteral("Gold Coast")};
+    // A free film for adults only, on no rail of the catalogue's feed.
+    static inline const CatalogueTitle adultMovie{QStringLiteral("m3"), QStringLiteral("Deep Water")};
+
+    // The card of the adults-only film, as a feed lists it.
+    static QJsonObject adultMovieCard();
 
     // Registers its routes on the service, which owns it.
     ScriptedCatalogue(ScriptedService &service, std::chrono::seconds addressLifetime);

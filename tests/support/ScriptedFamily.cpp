@@ -28,6 +28,11 @@ void ScriptedFamily::serve(ScriptedService &service)
                                                               QJsonObject{{"id", "k2"}, {"title", flaggedTitle}, {"content_type", "movie"}, {"explicit", true}}})}}});
 }
 
+bool ScriptedFamily::showsKidsHome(const AppState &state)
+{
+    return state.location() == "/" && state.shows(kidsTitle) && !state.shows(adultTitle) && !state.shows(flaggedTitle);
+}
+
 void ScriptedFamily::setExitPin(WholeApp &app, const QString &pin)
 {
     const QString salt = QStringLiteral("whole-app-salt");

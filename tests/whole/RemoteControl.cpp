@@ -8,6 +8,7 @@
 #include "core/crash/CrashReporter.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/session/MediaKeyScope.h"
 #include "platform/glass/GlassSemantics.h"
 #include "RecordingLinkPort.h"
 #include "SettleWait.h"
@@ -345,8 +346,12 @@ void RemoteControl::pressKeys(const QStringList &keys)
     for (const QString &name : keys) {
         const QKeyCombination combination = QKeySequence::fromString(name, QKeySequence::PortableText)[0];
         // As the platform delivers a key: to the window, whose shortcuts, popup and
-        // focused control then take it in turn.
-        QTest::keyClick(keyWindow(), combination.key(), combination.keyboardModifiers());
+        // focused control then take it in turn. A media key types no character, which
+        // keyClick would look up and fail on.
+        if (isMediaKey(combination.key()))
+            QTest::sendKeyEvent(QTest::Click, keyWindow(), combination.key(), QString(), combination.keyboardModifiers());
+        else
+            QTest::keyClick(keyWindow(), combination.key(), combination.keyboardModifiers());
     }
 }
 

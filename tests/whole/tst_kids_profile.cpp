@@ -1,4 +1,6 @@
 // test-needs: session-bus display
+// test-runs: row by row
+#include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "l10n/AppLocalizations.h"
 #include "Screenshots.h"
@@ -9,6 +11,8 @@
 
 #include "SettingsDamage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace zel::test;
@@ -36,10 +40,12 @@ int requestsFor(const ScriptedService &service, const QString &profileId, qsizet
     return count;
 }
 
-bool showsKidsHome(const AppState &state)
+bool showsKidsHome(const AppState &state) { return ScriptedFamily::showsKidsHome(state); }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    return state.location() == "/" && state.shows(ScriptedFamily::kidsTitle) && !state.shows(ScriptedFamily::adultTitle)
-        && !state.shows(ScriptedFamily::flaggedTitle);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }
@@ -50,15 +56,7 @@ class KidsProfileTest : public QObject {
     std::unique_ptr<ScriptedService> m_service;
     std::unique_ptr<WholeApp> m_app;
 
-    // From anywhere: the account page, the profile switcher, the profile's tile.
-    bool chooseProfile(const QString &name)
-    {
-        const AppLocalizations &texts = shownTexts(*m_app);
-        return activateByKeys(*m_app, texts.navProfile)
-            && m_app->waitFor([](const AppState &state) { return state.location() == "/auth"; })
-            && activateByKeys(*m_app, texts.hubSwitchProfile)
-            && activateByKeys(*m_app, texts.switcherProfileSemantic(name));
-    }
+    bool chooseProfile(const QString &name) { return chooseProfileByKeys(*m_app, name); }
 
     // Signs Sara in, reading the language, and switches to her child's profile, then
     // opens its home.
@@ -80,6 +78,19 @@ class KidsProfileTest : public QObject {
         QVERIFY2(activateByKeys(*m_app, shownTexts(*m_app).navHome), m_app->lastState().dump());
         QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
         QVERIFY(feedRequestsFor(*m_service, ScriptedFamily::kidsId) > 0);
+    }
+
+    // After a restart: the child's home, and leaving it asks for the PIN; nothing was
+    // asked for the adult since the restart.
+    void expectKidsHomeThenThePin(qsizetype restart)
+    {
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+
+        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
+        const QString enterPin = shownTexts(*m_app).profilePinEnterTitle;
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(enterPin); }), m_app->lastState().dump());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
     }
 
 private slots:
@@ -164,13 +175,52 @@ private slots:
                      }),
                      m_app->lastState().dump());
         }
-        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
-        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+        expectKidsHomeThenThePin(restart);
+    }
 
-        QVERIFY2(chooseProfile(ScriptedFamily::adultName), m_app->lastState().dump());
-        const QString enterPin = shownTexts(*m_app).profilePinEnterTitle;
-        QVERIFY2(m_app->waitFor([&](const AppState &state) { return state.shows(enterPin); }), m_app->lastState().dump());
-        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+    // The lock goes with the session the keychain keeps, not with the files beside the
+    // settings: whatever happens to them between two runs (the config folder deleted as
+    // the README's "start again" does, both files deleted, the copy of the lock a folder
+    // or damaged while the settings are gone), the session comes back and with it the
+    // child's profile; the adult's is never opened without the PIN.
+    void theLockComesBackWithTheSession_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("loss");
+        for (const char *language : {"en", "fa"}) {
+            for (const char *loss : {"config folder deleted", "both files deleted", "lock copy a folder", "lock copy damaged"})
+                QTest::addRow("%s %s", language, loss) << QString::fromLatin1(language) << QString::fromLatin1(loss);
+        }
+    }
+    void theLockComesBackWithTheSession()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, loss);
+        startAsKids(language);
+        QCOMPARE(m_app->terminate(), 0);
+        const QFileInfo preferences(m_app->preferencesPath());
+        const QString lockCopy = preferences.dir().filePath(QStringLiteral("kept-apart.json"));
+        QVERIFY(QFile::exists(lockCopy));
+        if (loss == QLatin1String("config folder deleted")) {
+            QDir config = preferences.dir();
+            QVERIFY(config.cdUp() && config.removeRecursively());
+        } else {
+            QVERIFY(QFile::remove(preferences.filePath()) && QFile::remove(lockCopy));
+            if (loss == QLatin1String("lock copy a folder"))
+                QVERIFY(QDir().mkpath(lockCopy));
+            else if (loss == QLatin1String("lock copy damaged"))
+                QVERIFY(writeFile(lockCopy, R"({"values":{"profile.active_by_account":{}},"sha256":"0"})"));
+        }
+
+        const qsizetype restart = m_service->server().requests().size();
+        QVERIFY2(m_app->start(), m_app->output().constData());
+        const auto onboarding = [](const AppState &state) { return focusIs(state, "onboarding-skip"); };
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return onboarding(state) || showsKidsHome(state); }),
+                 m_app->lastState().dump() + m_service->requestLog());
+        if (onboarding(m_app->lastState()))
+            m_app->press({"Return"});
+        expectKidsHomeThenThePin(restart);
+        QVERIFY(QTest::currentTestFailed() || keyringKidsLock().has_value());
     }
 
     // Signing every device out is the account's business: the child meets the PIN, and

@@ -41,6 +41,7 @@ private slots:
         QVERIFY2(startsAsGuest(app, service), app.lastState().dump() + service.requestLog());
         QVERIFY2(signInAndReturnHome(app, service), app.lastState().dump() + service.requestLog());
         QVERIFY(keyringSession());
+        QTRY_VERIFY_WITH_TIMEOUT(keyringKidsLock(), 10000);
         QVERIFY2(openTitleFromHome(app, song), app.lastState().dump() + service.requestLog());
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &state) {
@@ -62,7 +63,8 @@ private slots:
                      return state.location() == "/" && service.server().count("/auth/logout") == 1;
                  }),
                  app.lastState().dump() + service.requestLog());
-        QTRY_VERIFY_WITH_TIMEOUT(!keyringSession(), 10000);
+        // The kids lock kept beside the session goes with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!keyringSession() && !keyringKidsLock(), 10000);
         QCOMPARE(app.terminate(), 0);
 
         QVERIFY2(startsAsGuest(app, service), app.lastState().dump() + service.requestLog());

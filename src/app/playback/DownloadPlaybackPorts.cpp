@@ -73,6 +73,8 @@ void attachDownloadsToPlayback(PlaybackController &controller)
     });
     QObject::connect(&controller, &PlaybackController::playbackStarted, &controller,
                      [&ports] { ports.refreshGraceWindow(); });
+    QObject::connect(&controller, &PlaybackController::viewerSessionEnded, &controller,
+                     [&prefetch] { prefetch.abandon(); });
     PlaybackControllerPorts plugged = controller.ports();
     plugged.offlineCopy = &ports;
     plugged.completion = &sweeper;

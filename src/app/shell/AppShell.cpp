@@ -526,13 +526,20 @@ void AppShell::readPlayerDeepLink()
                     // A failing lookup is a title without a stream.
                 }
             }
-            if (!self || opened)
+            if (!self)
                 co_return;
-            GlassToastOptions options;
-            options.kind = GlassToastKind::error;
-            options.position = GlassToastPosition::top;
-            GlassToast::show(self, appLocalizations().shellNoPlayableStream, options);
-            appReplace(shellLocationWithoutPlayer(self->m_router.location()), self->m_history);
+            if (!opened) {
+                GlassToastOptions options;
+                options.kind = GlassToastKind::error;
+                options.position = GlassToastPosition::top;
+                GlassToast::show(self, appLocalizations().shellNoPlayableStream, options);
+            }
+            // A link the player does not show (no such title, or one a gate refused for
+            // this viewer) leaves the address.
+            const bool shown = opened && (!self->m_sources.playerShows || self->m_sources.playerShows(id));
+            const QString bare = shellLocationWithoutPlayer(self->m_router.location());
+            if (!shown && bare != self->m_router.location())
+                appReplace(bare, self->m_history);
         }(this, *player, kind, start),
         QStringLiteral("player deep link"));
 }

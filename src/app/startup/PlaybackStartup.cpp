@@ -2,6 +2,7 @@
 
 #include "base/ProcessServices.h"
 
+#include "app/playback/ViewerPlaybackGuard.h"
 #include "app/shell/Toast.h"
 
 #include "core/data/ActiveProfile.h"
@@ -9,12 +10,14 @@
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/PlaybackHistoryWriter.h"
+#include "core/playback/PlayerOverlayController.h"
 #include "core/playback/queue/QueueStore.h"
 #include "core/playback/series/SeriesNavigation.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/playback/session/AudioFocusCoordinator.h"
 #include "core/playback/warm/WarmWindowCoordinator.h"
 #include "core/settings/SettingsService.h"
+#include "features/auth/data/AppAuthRepository.h"
 #include "platform/audiosession/AudioSession.h"
 
 #include <QApplication>
@@ -33,6 +36,9 @@ void startPlayback(KeyValueStore &preferences)
 {
     try {
         PlaybackController &playback = demoPlayback();
+        // Before the history follows the next profile: the previous viewer's progress is
+        // recorded as theirs when their session ends.
+        endPlaybackWithItsViewer(appAuthRepository(), playback, demoPlayerOverlay());
         // Lives as long as the player it serves, and is unplugged from it before it goes.
         auto *focus = &ProcessServices::get(
             [&playback] { return std::make_unique<AudioFocusCoordinator>(AudioFocusCoordinator::hooksFor(playback)); });

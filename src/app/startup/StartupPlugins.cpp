@@ -3,7 +3,6 @@
 #include "app/playback/DetailPlaybackWiring.h"
 #include "app/playback/DownloadPlaybackPorts.h"
 #include "app/playback/PlayerShellWiring.h"
-#include "app/playback/SignOutPlaybackGuard.h"
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShellSources.h"
 #include "app/shell/Toast.h"
@@ -33,12 +32,15 @@
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/settings/SettingsService.h"
+#include "core/storage/KeyValueStore.h"
+#include "core/storage/SecureStore.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/media/CardPreview.h"
 #include "features/auth/controllers/ActiveProfileKeeper.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/controllers/AuthController.h"
+#include "features/auth/controllers/KidsLockKeychain.h"
 #include "features/auth/data/AppAccountRepository.h"
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AppProfileRepository.h"
@@ -187,6 +189,9 @@ void plugAccounts(StartupSlots &hooks)
 {
     hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
         co_await initAppAuthRepository();
+        // The kids lock comes back with the session, before any profile is adopted.
+        co_await restoreKidsLockFromKeychain(appSecureStore(), appPreferences(), appAuthRepository());
+        keepKidsLockInKeychain(appSecureStore(), appPreferences(), appAuthRepository());
         reportEndedSessions();
     };
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
@@ -205,7 +210,6 @@ void plugAccounts(StartupSlots &hooks)
         setAnalyticsIdentityFactsSource(currentIdentityFacts);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(),
                          [] { syncAnalyticsIdentity(); });
-        closeMembersOnlySessionOnSignOut(appAuthRepository(), demoPlayback());
     };
     // Another viewer: their maturity rules, then what analytics may know of them.
     hooks.onActiveProfileChanged = [] {

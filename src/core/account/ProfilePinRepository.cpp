@@ -1,8 +1,10 @@
 #include "ProfilePinRepository.h"
 
+#include "base/ChangeNotifier.h"
 #include "base/Clock.h"
 #include "base/MonotonicClock.h"
 #include "core/storage/KeyValueStore.h"
+#include "KidsLock.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -156,9 +158,17 @@ PinAttemptResult ProfilePinRepository::attemptPin(const QString &pin)
 
 bool hasProfileSwitchPin() { return ProfilePinRepository(appPreferences(), appClock()).hasPin(); }
 
-void setProfileSwitchPin(const QString &pin) { ProfilePinRepository(appPreferences(), appClock()).setPin(pin); }
+void setProfileSwitchPin(const QString &pin)
+{
+    ProfilePinRepository(appPreferences(), appClock()).setPin(pin);
+    emit kidsLockChanges().changed();
+}
 
-void clearProfileSwitchPin() { ProfilePinRepository(appPreferences(), appClock()).clearPin(); }
+void clearProfileSwitchPin()
+{
+    ProfilePinRepository(appPreferences(), appClock()).clearPin();
+    emit kidsLockChanges().changed();
+}
 
 std::optional<std::chrono::milliseconds> profileSwitchPinLockRemaining()
 {
@@ -167,7 +177,9 @@ std::optional<std::chrono::milliseconds> profileSwitchPinLockRemaining()
 
 PinAttemptResult attemptProfileSwitchPin(const QString &pin)
 {
-    return ProfilePinRepository(appPreferences(), appClock()).attemptPin(pin);
+    const PinAttemptResult result = ProfilePinRepository(appPreferences(), appClock()).attemptPin(pin);
+    emit kidsLockChanges().changed();
+    return result;
 }
 
 }

@@ -354,8 +354,10 @@ QCoro::Task<void> PlaybackController::play(MediaItem item, PlayOptions options)
 
 QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem item, PlayOptions options)
 {
-    if (isGated(item, options.isTrailer || options.offlineEntitled))
+    const bool bypass = options.isTrailer || options.offlineEntitled;
+    if (isGated(item, bypass))
         co_return;
+    m_ungatedItemId = bypass ? std::optional(item.id()) : std::nullopt;
     QPointer<PlaybackController> self(this);
     m_pauseReason.reset();
     m_errors->forgetManifestRetry();

@@ -83,7 +83,7 @@ struct PlaybackPlayAllOptions {
 //   errorKind(), errorOccurrence()), sleepTimerActive(), nativeVideoController();
 // - signals: changed(), playbackStarted(item) after every successful start or resume of
 //   an item, itemCompleted(id) when an item has played to its end, profileGateRefused
-//   when an episode advance halts for the active profile.
+//   when an episode advance or a resume halts for the active profile.
 class PlaybackController final : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -247,6 +247,11 @@ public:
     void pauseForHiddenPage();
     // Ends the playback session: stopped, nothing persisted; the queue stays.
     void closeSession();
+    // Another viewer takes over (a profile switch, a sign-out): the session ends as
+    // closeSession ends it, and nothing of it stays to be resumed: the queue, the
+    // restored item, the warm window and any start still loading are dropped. The queue
+    // is saved for the next viewer's scope from now on.
+    void endViewerSession(const QString &nextScope);
     // The app is going away: save what is pending now and pause.
     void flushForAppDetach();
 
@@ -254,8 +259,11 @@ signals:
     void playbackStarted(const zel::MediaItem &item);
     void itemCompleted(const QString &itemId);
     // An episode the player was to go on to (at the end of the last one, or from its
-    // episode buttons) is not for the active profile; the notice says why.
+    // episode buttons), or the item a resume was asked for, is not for the active
+    // profile; the notice says why.
     void profileGateRefused(const QString &notice);
+    // endViewerSession ran: what the previous viewer started elsewhere (a prefetch) ends too.
+    void viewerSessionEnded();
 
 private:
     using QueueStep = std::function<std::optional<MediaItem>()>;
@@ -362,6 +370,9 @@ private:
     std::optional<PendingPlayPhase> m_pendingPhase;
     std::optional<QString> m_loadedItemId;
     std::optional<QString> m_playedItemId; // see hasPlayed()
+    // The item a trailer or an entitled offline copy started past the maturity check: a
+    // resume of it is not checked again.
+    std::optional<QString> m_ungatedItemId;
     quint64 m_loadSerial = 0; // bumped by every load: a waiting restore seek belongs to one
     std::optional<std::pair<QString, Duration>> m_restoredResume;
     std::optional<std::pair<QString, Duration>> m_stopSnapshot;

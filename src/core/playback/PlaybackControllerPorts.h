@@ -52,6 +52,8 @@ public:
     virtual void refresh() = 0;
     // A source ready to load for the item; none when there is none or it is expiring.
     virtual std::optional<WarmEntry> entryFor(const QString &itemId) const = 0;
+    // Drops every entry, and the answer of a resolve still running.
+    virtual void forget() = 0;
 };
 
 // Finished downloads: an item that was downloaded plays from its file, not the stream,

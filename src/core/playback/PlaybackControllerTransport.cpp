@@ -7,6 +7,9 @@
 #include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
+#include "core/utils/UncaughtErrors.h"
+#include "l10n/AppLocalizations.h"
+#include "PlaybackCommandQueue.h"
 #include "PlaybackErrorCoordinator.h"
 #include "PlayerRecoveryManager.h"
 #include "SleepTimerController.h"
@@ -28,6 +31,12 @@ void PlaybackController::toggle(bool userInitiated)
     const MediaItem current = m_queue.current();
     if (!hasUrl(current) && !restoredPending)
         return;
+    // Every resume (the mini player, a media key, the desktop's controls, a restored
+    // item) asks the active profile again: it may not be the one that started the item.
+    if (!m_isPlaying && m_ungatedItemId != current.id() && m_maturityCheck(current)) {
+        emit profileGateRefused(texts().profileContentBlockedToast);
+        return;
+    }
     m_isPlaying = !m_isPlaying;
     if (m_isPlaying) {
         m_stopSnapshot.reset();
@@ -88,6 +97,8 @@ void PlaybackController::stop(bool rewind)
 
 void PlaybackController::seek(double fraction)
 {
+    if (!m_queue.hasCurrent())
+        return;
     if (restorePendingForCurrent()) {
         m_sessionStarted = true;
         runDetached(loadRestoredItem(fraction), "loading the restored item");
@@ -260,6 +271,31 @@ void PlaybackController::closeSession()
     m_persistence->clearPersisted();
     m_sessionStarted = false;
     m_sessionOpen.setValue(false);
+    notify();
+}
+
+void PlaybackController::endViewerSession(const QString &nextScope)
+{
+    closeSession();
+    // A start still loading for the previous viewer goes stale: a transition that does
+    // nothing takes its turn.
+    startReportingFailure(m_commands->submit([](GenerationToken) -> QCoro::Task<void> { co_return; }),
+                          QStringLiteral("ending the previous viewer's start"));
+    m_queue = PlaybackQueue({});
+    m_restoredResume.reset();
+    m_stopSnapshot.reset();
+    m_subtitlePick.reset();
+    m_currentManifest.reset();
+    m_loadedItemId.reset();
+    m_playedItemId.reset();
+    m_ungatedItemId.reset();
+    m_pauseReason.reset();
+    m_errors->clear();
+    if (m_queueStore)
+        m_persistence->wire(*m_queueStore, nextScope);
+    if (m_ports.warmWindow)
+        m_ports.warmWindow->forget();
+    emit viewerSessionEnded();
     notify();
 }
 

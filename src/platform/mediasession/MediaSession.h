@@ -64,6 +64,8 @@ class MediaSessionPublisher {
 public:
     virtual ~MediaSessionPublisher() = default;
     virtual void publishItem(const MediaSessionItem &item) = 0;
+    // Nothing is loaded any more: the desktop shows no item.
+    virtual void clearItem() = 0;
     virtual void publishState(const MediaSessionState &state) = 0;
 };
 

@@ -94,6 +94,14 @@ void MprisMediaSession::publishItem(const MediaSessionItem &item)
         announce({{QStringLiteral("Metadata"), metadata()}});
 }
 
+void MprisMediaSession::clearItem()
+{
+    if (!m_item)
+        return;
+    m_item.reset();
+    announce({{QStringLiteral("Metadata"), metadata()}});
+}
+
 void MprisMediaSession::raise() const
 {
     if (m_raise)

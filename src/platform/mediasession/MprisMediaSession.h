@@ -38,6 +38,7 @@ public:
     void setRaise(std::function<void()> raise) { m_raise = std::move(raise); }
 
     void publishItem(const MediaSessionItem &item) override;
+    void clearItem() override;
     void publishState(const MediaSessionState &state) override;
 
     // --- Read and called by the adaptors ---------------------------------------------

@@ -420,6 +420,38 @@ private slots:
         QCOMPARE(m_api->server.count("/media/ep-2/playback"), manifestGets);
     }
 
+    // Another viewer takes over while the window resolves: the queue is gone and nothing
+    // the resolve brings back is kept ready for a later step.
+    void aViewerSessionEndLeavesNothingWarm()
+    {
+        const auto episode = [](const QString &id) {
+            return MediaItem(MediaItem::Fields{.id = id, .title = id, .kind = MediaKind::movie});
+        };
+        m_api->server.route("/media/ep-1/playback", [this](const test::RecordedRequest &) {
+            return test::ScriptedResponse::json(manifestBody(m_env->clock.now()));
+        });
+        m_api->server.route("/media/playback-batch", [this](const test::RecordedRequest &) {
+            const QJsonObject manifest{{"variants", QJsonArray{QJsonObject{{"url", "http://cdn.test/ep-2.mp4?sig=w"}, {"quality", "hd"}}}},
+                                       {"expires_at", m_env->clock.now().addSecs(3600).toString(Qt::ISODate)}};
+            return test::ScriptedResponse::json(QJsonDocument(QJsonObject{{"data", QJsonObject{{"ep-2", manifest}}}}).toJson());
+        });
+        WarmWindowCoordinator warm(*m_service, m_env->settings, WarmWindowCoordinator::hooksFor(*m_controller));
+        m_controller->setPorts(PlaybackControllerPorts{.warmWindow = &warm});
+        test::runTask(m_controller->play(episode("ep-1")));
+        m_controller->addToQueue(episode("ep-2"));
+        QSignalSpy resolved(&warm, &WarmWindowCoordinator::resolved);
+        m_env->clock.advance(WarmWindowCoordinator::debounce);
+        QVERIFY(warm.isResolving());
+
+        m_controller->endViewerSession(QStringLiteral("p2"));
+        QTRY_COMPARE(resolved.count(), 1);
+        QCOMPARE(m_api->server.count("/media/playback-batch"), 1);
+        QVERIFY(!warm.entryFor(QStringLiteral("ep-2")));
+        QVERIFY(!m_controller->queue().hasCurrent());
+        QVERIFY(m_controller->upcomingQueue().isEmpty());
+        QVERIFY(!m_controller->sessionOpen().value());
+    }
+
 private:
     std::unique_ptr<test::PlaybackEnvironment> m_env;
     std::unique_ptr<test::LoopbackApi> m_api;

@@ -46,6 +46,13 @@ ZelvantaAudioHandler::ZelvantaAudioHandler(PlaybackController &controller, QObje
     connect(&controller, &PlaybackController::changed, this, &ZelvantaAudioHandler::sync);
     connect(&controller.positionListenable(), &ChangeNotifier::changed, this, &ZelvantaAudioHandler::sync);
     connect(&controller.sessionOpen(), &ChangeNotifier::changed, this, &ZelvantaAudioHandler::onSessionOpenChanged);
+    // Another viewer: the desktop stops showing what the previous one played, and the
+    // next item is announced afresh, even the same one.
+    connect(&controller, &PlaybackController::viewerSessionEnded, this, [this] {
+        m_model = PlaybackSessionModel();
+        if (m_publisher)
+            m_publisher->clearItem();
+    });
 }
 
 void ZelvantaAudioHandler::publishTo(MediaSessionPublisher &publisher)

@@ -43,6 +43,7 @@ PrefetchRunner::PrefetchRunner(Setup setup) : m_setup(std::move(setup)) {}
 QCoro::Task<void> PrefetchRunner::maybePrefetchAfter(QString completedId)
 {
     const SettingsService &settings = *m_setup.settings;
+    const quint64 abandoned = m_abandoned;
     const int count = settings.prefetchCount();
     if (count <= 0)
         co_return;
@@ -62,6 +63,8 @@ QCoro::Task<void> PrefetchRunner::maybePrefetchAfter(QString completedId)
         try {
             auto resolving = resolveDownloadSource(episodeMediaItem(*episode), m_setup.manifests(), settings.downloadQuality());
             const ResolvedDownloadSource source = co_await std::move(resolving);
+            if (abandoned != m_abandoned)
+                co_return;
             if (!source.url || source.url->trimmed().isEmpty())
                 continue;
             auto enqueueing = store.enqueue(prefetchDownloadItem(*episode, source.expectedBytes), *source.url, true,

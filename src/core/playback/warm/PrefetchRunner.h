@@ -28,9 +28,12 @@ public:
 
     // One episode that fails to resolve skips only itself.
     QCoro::Task<void> maybePrefetchAfter(QString completedId);
+    // Another viewer took over: prefetches still running enqueue nothing more.
+    void abandon() { ++m_abandoned; }
 
 private:
     Setup m_setup;
+    quint64 m_abandoned = 0;
 };
 
 // Wi-Fi as the network type signal reports it, else the connectivity status.

@@ -83,6 +83,15 @@ std::optional<WarmEntry> WarmWindowCoordinator::entryFor(const QString &itemId) 
     return *found;
 }
 
+void WarmWindowCoordinator::forget()
+{
+    m_debounce->stop();
+    m_window.clear();
+    m_pending.reset();
+    m_entries.clear();
+    ++m_forgotten;
+}
+
 void WarmWindowCoordinator::kickOff(QList<MediaItem> window)
 {
     if (m_resolving) {
@@ -103,6 +112,7 @@ void WarmWindowCoordinator::kickOff(QList<MediaItem> window)
 QCoro::Task<void> WarmWindowCoordinator::resolve(QList<MediaItem> window)
 {
     QPointer<WarmWindowCoordinator> self(this);
+    const quint64 forgotten = m_forgotten;
     QHash<QString, WarmEntry> entries;
     QList<MediaItem> wanted;
     try {
@@ -147,7 +157,7 @@ QCoro::Task<void> WarmWindowCoordinator::resolve(QList<MediaItem> window)
         // The step then resolves the item on its own.
         qDebug().noquote() << "warm window: resolve failed:" << scrubUrls(QString::fromUtf8(error.what()));
     }
-    if (self)
+    if (self && forgotten == m_forgotten)
         m_entries = entries;
 }
 

@@ -43,6 +43,7 @@ public:
 
     void refresh() override;
     std::optional<WarmEntry> entryFor(const QString &itemId) const override;
+    void forget() override;
 
     // Whether a resolve is running (tests wait for it).
     bool isResolving() const { return m_resolving; }
@@ -62,6 +63,7 @@ private:
     QList<MediaItem> m_window;
     bool m_resolving = false;
     std::optional<QList<MediaItem>> m_pending;
+    quint64 m_forgotten = 0; // bumped by forget(): a resolve begun before keeps nothing
 };
 
 }

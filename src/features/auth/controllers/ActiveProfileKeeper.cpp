@@ -1,6 +1,7 @@
 #include "ActiveProfileKeeper.h"
 
 #include "base/AppException.h"
+#include "base/ChangeNotifier.h"
 #include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
 #include "core/storage/KeyValueStore.h"
@@ -57,6 +58,7 @@ void keepActiveProfilePerAccount(KeyValueStore &preferences, AuthRepository &aut
         QJsonObject remembered = rememberedProfiles(preferences);
         remembered.insert(*account, activeProfileId().value());
         preferences.setValue(QString::fromLatin1(kActiveProfileByAccountKey), remembered);
+        emit kidsLockChanges().changed();
     });
     QObject::connect(&auth, &AuthRepository::authState, &auth, [&preferences, &auth, account] {
         if (accountOf(auth) == *account)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/account/KidsLock.h"
+
 #include <QCoroTask>
 
 namespace zel {
@@ -7,11 +9,7 @@ namespace zel {
 class AuthRepository;
 class KeyValueStore;
 
-// Each account starts on the profile it last watched as: a restart must not leave a kids
-// profile for the adult one. The ids live in the preferences under this key, one per
-// account ("" for none: sample mode and guests).
-inline constexpr auto kActiveProfileByAccountKey = "profile.active_by_account";
-
+// Each account starts on the profile it last watched as (kActiveProfileByAccountKey).
 // Adopts the current account's remembered profile at once (before anything is asked for
 // it), then remembers every change of the active profile and adopts the remembered one
 // of each account that signs in. A remembered profile is checked against the account's

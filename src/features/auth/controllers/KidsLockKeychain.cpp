@@ -1,0 +1,140 @@
+#include "KidsLockKeychain.h"
+
+#include "base/ChangeNotifier.h"
+#include "core/account/KidsLock.h"
+#include "core/account/ProfilePinRepository.h"
+#include "core/storage/KeyValueStore.h"
+#include "core/storage/SecureStore.h"
+#include "core/utils/UncaughtErrors.h"
+#include "features/auth/data/AuthRepository.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <memory>
+
+namespace zel {
+namespace {
+
+const QLatin1String kLockValuesMember("values");
+// An id no profile list holds: the profile of an account whose lock cannot be read.
+const QLatin1String kUnknownProfileId("locked");
+
+QString lockKey() { return QString::fromLatin1(kKidsLockKeychainKey); }
+
+QByteArray lockRecordText(const KeyValueStore &preferences)
+{
+    QJsonObject values;
+    for (const QString &key : kidsLockKeys()) {
+        if (const std::optional<QJsonValue> value = preferences.value(key))
+            values.insert(key, *value);
+    }
+    return QJsonDocument(QJsonObject{{kLockValuesMember, values}}).toJson(QJsonDocument::Compact);
+}
+
+// A stored lock is taken only as the app writes one: the PIN's verifier as text, its
+// counters as numbers, the remembered profiles as an object of ids.
+bool isWellFormedLock(const QJsonObject &values)
+{
+    for (const char *text : {ProfilePinRepository::kHashKey, ProfilePinRepository::kSaltKey}) {
+        if (values.contains(QLatin1String(text)) && !values.value(QLatin1String(text)).isString())
+            return false;
+    }
+    for (const char *number : {ProfilePinRepository::kAttemptsKey, ProfilePinRepository::kLockUntilKey}) {
+        if (values.contains(QLatin1String(number)) && !values.value(QLatin1String(number)).isDouble())
+            return false;
+    }
+    const QJsonValue profiles = values.value(QLatin1String(kActiveProfileByAccountKey));
+    if (profiles.isUndefined())
+        return true;
+    if (!profiles.isObject())
+        return false;
+    const QJsonObject byAccount = profiles.toObject();
+    return std::all_of(byAccount.begin(), byAccount.end(), [](const QJsonValue &id) { return id.isString(); });
+}
+
+std::optional<QJsonObject> lockValuesOf(const QString &text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonValue values = document.object().value(kLockValuesMember);
+    if (!document.isObject() || !values.isObject() || !isWellFormedLock(values.toObject()))
+        return std::nullopt;
+    return values.toObject();
+}
+
+void rememberUnknownProfile(KeyValueStore &preferences, const QString &account)
+{
+    const QString key = QString::fromLatin1(kActiveProfileByAccountKey);
+    QJsonObject remembered = preferences.value(key).value_or(QJsonValue()).toObject();
+    remembered.insert(account, kUnknownProfileId);
+    preferences.setValue(key, remembered);
+}
+
+QCoro::Task<void> writeLockRecord(SecureStore &keychain, QByteArray text, std::weak_ptr<QByteArray> written)
+{
+    try {
+        co_await keychain.write(lockKey(), QString::fromUtf8(text));
+    } catch (const SecureStoreException &failure) {
+        qWarning().noquote() << "the kids lock could not be kept in the keychain:" << failure.text();
+        // Tried again at the next change.
+        if (const std::shared_ptr<QByteArray> memo = written.lock())
+            memo->clear();
+    }
+}
+
+}
+
+QCoro::Task<void> restoreKidsLockFromKeychain(SecureStore &keychain, KeyValueStore &preferences, const AuthRepository &auth)
+{
+    if (!auth.currentSession())
+        co_return;
+    const QString account = auth.currentSession()->userId;
+    std::optional<QString> stored;
+    try {
+        stored = co_await keychain.read(lockKey());
+    } catch (const SecureStoreException &failure) {
+        qWarning().noquote() << "the kids lock could not be read from the keychain:" << failure.text();
+        rememberUnknownProfile(preferences, account);
+        co_return;
+    }
+    if (!stored)
+        co_return;
+    const std::optional<QJsonObject> values = lockValuesOf(*stored);
+    if (!values) {
+        qWarning() << "the kids lock in the keychain is damaged";
+        rememberUnknownProfile(preferences, account);
+        co_return;
+    }
+    QList<std::pair<QString, QJsonValue>> changes;
+    for (const QString &key : kidsLockKeys())
+        changes.append({key, values->value(key)}); // an absent key is removed
+    preferences.writeMany(changes);
+}
+
+void keepKidsLockInKeychain(SecureStore &keychain, KeyValueStore &preferences, AuthRepository &auth)
+{
+    auto written = std::make_shared<QByteArray>();
+    const auto keep = [&keychain, &preferences, &auth, written] {
+        if (!auth.currentSession())
+            return;
+        QByteArray text = lockRecordText(preferences);
+        if (text == *written)
+            return;
+        *written = text;
+        startReportingFailure(writeLockRecord(keychain, std::move(text), written), QStringLiteral("kids lock keeping"));
+    };
+    QObject::connect(&kidsLockChanges(), &ChangeNotifier::changed, &auth, keep);
+    QObject::connect(&auth, &AuthRepository::authState, &auth, [keep, &keychain, written](AuthEvent event) {
+        if (event == AuthEvent::authenticated) {
+            keep();
+            return;
+        }
+        // It goes with the session; the files keep their copy for the next sign-in.
+        written->clear();
+        startReportingFailure(keychain.remove(lockKey()), QStringLiteral("kids lock removal"));
+    });
+    keep();
+}
+
+}

@@ -1,0 +1,124 @@
+// test-needs: session-bus display
+// test-runs: row by row
+#include "ArrowWalk.h"
+#include "KeyFlows.h"
+#include "KeyringSession.h"
+#include "l10n/AppLocalizations.h"
+#include "ScriptedCatalogue.h"
+#include "ScriptedFamily.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+const CatalogueTitle &kFilm = ScriptedCatalogue::adultMovie;
+
+// A call to the program's player on the desktop's media bus.
+QDBusMessage playerCall(const QString &interface, const QString &method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.zelvanta"),
+                                          QStringLiteral("/org/mpris/MediaPlayer2"), interface, method);
+}
+
+bool holdsNothingOf(const AppState &state, const QString &itemId)
+{
+    const QJsonObject playback = state.playback();
+    return !playback.value("playing").toBool() && playback.value("item").toString() != itemId
+           && playback.value("pending").toString() != itemId;
+}
+
+}
+
+// What one viewer played never reaches the next: Sara plays a film for adults only and
+// leaves it in the mini player, then switches to her child's profile. Whichever way the
+// child then asks to play (the mini player, the media key, the desktop's player controls,
+// a link to the player), nothing of hers plays.
+class ViewerSwitchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { clearKeyringSession(); }
+
+    void aSwitchLeavesNothingToResume_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("way");
+        for (const char *language : {"en", "fa"}) {
+            for (const char *way : {"mini player", "media key", "desktop controls", "player link"})
+                QTest::addRow("%s %s", language, way) << QString::fromLatin1(language) << QString::fromLatin1(way);
+        }
+    }
+    void aSwitchLeavesNothingToResume()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, way);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedFamily::serve(service);
+        service.setHomeFeed("p1", {{"sections", QJsonArray{QJsonObject{{"id", "tonight"},
+                                                                        {"title", ScriptedService::homeRailTitle},
+                                                                        {"items", QJsonArray{ScriptedCatalogue::adultMovieCard()}}}}}});
+        WholeApp app(service);
+        QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog());
+        const zel::AppLocalizations &texts = shownTexts(app);
+
+        QVERIFY2(openTitleFromHome(app, kFilm), app.lastState().dump() + service.requestLog());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("open").toBool() && playsPast(state, kFilm.id, 300);
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return !state.playback().value("open").toBool(); }, 3),
+                 app.lastState().dump().constData());
+        QCOMPARE(app.state().playback().value("item").toString(), kFilm.id);
+
+        QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::kidsName), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
+                 app.lastState().dump().constData());
+
+        if (way == QLatin1String("mini player")) {
+            // The new viewer is offered nothing to play; pressed anyway, it plays nothing.
+            const bool offered = walkTo(app, Control::named(QStringLiteral("mini-player-play-pause")));
+            if (offered)
+                app.press({"Return"});
+            QVERIFY2(holdsNothingOf(app.state(), kFilm.id), app.lastState().dump().constData());
+            QVERIFY2(!offered, app.lastState().dump().constData());
+        } else if (way == QLatin1String("media key")) {
+            app.press({"Toggle Media Play/Pause"});
+        } else if (way == QLatin1String("desktop controls")) {
+            // The desktop shows nothing of the film, and its Play, answered once the app
+            // has handled it, plays nothing.
+            QDBusMessage get = playerCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Metadata");
+            const QDBusMessage metadata = QDBusConnection::sessionBus().call(get);
+            QVERIFY2(metadata.type() == QDBusMessage::ReplyMessage, qPrintable(metadata.errorMessage()));
+            const QVariant shown = metadata.arguments().value(0).value<QDBusVariant>().variant();
+            QVERIFY2(qdbus_cast<QVariantMap>(shown.value<QDBusArgument>()).isEmpty(), app.lastState().dump().constData());
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(
+                playerCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Play")));
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        } else {
+            app.open(QStringLiteral("/?player=%1&kind=movie").arg(kFilm.id));
+            QVERIFY2(app.watchFor([&](const AppState &state) { return state.shows(texts.profileContentBlockedToast); }),
+                     app.lastState().dump().constData());
+        }
+        const AppState after = app.state();
+        QVERIFY2(holdsNothingOf(after, kFilm.id), after.dump().constData());
+        QVERIFY2(!after.location().contains(QLatin1String("player=")), qPrintable(after.location()));
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(ViewerSwitchTest)
+#include "tst_viewer_switch.moc"
