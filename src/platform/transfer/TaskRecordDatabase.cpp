@@ -104,8 +104,9 @@ QString taskRecordCopiesFolder(const QString &databasePath)
 
 }
 
-TaskRecordDatabase::TaskRecordDatabase(const QString &filePath)
-    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath))
+TaskRecordDatabase::TaskRecordDatabase(const QString &filePath, RecordCheck accepts)
+    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath)),
+      m_accepts(std::move(accepts))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     openWaitingAtMost(0);
@@ -183,6 +184,14 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     if (hasTable
         && !query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
         return failure(query.lastError(), true);
+    // A file SQLite opens read-only (a write version it does not know) would list but
+    // refuse every write: a write that changes nothing proves it takes them.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failure(query.lastError(), true);
+    const qint64 version = query.value(0).toLongLong();
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+        return failure(query.lastError(), true);
     // WAL with full sync: a killed process leaves the last committed record readable.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return failure(query.lastError(), false);
@@ -194,6 +203,17 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     // Every enqueue asks for the highest order: without an index that reads the whole table.
     if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
         return failure(query.lastError(), false);
+    // An index can be damaged so that the check above passes while every read through
+    // it fails: the list's own reads are made once.
+    if (!query.exec(QStringLiteral("SELECT task_id FROM task_records ORDER BY enqueue_order, task_id")))
+        return failure(query.lastError(), true);
+    while (query.next()) {
+    }
+    if (query.lastError().isValid())
+        return failure(query.lastError(), true);
+    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) FROM task_records")) || !query.next())
+        return failure(query.lastError(), true);
+    query.finish();
     // Statements from now on wait for a passing lock as long as a user would.
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     return Opening::opened;
@@ -238,6 +258,10 @@ void TaskRecordDatabase::recoverFromCopies()
     QSet<QString> copied;
     for (const TaskRecord &copy : m_mirror.all()) {
         copied.insert(copy.task.taskId);
+        if (m_accepts && !m_accepts(copy)) {
+            qWarning().noquote() << "transfer records: a copy outside the download folders is not listed";
+            continue;
+        }
         if (!present.contains(copy.task.taskId) && insert(copy))
             missing.append(copy);
     }
@@ -316,6 +340,10 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
         const auto record = doc.isObject() ? TaskRecord::fromJson(doc.object()) : std::nullopt;
         if (!record) {
             qDebug().noquote() << "transfer records: skipping an unreadable record";
+            continue;
+        }
+        if (m_accepts && !m_accepts(*record)) {
+            qWarning().noquote() << "transfer records: a record outside the download folders is not listed";
             continue;
         }
         if (!listed.contains(record->task.taskId)) {

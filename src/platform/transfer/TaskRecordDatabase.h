@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace zel {
@@ -14,15 +15,19 @@ namespace zel {
 // cannot be read back is skipped with a debug line; the others stay usable.
 //
 // Each record is also kept as a copy beside the file (TaskRecordMirror). A file that is
-// not a sound database of these records (cut short, a damaged page or index, a header
-// SQLite does not accept, another schema) is set aside as "<file>.corrupt" and started
-// afresh, and the records it lost come back from their copies, as does a record whose
-// text no longer reads. A file that another program holds locked is not waited for at
+// not a sound database of these records (cut short, a damaged page or index, one whose
+// ordered reads fail, a header SQLite does not accept or opens read-only, another schema)
+// is set aside as "<file>.corrupt" and started afresh, and the records it lost come back
+// from their copies, as does a record whose text no longer reads. A file that another program holds locked is not waited for at
 // construction: it is not open, and openIfUnlocked() tries again.
 class TaskRecordDatabase {
 public:
+    // Whether a record read back (from the file or a copy) may be listed; one that may not
+    // is skipped and left where it is.
+    using RecordCheck = std::function<bool(const TaskRecord &)>;
+
     // Opens (creating when needed) the database file; isOpen() tells whether it worked.
-    explicit TaskRecordDatabase(const QString &filePath);
+    explicit TaskRecordDatabase(const QString &filePath, RecordCheck accepts = {});
     ~TaskRecordDatabase();
     TaskRecordDatabase(const TaskRecordDatabase &) = delete;
     TaskRecordDatabase &operator=(const TaskRecordDatabase &) = delete;
@@ -59,6 +64,7 @@ private:
     QString m_connection;
     QString m_path;
     TaskRecordMirror m_mirror;
+    RecordCheck m_accepts;
     bool m_open = false;
     bool m_locked = false;
     std::optional<QList<TaskRecord>> m_recovered;
