@@ -38,6 +38,7 @@ constexpr int kReopenBusyTimeoutMs = 100;
 constexpr int kSqliteError = 1;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteFormat = 24;
 constexpr int kSqliteNotADatabase = 26;
@@ -281,7 +282,26 @@ void TaskRecordDatabase::recoverFromCopies()
     qWarning().noquote() << "transfer records:" << missing.size() << "records found again in" << m_mirror.folder();
 }
 
-bool TaskRecordDatabase::insert(const TaskRecord &record)
+bool TaskRecordDatabase::repairAfter(const QSqlError &error)
+{
+    if (m_repairing || !(isCorruptionError(error) || sqliteResultCode(error) == kSqliteReadOnly))
+        return false;
+    qWarning().noquote() << "transfer records:" << m_path << "failed in use:" << error.text();
+    m_repairing = true;
+    close();
+    setAside();
+    if (!m_recovered)
+        m_recovered = QList<TaskRecord>();
+    m_open = open(kBusyTimeoutMs) == Opening::opened;
+    if (m_open)
+        recoverFromCopies();
+    else
+        close();
+    m_repairing = false;
+    return m_open;
+}
+
+bool TaskRecordDatabase::insert(const TaskRecord &record, bool mayRepair)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO task_records (task_id, task_group, enqueue_order, record) "
@@ -290,7 +310,9 @@ bool TaskRecordDatabase::insert(const TaskRecord &record)
     query.addBindValue(record.task.group);
     query.addBindValue(record.enqueueOrder);
     query.addBindValue(QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)));
-    return runTaskRecordStatement(query, QStringLiteral("storing a record"));
+    if (runTaskRecordStatement(query, QStringLiteral("storing a record")))
+        return true;
+    return mayRepair && repairAfter(query.lastError()) && insert(record, false);
 }
 
 bool TaskRecordDatabase::store(const TaskRecord &record)
@@ -300,7 +322,7 @@ bool TaskRecordDatabase::store(const TaskRecord &record)
     m_mirror.keep(record);
     return true;
 }
-std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId) const
+std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId)
 {
     const QList<TaskRecord> found = select(QStringLiteral("task_id"), taskId);
     if (found.isEmpty())
@@ -308,17 +330,17 @@ std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId) cons
     return found.first();
 }
 
-QList<TaskRecord> TaskRecordDatabase::records(const QString &group) const
+QList<TaskRecord> TaskRecordDatabase::records(const QString &group)
 {
     return select(QStringLiteral("task_group"), group);
 }
 
-QList<TaskRecord> TaskRecordDatabase::allRecords() const
+QList<TaskRecord> TaskRecordDatabase::allRecords()
 {
     return select({}, {});
 }
 
-QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString &value) const
+QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString &value, bool mayRepair)
 {
     QList<TaskRecord> result;
     if (!m_open)
@@ -331,8 +353,11 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
     query.prepare(sql + QStringLiteral(" ORDER BY enqueue_order, task_id"));
     if (!where.isEmpty())
         query.addBindValue(value);
+    const auto readAgain = [&] {
+        return mayRepair && repairAfter(query.lastError()) ? select(where, value, false) : QList<TaskRecord>();
+    };
     if (!runTaskRecordStatement(query, QStringLiteral("reading records")))
-        return result;
+        return readAgain();
     // A task listed twice (an index damaged while the program runs) is listed once.
     QSet<QString> listed;
     while (query.next()) {
@@ -351,6 +376,10 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
             result.append(*record);
         }
     }
+    if (query.lastError().isValid()) {
+        qDebug().noquote() << "transfer records: reading records failed:" << query.lastError().text();
+        return readAgain();
+    }
     return result;
 }
 
@@ -363,17 +392,20 @@ bool TaskRecordDatabase::remove(const QString &taskId)
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("DELETE FROM task_records WHERE task_id = ?"));
     query.addBindValue(taskId);
-    return runTaskRecordStatement(query, QStringLiteral("removing a record"));
+    // Rebuilt from the copies, the list no longer holds it: its copy went first.
+    return runTaskRecordStatement(query, QStringLiteral("removing a record")) || repairAfter(query.lastError());
 }
 
-qint64 TaskRecordDatabase::nextEnqueueOrder() const
+qint64 TaskRecordDatabase::nextEnqueueOrder() { return readNextEnqueueOrder(true); }
+
+qint64 TaskRecordDatabase::readNextEnqueueOrder(bool mayRepair)
 {
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) + 1 FROM task_records"));
     if (!runTaskRecordStatement(query, QStringLiteral("reading the order")) || !query.next())
-        return 0;
+        return mayRepair && repairAfter(query.lastError()) ? readNextEnqueueOrder(false) : 0;
     return query.value(0).toLongLong();
 }
 

@@ -4,6 +4,7 @@
 #include "TransferTask.h"
 
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,13 +43,16 @@ public:
     // them; nothing when it read as it should.
     const std::optional<QList<TaskRecord>> &recovered() const { return m_recovered; }
 
+    // A read or a write that fails in use on a damaged or read-only file sets it aside and
+    // rebuilds the list from the copies, as damage found at open does (recovered() then
+    // holds what came back), and is made once more on the rebuilt file.
     bool store(const TaskRecord &record);
-    std::optional<TaskRecord> record(const QString &taskId) const;
+    std::optional<TaskRecord> record(const QString &taskId);
     // In enqueue order.
-    QList<TaskRecord> records(const QString &group) const;
-    QList<TaskRecord> allRecords() const;
+    QList<TaskRecord> records(const QString &group);
+    QList<TaskRecord> allRecords();
     bool remove(const QString &taskId);
-    qint64 nextEnqueueOrder() const;
+    qint64 nextEnqueueOrder();
 
 private:
     enum class Opening { opened, locked, damaged, failed };
@@ -58,8 +62,11 @@ private:
     void close();
     void setAside();
     void recoverFromCopies();
-    bool insert(const TaskRecord &record);
-    QList<TaskRecord> select(const QString &where, const QString &value) const;
+    // Sets a file that failed in use aside and rebuilds it; answers whether it is open.
+    bool repairAfter(const QSqlError &error);
+    bool insert(const TaskRecord &record, bool mayRepair = true);
+    qint64 readNextEnqueueOrder(bool mayRepair);
+    QList<TaskRecord> select(const QString &where, const QString &value, bool mayRepair = true);
 
     QString m_connection;
     QString m_path;
@@ -67,6 +74,7 @@ private:
     RecordCheck m_accepts;
     bool m_open = false;
     bool m_locked = false;
+    bool m_repairing = false;
     std::optional<QList<TaskRecord>> m_recovered;
 };
 

@@ -246,6 +246,43 @@ private slots:
         QCOMPARE(made.statuses().value(QStringLiteral("last")), TransferStatus::complete);
     }
 
+    // Damage that comes while the program runs (here the order index pointed at the
+    // table, so that every ordered read fails) sets the file aside at the first failed
+    // read: the list comes back from the copies, and new downloads are recorded.
+    void damageInUseIsRepairedAtTheFirstFailedRead()
+    {
+        Downloads made;
+        for (const QString &id : {QStringLiteral("first"), QStringLiteral("d1"), QStringLiteral("d2")})
+            QVERIFY(made.download(id));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(made.options.databasePath);
+            QVERIFY(other.open());
+            QSqlQuery query(other);
+            QVERIFY(query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'task_records'")));
+            QVERIFY(query.next());
+            const qint64 tableRoot = query.value(0).toLongLong();
+            QVERIFY(query.exec(QStringLiteral("PRAGMA schema_version")));
+            QVERIFY(query.next());
+            const qint64 schema = query.value(0).toLongLong();
+            query.finish();
+            QVERIFY(query.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+            QVERIFY(query.exec(
+                QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = 'task_records_order'").arg(tableRoot)));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA schema_version = %1").arg(schema + 1)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(!made.downloader->recoveredRecords());
+
+        QCOMPARE(made.statuses().size(), 3);
+        QVERIFY(made.downloader->recoveredRecords());
+        QVERIFY(QFile::exists(made.options.databasePath + QStringLiteral(".corrupt")));
+        QVERIFY(made.download(QStringLiteral("last")));
+        made.reopen();
+        QVERIFY(!made.downloader->recoveredRecords());
+        QCOMPARE(made.statuses().size(), 4);
+    }
+
     void aRecordOutsideTheDownloadFoldersIsNeverListed_data()
     {
         QTest::addColumn<bool>("absoluteFile");
