@@ -77,6 +77,7 @@ BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, Q
     connect(&downloader, &FileDownloader::progressUpdated, this, &BackgroundTransferEngine::mapProgress);
     connect(&downloader, &FileDownloader::recordsOpenedLate, this, &DownloadEngine::recordsOpenedLate);
     connect(&downloader, &FileDownloader::recordsStayLocked, this, &DownloadEngine::recordsStayLocked);
+    connect(&downloader, &FileDownloader::recordsRepairedInUse, this, &DownloadEngine::recordsRepairedInUse);
 }
 
 bool BackgroundTransferEngine::enqueue(const EngineDownloadRequest &request)

@@ -97,6 +97,9 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
             && (record.filePath.isEmpty() || liesInsideFolder(record.filePath, m_options.baseDirectory)
                 || liesInsideFolder(record.filePath, m_options.sharedDirectory));
     });
+    // Told from the event loop: the repair happens inside whatever read or wrote the list.
+    m_db->onRepairedInUse(
+        [this] { QMetaObject::invokeMethod(this, &FileDownloader::recordsRepairedInUse, Qt::QueuedConnection); });
     checkFinishedFiles();
     if (m_db->isLocked())
         waitForUnlockedRecords();

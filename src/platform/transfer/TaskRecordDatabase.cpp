@@ -298,6 +298,8 @@ bool TaskRecordDatabase::repairAfter(const QSqlError &error)
     else
         close();
     m_repairing = false;
+    if (m_open && m_repairedInUse)
+        m_repairedInUse();
     return m_open;
 }
 

@@ -42,6 +42,8 @@ public:
     // The records brought back from their copies when the file was damaged or had lost
     // them; nothing when it read as it should.
     const std::optional<QList<TaskRecord>> &recovered() const { return m_recovered; }
+    // Called after a file that failed in use was rebuilt (recovered() holds what came back).
+    void onRepairedInUse(std::function<void()> told) { m_repairedInUse = std::move(told); }
 
     // A read or a write that fails in use on a damaged or read-only file sets it aside and
     // rebuilds the list from the copies, as damage found at open does (recovered() then
@@ -72,6 +74,7 @@ private:
     QString m_path;
     TaskRecordMirror m_mirror;
     RecordCheck m_accepts;
+    std::function<void()> m_repairedInUse;
     bool m_open = false;
     bool m_locked = false;
     bool m_repairing = false;

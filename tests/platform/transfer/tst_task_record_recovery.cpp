@@ -273,9 +273,11 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
         QVERIFY(!made.downloader->recoveredRecords());
+        QSignalSpy repaired(made.downloader.get(), &FileDownloader::recordsRepairedInUse);
 
         QCOMPARE(made.statuses().size(), 3);
         QVERIFY(made.downloader->recoveredRecords());
+        QVERIFY(repaired.wait());
         QVERIFY(QFile::exists(made.options.databasePath + QStringLiteral(".corrupt")));
         QVERIFY(made.download(QStringLiteral("last")));
         made.reopen();
