@@ -7,6 +7,7 @@
 #include "MediaFixtures.h"
 #include "platform/glass/GlassScrollBarStyle.h"
 #include "RunTask.h"
+#include "SmokeRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto played = 20s;
+const auto played = bench::sized<std::chrono::seconds>(20s, 2s);
 
 // What both players are given: no sound card, but the output keeps real time.
 const QList<MpvEngine::Option> audioOptions{{"ao", "null"}, {"ao-null-untimed", "no"}};

@@ -59,7 +59,7 @@ void cachedDetailPageToPainted(benchmark::State &state)
     setAppCache(nullptr);
 }
 
-BENCHMARK(cachedDetailPageToPainted)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(cachedDetailPageToPainted)->Iterations(bench::rounds(30))->Unit(benchmark::kMillisecond);
 
 }
 

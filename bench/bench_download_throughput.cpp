@@ -1,6 +1,7 @@
 // A large download through the file downloader against curl on the same loopback URL,
 // and the memory the downloader needs while it streams. The origin is a separate
 // process (python's http.server), so neither client shares a process with the server.
+#include "SmokeRun.h"
 #include "platform/transfer/FileDownloader.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ using namespace zel;
 
 namespace {
 
-constexpr qint64 kDownloadBytes = 200LL * 1024 * 1024;
+const qint64 kDownloadBytes = bench::sized(200LL * 1024 * 1024, 1024LL * 1024);
 
 qint64 residentKiB()
 {
@@ -142,7 +143,7 @@ void downloadThroughputAgainstCurl(benchmark::State &state)
 
 }
 
-BENCHMARK(downloadThroughputAgainstCurl)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(downloadThroughputAgainstCurl)->Unit(benchmark::kSecond)->Iterations(bench::rounds(3));
 
 int main(int argc, char **argv)
 {

@@ -15,7 +15,7 @@ using namespace zel::test;
 
 namespace {
 
-constexpr int kOpenings = 5;
+const int kOpenings = bench::rounds(5);
 
 // Downloads of every kind that fail at once (no address) and stay listed; every tenth an
 // episode of one of a few series, so the groups are there too.
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(new GlassScrollBarStyle);
-    for (const int count : {10, 1000}) {
+    for (const int count : bench::sized<std::vector<int>>({10, 1000}, {10})) {
         ScopedStores stores;
         DownloadStoreHarness harness;
         setDownloadStore(harness.store.get());

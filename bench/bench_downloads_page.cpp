@@ -15,9 +15,9 @@ using namespace zel::test;
 
 namespace {
 
-constexpr int kIdleDownloads = 500;
+const int kIdleDownloads = bench::sized(500, 10);
 constexpr int kTransfers = 3;
-constexpr int kTransferBytes = 16 * 1024 * 1024;
+const int kTransferBytes = bench::sized(16 * 1024 * 1024, 1024 * 1024);
 
 void progressEventToRepaint(benchmark::State &state)
 {

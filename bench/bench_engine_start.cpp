@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int runs = 9;
+const int runs = bench::rounds(9);
 
 MpvEngine &engine()
 {

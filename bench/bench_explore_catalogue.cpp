@@ -77,7 +77,7 @@ void BM_SearchAnswerMapVsParse(benchmark::State &state)
     state.counters["read_ms"] = std::chrono::duration<double, std::milli>(reading).count() / double(state.iterations());
     state.counters["ratio"] = double(reading.count()) / double(parsing.count());
 }
-BENCHMARK(BM_SearchAnswerMapVsParse)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SearchAnswerMapVsParse)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(10));
 
 // One built-in search per keystroke of "neon lights", without the simulated latency.
 void BM_BuiltInSearchPerKeystroke(benchmark::State &state)
@@ -94,7 +94,7 @@ void BM_BuiltInSearchPerKeystroke(benchmark::State &state)
 BENCHMARK(BM_BuiltInSearchPerKeystroke)
     ->DenseRange(1, 11)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
+    ->Repetitions(bench::rounds(9))
     ->ReportAggregatesOnly(true); // mean, median and spread of the repetitions
 
 // Answers every search with the same long page of albums.
@@ -174,7 +174,7 @@ BENCHMARK(BM_ExploreResultGridScroll)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(300);
+    ->Iterations(bench::rounds(300));
 
 }
 

@@ -167,7 +167,7 @@ BENCHMARK(BM_HomeFirstPaintFromCachedFeed)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(60);
+    ->Iterations(bench::rounds(60));
 
 }
 

@@ -125,7 +125,7 @@ void BM_RailOf30CardsWithArtwork(benchmark::State &state)
     QApplication::processEvents();
     measureFrames(state, window);
 }
-BENCHMARK(BM_RailOf30CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RailOf30CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(200));
 
 void BM_GridOf200CardsWithArtwork(benchmark::State &state)
 {
@@ -153,7 +153,7 @@ void BM_GridOf200CardsWithArtwork(benchmark::State &state)
     QApplication::processEvents();
     measureFrames(state, window);
 }
-BENCHMARK(BM_GridOf200CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GridOf200CardsWithArtwork)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(200));
 
 // A home page of five titled rails in a 1920×1080 window, scrolled up and down in
 // fixed steps the way a wheel scrolls it: each frame moves the page's scroll bar and
@@ -186,7 +186,7 @@ void BM_FiveRailPageScroll(benchmark::State &state)
 
     bench::scrollInSteps(state, view->verticalScrollBar(), step);
 }
-BENCHMARK(BM_FiveRailPageScroll)->ArgName("opaque")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FiveRailPageScroll)->ArgName("opaque")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(200));
 
 }
 

@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int runs = 9;
+const int runs = bench::rounds(9);
 using Duration = PlaybackEngine::Duration;
 
 // A catalogue song as a card hands it over: no source of its own, the manifest says

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int runs = 9;
+const int runs = bench::rounds(9);
 using Duration = PlaybackEngine::Duration;
 
 MediaItem servedItem(const test::LoopbackServer &server)

@@ -37,9 +37,9 @@ namespace {
 // The median of `repetitions` runs of `run`, which answers the milliseconds it measured.
 double medianOf(int repetitions, const std::function<double()> &run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i)
-        times.push_back(run());
+    std::vector<double> times(size_t(std::max(1, bench::rounds(repetitions))));
+    for (double &time : times)
+        time = run();
     return bench::median(times);
 }
 

@@ -2,6 +2,7 @@
 // first screen can leave the splash.
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/bootstrap/SignedConfigVerifier.h"
+#include "SmokeRun.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -24,5 +25,5 @@ void verifyAndParseSignedConfig(benchmark::State &state)
 
 }
 
-BENCHMARK(verifyAndParseSignedConfig)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(verifyAndParseSignedConfig)->Unit(benchmark::kMicrosecond)->Repetitions(zel::bench::rounds(9))->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -39,7 +39,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int firstFrameRuns = 5;
+const int firstFrameRuns = bench::rounds(5);
 // The file's frames: 30 s at 25 a second (MediaFixtures::fullHdVideo).
 constexpr int filmFrames = 750;
 const char *const pathNames[] = {"gl", "software"};

@@ -33,12 +33,24 @@ bool PendingWait::stopWaiting(bool succeeded)
         return false;
     m_stage = Stage::ended;
     m_succeeded = succeeded;
-    disconnect();
+    if (succeeded) {
+        // Only the awaited signal is done with: the object (and owner) stay watched until
+        // the coroutine resumes, which may be after they died.
+        QObject::disconnect(std::exchange(m_connections[0], {}));
+    } else {
+        disconnect();
+    }
     return true;
 }
 
 void PendingWait::end(bool succeeded)
 {
+    if (m_stage == Stage::ended && !succeeded) {
+        // What the task waited on died before it resumed: it must not touch it.
+        m_succeeded = false;
+        disconnect();
+        return;
+    }
     if (!stopWaiting(succeeded))
         return;
     if (QCoreApplication *app = QCoreApplication::instance()) {
@@ -81,6 +93,7 @@ void PendingWait::resumeIfEnded()
     if (m_stage != Stage::ended)
         return;
     m_stage = Stage::resumed;
+    disconnect();
     // The coroutine may end and drop the last other hold of this wait.
     const auto keep = shared_from_this();
     g_pending.erase(this);

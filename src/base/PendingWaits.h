@@ -40,7 +40,9 @@ public:
     void suspend(std::coroutine_handle<> awaiting, QMetaObject::Connection fired = {},
                  QMetaObject::Connection gone = {}, QMetaObject::Connection ownerGone = {});
     // The awaited thing came (succeeded) or went. The coroutine resumes from the event
-    // loop, like any signal's awaiter, never inside the emitter or a destructor.
+    // loop, like any signal's awaiter, never inside the emitter or a destructor. Until it
+    // has, what it waited on is still watched: gone in between (a failed end after a
+    // successful one), the coroutine resumes cancelled, as it would find it dead.
     void end(bool succeeded);
     // The same, resuming the coroutine at once (a producer that answers by callback).
     void endNow(bool succeeded);

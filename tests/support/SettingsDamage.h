@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QtTest>
@@ -43,6 +44,45 @@ inline bool damageSettingsFile(const QString &path, const QString &damage, const
     else
         bytes.clear();
     return file.resize(0) && file.write(bytes) == bytes.size();
+}
+
+// What else a store's path may hold instead of the file: a folder, a file nobody may
+// read, a symbolic link to a device or to a file elsewhere, a file larger than the
+// store's cap (a valid object, so only the cap tells it), an empty file, nothing.
+enum class StoreFileDamage { folder, noPermissions, linkToDevice, linkToFile, overCap, empty, deleted };
+
+// Puts the damage at path; a link to a file points at elsewhere, which must exist.
+inline bool damageStoreFile(const QString &path, StoreFileDamage damage, qint64 cap, const QString &elsewhere = {})
+{
+    QFile file(path);
+    if (damage != StoreFileDamage::noPermissions && QFile::exists(path) && !QFile::remove(path))
+        return false;
+    switch (damage) {
+    case StoreFileDamage::folder:
+        return QDir().mkpath(path + QStringLiteral("/inside"));
+    case StoreFileDamage::noPermissions:
+        // The file as it was: a reader without the right cannot open it (root reads it
+        // all the same).
+        return file.setPermissions({});
+    case StoreFileDamage::linkToDevice:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case StoreFileDamage::linkToFile:
+        return QFile::link(elsewhere, path);
+    case StoreFileDamage::overCap: {
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray head = "{\"language\":\"en\",\"padding\":\"";
+        const QByteArray tail = "\"}";
+        file.write(head);
+        file.write(QByteArray(cap + 1 - head.size() - tail.size() + 1, 'x'));
+        return file.write(tail) == tail.size();
+    }
+    case StoreFileDamage::empty:
+        return file.open(QIODevice::WriteOnly);
+    case StoreFileDamage::deleted:
+        return true;
+    }
+    return false;
 }
 
 }

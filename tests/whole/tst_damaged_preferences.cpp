@@ -1,7 +1,9 @@
 // test-needs: session-bus display
 #include "ScriptedService.h"
+#include "SettingsDamage.h"
 #include "WholeApp.h"
 
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace zel::test;
@@ -13,16 +15,31 @@ const QString kPinHash = QStringLiteral("auth.profile_switch_pin_hash");
 
 bool atHome(const AppState &state) { return state.started() && state.location() == "/"; }
 
+enum class Damage { appended, linkToDevice, folder, deleted, deletedWithKeptApartAFolder };
+
 }
+
+Q_DECLARE_METATYPE(Damage)
 
 class DamagedPreferencesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // One character appended to the settings file: the next start keeps the language,
+    void aDamagedSettingsFileIsRestoredFromItsLastGoodCopy_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::newRow("one character appended") << Damage::appended;
+        QTest::newRow("a link to a device") << Damage::linkToDevice;
+        QTest::newRow("a folder") << Damage::folder;
+        QTest::newRow("deleted") << Damage::deleted;
+        QTest::newRow("deleted, kept-apart.json a folder") << Damage::deletedWithKeptApartAFolder;
+    }
+
+    // The settings file damaged, replaced or deleted: the next start keeps the language,
     // the finished onboarding and the exit PIN from the last good copy and says so once.
     void aDamagedSettingsFileIsRestoredFromItsLastGoodCopy()
     {
+        QFETCH(Damage, damage);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
@@ -35,17 +52,32 @@ private slots:
         QVERIFY(!app.lastState().shows(kRestored));
         QCOMPARE(app.terminate(), 0);
 
-        QFile file(app.preferencesPath());
-        QVERIFY(file.open(QIODevice::Append));
-        file.write("x");
-        file.close();
+        const QString path = app.preferencesPath();
+        const qint64 cap = 0; // no row here is about the size
+        switch (damage) {
+        case Damage::appended: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("x");
+            break;
+        }
+        case Damage::linkToDevice: QVERIFY(damageStoreFile(path, StoreFileDamage::linkToDevice, cap)); break;
+        case Damage::folder: QVERIFY(damageStoreFile(path, StoreFileDamage::folder, cap)); break;
+        case Damage::deleted: QVERIFY(damageStoreFile(path, StoreFileDamage::deleted, cap)); break;
+        case Damage::deletedWithKeptApartAFolder:
+            QVERIFY(damageStoreFile(path, StoreFileDamage::deleted, cap));
+            QVERIFY(damageStoreFile(QFileInfo(path).dir().filePath("kept-apart.json"), StoreFileDamage::folder, cap));
+            break;
+        }
 
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return atHome(state) && state.shows(kRestored); }),
                  app.lastState().dump() + app.output());
         QCOMPARE(app.preferences().value(kPinHash).toString(), QStringLiteral("a1b2"));
         QCOMPARE(app.preferences().value("settings.language_code").toString(), QStringLiteral("fa"));
-        QVERIFY(QFile::exists(app.preferencesPath() + ".corrupt"));
+        const bool setAside = damage != Damage::deleted && damage != Damage::deletedWithKeptApartAFolder;
+        QCOMPARE(QFileInfo::exists(path + ".corrupt") || QFileInfo(path + ".corrupt").isSymLink(), setAside);
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
         QCOMPARE(app.terminate(), 0);
 
         // Said once: the start after it reads its file and opens home in silence. The

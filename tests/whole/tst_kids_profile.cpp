@@ -149,8 +149,8 @@ private slots:
 
     // Whatever happens to the settings file between two runs (a byte changed, the last
     // byte lost, a byte appended, the file emptied or deleted), the child starts on their
-    // profile and leaving it still needs the PIN. A damaged file says it was restored; a
-    // deleted one starts as a new installation would, and the lock holds all the same.
+    // profile and leaving it still needs the PIN; the settings come back from their last
+    // good copy, and the user is told.
     void damagedOrDeletedSettingsKeepTheKidsProfile_data()
     {
         zel::test::addSettingsDamageRows();
@@ -164,17 +164,10 @@ private slots:
 
         const qsizetype restart = m_service->server().requests().size();
         QVERIFY2(m_app->start(), m_app->output().constData());
-        if (damage == QLatin1String("delete")) {
-            // Onboarding opens in the default language, on its "Skip".
-            QVERIFY2(m_app->waitFor([](const AppState &state) { return focusIs(state, "onboarding-skip"); }),
-                     m_app->lastState().dump());
-            m_app->press({"Return"});
-        } else {
-            QVERIFY2(m_app->waitFor([](const AppState &state) {
-                         return state.shows("Your settings file was damaged; your settings as last saved were restored.");
-                     }),
-                     m_app->lastState().dump());
-        }
+        QVERIFY2(m_app->waitFor([](const AppState &state) {
+                     return state.shows("Your settings file was damaged; your settings as last saved were restored.");
+                 }),
+                 m_app->lastState().dump());
         expectKidsHomeThenThePin(restart);
     }
 

@@ -121,7 +121,10 @@ void plugDownloads(StartupSlots &hooks)
     hooks.watchDownloadsNotices = [](std::function<void(const QString &)> tell) {
         DownloadEngine &engine = downloadStore().engine();
         QObject::connect(&engine, &DownloadEngine::recordsStayLocked, &engine,
-                         [tell = std::move(tell)] { tell(appLocalizations().downloadsLocked); });
+                         [tell] { tell(appLocalizations().downloadsLocked); });
+        QObject::connect(&engine, &DownloadEngine::recordsRepairedInUse, &engine, [tell, &engine] {
+            tell(appLocalizations().downloadsRecovered(engine.recoveredDownloads().value_or(0)));
+        });
     };
     hooks.startDownloadAnalytics = [] {
         auto *reporter = new DownloadAnalyticsReporter(

@@ -77,6 +77,7 @@ BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, Q
     connect(&downloader, &FileDownloader::progressUpdated, this, &BackgroundTransferEngine::mapProgress);
     connect(&downloader, &FileDownloader::recordsOpenedLate, this, &DownloadEngine::recordsOpenedLate);
     connect(&downloader, &FileDownloader::recordsStayLocked, this, &DownloadEngine::recordsStayLocked);
+    connect(&downloader, &FileDownloader::recordsRepairedInUse, this, &DownloadEngine::recordsRepairedInUse);
 }
 
 bool BackgroundTransferEngine::enqueue(const EngineDownloadRequest &request)
@@ -169,9 +170,16 @@ RestoredDownloads BackgroundTransferEngine::restoredItems()
         const qint64 received = total > 0 ? qint64(std::llround(record.progress * double(total))) : 0;
         const bool complete = record.status == TransferStatus::complete;
         try {
-            restored.items.append(DownloadItem::fromMetaData(
+            DownloadItem item = DownloadItem::fromMetaData(
                 record.task.taskId, record.task.taskId, metaData, restoredDownloadStatus(record.status), received,
-                total, complete ? std::optional(m_downloader.filePath(record.task)) : std::nullopt));
+                total, complete ? std::optional(m_downloader.filePath(record.task)) : std::nullopt);
+            // A failure keeps its reason across a restart (the row tells a full disk apart).
+            if (record.status == TransferStatus::failed && record.exception && !item.error) {
+                item.error = record.exception->description;
+                if (record.exception->httpResponseCode > 0)
+                    item.lastHttpStatus = record.exception->httpResponseCode;
+            }
+            restored.items.append(std::move(item));
             parents.insert(record.task.taskId, restored.items.size() - 1);
         } catch (const AppException &error) {
             qDebug().noquote() << "download restore: skipping one task record:" << error.text();

@@ -57,6 +57,8 @@ signals:
     void recordsOpenedLate();
     // They are still locked a while after start (they are tried again all the same).
     void recordsStayLocked();
+    // The records failed in use and were rebuilt from their copies (recoveredDownloads()).
+    void recordsRepairedInUse();
 };
 
 }

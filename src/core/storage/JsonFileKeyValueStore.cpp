@@ -1,11 +1,12 @@
 #include "JsonFileKeyValueStore.h"
 
+#include "base/StoreFile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace zel {
@@ -26,40 +27,42 @@ QString JsonFileKeyValueStore::defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
 }
 
-std::optional<QJsonObject> JsonFileKeyValueStore::readObject(const QString &path)
+std::optional<QJsonObject> JsonFileKeyValueStore::readRepairing(const QString &path, bool *found)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "preferences: cannot read" << path << file.errorString();
+    const StoreFileRead read = readStoreFile(path, maxFileBytes);
+    if (found)
+        *found = read.outcome != StoreFileRead::Outcome::missing;
+    if (read.outcome == StoreFileRead::Outcome::missing)
         return std::nullopt;
-    }
     QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    const auto document = read.isRead() ? QJsonDocument::fromJson(read.bytes, &error) : QJsonDocument();
+    if (read.isRead() && error.error == QJsonParseError::NoError && document.isObject())
+        return document.object();
+    // Kept for a look, never overwritten: what replaces it starts from a good copy.
+    const QString aside = setStoreFileAside(path, path + QStringLiteral(".corrupt"));
+    qWarning() << "preferences: unreadable" << path << (read.isRead() ? error.errorString() : read.problem)
+               << "moved to" << aside;
+    return std::nullopt;
 }
 
 void JsonFileKeyValueStore::load()
 {
-    m_foundFile = QFile::exists(m_path);
-    if (!m_foundFile)
-        return;
-    if (const auto stored = readObject(m_path)) {
+    if (const auto stored = readRepairing(m_path, &m_foundFile)) {
         values() = *stored;
         keepLastGoodCopy();
         return;
     }
-    const QString aside = m_path + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    QFile::rename(m_path, aside);
-    if (const auto lastGood = QFile::exists(lastGoodPath()) ? readObject(lastGoodPath()) : std::nullopt) {
+    // A missing or damaged file falls back to the last good copy, whatever else is there.
+    bool foundCopy = false;
+    if (const auto lastGood = readRepairing(lastGoodPath(), &foundCopy)) {
         values() = *lastGood;
         m_loadOutcome = LoadOutcome::restoredFromLastGood;
-        qWarning() << "preferences: unreadable file moved to" << aside << "; restored from" << lastGoodPath();
-    } else {
+        qWarning() << "preferences: restored from" << lastGoodPath();
+    } else if (m_foundFile || foundCopy) {
         m_loadOutcome = LoadOutcome::reset;
-        qWarning() << "preferences: unreadable file moved to" << aside << "; no good copy to restore";
+        qWarning() << "preferences: no good copy to restore";
+    } else {
+        return; // a first start
     }
     // The restored (or empty) values replace the damaged file at once.
     m_dirty = true;
@@ -69,22 +72,18 @@ void JsonFileKeyValueStore::load()
 void JsonFileKeyValueStore::keepLastGoodCopy()
 {
     // The copy a damaged file falls back to.
-    QSaveFile copy(lastGoodPath());
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(values()).toJson(QJsonDocument::Compact)) < 0
-        || !copy.commit()) {
-        qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << copy.errorString();
-    }
+    QString problem;
+    if (!replaceStoreFile(lastGoodPath(), QJsonDocument(values()).toJson(QJsonDocument::Compact), &problem))
+        qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << problem;
 }
 
 void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &path)
 {
     m_apart = std::make_unique<KeptApartKeys>(path, keys);
-    if (m_foundFile && m_loadOutcome == LoadOutcome::loaded) {
-        m_apart->follow(values());
-        return;
-    }
+    // Read also when not needed: reading sets aside a folder or a link there, which would
+    // refuse every later write.
     const std::optional<QJsonObject> kept = m_apart->read();
-    if (!kept || kept->isEmpty()) {
+    if ((m_foundFile && m_loadOutcome == LoadOutcome::loaded) || !kept || kept->isEmpty()) {
         m_apart->follow(values());
         return;
     }
@@ -127,15 +126,15 @@ bool JsonFileKeyValueStore::flush()
     m_writeTimer.stop();
     if (!m_dirty)
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "preferences: cannot write" << m_path << file.errorString();
+    const QByteArray text = QJsonDocument(values()).toJson(QJsonDocument::Compact);
+    // A file that could not be read back would lose everything at the next start.
+    if (text.size() > maxFileBytes) {
+        qWarning() << "preferences: not written, over" << maxFileBytes << "bytes";
         return false;
     }
-    file.write(QJsonDocument(values()).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        qWarning() << "preferences: cannot write" << m_path << file.errorString();
+    QString problem;
+    if (!replaceStoreFile(m_path, text, &problem)) {
+        qWarning() << "preferences: cannot write" << m_path << problem;
         return false;
     }
     m_dirty = false;

@@ -10,16 +10,20 @@
 namespace zel {
 
 // Preferences kept as one JSON object in a file. Changes made during one turn of the
-// event loop are written together, through a temporary file that replaces the old one,
-// so a crash leaves either the old or the new contents. After each successful load and
-// each successful write the file is copied (".last-good", atomically as well), so the
-// copy holds the latest state. An unreadable file is kept aside (".corrupt") rather than
-// overwritten, and the store starts from the last good copy, or empty when there is none
-// that reads.
+// event loop are written together, through a temporary file that replaces the old one
+// (a link at its path included, never its target), so a crash leaves either the old or
+// the new contents. After each successful load and each successful write the file is
+// copied (".last-good", atomically as well), so the copy holds the latest state. A file
+// that is missing or unreadable (anything but a plain file within the size cap, or not a
+// JSON object) is kept aside (".corrupt") rather than overwritten, and the store starts
+// from the last good copy, or empty when there is none that reads.
 class JsonFileKeyValueStore final : public QObject, public MemoryKeyValueStore {
     Q_OBJECT
 public:
     enum class LoadOutcome { loaded, restoredFromLastGood, reset };
+    // Far beyond the settings and the pages cached with them; a file past it is damage,
+    // never read whole, and a store that would outgrow it is not written.
+    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
 
     explicit JsonFileKeyValueStore(QString path, QObject *parent = nullptr);
     ~JsonFileKeyValueStore() override;
@@ -46,8 +50,9 @@ public:
 
 private:
     void load();
-    // The object in the file, or nothing when it cannot be read as one.
-    static std::optional<QJsonObject> readObject(const QString &path);
+    // The object in the file, or nothing when it is missing or cannot be read as one;
+    // then anything at the path is set aside (".corrupt"). found: whether anything was there.
+    static std::optional<QJsonObject> readRepairing(const QString &path, bool *found = nullptr);
     void scheduleWrite();
     void keepLastGoodCopy();
 

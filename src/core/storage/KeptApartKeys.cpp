@@ -1,12 +1,10 @@
 #include "KeptApartKeys.h"
 
+#include "base/StoreFile.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace zel {
 
@@ -14,6 +12,8 @@ namespace {
 
 const QLatin1String kKeptValuesMember("values");
 const QLatin1String kKeptDigestMember("sha256");
+// A few keys' values: a larger file is damage, never read whole.
+constexpr qint64 kMaxKeptApartBytes = 1024 * 1024;
 
 // A QJsonObject writes its members sorted: the same values always give the same digest.
 QString keptValuesDigest(const QJsonObject &values)
@@ -39,10 +39,16 @@ QJsonObject KeptApartKeys::subsetOf(const QJsonObject &preferences) const
 
 std::optional<QJsonObject> KeptApartKeys::read() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const StoreFileRead file = readStoreFile(m_path, kMaxKeptApartBytes);
+    if (file.isDamaged()) {
+        // Anything but a plain file of sane size would also stop the next write.
+        qWarning() << "preferences:" << m_path << "is" << file.problem << "; moved to"
+                   << setStoreFileAside(m_path, m_path + QStringLiteral(".corrupt"));
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    }
+    if (!file.isRead())
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     const QJsonObject values = document.object().value(kKeptValuesMember).toObject();
     if (!document.isObject() || document.object().value(kKeptDigestMember).toString() != keptValuesDigest(values)) {
         qWarning() << "preferences: the copy in" << m_path << "is damaged and not used";
@@ -56,12 +62,10 @@ bool KeptApartKeys::follow(const QJsonObject &preferences)
     const QJsonObject subset = subsetOf(preferences);
     if (m_written == subset)
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
     const QJsonObject document{{kKeptValuesMember, subset}, {kKeptDigestMember, keptValuesDigest(subset)}};
-    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Compact);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qWarning() << "preferences: cannot write" << m_path << file.errorString();
+    QString problem;
+    if (!replaceStoreFile(m_path, QJsonDocument(document).toJson(QJsonDocument::Compact), &problem)) {
+        qWarning() << "preferences: cannot write" << m_path << problem;
         return false;
     }
     m_written = subset;

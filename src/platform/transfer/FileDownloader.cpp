@@ -44,6 +44,19 @@ bool isPlainTransferFileName(const QString &name)
     return true;
 }
 
+// What enqueue() takes: an id, a web address, a plain file name, a folder that stays
+// inside the downloads' own.
+bool isSoundTransferTask(const TransferTask &task)
+{
+    return !task.taskId.isEmpty() && isWebUrl(QUrl(task.url)) && isPlainTransferFileName(task.filename)
+        && !task.directory.contains(QLatin1String("..")) && !QDir::isAbsolutePath(task.directory);
+}
+
+bool liesInsideFolder(const QString &path, const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(path)).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+}
+
 // Moves a file, copying across file systems; the copy is complete before the source goes.
 bool moveTransferFile(const QString &from, const QString &to)
 {
@@ -76,7 +89,17 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
     if (m_options.databasePath.isEmpty())
         m_options.databasePath = QDir(m_options.baseDirectory).filePath(QStringLiteral("zel_downloads.db"));
     QDir().mkpath(QFileInfo(m_options.databasePath).absolutePath());
-    m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath);
+    // A record read back is held to what enqueue() takes, and its file must lie in one of
+    // the downloads' folders: one planted or damaged otherwise is never listed, so never
+    // deleted through.
+    m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath, [this](const TaskRecord &record) {
+        return isSoundTransferTask(record.task) && liesInsideFolder(directoryOf(record.task), m_options.baseDirectory)
+            && (record.filePath.isEmpty() || liesInsideFolder(record.filePath, m_options.baseDirectory)
+                || liesInsideFolder(record.filePath, m_options.sharedDirectory));
+    });
+    // Told from the event loop: the repair happens inside whatever read or wrote the list.
+    m_db->onRepairedInUse(
+        [this] { QMetaObject::invokeMethod(this, &FileDownloader::recordsRepairedInUse, Qt::QueuedConnection); });
     checkFinishedFiles();
     if (m_db->isLocked())
         waitForUnlockedRecords();
@@ -125,10 +148,8 @@ QString FileDownloader::filePath(const TransferTask &task) const
 
 bool FileDownloader::enqueue(const TransferTask &task)
 {
-    if (m_active.contains(task.taskId) || !isWebUrl(QUrl(task.url)) || !isPlainTransferFileName(task.filename)
-        || task.taskId.isEmpty() || task.directory.contains(QLatin1String(".."))) {
+    if (m_active.contains(task.taskId) || !isSoundTransferTask(task))
         return false;
-    }
     auto active = std::make_shared<Active>();
     active->record.task = task;
     active->record.status = TransferStatus::enqueued;

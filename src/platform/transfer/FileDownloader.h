@@ -95,6 +95,8 @@ signals:
     void recordsOpenedLate();
     // It is still locked after kLockedAttemptsBeforeNotice tries; the tries go on.
     void recordsStayLocked();
+    // The record file failed in use and was rebuilt from the copies (recoveredRecords()).
+    void recordsRepairedInUse();
 
 private:
     struct Active {

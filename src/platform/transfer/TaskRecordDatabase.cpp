@@ -38,6 +38,7 @@ constexpr int kReopenBusyTimeoutMs = 100;
 constexpr int kSqliteError = 1;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteFormat = 24;
 constexpr int kSqliteNotADatabase = 26;
@@ -104,8 +105,9 @@ QString taskRecordCopiesFolder(const QString &databasePath)
 
 }
 
-TaskRecordDatabase::TaskRecordDatabase(const QString &filePath)
-    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath))
+TaskRecordDatabase::TaskRecordDatabase(const QString &filePath, RecordCheck accepts)
+    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath)),
+      m_accepts(std::move(accepts))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     openWaitingAtMost(0);
@@ -183,6 +185,14 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     if (hasTable
         && !query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
         return failure(query.lastError(), true);
+    // A file SQLite opens read-only (a write version it does not know) would list but
+    // refuse every write: a write that changes nothing proves it takes them.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failure(query.lastError(), true);
+    const qint64 version = query.value(0).toLongLong();
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+        return failure(query.lastError(), true);
     // WAL with full sync: a killed process leaves the last committed record readable.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return failure(query.lastError(), false);
@@ -194,6 +204,17 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     // Every enqueue asks for the highest order: without an index that reads the whole table.
     if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
         return failure(query.lastError(), false);
+    // An index can be damaged so that the check above passes while every read through
+    // it fails: the list's own reads are made once.
+    if (!query.exec(QStringLiteral("SELECT task_id FROM task_records ORDER BY enqueue_order, task_id")))
+        return failure(query.lastError(), true);
+    while (query.next()) {
+    }
+    if (query.lastError().isValid())
+        return failure(query.lastError(), true);
+    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) FROM task_records")) || !query.next())
+        return failure(query.lastError(), true);
+    query.finish();
     // Statements from now on wait for a passing lock as long as a user would.
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     return Opening::opened;
@@ -238,6 +259,10 @@ void TaskRecordDatabase::recoverFromCopies()
     QSet<QString> copied;
     for (const TaskRecord &copy : m_mirror.all()) {
         copied.insert(copy.task.taskId);
+        if (m_accepts && !m_accepts(copy)) {
+            qWarning().noquote() << "transfer records: a copy outside the download folders is not listed";
+            continue;
+        }
         if (!present.contains(copy.task.taskId) && insert(copy))
             missing.append(copy);
     }
@@ -257,7 +282,28 @@ void TaskRecordDatabase::recoverFromCopies()
     qWarning().noquote() << "transfer records:" << missing.size() << "records found again in" << m_mirror.folder();
 }
 
-bool TaskRecordDatabase::insert(const TaskRecord &record)
+bool TaskRecordDatabase::repairAfter(const QSqlError &error)
+{
+    if (m_repairing || !(isCorruptionError(error) || sqliteResultCode(error) == kSqliteReadOnly))
+        return false;
+    qWarning().noquote() << "transfer records:" << m_path << "failed in use:" << error.text();
+    m_repairing = true;
+    close();
+    setAside();
+    if (!m_recovered)
+        m_recovered = QList<TaskRecord>();
+    m_open = open(kBusyTimeoutMs) == Opening::opened;
+    if (m_open)
+        recoverFromCopies();
+    else
+        close();
+    m_repairing = false;
+    if (m_open && m_repairedInUse)
+        m_repairedInUse();
+    return m_open;
+}
+
+bool TaskRecordDatabase::insert(const TaskRecord &record, bool mayRepair)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO task_records (task_id, task_group, enqueue_order, record) "
@@ -266,7 +312,9 @@ bool TaskRecordDatabase::insert(const TaskRecord &record)
     query.addBindValue(record.task.group);
     query.addBindValue(record.enqueueOrder);
     query.addBindValue(QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)));
-    return runTaskRecordStatement(query, QStringLiteral("storing a record"));
+    if (runTaskRecordStatement(query, QStringLiteral("storing a record")))
+        return true;
+    return mayRepair && repairAfter(query.lastError()) && insert(record, false);
 }
 
 bool TaskRecordDatabase::store(const TaskRecord &record)
@@ -276,7 +324,7 @@ bool TaskRecordDatabase::store(const TaskRecord &record)
     m_mirror.keep(record);
     return true;
 }
-std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId) const
+std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId)
 {
     const QList<TaskRecord> found = select(QStringLiteral("task_id"), taskId);
     if (found.isEmpty())
@@ -284,17 +332,17 @@ std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId) cons
     return found.first();
 }
 
-QList<TaskRecord> TaskRecordDatabase::records(const QString &group) const
+QList<TaskRecord> TaskRecordDatabase::records(const QString &group)
 {
     return select(QStringLiteral("task_group"), group);
 }
 
-QList<TaskRecord> TaskRecordDatabase::allRecords() const
+QList<TaskRecord> TaskRecordDatabase::allRecords()
 {
     return select({}, {});
 }
 
-QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString &value) const
+QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString &value, bool mayRepair)
 {
     QList<TaskRecord> result;
     if (!m_open)
@@ -307,8 +355,11 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
     query.prepare(sql + QStringLiteral(" ORDER BY enqueue_order, task_id"));
     if (!where.isEmpty())
         query.addBindValue(value);
+    const auto readAgain = [&] {
+        return mayRepair && repairAfter(query.lastError()) ? select(where, value, false) : QList<TaskRecord>();
+    };
     if (!runTaskRecordStatement(query, QStringLiteral("reading records")))
-        return result;
+        return readAgain();
     // A task listed twice (an index damaged while the program runs) is listed once.
     QSet<QString> listed;
     while (query.next()) {
@@ -318,10 +369,18 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
             qDebug().noquote() << "transfer records: skipping an unreadable record";
             continue;
         }
+        if (m_accepts && !m_accepts(*record)) {
+            qWarning().noquote() << "transfer records: a record outside the download folders is not listed";
+            continue;
+        }
         if (!listed.contains(record->task.taskId)) {
             listed.insert(record->task.taskId);
             result.append(*record);
         }
+    }
+    if (query.lastError().isValid()) {
+        qDebug().noquote() << "transfer records: reading records failed:" << query.lastError().text();
+        return readAgain();
     }
     return result;
 }
@@ -335,17 +394,20 @@ bool TaskRecordDatabase::remove(const QString &taskId)
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("DELETE FROM task_records WHERE task_id = ?"));
     query.addBindValue(taskId);
-    return runTaskRecordStatement(query, QStringLiteral("removing a record"));
+    // Rebuilt from the copies, the list no longer holds it: its copy went first.
+    return runTaskRecordStatement(query, QStringLiteral("removing a record")) || repairAfter(query.lastError());
 }
 
-qint64 TaskRecordDatabase::nextEnqueueOrder() const
+qint64 TaskRecordDatabase::nextEnqueueOrder() { return readNextEnqueueOrder(true); }
+
+qint64 TaskRecordDatabase::readNextEnqueueOrder(bool mayRepair)
 {
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) + 1 FROM task_records"));
     if (!runTaskRecordStatement(query, QStringLiteral("reading the order")) || !query.next())
-        return 0;
+        return mayRepair && repairAfter(query.lastError()) ? readNextEnqueueOrder(false) : 0;
     return query.value(0).toLongLong();
 }
 

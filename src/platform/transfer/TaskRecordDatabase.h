@@ -4,7 +4,9 @@
 #include "TransferTask.h"
 
 #include <QList>
+#include <QSqlError>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace zel {
@@ -14,15 +16,19 @@ namespace zel {
 // cannot be read back is skipped with a debug line; the others stay usable.
 //
 // Each record is also kept as a copy beside the file (TaskRecordMirror). A file that is
-// not a sound database of these records (cut short, a damaged page or index, a header
-// SQLite does not accept, another schema) is set aside as "<file>.corrupt" and started
-// afresh, and the records it lost come back from their copies, as does a record whose
-// text no longer reads. A file that another program holds locked is not waited for at
+// not a sound database of these records (cut short, a damaged page or index, one whose
+// ordered reads fail, a header SQLite does not accept or opens read-only, another schema)
+// is set aside as "<file>.corrupt" and started afresh, and the records it lost come back
+// from their copies, as does a record whose text no longer reads. A file that another program holds locked is not waited for at
 // construction: it is not open, and openIfUnlocked() tries again.
 class TaskRecordDatabase {
 public:
+    // Whether a record read back (from the file or a copy) may be listed; one that may not
+    // is skipped and left where it is.
+    using RecordCheck = std::function<bool(const TaskRecord &)>;
+
     // Opens (creating when needed) the database file; isOpen() tells whether it worked.
-    explicit TaskRecordDatabase(const QString &filePath);
+    explicit TaskRecordDatabase(const QString &filePath, RecordCheck accepts = {});
     ~TaskRecordDatabase();
     TaskRecordDatabase(const TaskRecordDatabase &) = delete;
     TaskRecordDatabase &operator=(const TaskRecordDatabase &) = delete;
@@ -36,14 +42,19 @@ public:
     // The records brought back from their copies when the file was damaged or had lost
     // them; nothing when it read as it should.
     const std::optional<QList<TaskRecord>> &recovered() const { return m_recovered; }
+    // Called after a file that failed in use was rebuilt (recovered() holds what came back).
+    void onRepairedInUse(std::function<void()> told) { m_repairedInUse = std::move(told); }
 
+    // A read or a write that fails in use on a damaged or read-only file sets it aside and
+    // rebuilds the list from the copies, as damage found at open does (recovered() then
+    // holds what came back), and is made once more on the rebuilt file.
     bool store(const TaskRecord &record);
-    std::optional<TaskRecord> record(const QString &taskId) const;
+    std::optional<TaskRecord> record(const QString &taskId);
     // In enqueue order.
-    QList<TaskRecord> records(const QString &group) const;
-    QList<TaskRecord> allRecords() const;
+    QList<TaskRecord> records(const QString &group);
+    QList<TaskRecord> allRecords();
     bool remove(const QString &taskId);
-    qint64 nextEnqueueOrder() const;
+    qint64 nextEnqueueOrder();
 
 private:
     enum class Opening { opened, locked, damaged, failed };
@@ -53,14 +64,20 @@ private:
     void close();
     void setAside();
     void recoverFromCopies();
-    bool insert(const TaskRecord &record);
-    QList<TaskRecord> select(const QString &where, const QString &value) const;
+    // Sets a file that failed in use aside and rebuilds it; answers whether it is open.
+    bool repairAfter(const QSqlError &error);
+    bool insert(const TaskRecord &record, bool mayRepair = true);
+    qint64 readNextEnqueueOrder(bool mayRepair);
+    QList<TaskRecord> select(const QString &where, const QString &value, bool mayRepair = true);
 
     QString m_connection;
     QString m_path;
     TaskRecordMirror m_mirror;
+    RecordCheck m_accepts;
+    std::function<void()> m_repairedInUse;
     bool m_open = false;
     bool m_locked = false;
+    bool m_repairing = false;
     std::optional<QList<TaskRecord>> m_recovered;
 };
 

@@ -1,17 +1,21 @@
 #include "TaskRecordMirror.h"
 
+#include "base/StoreFile.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace zel {
 
 namespace {
+
+// One download's record: a larger copy is damage, never read whole.
+constexpr qint64 kMaxRecordBytes = 1024 * 1024;
 
 // The record without what changes with every few percent of a transfer.
 QByteArray mirroredRecordText(const TaskRecord &record)
@@ -37,10 +41,9 @@ void TaskRecordMirror::keep(const TaskRecord &record)
     const QByteArray text = mirroredRecordText(record);
     if (m_kept.value(record.task.taskId) == text)
         return;
-    QDir().mkpath(m_folder);
-    QSaveFile file(pathOf(record.task.taskId));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qWarning().noquote() << "transfer records: cannot keep a copy in" << file.fileName() << file.errorString();
+    QString problem;
+    if (!replaceStoreFile(pathOf(record.task.taskId), text, &problem)) {
+        qWarning().noquote() << "transfer records: cannot keep a copy in" << pathOf(record.task.taskId) << problem;
         return;
     }
     m_kept.insert(record.task.taskId, text);
@@ -57,14 +60,13 @@ QList<TaskRecord> TaskRecordMirror::all()
     QList<TaskRecord> records;
     QDirIterator files(m_folder, {QStringLiteral("*.json")}, QDir::Files);
     while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = file.readAll();
+        const QString path = files.next();
+        const StoreFileRead file = readStoreFile(path, kMaxRecordBytes);
+        const QByteArray &text = file.bytes;
         const QJsonDocument doc = QJsonDocument::fromJson(text);
         const auto record = doc.isObject() ? TaskRecord::fromJson(doc.object()) : std::nullopt;
-        if (!record || pathOf(record->task.taskId) != file.fileName()) {
-            qDebug().noquote() << "transfer records: skipping an unreadable copy" << file.fileName();
+        if (!record || pathOf(record->task.taskId) != path) {
+            qDebug().noquote() << "transfer records: skipping an unreadable copy" << path << file.problem;
             continue;
         }
         m_kept.insert(record->task.taskId, text);

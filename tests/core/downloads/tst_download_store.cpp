@@ -1,6 +1,7 @@
 #include "base/AppException.h"
 #include "core/downloads/BackgroundTransferEngine.h"
 #include "core/downloads/DownloadExporter.h"
+#include "core/downloads/DownloadFailureReporter.h"
 #include "core/downloads/DownloadFiles.h"
 #include "core/downloads/DownloadStore.h"
 #include "core/downloads/PlaybackManifestSource.h"
@@ -483,6 +484,27 @@ private slots:
         runTask(h.store->evictForIncomingBytes(30'000));
         QVERIFY(!h.store->item(QStringLiteral("kept")));
         QVERIFY(!QFile::exists(moved));
+    }
+
+    // A download that failed on a full disk still says so after a restart.
+    void aFailuresReasonOutlivesARestart()
+    {
+        DownloadStoreHarness h;
+        h.serve("/a.mp3", sampleBytes(30'000));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("full")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("full")));
+        TaskRecord failed = *h.downloader->taskRecord(QStringLiteral("full"));
+        failed.status = TransferStatus::failed;
+        failed.exception = TransferException{0, QStringLiteral("insufficient storage")};
+        failed.filePath.clear();
+        QVERIFY(h.downloader->updateTaskRecord(failed));
+
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        const auto item = h.store->item(QStringLiteral("full"));
+        QVERIFY(item);
+        QCOMPARE(item->status, DownloadItemStatus::failed);
+        QCOMPARE(downloadFailureStage(*item), DownloadFailureStage::storage);
     }
 
     void sweepDeletesLongAgoWatched()

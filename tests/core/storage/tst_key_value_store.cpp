@@ -2,12 +2,16 @@
 #include "SettingsDamage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zel;
+using zel::test::StoreFileDamage;
+
+Q_DECLARE_METATYPE(StoreFileDamage)
 
 class KeyValueStoreTest : public QObject {
     Q_OBJECT
@@ -170,18 +174,88 @@ private slots:
 
         JsonFileKeyValueStore store(path);
         store.keepApart(kept, apart);
-        QCOMPARE(store.loadOutcome(), damage == QLatin1String("delete")
-                                          ? JsonFileKeyValueStore::LoadOutcome::loaded
-                                          : JsonFileKeyValueStore::LoadOutcome::restoredFromLastGood);
+        QCOMPARE(store.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::restoredFromLastGood);
         QCOMPARE(store.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("new")));
         QCOMPARE(store.value(QStringLiteral("active")),
                  std::optional<QJsonValue>(QJsonObject{{QStringLiteral("u1"), QStringLiteral("kids")}}));
-        // A deletion is a fresh start for everything but the kids lock.
-        QCOMPARE(store.getString(QStringLiteral("language")),
-                 damage == QLatin1String("delete") ? std::nullopt : std::optional<QString>(QStringLiteral("fa")));
+        QCOMPARE(store.getString(QStringLiteral("language")), std::optional<QString>(QStringLiteral("fa")));
         JsonFileKeyValueStore reopened(path);
         QCOMPARE(reopened.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::loaded);
         QCOMPARE(reopened.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("new")));
+    }
+
+    void whateverIsAtTheirPathsTheSettingsComeBack_data()
+    {
+        QTest::addColumn<bool>("keptApart");        // the kept-apart file damaged, not the preferences file
+        QTest::addColumn<bool>("preferencesDeleted"); // with it
+        QTest::addColumn<StoreFileDamage>("damage");
+        const std::pair<const char *, StoreFileDamage> damages[] = {
+            {"a folder", StoreFileDamage::folder},
+            // The suite runs as root, who reads a file without permissions all the same:
+            // then the row shows only that nothing is lost.
+            {"no permissions", StoreFileDamage::noPermissions},
+            {"a link to a device", StoreFileDamage::linkToDevice},
+            {"a link to a file elsewhere", StoreFileDamage::linkToFile},
+            {"over the size cap", StoreFileDamage::overCap},
+            {"empty", StoreFileDamage::empty},
+            {"deleted", StoreFileDamage::deleted},
+        };
+        for (const auto &[name, damage] : damages) {
+            QTest::addRow("preferences.json: %s", name) << false << false << damage;
+            QTest::addRow("kept-apart.json: %s", name) << true << false << damage;
+            QTest::addRow("kept-apart.json: %s, preferences.json deleted", name) << true << true << damage;
+        }
+    }
+
+    // A preferences file that is missing or anything but a plain file within the cap
+    // falls back to the last good copy, whatever the kept-apart file is; a link is never
+    // followed, neither to read nor to save, and what it pointed at stays as it was.
+    void whateverIsAtTheirPathsTheSettingsComeBack()
+    {
+        QFETCH(bool, keptApart);
+        QFETCH(bool, preferencesDeleted);
+        QFETCH(StoreFileDamage, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
+        const QStringList kept{QStringLiteral("pin")};
+        {
+            JsonFileKeyValueStore store(path);
+            store.keepApart(kept, apart);
+            store.setString(QStringLiteral("language"), QStringLiteral("fa"));
+            store.setString(QStringLiteral("pin"), QStringLiteral("1234"));
+            QVERIFY(store.flush());
+        }
+        const QByteArray outside = R"({"language":"en","pin":"0000"})";
+        {
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(outside);
+        }
+        if (preferencesDeleted)
+            QVERIFY(QFile::remove(path));
+        QVERIFY(damageStoreFile(keptApart ? apart : path, damage, JsonFileKeyValueStore::maxFileBytes, elsewhere));
+
+        {
+            JsonFileKeyValueStore store(path);
+            store.keepApart(kept, apart);
+            QCOMPARE(store.getString(QStringLiteral("language")), std::optional<QString>(QStringLiteral("fa")));
+            QCOMPARE(store.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("1234")));
+            store.setString(QStringLiteral("pin"), QStringLiteral("5678"));
+            QVERIFY(store.flush());
+        }
+        for (const QString &file : {path, apart}) {
+            const QFileInfo info(file);
+            QVERIFY2(info.isFile() && !info.isSymLink(), qPrintable(file));
+        }
+        QFile file(elsewhere);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), outside);
+        JsonFileKeyValueStore reopened(path);
+        QCOMPARE(reopened.loadOutcome(), JsonFileKeyValueStore::LoadOutcome::loaded);
+        QCOMPARE(reopened.getString(QStringLiteral("language")), std::optional<QString>(QStringLiteral("fa")));
+        QCOMPARE(reopened.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("5678")));
     }
 
     // The kept-apart file believes only what matches its digest, and a sound preferences
@@ -216,9 +290,10 @@ private slots:
         QVERIFY(copy.resize(0));
         copy.write(QJsonDocument(document).toJson());
         copy.close();
+        // Without the preferences file the last good copy speaks, not the altered one.
         JsonFileKeyValueStore missing(path);
         missing.keepApart({QStringLiteral("pin")}, apart);
-        QVERIFY(!missing.getString(QStringLiteral("pin")));
+        QCOMPARE(missing.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("1")));
     }
 };
 

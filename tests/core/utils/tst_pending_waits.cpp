@@ -47,6 +47,11 @@ QCoro::Task<void> watch(QCoro::Task<void> waited, Outcome &outcome)
 
 QCoro::Task<void> nextChange(ChangeNotifier *notifier) { co_await untilSignal(notifier, &ChangeNotifier::changed); }
 
+QCoro::Task<void> nextChangeWhileOwned(ChangeNotifier *notifier, const QObject *owner)
+{
+    co_await untilSignal(notifier, &ChangeNotifier::changed, owner);
+}
+
 QCoro::Task<void> awaitShared(SharedResult<int> shared) { co_await shared; }
 
 // Reads requests and never answers, so a request to it stays pending.
@@ -188,6 +193,33 @@ private slots:
         QCOMPARE(pendingWaitCount(), 1);
         emit emitter.two(8, QStringLiteral("eight"));
         QTRY_COMPARE(two, std::make_tuple(8, QStringLiteral("eight")));
+        QCOMPARE(pendingWaitCount(), 0);
+    }
+
+    void deathAfterTheSignalBeforeTheResumeCancels_data()
+    {
+        QTest::addColumn<bool>("objectDies");
+        QTest::newRow("the object waited on dies") << true;
+        QTest::newRow("the owner dies") << false;
+    }
+
+    void deathAfterTheSignalBeforeTheResumeCancels()
+    {
+        QFETCH(bool, objectDies);
+        auto notifier = std::make_unique<ChangeNotifier>();
+        auto owner = std::make_unique<QObject>();
+        Outcome outcome;
+        watch(nextChangeWhileOwned(notifier.get(), owner.get()), outcome);
+        // The signal queues the resume; the death comes before the event loop runs it.
+        emit notifier->changed();
+        if (objectDies)
+            notifier.reset();
+        else
+            owner.reset();
+        QVERIFY(!outcome.ended);
+        QTRY_VERIFY(outcome.ended);
+        QVERIFY(outcome.cancelled);
+        QVERIFY(!outcome.completed);
         QCOMPARE(pendingWaitCount(), 0);
     }
 

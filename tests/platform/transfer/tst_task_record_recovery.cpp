@@ -85,6 +85,7 @@ enum class Damage {
     cutBy2,
     cutBy100,
     brokenIndexPage,
+    writeVersion3,
     brokenRecord
 };
 
@@ -131,6 +132,11 @@ void damage(const QString &path, Damage kind)
         QVERIFY(file.putChar(char(last ^ 0x40)));
         return;
     }
+    case Damage::writeVersion3:
+        // A write version SQLite does not know: it opens the file read-only.
+        QVERIFY(file.seek(18));
+        QVERIFY(file.putChar(3));
+        return;
     case Damage::brokenRecord: {
         // One byte of the first record's text: it no longer reads as JSON.
         const QByteArray bytes = file.readAll();
@@ -186,6 +192,7 @@ private slots:
         QTest::newRow("cut by 2 bytes") << Damage::cutBy2 << 3 << true << 3;
         QTest::newRow("cut by 100 bytes of 40 records") << Damage::cutBy100 << 40 << true << 40;
         QTest::newRow("a broken index page") << Damage::brokenIndexPage << 3 << true << 3;
+        QTest::newRow("write version 3") << Damage::writeVersion3 << 3 << true << 3;
         QTest::newRow("a broken record") << Damage::brokenRecord << 3 << false << 1;
     }
 
@@ -237,6 +244,87 @@ private slots:
         QVERIFY(!made.downloader->recoveredRecords());
         QCOMPARE(made.statuses().size(), downloads + 1);
         QCOMPARE(made.statuses().value(QStringLiteral("last")), TransferStatus::complete);
+    }
+
+    // Damage that comes while the program runs (here the order index pointed at the
+    // table, so that every ordered read fails) sets the file aside at the first failed
+    // read: the list comes back from the copies, and new downloads are recorded.
+    void damageInUseIsRepairedAtTheFirstFailedRead()
+    {
+        Downloads made;
+        for (const QString &id : {QStringLiteral("first"), QStringLiteral("d1"), QStringLiteral("d2")})
+            QVERIFY(made.download(id));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(made.options.databasePath);
+            QVERIFY(other.open());
+            QSqlQuery query(other);
+            QVERIFY(query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'task_records'")));
+            QVERIFY(query.next());
+            const qint64 tableRoot = query.value(0).toLongLong();
+            QVERIFY(query.exec(QStringLiteral("PRAGMA schema_version")));
+            QVERIFY(query.next());
+            const qint64 schema = query.value(0).toLongLong();
+            query.finish();
+            QVERIFY(query.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+            QVERIFY(query.exec(
+                QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = 'task_records_order'").arg(tableRoot)));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA schema_version = %1").arg(schema + 1)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(!made.downloader->recoveredRecords());
+        QSignalSpy repaired(made.downloader.get(), &FileDownloader::recordsRepairedInUse);
+
+        QCOMPARE(made.statuses().size(), 3);
+        QVERIFY(made.downloader->recoveredRecords());
+        QVERIFY(repaired.wait());
+        QVERIFY(QFile::exists(made.options.databasePath + QStringLiteral(".corrupt")));
+        QVERIFY(made.download(QStringLiteral("last")));
+        made.reopen();
+        QVERIFY(!made.downloader->recoveredRecords());
+        QCOMPARE(made.statuses().size(), 4);
+    }
+
+    void aRecordOutsideTheDownloadFoldersIsNeverListed_data()
+    {
+        QTest::addColumn<bool>("absoluteFile");
+        QTest::newRow("a file path elsewhere") << true;
+        QTest::newRow("a folder climbing out") << false;
+    }
+
+    // A record planted in the file or its copies (or damaged so) that points outside the
+    // download folders is not listed, so nothing can delete through it; the others are.
+    void aRecordOutsideTheDownloadFoldersIsNeverListed()
+    {
+        QFETCH(bool, absoluteFile);
+        Downloads downloads;
+        QVERIFY(downloads.download(QStringLiteral("own")));
+        downloads.downloader.reset();
+        const QString victim = downloads.dir.filePath(QStringLiteral("victim.txt"));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own");
+        }
+        TaskRecord planted = *[&] {
+            TaskRecordDatabase records(downloads.options.databasePath);
+            return records.record(QStringLiteral("own"));
+        }();
+        planted.task.taskId = QStringLiteral("planted");
+        if (absoluteFile)
+            planted.filePath = victim;
+        else
+            planted.task.directory = QStringLiteral("../..");
+        planted.task.filename = QStringLiteral("victim.txt");
+        {
+            TaskRecordDatabase records(downloads.options.databasePath);
+            QVERIFY(records.store(planted));
+        }
+
+        downloads.reopen();
+        QCOMPARE(downloads.statuses().keys(), QStringList{QStringLiteral("own")});
+        QVERIFY(!downloads.downloader->taskRecord(QStringLiteral("planted")));
+        QVERIFY(QFile::exists(victim));
     }
 
     // Another program holding the file locked is not waited for at start and never taken
