@@ -53,54 +53,42 @@ class PremiumDownloadOfflineTest : public QObject {
 private slots:
     void init() { clearKeyringSession(); }
 
-    void aMembersDownloadPlaysOnceTheNetworkIsLost_data() { languageRows(); }
-    // The service said at sign-in that the member holds premium: offline, the film plays
-    // from its file.
-    void aMembersDownloadPlaysOnceTheNetworkIsLost()
+    void aPremiumDownloadAfterTheNetworkWent_data()
     {
-        QFETCH(QString, language);
-        ScriptedService service;
-        QVERIFY(service.isReady());
-        WholeApp app(service);
-        QVERIFY2(downloadThenLoseTheService(app, service, language),
-                 app.lastState().dump() + service.requestLog() + app.output());
-        QVERIFY2(playTheDownload(app), app.lastState().dump().constData());
-        QVERIFY2(app.waitFor(playsOrIsRefused), app.lastState().dump() + app.output());
-        QVERIFY2(app.lastState().location() != "/premium", app.lastState().dump().constData());
-        QCOMPARE(app.terminate(), 0);
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("backOnline");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s, offline", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s, back online after premium ended", language) << QString::fromLatin1(language) << true;
+        }
     }
-
-    void aDownloadAsksAgainOnceTheNetworkIsBack_data() { languageRows(); }
-    // Premium ended on the service while the app was offline. Once the service is back,
-    // the film does not play on what the app knew before: it asks the service, which
-    // says premium has ended, and the member is offered premium instead.
-    void aDownloadAsksAgainOnceTheNetworkIsBack()
+    // Offline, the film plays from its file: the service said at sign-in that the member
+    // holds premium. Premium may end on the service meanwhile: once the service is back,
+    // the film does not play on what the app knew before. It asks the service, which says
+    // premium has ended, and the member is offered premium instead.
+    void aPremiumDownloadAfterTheNetworkWent()
     {
         QFETCH(QString, language);
+        QFETCH(bool, backOnline);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(downloadThenLoseTheService(app, service, language),
                  app.lastState().dump() + service.requestLog() + app.output());
-        service.setAccountFields({{"has_premium", false}, {"trial_eligible", false}});
-        QVERIFY(service.server().start());
-        const QString offline = shownTexts(app).offlineIndicatorLabel;
-        QVERIFY2(app.waitFor([&](const AppState &state) { return !state.shows(offline); }, std::chrono::seconds(45)),
-                 app.lastState().dump().constData());
+        if (backOnline) {
+            service.setAccountFields({{"has_premium", false}, {"trial_eligible", false}});
+            QVERIFY(service.server().start());
+            const QString offline = shownTexts(app).offlineIndicatorLabel;
+            QVERIFY2(app.waitFor([&](const AppState &state) { return !state.shows(offline); }, std::chrono::seconds(45)),
+                     app.lastState().dump().constData());
+        }
         const int refreshesBefore = service.refreshCount();
         QVERIFY2(playTheDownload(app), app.lastState().dump().constData());
         QVERIFY2(app.waitFor(playsOrIsRefused), app.lastState().dump() + app.output());
-        QVERIFY2(app.lastState().location() == "/premium", app.lastState().dump() + service.requestLog());
-        QVERIFY2(service.refreshCount() > refreshesBefore, service.requestLog().constData());
+        QVERIFY2((app.lastState().location() == "/premium") == backOnline, app.lastState().dump() + service.requestLog());
+        if (backOnline)
+            QVERIFY2(service.refreshCount() > refreshesBefore, service.requestLog().constData());
         QCOMPARE(app.terminate(), 0);
-    }
-
-private:
-    static void languageRows()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("en");
-        QTest::newRow("Persian") << QStringLiteral("fa");
     }
 };
 
