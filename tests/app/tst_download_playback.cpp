@@ -70,7 +70,8 @@ struct Harness {
         engine = std::make_unique<BackgroundTransferEngine>(*downloader);
         store = std::make_unique<DownloadStore>(*engine, nullptr, [] { return qint64(0); });
         const auto storeOf = [this]() -> DownloadStore & { return *store; };
-        ports = std::make_unique<DownloadPlaybackPorts>(storeOf, env.settings, [] { return true; });
+        ports = std::make_unique<DownloadPlaybackPorts>(
+            storeOf, env.settings, DownloadViewer{[] { return true; }, [] { return QStringLiteral("u1"); }, {}});
         prefetch = std::make_unique<PrefetchRunner>(PrefetchRunner::Setup{storeOf, &env.settings, [] { return nullptr; },
                                                                           [this] { return onWifi; }});
         sweeper = std::make_unique<PlaybackCompletionSweeper>([this]() -> PrefetchRunner & { return *prefetch; },

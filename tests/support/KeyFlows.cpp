@@ -81,6 +81,15 @@ bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title)
               });
 }
 
+bool waitForDownloadedFile(WholeApp &app, const QString &nameFilter)
+{
+    return app.waitFor(
+        [&](const AppState &) {
+            return app.filesInHome(nameFilter).size() == 1 && app.filesInHome(QStringLiteral("*.part")).isEmpty();
+        },
+        std::chrono::seconds(60));
+}
+
 bool focusDownloadsButtonByKeys(WholeApp &app)
 {
     // It sits below the page's last row, at the page's trailing edge (left in Persian).

@@ -47,6 +47,10 @@ bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QStrin
 // until the app says the title is downloading or its file appears.
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
 
+// Waits until one finished file of the download matching the wildcard ("*.ogg") is in
+// the program's home and no partial file is left.
+bool waitForDownloadedFile(WholeApp &app, const QString &nameFilter);
+
 // Moves the focus to the shell's downloads button, which floats over the page and is
 // reached by arrows (not by Tab).
 bool focusDownloadsButtonByKeys(WholeApp &app);

@@ -17,6 +17,7 @@ public:
         return [this, id] { m_listeners.erase(id); };
     }
     bool online() const override { return m_online; }
+    void noteUnreachable() override { setOnline(false); }
 
     void setOnline(bool online)
     {

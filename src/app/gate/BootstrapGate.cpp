@@ -4,6 +4,7 @@
 #include "core/bootstrap/BootstrapController.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/sync/ConnectivityPort.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
 #include "l10n/AppLocalizations.h"
@@ -197,7 +198,12 @@ void BootstrapGate::rebuild()
 QWidget *BootstrapGate::buildForState(const AppLocalizations &texts)
 {
     BootstrapController &controller = m_controller;
-    const auto offline = GateAction{texts.gateContinueOffline, [&controller] { controller.continueOffline(); }};
+    // Going on offline, the app already knows the service is out of reach: every page
+    // says so from the start instead of waiting for the probe to find out again.
+    const auto offline = GateAction{texts.gateContinueOffline, [&controller] {
+                                        connectivityPort().noteUnreachable();
+                                        controller.continueOffline();
+                                    }};
     const auto retry = GateAction{texts.gateRetry, [&controller] {
                                       startReportingFailure(controller.retry(), QStringLiteral("start-up retry"));
                                   }};

@@ -16,13 +16,17 @@ public:
 };
 
 // Keeps the time as ISO-8601 text in the preferences store. Text that is not a time
-// reads as no check at all.
+// reads as no check at all. Given the signed-in account, the time is kept as that
+// account's: another account (or none) reads no check, so one member's premium never
+// opens another's downloads on the same machine.
 class PrefsOfflineEntitlementCheckStore final : public OfflineEntitlementCheckStore {
 public:
     static constexpr QLatin1StringView kKey{"downloads.offline_last_premium_true_at"};
+    static constexpr QLatin1StringView kAccountKey{"downloads.offline_last_premium_true_account"};
 
-    explicit PrefsOfflineEntitlementCheckStore(KeyValueStore &preferences = appPreferences())
-        : m_preferences(preferences)
+    explicit PrefsOfflineEntitlementCheckStore(KeyValueStore &preferences = appPreferences(),
+                                               std::optional<QString> account = std::nullopt)
+        : m_preferences(preferences), m_account(std::move(account))
     {
     }
 
@@ -31,6 +35,7 @@ public:
 
 private:
     KeyValueStore &m_preferences;
+    std::optional<QString> m_account;
 };
 
 }

@@ -16,6 +16,9 @@ public:
 
     virtual Unsubscribe subscribe(Listener listener) = 0;
     virtual bool online() const = 0;
+    // The app has found the service out of reach by other means (start-up gave up on it
+    // and the user went on offline): offline from now until the service is seen again.
+    virtual void noteUnreachable() = 0;
 };
 
 // The platform's port: on this platform the probe of the API base.

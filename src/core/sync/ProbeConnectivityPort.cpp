@@ -59,6 +59,12 @@ QCoro::Task<void> ProbeConnectivityPort::tick()
     }
 }
 
+void ProbeConnectivityPort::noteUnreachable()
+{
+    m_consecutiveFailures = kFailureThreshold;
+    emitState(false);
+}
+
 void ProbeConnectivityPort::emitState(bool online)
 {
     if (online == m_online)

@@ -28,6 +28,9 @@ public:
 
     Unsubscribe subscribe(Listener listener) override;
     bool online() const override { return m_online; }
+    // Counts as failed probes enough to be offline; the next probe that reaches the
+    // service turns it online again.
+    void noteUnreachable() override;
 
     bool isProbing() const { return m_timer != nullptr; }
 

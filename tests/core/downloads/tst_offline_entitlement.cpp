@@ -77,6 +77,25 @@ private slots:
                  std::optional<QString>(QStringLiteral("2026-01-15T12:00:00.000Z")));
     }
 
+    // Kept with the account that was signed in: another account, or none, finds no
+    // check; the account itself finds it again.
+    void aCheckBelongsToItsAccount()
+    {
+        MemoryKeyValueStore preferences;
+        PrefsOfflineEntitlementCheckStore(preferences, QStringLiteral("u-1")).setLastPremiumTrueAt(kNow);
+        QCOMPARE(PrefsOfflineEntitlementCheckStore(preferences, QStringLiteral("u-1")).lastPremiumTrueAt(),
+                 std::optional<QDateTime>(kNow));
+        QVERIFY(!PrefsOfflineEntitlementCheckStore(preferences, QStringLiteral("u-2")).lastPremiumTrueAt());
+        QVERIFY(!PrefsOfflineEntitlementCheckStore(preferences, QString()).lastPremiumTrueAt());
+        // Signed out, nothing is recorded for anyone.
+        PrefsOfflineEntitlementCheckStore(preferences, QString()).setLastPremiumTrueAt(kNow.addDays(1));
+        QCOMPARE(PrefsOfflineEntitlementCheckStore(preferences, QStringLiteral("u-1")).lastPremiumTrueAt(),
+                 std::optional<QDateTime>(kNow));
+        // A time kept before accounts were told apart belongs to no account.
+        MemoryKeyValueStore older;
+        older.setString(PrefsOfflineEntitlementCheckStore::kKey, QStringLiteral("2026-01-15T12:00:00.000Z"));
+        QVERIFY(!PrefsOfflineEntitlementCheckStore(older, QStringLiteral("u-1")).lastPremiumTrueAt());
+    }
 };
 
 QTEST_GUILESS_MAIN(OfflineEntitlementTest)

@@ -25,6 +25,16 @@ namespace {
 // player's reports only ends a hang.
 constexpr int kPlayerWaitMs = 30'000;
 
+// A subtitle file of one cue, "Salam", in the folder.
+QString farsiSubtitle(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("fa.srt")));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("1\n00:00:00,000 --> 00:00:02,000\nSalam\n");
+    return file.fileName();
+}
+
 }
 
 class MpvEngineTest : public QObject {
@@ -248,7 +258,8 @@ private slots:
     // A playlist over https stays on https to its last segment: segments listed at plain
     // http addresses, or behind a redirect down to one, are never asked for and the
     // source fails; a segment on a server whose certificate is not trusted stops the
-    // source with an error instead of leaving it stalled.
+    // source with an error instead of leaving it stalled; a segment behind any redirect
+    // stops it too, instead of being skipped in silence.
     void aPlaylistOverHttpsStaysOnHttps_data()
     {
         QTest::addColumn<QString>("segmentsAt");
@@ -256,6 +267,7 @@ private slots:
         QTest::newRow("plain http") << "http";
         QTest::newRow("redirect to plain http") << "redirect";
         QTest::newRow("untrusted certificate after the first") << "untrusted";
+        QTest::newRow("second behind a redirect within https") << "second moved";
     }
     void aPlaylistOverHttpsStaysOnHttps()
     {
@@ -273,15 +285,16 @@ private slots:
             for (test::LoopbackServer *server : {&secure, &untrusted, m_server.get()})
                 server->serveFile(name, segments[index]);
             const QUrl plain = m_server->baseUrl().resolved(QUrl(QString::fromLatin1(name)));
-            secure.route("/moved" + name, [plain](const test::RecordedRequest &) {
+            QUrl at = secure.baseUrl().resolved(QUrl(QString::fromLatin1(name)));
+            const QUrl movedTo = segmentsAt == u"second moved" ? at : plain;
+            secure.route("/moved" + name, [movedTo](const test::RecordedRequest &) {
                 test::ScriptedResponse moved = test::ScriptedResponse::withStatus(302);
-                moved.headers = {{"Location", plain.toEncoded()}};
+                moved.headers = {{"Location", movedTo.toEncoded()}};
                 return moved;
             });
-            QUrl at = secure.baseUrl().resolved(QUrl(QString::fromLatin1(name)));
             if (segmentsAt == u"http")
                 at = plain;
-            else if (segmentsAt == u"redirect")
+            else if (segmentsAt == u"redirect" || (segmentsAt == u"second moved" && index == 1))
                 at = secure.baseUrl().resolved(QUrl(QString::fromLatin1("/moved" + name)));
             else if (segmentsAt == u"untrusted" && index > 0)
                 at = untrusted.baseUrl().resolved(QUrl(QString::fromLatin1(name)));
@@ -308,6 +321,11 @@ private slots:
         }
         QVERIFY(errors.count() > 0 || errors.wait(kPlayerWaitMs));
         QCOMPARE(m_server->requests().size(), 0);
+        if (segmentsAt == u"second moved") {
+            // Stopped where the gap begins: nothing after the refused segment played.
+            QVERIFY2(m_engine->positionListenable().value() < 4s,
+                     qPrintable(QString::number(m_engine->positionListenable().value().count())));
+        }
         if (segmentsAt == u"untrusted") {
             const auto error = errors.constFirst().constFirst().value<PlaybackError>();
             QVERIFY2(error.message.contains(u"certificate"), qPrintable(error.message));
@@ -413,11 +431,9 @@ private slots:
     void subtitleFromAnAddressIsTaggedWithItsLanguage()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("fa.srt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("1\n00:00:00,000 --> 00:00:02,000\nSalam\n");
-        file.close();
-        m_server->serveFile("/fa.srt", file.fileName());
+        const QString subtitle = farsiSubtitle(dir);
+        QVERIFY(!subtitle.isEmpty());
+        m_server->serveFile("/fa.srt", subtitle);
 
         QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, QUrl::fromLocalFile(m_media.videoWithSubtitles()), 3s),
                                       Duration::zero()));
@@ -436,6 +452,42 @@ private slots:
         const QString refused = QCoro::waitFor(refusal());
         QVERIFY(refused.startsWith(u"unsupported subtitle address"));
         QVERIFY(!refused.contains(u"sig=2"));
+    }
+
+    // A subtitle over https behind a redirect within https is followed there, as the
+    // media's own address is.
+    void subtitleBehindAnHttpsRedirectIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString subtitle = farsiSubtitle(dir);
+        QVERIFY(!subtitle.isEmpty());
+        const test::LoopbackCertificate certificate;
+        QVERIFY(certificate.isValid());
+        test::LoopbackServer secure(certificate.serverConfiguration());
+        secure.serveFile("/fa.srt", subtitle);
+        const QUrl target = secure.baseUrl().resolved(QUrl("/fa.srt"));
+        secure.route("/moved.srt", [target](const test::RecordedRequest &) {
+            test::ScriptedResponse moved = test::ScriptedResponse::withStatus(302);
+            moved.headers = {{"Location", target.toEncoded()}};
+            return moved;
+        });
+        QList<MpvEngine::Option> options = test::headlessMpvOptions();
+        options.append({"tls-ca-file", QFile::encodeName(certificate.certificatePath())});
+        m_engine = std::make_unique<MpvEngine>(options);
+
+        QCoro::waitFor(m_engine->load(MediaSource(std::nullopt, QUrl::fromLocalFile(m_media.videoWithSubtitles()), 3s),
+                                      Duration::zero()));
+        auto adding = [&]() -> QCoro::Task<QString> {
+            try {
+                co_await m_engine->setSubtitleUri(secure.baseUrl().resolved(QUrl("/moved.srt?sig=1")), QStringLiteral("fa"));
+            } catch (const PlaybackEngineException &e) {
+                co_return e.text();
+            }
+            co_return QString();
+        };
+        QCOMPARE(QCoro::waitFor(adding()), QString());
+        QCOMPARE(m_engine->readProperty("current-tracks/sub/lang"), QStringLiteral("fa"));
+        QVERIFY(secure.count("/fa.srt") > 0);
     }
 
 private:

@@ -149,6 +149,26 @@ private slots:
         unsubscribe();
     }
 
+    // Told that the service is out of reach (start-up gave up on it), the port reads
+    // offline at once; one failed probe keeps it there, and one that reaches the service
+    // turns it online again.
+    void aNotedFailureIsOfflineUntilTheServiceAnswers()
+    {
+        test::FakeClock clock;
+        ScriptedProbe probe{{false, false, true}};
+        ProbeConnectivityPort port(probe.function());
+        port.noteUnreachable();
+        QVERIFY(!port.online());
+        QList<bool> got;
+        auto unsubscribe = port.subscribe([&](bool online) { got << online; });
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QVERIFY(!port.online());
+        clock.advance(ProbeConnectivityPort::kInterval);
+        QCOMPARE(got, QList<bool>{true});
+        QVERIFY(port.online());
+        unsubscribe();
+    }
+
     void probingRunsOnlyWhileSomebodyListens()
     {
         test::FakeClock clock;

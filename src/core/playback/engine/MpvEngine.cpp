@@ -12,6 +12,7 @@
 #include "core/playback/PlaybackErrorClassifier.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -89,6 +90,15 @@ bool saysCertificateRefused(const mpv_event_log_message &message)
     const QByteArray text(message.text);
     return qstrcmp(message.prefix, "ffmpeg") == 0
         && (text.contains("Peer certificate failed verification") || text.contains("certificate's owner does not match"));
+}
+
+bool isHttps(const QUrl &url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+
+// ffmpeg could not open a segment of a playlist (a redirect it refused, an error answer):
+// it would go on with the next one and leave a gap in the media, with nothing reported.
+bool saysSegmentSkipped(const mpv_event_log_message &message)
+{
+    return QByteArray(message.prefix).startsWith("ffmpeg") && QByteArray(message.text).contains("Failed to open segment");
 }
 
 // What ffmpeg may open for a source besides its address (a playlist's segments, keys and
@@ -254,6 +264,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_warnings.clear();
 
     const std::optional<QUrl> url = mediaLocation(source);
+    m_sourceAddress = url ? url->toString() : QString();
     if (!url) {
         setOpening(false);
         auto reply = command({"stop"});
@@ -269,7 +280,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_state = SourceState::opening;
     setOpening(true);
     QPointer<MpvEngine> self(this);
-    if (url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+    if (isHttps(*url)) {
         auto following = secureRedirects().follow(*url);
         const SecureRedirects::Outcome outcome = co_await std::move(following);
         if (!self || generation != m_generation)
@@ -384,9 +395,22 @@ QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> lan
     const std::optional<QByteArray> target = playableTarget(uri);
     if (!target)
         throw PlaybackEngineException(QStringLiteral("unsupported subtitle address: %1").arg(scrubUrls(uri.toString())));
+    QByteArray address = *target;
+    // Followed here as the media's own address is: the player follows no redirect.
+    if (isHttps(uri)) {
+        QPointer<MpvEngine> self(this);
+        auto following = secureRedirects().follow(uri);
+        const SecureRedirects::Outcome outcome = co_await std::move(following);
+        if (!self)
+            co_return;
+        if (outcome.refusal)
+            throw PlaybackEngineException(
+                QStringLiteral("subtitle %1: %2").arg(scrubUrls(uri.toString()), *outcome.refusal));
+        address = outcome.url.toEncoded();
+    }
     if (!m_mpv)
         co_await startAndOpenHeldBack();
-    QList<QByteArray> args{"sub-add", *target, "select"};
+    QList<QByteArray> args{"sub-add", address, "select"};
     if (language)
         args << language->toUtf8() << language->toUtf8();
     co_await awaitReply(commandWhenLoaded(std::move(args)), QStringLiteral("subtitle"));
@@ -529,6 +553,12 @@ void MpvEngine::handleEvent(const mpv_event &event)
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
         if (saysCertificateRefused(*message) && isCurrentSource()) {
             refuseSource(m_generation, QStringLiteral("the media server's certificate is not trusted"));
+            return;
+        }
+        if (saysSegmentSkipped(*message) && isCurrentSource()) {
+            const QString address = scrubUrls(m_sourceAddress);
+            qWarning().noquote() << "playback: a segment of" << address << "could not be opened; the source stops";
+            refuseSource(m_generation, QStringLiteral("a segment of %1 could not be opened").arg(address));
             return;
         }
         if (message->log_level > MPV_LOG_LEVEL_WARN)

@@ -152,6 +152,7 @@ private:
     // source that ended without one): the positions it reports until it landed are no play.
     enum class Jump { none, seeking, landed };
     Jump m_jump = Jump::none;
+    QString m_sourceAddress;    // the current source's address, for what is logged of it
     QStringList m_warnings;     // what libmpv logged while opening and playing the source
     std::optional<std::pair<quint64, QString>> m_pendingFailure; // generation, player error
 

@@ -17,11 +17,19 @@ bool offlineIsVttPath(const QString &path) { return path.endsWith(QLatin1String(
 // may have moved the preferences since.
 class OfflineCheckStoreOverPrefs final : public OfflineEntitlementCheckStore {
 public:
+    explicit OfflineCheckStoreOverPrefs(std::optional<QString> account) : m_account(std::move(account)) {}
+
     std::optional<QDateTime> lastPremiumTrueAt() const override
     {
-        return PrefsOfflineEntitlementCheckStore().lastPremiumTrueAt();
+        return PrefsOfflineEntitlementCheckStore(appPreferences(), m_account).lastPremiumTrueAt();
     }
-    void setLastPremiumTrueAt(const QDateTime &at) override { PrefsOfflineEntitlementCheckStore().setLastPremiumTrueAt(at); }
+    void setLastPremiumTrueAt(const QDateTime &at) override
+    {
+        PrefsOfflineEntitlementCheckStore(appPreferences(), m_account).setLastPremiumTrueAt(at);
+    }
+
+private:
+    std::optional<QString> m_account;
 };
 
 }
@@ -69,13 +77,14 @@ QCoro::Task<void> OfflinePlayback::refreshGraceWindowIfOnline()
 }
 
 std::unique_ptr<OfflinePlayback> createOfflinePlayback(int graceDays, OfflineEntitlement::PremiumCheck premiumCheck,
-                                                       std::function<QList<DownloadItem>()> downloads)
+                                                       std::function<QList<DownloadItem>()> downloads,
+                                                       std::optional<QString> account)
 {
     OfflinePlayback::Setup setup;
     setup.downloads = downloads ? std::move(downloads) : [] { return downloadStore().items(); };
     setup.fileExists = offlineFileExists;
     setup.premiumCheck = std::move(premiumCheck);
-    setup.checks = std::make_unique<OfflineCheckStoreOverPrefs>();
+    setup.checks = std::make_unique<OfflineCheckStoreOverPrefs>(std::move(account));
     setup.graceDays = graceDays;
     setup.online = [] { return demoConnectivity().online(); };
     return std::make_unique<OfflinePlayback>(std::move(setup));

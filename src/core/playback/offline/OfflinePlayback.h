@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zel {
 
@@ -46,9 +47,11 @@ private:
 
 // Over the preferences and the connectivity status, with the grace days of the settings
 // and the controller's premium check; the downloads are the process store's unless
-// given. Callers build one per use.
+// given. Given the signed-in account ("" when none), premium checks are kept as that
+// account's. Callers build one per use.
 std::unique_ptr<OfflinePlayback> createOfflinePlayback(int graceDays, OfflineEntitlement::PremiumCheck premiumCheck,
-                                                       std::function<QList<DownloadItem>()> downloads = {});
+                                                       std::function<QList<DownloadItem>()> downloads = {},
+                                                       std::optional<QString> account = std::nullopt);
 
 // The subtitle files downloaded beside the item: one per language (case ignored), a
 // later ".vtt" file replacing an earlier one of another format; in order of first

@@ -37,6 +37,9 @@ public:
 
 signals:
     void authState(zel::AuthEvent event);
+    // The service has just issued the current session (a sign-in or a refresh): what it
+    // says of the account, premium included, is fresh.
+    void sessionConfirmed();
 
 protected:
     void setCurrentSession(std::optional<Session> session) { m_session = std::move(session); }

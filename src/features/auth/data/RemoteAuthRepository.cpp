@@ -97,6 +97,7 @@ QCoro::Task<Session> RemoteAuthRepository::storeNewSession(QJsonObject response)
     co_await m_tokens.writeSessionJson(response);
     setCurrentSession(session);
     emitAuthEvent(AuthEvent::authenticated);
+    emit sessionConfirmed();
     co_return session;
 }
 

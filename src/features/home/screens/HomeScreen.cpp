@@ -8,6 +8,7 @@
 #include "core/navigation/OpenMediaItem.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/media/CardPreview.h"
 #include "core/widgets/media/GlassMediaCard.h"
@@ -56,6 +57,7 @@ HomeScreen::HomeScreen(DemoCatalogRepository &repository, HomeLoadServices servi
     layout->addWidget(m_scroll);
 
     connect(m_controller, &ChangeNotifier::changed, this, &HomeScreen::rebuild);
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, &HomeScreen::rebuild);
     connect(&appSettings(), &SettingsService::languageChanged, this, &HomeScreen::followLanguage);
     rebuild();
     DpadInitialFocus::attach(this);
@@ -100,6 +102,9 @@ void HomeScreen::rebuild()
         next = Shown::empty;
     else if (feed)
         next = Shown::content;
+    else if (failedOffline(nullptr))
+        // Nothing to show yet and the service out of reach: no wait on the request.
+        next = Shown::offline;
     if (next == m_shown && (next != Shown::content || (feed == m_shownFeed && widthBand() == m_shownBand)))
         return;
     m_shown = next;
@@ -117,11 +122,12 @@ void HomeScreen::rebuild()
     case Shown::skeleton:
         m_body = new HomeSkeleton;
         break;
+    case Shown::offline:
     case Shown::error:
         m_body = failurePanel({GlassGlyph::error, l10n.homeErrorTitle, l10n.homeErrorMessage, l10n.buttonRetry}, [this] {
             auto reload = m_controller->reload(true);
             QCoro::connect(std::move(reload), this, [] {});
-        }, m_controller->failure());
+        }, next == Shown::error ? m_controller->failure() : nullptr);
         m_body->setObjectName(QStringLiteral("home-error"));
         break;
     case Shown::empty:

@@ -60,7 +60,7 @@ private:
     QWidget *m_body = nullptr;
     HomeHeroSlider *m_hero = nullptr;
     // What the body shows, so that a notification that changed nothing rebuilds nothing.
-    enum class Shown { none, skeleton, error, empty, content };
+    enum class Shown { none, skeleton, offline, error, empty, content };
     Shown m_shown = Shown::none;
     std::optional<HomeFeed> m_shownFeed;
     int m_shownBand = -1;

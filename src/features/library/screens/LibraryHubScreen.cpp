@@ -80,6 +80,22 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
         [this] { startReportingFailure(createPlaylistFlow(this), QStringLiteral("new playlist")); });
     column->addWidget(new LibraryPageHeader(l10n.libraryTitle, QString(), QStringLiteral("library-hub:toolbar"),
                                             sidePadding(), nullptr, {newPlaylist}));
+    // The categories come from this machine alone: they show at once, online or not,
+    // and only their counts wait for the service.
+    auto *categories = new QWidget;
+    auto *categoriesColumn = new QVBoxLayout(categories);
+    categoriesColumn->setContentsMargins(sidePadding(), LibraryHubScreenTokens::categoriesTop, sidePadding(), 0);
+    m_categories = new LibraryCategoryList(
+        libraryCategories(),
+        [](const LibraryCategory &category) {
+            if (const std::optional<QString> location = category.sectionLocation())
+                goOrReplace(*location);
+            else if (category.route)
+                goOrReplace(locationWithFrom(*category.route, QStringLiteral("/library")));
+        },
+        categoryCounts());
+    categoriesColumn->addWidget(m_categories);
+    column->addWidget(categories);
     m_view = new AsyncView;
     m_view->setObjectName(QStringLiteral("library-hub-body"));
     column->addWidget(m_view);
@@ -92,12 +108,20 @@ LibraryHubScreen::LibraryHubScreen(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_scroll);
 
     connect(&demoPlaylistService(), &ChangeNotifier::changed, this, [this] {
+        m_categories->setCounts(categoryCounts());
         if (m_data)
             watchLoad(readyHubData(*m_data));
     });
     reload(true);
     DpadInitialFocus::attach(this);
 }
+
+int LibraryHubScreen::playlistCount() const
+{
+    return int(demoPlaylistService().playlists().size() + (m_data ? m_data->remoteOnlyPlaylists.size() : 0));
+}
+
+QHash<QString, int> LibraryHubScreen::categoryCounts() const { return {{QStringLiteral("playlists"), playlistCount()}}; }
 
 int LibraryHubScreen::sidePadding() const
 {
@@ -132,7 +156,12 @@ void LibraryHubScreen::watchLoad(QCoro::Task<LibraryHubData> task)
                                            m_data = data;
                                            return buildContent(data);
                                        },
-                                       .loading = [this] { return buildShimmer(); },
+                                       // Offline, what needs the service says so
+                                       // beside the categories instead of waiting.
+                                       .loading = [this] {
+                                           return failedOffline(nullptr) ? m_view->defaultError([this] { reload(true); })
+                                                                         : buildShimmer();
+                                       },
                                        .retry = [this] { reload(true); },
                                    });
 }
@@ -153,24 +182,15 @@ QWidget *LibraryHubScreen::buildContent(const LibraryHubData &data)
     const AppLocalizations &l10n = appLocalizations();
     const qreal screenWidth = width() > 0 ? width() : CardMetrics::kDesktopWidth;
     const int padding = sidePadding();
-    const int playlistCount = int(demoPlaylistService().playlists().size() + data.remoteOnlyPlaylists.size());
+    m_categories->setCounts(categoryCounts());
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("library-hub-content"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, T::categoriesTop, padding, 0);
+    column->setContentsMargins(padding, 0, padding, 0);
     column->setSpacing(0);
-    column->addWidget(new LibraryCategoryList(
-        libraryCategories(),
-        [](const LibraryCategory &category) {
-            if (const std::optional<QString> location = category.sectionLocation())
-                goOrReplace(*location);
-            else if (category.route)
-                goOrReplace(locationWithFrom(*category.route, QStringLiteral("/library")));
-        },
-        {{QStringLiteral("playlists"), playlistCount}}));
 
-    if (data.continueWatching.isEmpty() && data.watchlist.isEmpty() && playlistCount == 0) {
+    if (data.continueWatching.isEmpty() && data.watchlist.isEmpty() && playlistCount() == 0) {
         column->addWidget(buildEmptyState());
         return content;
     }
@@ -255,13 +275,8 @@ QWidget *LibraryHubScreen::buildShimmer() const
     auto *shimmer = new QWidget;
     shimmer->setObjectName(QStringLiteral("library-hub-shimmer"));
     auto *column = new QVBoxLayout(shimmer);
-    column->setContentsMargins(padding, T::categoriesTop, padding, 0);
-    column->setSpacing(T::shimmerRowGap);
-    for (int i = 0; i < T::shimmerRows; ++i) {
-        auto *row = new ShimmerPlaceholder(0, T::shimmerRowHeight);
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        column->addWidget(row);
-    }
+    column->setContentsMargins(padding, 0, padding, 0);
+    column->setSpacing(0);
     column->addSpacing(T::sectionGap);
     column->addWidget(new ShimmerPlaceholder(T::shimmerTitle.width(), T::shimmerTitle.height(), ShimmerShape::block,
                                              T::shimmerTitleRadius),

@@ -5,6 +5,7 @@
 #include "features/library/data/Playlist.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 #include <optional>
@@ -14,15 +15,13 @@ class QScrollArea;
 namespace zel {
 
 class AsyncView;
+class LibraryCategoryList;
 
 struct LibraryHubScreenTokens {
     static constexpr int categoriesTop = 16;
     static constexpr int sectionGap = 28;
     static constexpr int gapAfterHeader = 12;
     static constexpr int bottomClearance = 96 + 24;
-    static constexpr int shimmerRows = 6;
-    static constexpr int shimmerRowHeight = 52;
-    static constexpr int shimmerRowGap = 1;
     static constexpr QSize shimmerTitle{160, 12};
     static constexpr qreal shimmerTitleRadius = 6;
     static constexpr int shimmerCards = 2;
@@ -36,10 +35,11 @@ struct LibraryHubData {
     QList<Playlist> remoteOnlyPlaylists;
 };
 
-// The library tab ("/library"): the categories with the playlists count, then the
-// titles to continue and My List, or an empty state that says what to do (sign in, or
-// go and find something). F5 loads again; a failure then shows an empty hub rather
-// than an error. The local playlists are followed as they change.
+// The library tab ("/library"): the categories with the playlists count, shown at once,
+// then the titles to continue and My List, or an empty state that says what to do (sign
+// in, or go and find something); offline, that part says it needs the service. F5 loads
+// again; a failure then shows an empty hub rather than an error. The local playlists
+// are followed as they change.
 class LibraryHubScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -61,8 +61,12 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildShimmer() const;
     int sidePadding() const;
+    // The local playlists and, once loaded, the server's own.
+    int playlistCount() const;
+    QHash<QString, int> categoryCounts() const;
 
     QScrollArea *m_scroll = nullptr;
+    LibraryCategoryList *m_categories = nullptr;
     AsyncView *m_view = nullptr;
     std::optional<LibraryHubData> m_data;
 };

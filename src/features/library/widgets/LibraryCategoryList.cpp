@@ -59,6 +59,14 @@ LibraryCategoryList::LibraryCategoryList(QList<LibraryCategory> categories,
     layOut(1);
 }
 
+void LibraryCategoryList::setCounts(const QHash<QString, int> &counts)
+{
+    if (counts == m_counts)
+        return;
+    m_counts = counts;
+    layOut(m_columns);
+}
+
 int LibraryCategoryList::columnsFor(int width)
 {
     using T = LibraryCategoryListTokens;

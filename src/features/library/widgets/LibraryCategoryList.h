@@ -51,6 +51,9 @@ public:
     LibraryCategoryList(QList<LibraryCategory> categories, std::function<void(const LibraryCategory &)> onOpen,
                         QHash<QString, int> counts = {}, QWidget *parent = nullptr);
 
+    // Shows these counts instead, keeping the focus where it is.
+    void setCounts(const QHash<QString, int> &counts);
+
     static int columnsFor(int width);
     int columns() const { return m_columns; }
     // The rows of each column, by category id.

@@ -7,6 +7,7 @@
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/ScrollMemory.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -113,6 +114,12 @@ PaywallSheet::PaywallSheet(bool modal, QWidget *parent)
     setObjectName(QStringLiteral("paywall"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_controller, &ChangeNotifier::changed, this, &PaywallSheet::rebuild);
+    // Going offline while the plans are not there shows the offline state; its own
+    // reload brings them once the service is back.
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, [this] {
+        if (!demoConnectivity().online() && (m_controller.plansLoading() || m_controller.plansError()))
+            rebuild();
+    });
     // Every text is worded anew in the language switched to while the paywall shows.
     connect(&appSettings(), &SettingsService::languageChanged, this, &PaywallSheet::rebuild);
     rebuild();
@@ -183,18 +190,22 @@ void PaywallSheet::rebuild()
         column->addLayout(top);
     }
 
-    if (m_controller.plansLoading()) {
+    // Offline the plans cannot come: the page says so at once instead of waiting on the
+    // request, and loads them once the service is back.
+    const bool offline = failedOffline(nullptr);
+    if (m_controller.plansLoading() && !offline) {
         column->addSpacing(PaywallSheetTokens::loadingPadding);
         column->addWidget(new GlassActivityIndicator, 0, Qt::AlignHCenter);
         column->addSpacing(PaywallSheetTokens::loadingPadding);
         column->addStretch();
-    } else if (m_controller.plansError()) {
+    } else if (m_controller.plansLoading() || m_controller.plansError()) {
         column->addSpacing(PaywallSheetTokens::errorPadding);
-        auto *state = new StateColumn(StateColumnMeasures{PaywallSheetTokens::errorIconSize, 12, 0, 0.5, 16, 120},
-                                      GlassGlyph::error, l10n.premiumPlansFailed, QString(),
-                                      [this] { startReportingFailure(m_controller.reloadPlans(), QStringLiteral("plan load")); },
-                                      l10n.premiumRetry);
-        state->setObjectName(QStringLiteral("paywall-plans-error"));
+        StateColumn *state = failureColumn(
+            StateColumnMeasures{PaywallSheetTokens::errorIconSize, 12, 0, 0.5, 16, 120},
+            FailureTexts{GlassGlyph::error, l10n.premiumPlansFailed, QString(), l10n.premiumRetry},
+            [this] { startReportingFailure(m_controller.reloadPlans(), QStringLiteral("plan load")); }, nullptr);
+        if (!offline)
+            state->setObjectName(QStringLiteral("paywall-plans-error"));
         column->addWidget(state);
         column->addSpacing(PaywallSheetTokens::errorPadding);
         column->addStretch();
