@@ -173,7 +173,9 @@ void SectionFocusScope::selfRestore(int attempt)
     if (!routeKey)
         return;
     const auto remembered = SectionFocusRegistry::instance().rememberedSection(*routeKey);
-    if (remembered && *remembered != m_sectionId)
+    // The page was left on another section, or on a control outside any: that takes
+    // the focus back.
+    if ((remembered && *remembered != m_sectionId) || SectionFocusRegistry::instance().rememberedControl(*routeKey))
         return;
     QWidget *primary = FocusTree::primaryFocusFor(m_scope);
     // The page's stand-in focus, placed while this remembered section was on its way,
