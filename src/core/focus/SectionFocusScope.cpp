@@ -123,6 +123,10 @@ QWidget *SectionFocusScope::entry() const
     const QList<LiveItem> items = liveItems();
     if (items.isEmpty())
         return nullptr;
+    for (const LiveItem &item : items) {
+        if (SectionFocusItem::isChosen(SectionFocusItem::itemAround(item.widget)))
+            return item.widget;
+    }
     if (auto remembered = SectionFocusRegistry::instance().rememberedItem(m_sectionId)) {
         for (const LiveItem &item : items) {
             if (item.id == *remembered)
