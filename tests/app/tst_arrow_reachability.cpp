@@ -98,12 +98,16 @@ QStringList chromeEnteredAstray(const ArrowReach &reach)
     return faults;
 }
 
+// Whether the press was made on the floating downloads button: a detour whose way back
+// leads where the focus came from, which a walk that puts the focus on it has not.
+bool fromTheFloatingButton(const ArrowPress &press) { return press.from && FocusTree::floats(press.from); }
+
 // Up and Down stop at the next row: they never pass over a control standing between.
 QStringList passedOverARow(const ArrowReach &reach)
 {
     QStringList faults;
     for (const ArrowPress &press : reach.presses)
-        if (!press.passedOver.isEmpty())
+        if (!press.passedOver.isEmpty() && !fromTheFloatingButton(press))
             faults << QStringLiteral("passed over %1: %2").arg(press.passedOver.join(QStringLiteral(", ")), pressText(press));
     return faults;
 }
@@ -114,7 +118,7 @@ QStringList movedAgainstTheArrow(const ArrowReach &reach)
 {
     QStringList faults;
     for (const ArrowPress &press : reach.presses)
-        if (press.to && press.to != press.from && !press.fromRectAfter.isEmpty()
+        if (press.to && press.to != press.from && !press.fromRectAfter.isEmpty() && !fromTheFloatingButton(press)
             && (!sectionAround(press.to) || sectionAround(press.to) == sectionAround(press.from))
             && !towards(press.key, press.fromRectAfter, press.toRect))
             faults << QStringLiteral("moved against the arrow: ") + pressText(press);

@@ -2,8 +2,10 @@
 
 #include "KeyboardWalkSupport.h"
 
+#include <QAbstractScrollArea>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -14,30 +16,62 @@ namespace {
 // scrolls the page away drops the card it started from.
 constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
 
-bool between(const QRect &candidate, const QRect &from, const QRect &to, Qt::Key key)
+// Whether the candidate stands wholly between the two along the move, and across it
+// within the stretch `from` spans together with `stretch`.
+bool between(const QRect &candidate, const QRect &from, const QRect &to, const QRect &stretch, Qt::Key key)
 {
-    const int left = std::min(from.left(), to.left());
-    const int right = std::max(from.right(), to.right());
+    const int left = std::min(from.left(), stretch.left());
+    const int right = std::max(from.right(), stretch.right());
     if (candidate.right() < left || candidate.left() > right)
         return false;
     return key == Qt::Key_Up ? candidate.bottom() < from.top() && candidate.top() > to.bottom()
                              : candidate.top() > from.bottom() && candidate.bottom() < to.top();
 }
 
-QStringList passedOver(QWidget *area, const ArrowPress &press)
+// Whether the control's middle shows in every scroll view around it.
+bool inView(const QWidget *control)
+{
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w))
+            if (!area->viewport()->rect().contains(control->mapTo(area->viewport(), control->rect().center())))
+                return false;
+    return true;
+}
+
+// Where the area's controls shown in their views stood as a key was pressed.
+using Shown = QList<std::pair<QPointer<QWidget>, QRect>>;
+
+Shown shownIn(QWidget *area)
+{
+    Shown shown;
+    for (QWidget *control : controlsIn(area))
+        if (inView(control))
+            shown.append({control, FocusTree::windowRect(control)});
+    return shown;
+}
+
+// What a press passed over, by where everything stood as it was pressed.
+QStringList passedOver(const Shown &before, const ArrowPress &press)
 {
     QStringList over;
-    if ((press.key != Qt::Key_Up && press.key != Qt::Key_Down) || !press.to || press.fromRectAfter.isEmpty())
+    if ((press.key != Qt::Key_Up && press.key != Qt::Key_Down) || !press.to)
         return over;
     // Entering a list lands on its remembered or chosen item, wherever that is.
     if (const QWidget *entered = sectionAround(press.to); entered && entered != sectionAround(press.from))
         return over;
-    for (QWidget *control : controlsIn(area)) {
+    const auto reached = std::find_if(before.cbegin(), before.cend(), [&](const auto &shown) { return shown.first == press.to; });
+    if (reached == before.cend())
+        return over;
+    // A control reached however far off the line (one spanning its row) passes over what
+    // stands between anywhere along the two; any other over what stands across the way
+    // of the control moved from.
+    const QRect stretch = FocusTree::isWide(press.to) ? reached->second : press.fromRect;
+    for (const auto &[control, rect] : before) {
         // (The chrome at the window's foot floats over the page's rows.)
-        if (contains(control, press.from) || contains(press.from, control) || contains(control, press.to)
+        if (!control || contains(control, press.from) || contains(press.from, control) || contains(control, press.to)
             || contains(press.to, control) || FocusTree::standsAtFoot(control))
             continue;
-        if (between(FocusTree::windowRect(control), press.fromRectAfter, press.toRect, press.key))
+        if (between(rect, press.fromRect, reached->second, stretch, press.key))
             over << describe(control);
     }
     return over;
@@ -95,6 +129,7 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
         if (QApplication::focusWidget() != from)
             return nullptr;
         ArrowPress made{.key = arrow, .from = from, .fromRect = FocusTree::windowRect(from), .fromText = describe(from)};
+        const Shown before = shownIn(area);
         QTest::keyClick(from, arrow);
         settle();
         QWidget *now = QApplication::focusWidget();
@@ -102,7 +137,7 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
         made.toRect = now ? FocusTree::windowRect(now) : QRect();
         made.toText = describe(now);
         made.fromRectAfter = from && from->isVisible() ? FocusTree::windowRect(from) : QRect();
-        made.passedOver = passedOver(area, made);
+        made.passedOver = passedOver(before, made);
         reach.presses.append(made);
         if (appRouter().location() != location)
             reach.escape = QStringLiteral("key %1 on %2 went to %3").arg(arrow).arg(made.fromText, appRouter().location());

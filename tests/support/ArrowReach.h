@@ -23,8 +23,9 @@ struct ArrowPress {
     QPointer<QWidget> to;
     QRect toRect;
     QString toText;
-    // Up or Down that passed over controls of the area standing wholly between the two,
-    // across within the stretch they span (none when it entered a list).
+    // Up or Down that passed over controls of the area shown wholly between the two as
+    // the key was pressed, on the way of the control moved from, or anywhere along the
+    // two when the control reached spans its row (none when it entered a list).
     QStringList passedOver;
 };
 

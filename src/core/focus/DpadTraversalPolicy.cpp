@@ -128,18 +128,28 @@ bool inPart(const QWidget *candidate, Part part)
     return part == Part::all || FocusTree::isChrome(candidate) == (part == Part::chrome);
 }
 
-// Whether the candidate shows in every scroll view around it that the move starts
-// outside of: a list is entered from outside on what shows of it, never on a row
-// scrolled out of sight (below the chrome at the window's foot).
-bool showsToMoveFrom(const QWidget *candidate, const QWidget *current)
+// Whether a move from outside a scroll view may reach the candidate in it: what shows
+// of it, or, when the move heads into the view from beyond an edge, what is scrolled
+// out past that edge (the plans above a sheet's footer). A move heading away from a view
+// never reaches into it for a row scrolled out of sight (Down from the mini player at
+// the window's foot, under the page).
+bool reachableFrom(const QWidget *candidate, const QWidget *current, Direction direction)
 {
+    const QPointF c = QRectF(FocusTree::windowRect(current)).center();
     for (const QWidget *w = candidate->parentWidget(); w; w = w->parentWidget()) {
         const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
         if (!area)
             continue;
         if (FocusTree::isInside(current, area))
             break;
-        if (!area->viewport()->rect().contains(candidate->mapTo(area->viewport(), candidate->rect().center())))
+        if (area->viewport()->rect().contains(candidate->mapTo(area->viewport(), candidate->rect().center())))
+            continue;
+        const QRectF view(FocusTree::windowRect(area->viewport()));
+        const bool intoTheView = (direction == Direction::up && c.y() > view.bottom())
+                                 || (direction == Direction::down && c.y() < view.top())
+                                 || (direction == Direction::left && c.x() > view.right())
+                                 || (direction == Direction::right && c.x() < view.left());
+        if (!intoTheView)
             return false;
     }
     return true;
@@ -161,13 +171,14 @@ struct Weighed {
 };
 
 // Whether the candidate stands wholly between the control moved from and the one a move
-// would reach, along the move, and across it within the stretch the two span: a row
-// the move would pass over.
-bool liesBetween(const QRectF &candidate, const QRectF &from, const QRectF &to, Direction direction)
+// would reach, along the move, and across it within the stretch `from` spans together
+// with `stretch` (the reached control, or `from` alone): a row the move would pass over.
+bool liesBetween(const QRectF &candidate, const QRectF &from, const QRectF &to, const QRectF &stretch,
+                 Direction direction)
 {
     const bool vertical = direction == Direction::up || direction == Direction::down;
-    const qreal acrossFrom = vertical ? std::min(from.left(), to.left()) : std::min(from.top(), to.top());
-    const qreal acrossTo = vertical ? std::max(from.right(), to.right()) : std::max(from.bottom(), to.bottom());
+    const qreal acrossFrom = vertical ? std::min(from.left(), stretch.left()) : std::min(from.top(), stretch.top());
+    const qreal acrossTo = vertical ? std::max(from.right(), stretch.right()) : std::max(from.bottom(), stretch.bottom());
     const qreal candidateFrom = vertical ? candidate.left() : candidate.top();
     const qreal candidateTo = vertical ? candidate.right() : candidate.bottom();
     if (candidateTo <= acrossFrom || candidateFrom >= acrossTo)
@@ -216,7 +227,7 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         if (!fromFoot && FocusTree::standsAtFoot(candidate)
             && (direction == Direction::up || (!vertical && !level(currentRect, rect))))
             continue;
-        if (!showsToMoveFrom(candidate, current))
+        if (!reachableFrom(candidate, current, direction))
             continue;
         const QPointF p = rect.center();
         qreal forward = 0;
@@ -249,16 +260,20 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     for (const Weighed &candidate : weighed)
         if (!best || candidate.beats(*best))
             best = &candidate;
-    // A control straight ahead however far (a wide button, a slider) does not draw the
-    // move over a row standing between: of what stands there, the best comes first (a
-    // form's choices between its avatars and Save, the chips between two sliders), until
-    // nothing does. (Bounded: controls of no height may stand between each other.)
-    const Weighed *between = best && best->ahead ? best : nullptr;
+    // A control straight ahead however far, or met at its edge (a wide button, a
+    // slider, a field), does not draw the move over a row standing between: of what
+    // stands there, the best comes first (a form's choices between its avatars and
+    // Save, the chips between two sliders), until nothing does. (Bounded: controls of no
+    // height may stand between each other.)
+    // Nor does any move pass over a control standing straight across its own way (a
+    // sheet's field between its footer and the chips above).
+    const bool farAhead = best && (best->ahead || FocusTree::isWide(best->widget));
+    const Weighed *between = best;
     for (qsizetype step = 0; between && step <= weighed.size(); ++step) {
         best = between;
         between = nullptr;
         for (const Weighed &candidate : weighed)
-            if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, direction)
+            if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, farAhead ? best->rect : currentRect, direction)
                 && (!between || candidate.beats(*between)))
                 between = &candidate;
     }
