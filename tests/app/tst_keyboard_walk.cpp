@@ -228,19 +228,13 @@ private slots:
         test::returnThroughOnboarding(m_window);
         if (QTest::currentTestFailed())
             return;
-        // A playlist of sample songs, for its page.
-        m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
-        for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})
-            demoPlaylistService().addItem(m_playlistId, song);
+        m_playlistId = test::createWalkPlaylist();
     }
 
     // A row that failed inside a layer leaves none open for the next.
     void cleanup()
     {
-        for (int tries = 0; tries < 3 && ModalFocus::topIn(m_window); ++tries) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
-            settle();
-        }
+        test::closeLayersLeftOpen(m_window);
     }
 
     void cleanupTestCase()

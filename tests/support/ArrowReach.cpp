@@ -62,16 +62,20 @@ QStringList passedOver(const Shown &before, const ArrowPress &press)
     const auto reached = std::find_if(before.cbegin(), before.cend(), [&](const auto &shown) { return shown.first == press.to; });
     if (reached == before.cend())
         return over;
-    // A control reached however far off the line (one spanning its row) passes over what
-    // stands between anywhere along the two; any other over what stands across the way
-    // of the control moved from.
-    const QRect stretch = FocusTree::isWide(press.to) ? reached->second : press.fromRect;
+    // A move between two controls spanning their rows passes over what stands between
+    // anywhere along the two; any other over what stands across the middle of the
+    // control moved from (across the whole of a row of a list).
+    const QRect from = press.fromRect;
+    const bool spanning = FocusTree::isWide(press.from) && FocusTree::isWide(press.to);
+    const QRect stretch = spanning ? reached->second
+                          : FocusTree::isRow(press.from) ? from
+                                                        : QRect(from.center().x(), from.top(), 1, from.height());
     for (const auto &[control, rect] : before) {
         // (The chrome at the window's foot floats over the page's rows.)
         if (!control || contains(control, press.from) || contains(press.from, control) || contains(control, press.to)
             || contains(press.to, control) || FocusTree::standsAtFoot(control))
             continue;
-        if (between(rect, press.fromRect, reached->second, stretch, press.key))
+        if (between(rect, spanning || FocusTree::isRow(press.from) ? from : stretch, reached->second, stretch, press.key))
             over << describe(control);
     }
     return over;

@@ -171,17 +171,15 @@ struct Weighed {
 };
 
 // Whether the candidate stands wholly between the control moved from and the one a move
-// would reach, along the move, and across it within the stretch `from` spans together
-// with `stretch` (the reached control, or `from` alone): a row the move would pass over.
-bool liesBetween(const QRectF &candidate, const QRectF &from, const QRectF &to, const QRectF &stretch,
+// would reach, along the move, and across it within the stretch given: a row the move
+// would pass over.
+bool liesBetween(const QRectF &candidate, const QRectF &from, const QRectF &to, const Across &stretch,
                  Direction direction)
 {
     const bool vertical = direction == Direction::up || direction == Direction::down;
-    const qreal acrossFrom = vertical ? std::min(from.left(), stretch.left()) : std::min(from.top(), stretch.top());
-    const qreal acrossTo = vertical ? std::max(from.right(), stretch.right()) : std::max(from.bottom(), stretch.bottom());
     const qreal candidateFrom = vertical ? candidate.left() : candidate.top();
     const qreal candidateTo = vertical ? candidate.right() : candidate.bottom();
-    if (candidateTo <= acrossFrom || candidateFrom >= acrossTo)
+    if (candidateTo < stretch.from || candidateFrom > stretch.to)
         return false;
     switch (direction) {
     case Direction::up:
@@ -260,20 +258,23 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     for (const Weighed &candidate : weighed)
         if (!best || candidate.beats(*best))
             best = &candidate;
-    // A control straight ahead however far, or met at its edge (a wide button, a
-    // slider, a field), does not draw the move over a row standing between: of what
-    // stands there, the best comes first (a form's choices between its avatars and
-    // Save, the chips between two sliders), until nothing does. (Bounded: controls of no
-    // height may stand between each other.)
-    // Nor does any move pass over a control standing straight across its own way (a
-    // sheet's field between its footer and the chips above).
-    const bool farAhead = best && (best->ahead || FocusTree::isWide(best->widget));
+    // A move passes over nothing standing straight across its line (a sheet's field
+    // between its footer and the chips above), and a move from one control spanning its
+    // row to another over nothing standing anywhere between them (the chips between two
+    // sliders): of what stands there, the best comes first, until nothing does.
+    // (Bounded: controls of no height may stand between each other.)
+    Across stretch = line;
+    if (best && FocusTree::isWide(current) && FocusTree::isWide(best->widget)) {
+        const Across reached = acrossOf(best->rect, vertical, true);
+        const Across moved = acrossOf(currentRect, vertical, true);
+        stretch = {std::min(reached.from, moved.from), std::max(reached.to, moved.to), 0};
+    }
     const Weighed *between = best;
     for (qsizetype step = 0; between && step <= weighed.size(); ++step) {
         best = between;
         between = nullptr;
         for (const Weighed &candidate : weighed)
-            if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, farAhead ? best->rect : currentRect, direction)
+            if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, stretch, direction)
                 && (!between || candidate.beats(*between)))
                 between = &candidate;
     }

@@ -202,12 +202,13 @@ private slots:
         QCOMPARE(focusedName(), expected);
     }
 
-    // A control straight ahead however far (a wide button) does not draw Down over a row
-    // standing between, even one offset sideways: the row comes first.
-    void aWideControlAheadDoesNotLeapOverARow()
+    // Down from one control spanning its row (a slider) to another does not pass over a
+    // row standing between them, even one offset sideways: the row comes first.
+    void aMoveBetweenWideControlsDoesNotLeapOverARow()
     {
         Window w;
-        Tile *start = w.tile(QStringLiteral("start"), QRect(390, 100, 20, 20));
+        Tile *start = w.tile(QStringLiteral("start"), QRect(0, 100, 800, 20));
+        FocusTree::markWide(start);
         w.tile(QStringLiteral("choice"), QRect(20, 300, 80, 20));
         Tile *save = w.tile(QStringLiteral("save"), QRect(0, 500, 800, 40));
         FocusTree::markWide(save);
