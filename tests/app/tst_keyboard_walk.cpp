@@ -2,6 +2,7 @@
 // test-limit: 600
 // Its 145 rows share one window walked through onboarding; on two busy cores they take
 // nearly three minutes together, which a process per row would only lengthen.
+#include "ArrowReach.h"
 #include "FirstLaunchHome.h"
 #include "InterfaceLanguage.h"
 #include "KeyboardWalkSupport.h"
@@ -41,7 +42,6 @@
 #include <QUrlQuery>
 #include <array>
 #include <tuple>
-#include <functional>
 
 using namespace zel;
 using zel::test::accessibleNameOf;
@@ -53,10 +53,6 @@ using zel::test::showsPlaceholders;
 
 namespace {
 
-// Along a row first: rails build only the cards in view, and a vertical move that
-// scrolls the page away drops the card it started from.
-constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
-
 // Which item of which section the widget is: the same for a card built anew, in either
 // language.
 QString itemKeyOf(QWidget *widget)
@@ -66,11 +62,6 @@ QString itemKeyOf(QWidget *widget)
     return item && section ? SectionFocusScope::of(section)->sectionId() + u':' + *SectionFocusItem::idOf(item) : QString();
 }
 
-QString sectionKeyOf(QWidget *widget)
-{
-    const QWidget *section = sectionAround(widget);
-    return section ? SectionFocusScope::of(section)->sectionId() + QStringLiteral(": ") + describe(widget) : QString();
-}
 
 // Whether the user sees the widget: shown, its middle inside the window and inside
 // every scroll viewport and container around it, and no other widget over it there.
@@ -130,13 +121,6 @@ class KeyboardWalkTest : public QObject {
 
     QList<QWidget *> controlsIn(QWidget *area) const { return test::controlsIn(area); }
 
-    QWidget *findIn(QWidget *section, const QString &key) const
-    {
-        for (QWidget *widget : controlsIn(section))
-            if (sectionKeyOf(widget) == key)
-                return widget;
-        return nullptr;
-    }
 
     void expectFocusOnArrival(QWidget *area)
     {
@@ -146,84 +130,12 @@ class KeyboardWalkTest : public QObject {
     }
 
     // From the focus, every control of the area is reached by arrow moves (the real
-    // traversal, key by key); inside a layer, no arrow leaves it. Depth first: a
-    // control is explored as soon as it is reached, before a move that scrolls the page
-    // away drops it (rails build only the cards in view).
+    // traversal, key by key); inside a layer, no arrow leaves it.
     void expectArrowsReachEverything(QWidget *area, bool modal)
     {
-        const QString location = appRouter().location();
-        QList<QPointer<QWidget>> expected;
-        for (QWidget *widget : controlsIn(area))
-            expected.append(widget);
-        // Held by guarded pointers: a card built anew may take the address of one that
-        // was seen and deleted.
-        QHash<const QWidget *, QPointer<QWidget>> seen;
-        QSet<QString> seenInSections;
-        const auto isNew = [&](QWidget *widget) {
-            const QString key = sectionKeyOf(widget);
-            return seen.value(widget) != widget && (key.isEmpty() || !seenInSections.contains(key));
-        };
-        const auto markSeen = [&](QWidget *widget) {
-            seen.insert(widget, widget);
-            if (const QString key = sectionKeyOf(widget); !key.isEmpty())
-                seenInSections.insert(key);
-        };
-        const auto press = [&](QPointer<QWidget> &from, const QPointer<QWidget> &section, const QString &key, int arrow,
-                               Qt::KeyboardModifiers modifiers) -> QWidget * {
-            // A card dropped since it was reached is built again when its section comes
-            // back into view.
-            if ((!from || !from->isVisible()) && section) {
-                scrollIntoView(section);
-                settle();
-                from = findIn(section, key);
-            }
-            if (!from || !from->isVisible())
-                return nullptr;
-            from->setFocus(Qt::OtherFocusReason);
-            scrollIntoView(from);
-            settle();
-            if (QApplication::focusWidget() != from)
-                return nullptr;
-            const QString start = describe(from);
-            QTest::keyClick(from, Qt::Key(arrow), modifiers);
-            settle();
-            QWidget *now = QApplication::focusWidget();
-            [&] {
-                QVERIFY2(appRouter().location() == location, qPrintable(QStringLiteral("key %1 on %2 went to %3")
-                                                                             .arg(arrow).arg(start, appRouter().location())));
-                if (modal)
-                    QVERIFY2(contains(area, now), qPrintable(QStringLiteral("key %1 on %2 left the layer for %3")
-                                                                 .arg(arrow).arg(start, describe(now))));
-            }();
-            return now;
-        };
-        // A remote has no Tab: the arrows alone are the edges.
-        QList<std::pair<int, Qt::KeyboardModifiers>> keys;
-        for (int arrow : arrowKeys)
-            keys.append({arrow, Qt::NoModifier});
-        std::function<void(QWidget *)> explore = [&](QWidget *start) {
-            markSeen(start);
-            QPointer<QWidget> node = start;
-            const QPointer<QWidget> section = sectionAround(start);
-            const QString key = sectionKeyOf(start);
-            for (const auto &[arrow, modifiers] : keys) {
-                QWidget *now = press(node, section, key, arrow, modifiers);
-                if (QTest::currentTestFailed())
-                    return;
-                if (now && contains(area, now) && isNew(now))
-                    explore(now);
-                if (QTest::currentTestFailed())
-                    return;
-            }
-        };
-        explore(QApplication::focusWidget());
-        if (QTest::currentTestFailed())
-            return;
-        QStringList unreached;
-        for (const QPointer<QWidget> &widget : expected)
-            if (widget && widget->isVisible() && isNew(widget))
-                unreached << describe(widget);
-        QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached by arrows: ") + unreached.join(u"; ")));
+        const test::ArrowReach reach = test::walkEveryArrow(m_window, area, modal);
+        QVERIFY2(reach.escape.isEmpty(), qPrintable(reach.escape));
+        QVERIFY2(reach.unreached.isEmpty(), qPrintable(QStringLiteral("not reached by arrows: ") + reach.unreached.join(u"; ")));
     }
 
     void shoot(const QString &name)
@@ -316,19 +228,13 @@ private slots:
         test::returnThroughOnboarding(m_window);
         if (QTest::currentTestFailed())
             return;
-        // A playlist of sample songs, for its page.
-        m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
-        for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})
-            demoPlaylistService().addItem(m_playlistId, song);
+        m_playlistId = test::createWalkPlaylist();
     }
 
     // A row that failed inside a layer leaves none open for the next.
     void cleanup()
     {
-        for (int tries = 0; tries < 3 && ModalFocus::topIn(m_window); ++tries) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
-            settle();
-        }
+        test::closeLayersLeftOpen(m_window);
     }
 
     void cleanupTestCase()

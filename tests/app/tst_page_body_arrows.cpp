@@ -261,27 +261,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        m_window = launchInSampleMode();
-        auto *bootstrap = qobject_cast<AppBootstrap *>(m_window->centralWidget());
-        QVERIFY(bootstrap);
-        QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
-        returnThroughOnboarding(m_window);
+        launchToHome(m_window);
         if (QTest::currentTestFailed())
             return;
-        // A playlist of sample songs, for its page.
-        m_playlistId = demoPlaylistService().create(QStringLiteral("Walk")).id();
-        for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})
-            demoPlaylistService().addItem(m_playlistId, song);
+        m_playlistId = createWalkPlaylist();
     }
 
     // A row that failed inside a layer leaves none open for the next.
     void cleanup()
     {
         m_window->resize(1280, 800);
-        for (int tries = 0; tries < 3 && ModalFocus::topIn(m_window); ++tries) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Escape);
-            settle();
-        }
+        closeLayersLeftOpen(m_window);
     }
 
     void cleanupTestCase()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "SampleModeLaunch.h"
 #include "SettleWait.h"
+#include "app/gate/AppBootstrap.h"
 #include "app/routing/AppRouter.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/home/widgets/HomeSkeleton.h"
+#include "features/library/data/PlaylistService.h"
 #include "platform/glass/GlassToast.h"
+#include "platform/glass/ModalFocus.h"
 #include "platform/router/Router.h"
 
 #include <QAccessible>
@@ -123,6 +127,35 @@ inline void arriveAt(QWidget *window, const QString &location)
     QTRY_COMPARE(QUrl(appRouter().location()).path(), QUrl(location).path());
     QTRY_VERIFY_WITH_TIMEOUT(!showsPlaceholders(window), 10000);
     settleWalked(window);
+}
+
+
+// The program in sample mode past its start-up gate, walked through onboarding to Home.
+inline void launchToHome(QMainWindow *&window)
+{
+    window = launchInSampleMode();
+    auto *bootstrap = qobject_cast<AppBootstrap *>(window->centralWidget());
+    QVERIFY(bootstrap);
+    QTRY_VERIFY_WITH_TIMEOUT(bootstrap->application() && !bootstrap->gate(), 15000);
+    returnThroughOnboarding(window);
+}
+
+// A playlist of sample songs, for its page; its id.
+inline QString createWalkPlaylist()
+{
+    const QString id = demoPlaylistService().create(QStringLiteral("Walk")).id();
+    for (const QString &song : {QStringLiteral("sg1"), QStringLiteral("sg2"), QStringLiteral("sg3")})
+        demoPlaylistService().addItem(id, song);
+    return id;
+}
+
+// Escape on whatever layer a failed row left open, so that the next row starts on a page.
+inline void closeLayersLeftOpen(QWidget *window)
+{
+    for (int tries = 0; tries < 3 && ModalFocus::topIn(window); ++tries) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+        settleWalked(window);
+    }
 }
 
 }

@@ -90,6 +90,7 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
     // page has nothing that way.
     FocusTree::floatOver(m_downloadsButton, m_pageArea);
     FocusTree::markChrome(m_downloadsButton);
+    FocusTree::standAtFoot(m_downloadsButton);
     m_downloadsButton->setOnPressed(
         [this] { goOrReplace(locationWithFrom(QStringLiteral("/downloads"), m_router.location()), m_history); });
     // A Return meant for the page, arriving while the button holds a focus the user was
@@ -334,6 +335,7 @@ void AppShell::rebuildMiniPlayer()
         return;
     m_miniPlayer = m_sources.miniPlayer(layoutClass() != ShellLayoutClass::mobile);
     m_miniPlayer->setParent(m_behind);
+    FocusTree::standAtFoot(m_miniPlayer);
     m_miniPlayer->show();
 }
 

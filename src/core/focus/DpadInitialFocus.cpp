@@ -4,6 +4,7 @@
 #include "FocusTree.h"
 #include "FormFactor.h"
 #include "FrameScheduler.h"
+#include "SectionFocusItem.h"
 #include "SectionFocusRegistry.h"
 #include "SectionFocusScope.h"
 #include "base/ProcessServices.h"
@@ -99,6 +100,28 @@ QList<QPointer<QWidget>> &placeholders()
     return widgets;
 }
 
+// A control of a route's page, named by what stays the same when the page is built
+// anew: its object name and which of the page's controls of that name it is.
+QString controlKeyIn(const QWidget *routeScope, const QWidget *control)
+{
+    qsizetype index = 0;
+    for (const QWidget *candidate : FocusTree::traversalDescendants(routeScope)) {
+        if (candidate == control)
+            return control->objectName() + u'#' + QString::number(index);
+        if (candidate->objectName() == control->objectName())
+            ++index;
+    }
+    return {};
+}
+
+QWidget *controlIn(const QWidget *routeScope, const QString &key)
+{
+    for (QWidget *candidate : FocusTree::traversalDescendants(routeScope))
+        if (controlKeyIn(routeScope, candidate) == key)
+            return candidate;
+    return nullptr;
+}
+
 // The child of `top` whose subtree holds `widget`.
 const QWidget *childBelow(const QWidget *top, const QWidget *widget)
 {
@@ -137,6 +160,7 @@ DpadInitialFocus::DpadInitialFocus(QWidget *page, bool ensureVisible)
 {
     page->installEventFilter(this);
     attachedPages().append(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { noteFocus(now); });
 }
 
 DpadInitialFocus::~DpadInitialFocus() { attachedPages().removeOne(this); }
@@ -181,6 +205,35 @@ void DpadInitialFocus::retry(int generation, int attempt)
     FrameScheduler::afterNextFrame(this, [this, generation, attempt] { place(generation, attempt + 1); });
 }
 
+void DpadInitialFocus::noteFocus(const QWidget *now)
+{
+    // A stand-in focus is not the user's choice; an item of a section is its section's
+    // to remember.
+    if (!now || !FocusTree::isInside(now, m_page) || now == provisional() || SectionFocusItem::itemAround(now))
+        return;
+    const QWidget *routeScope = FocusRoutes::routeScopeOf(m_page);
+    const auto routeKey = focusRouteKeyOf(m_page);
+    if (!routeScope || !routeKey)
+        return;
+    if (const QString key = controlKeyIn(routeScope, now); !key.isEmpty())
+        SectionFocusRegistry::instance().rememberControl(*routeKey, key);
+}
+
+bool DpadInitialFocus::restoreRemembered(const QString &routeKey) const
+{
+    const SectionFocusRegistry &memory = SectionFocusRegistry::instance();
+    if (auto section = memory.rememberedSection(routeKey))
+        return SectionFocusScope::restore(*section, m_page);
+    const QWidget *routeScope = FocusRoutes::routeScopeOf(m_page);
+    QWidget *control = routeScope ? controlIn(routeScope, *memory.rememberedControl(routeKey)) : nullptr;
+    if (!control)
+        return false;
+    control->setFocus(Qt::OtherFocusReason);
+    if (!shownWholeInItsViews(control))
+        scrollIntoView(control);
+    return true;
+}
+
 void DpadInitialFocus::place(int generation, int attempt)
 {
     if (generation != m_generation)
@@ -189,19 +242,21 @@ void DpadInitialFocus::place(int generation, int attempt)
     if (focusHeld())
         return;
     const bool allowed = dpadPlacementAllowed(m_page);
-    bool sectionFailed = false;
+    // Where the page last had the focus: a section, or a control outside any.
+    bool rememberedFailed = false;
     if (allowed) {
         if (auto routeKey = focusRouteKeyOf(m_page)) {
-            if (auto section = SectionFocusRegistry::instance().rememberedSection(*routeKey)) {
-                if (SectionFocusScope::restore(*section, m_page)) {
+            const SectionFocusRegistry &memory = SectionFocusRegistry::instance();
+            if (memory.rememberedSection(*routeKey) || memory.rememberedControl(*routeKey)) {
+                if (restoreRemembered(*routeKey)) {
                     clearProvisional();
                     return;
                 }
-                sectionFailed = true;
+                rememberedFailed = true;
             }
         }
     }
-    if (sectionFailed && attempt < maxRetries) {
+    if (rememberedFailed && attempt < maxRetries) {
         retry(generation, attempt);
         return;
     }
@@ -215,7 +270,7 @@ void DpadInitialFocus::place(int generation, int attempt)
     // The remembered section may come with content that is still loading (a page words
     // itself anew after a language switch): until a key is pressed, the first control
     // only stands in for it, and it takes the focus back when it shows.
-    if (sectionFailed)
+    if (rememberedFailed)
         markProvisional(first);
     first->setFocus(Qt::OtherFocusReason);
     // A page opens at its top: it scrolls only for a first control out of sight.

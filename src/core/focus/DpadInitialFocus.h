@@ -8,8 +8,9 @@ class QWidget;
 
 namespace zel {
 
-// Places first focus inside a page when its route becomes current: into the page's
-// remembered section when there is one, else onto its first control. Lists that
+// Places first focus inside a page when its route becomes current: where the page last
+// had it when there is such a place (its remembered section, or the control outside any
+// section it was left on), else onto its first control. Lists that
 // appear late are waited for, frame by frame, up to 30 retries. A page never takes
 // focus that a visible control holds elsewhere on the same route.
 class DpadInitialFocus : public QObject {
@@ -48,6 +49,10 @@ private:
     DpadInitialFocus(QWidget *page, bool ensureVisible);
     void dependenciesChanged();
     void place(int generation, int attempt);
+    // Notes a control of the page taking the focus as the page's last place.
+    void noteFocus(const QWidget *now);
+    // Focuses where the page last had the focus; false when that is not (yet) shown.
+    bool restoreRemembered(const QString &routeKey) const;
     void retry(int generation, int attempt);
     bool focusHeld() const;
     // The control the page opens on: the first of a part that names its own first control

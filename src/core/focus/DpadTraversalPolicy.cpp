@@ -6,6 +6,7 @@
 #include "base/ProcessServices.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QApplication>
@@ -127,6 +128,72 @@ bool inPart(const QWidget *candidate, Part part)
     return part == Part::all || FocusTree::isChrome(candidate) == (part == Part::chrome);
 }
 
+// Whether a move from outside a scroll view may reach the candidate in it: what shows
+// of it, or, when the move heads into the view from beyond an edge, what is scrolled
+// out past that edge (the plans above a sheet's footer). A move heading away from a view
+// never reaches into it for a row scrolled out of sight (Down from the mini player at
+// the window's foot, under the page).
+bool reachableFrom(const QWidget *candidate, const QWidget *current, Direction direction)
+{
+    const QPointF c = QRectF(FocusTree::windowRect(current)).center();
+    for (const QWidget *w = candidate->parentWidget(); w; w = w->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (!area)
+            continue;
+        if (FocusTree::isInside(current, area))
+            break;
+        if (area->viewport()->rect().contains(candidate->mapTo(area->viewport(), candidate->rect().center())))
+            continue;
+        const QRectF view(FocusTree::windowRect(area->viewport()));
+        const bool intoTheView = (direction == Direction::up && c.y() > view.bottom())
+                                 || (direction == Direction::down && c.y() < view.top())
+                                 || (direction == Direction::left && c.x() > view.right())
+                                 || (direction == Direction::right && c.x() < view.left());
+        if (!intoTheView)
+            return false;
+    }
+    return true;
+}
+
+bool level(const QRectF &a, const QRectF &b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
+
+struct Weighed {
+    QWidget *widget = nullptr;
+    QRectF rect;
+    qreal score = 0;
+    qreal offset = 0;
+    bool ahead = false;
+
+    bool beats(const Weighed &other) const
+    {
+        return score < other.score || (score == other.score && offset < other.offset);
+    }
+};
+
+// Whether the candidate stands wholly between the control moved from and the one a move
+// would reach, along the move, and across it within the stretch given: a row the move
+// would pass over.
+bool liesBetween(const QRectF &candidate, const QRectF &from, const QRectF &to, const Across &stretch,
+                 Direction direction)
+{
+    const bool vertical = direction == Direction::up || direction == Direction::down;
+    const qreal candidateFrom = vertical ? candidate.left() : candidate.top();
+    const qreal candidateTo = vertical ? candidate.right() : candidate.bottom();
+    if (candidateTo < stretch.from || candidateFrom > stretch.to)
+        return false;
+    switch (direction) {
+    case Direction::up:
+        return candidate.bottom() <= from.top() && candidate.top() >= to.bottom();
+    case Direction::down:
+        return candidate.top() >= from.bottom() && candidate.bottom() <= to.top();
+    case Direction::left:
+        return candidate.right() <= from.left() && candidate.left() >= to.right();
+    case Direction::right:
+        return candidate.left() >= from.right() && candidate.right() <= to.left();
+    }
+    return false;
+}
+
 QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direction, const QWidget *confinedTo,
                   Part part)
 {
@@ -136,9 +203,8 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     const Across line = acrossOf(extentOf(current, vertical), vertical, vertical && FocusTree::isRow(current));
     // The sidebar stands beside the page: Up and Down keep to the one they start in.
     const QWidget *column = vertical ? groupOf(current) : nullptr;
-    QWidget *best = nullptr;
-    qreal bestScore = 0;
-    qreal bestOffset = 0;
+    const bool fromFoot = FocusTree::standsAtFoot(current);
+    QList<Weighed> weighed;
     for (QWidget *candidate : FocusTree::directionalCandidates(scope)) {
         if (candidate == current || !inPart(candidate, part))
             continue;
@@ -154,6 +220,13 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
                 continue;
         }
         const QRectF rect(FocusTree::windowRect(candidate));
+        // The chrome at the window's foot is entered from the page by Down, or across
+        // from a control level with it.
+        if (!fromFoot && FocusTree::standsAtFoot(candidate)
+            && (direction == Direction::up || (!vertical && !level(currentRect, rect))))
+            continue;
+        if (!reachableFrom(candidate, current, direction))
+            continue;
         const QPointF p = rect.center();
         qreal forward = 0;
         switch (direction) {
@@ -179,14 +252,47 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         const bool ahead = lateralOf(acrossOf(extent, vertical, true), line) == 0;
         const qreal score = forward + (ahead ? 0 : DpadTraversalPolicy::lateralWeight * lateralOf(across, line));
         // Level with each other under a row, the one nearest its middle comes first.
-        const qreal offset = std::abs(across.middle - line.middle);
-        if (!best || score < bestScore || (score == bestScore && offset < bestOffset)) {
-            best = candidate;
-            bestScore = score;
-            bestOffset = offset;
-        }
+        weighed.append({candidate, rect, score, std::abs(across.middle - line.middle), ahead});
     }
-    return best;
+    const Weighed *best = nullptr;
+    for (const Weighed &candidate : weighed)
+        if (!best || candidate.beats(*best))
+            best = &candidate;
+    // A move passes over nothing standing straight across its line (a sheet's field
+    // between its footer and the chips above), and a move from one control spanning its
+    // row to another over nothing standing anywhere between them (the chips between two
+    // sliders): of what stands there, the best comes first, until nothing does.
+    // (Bounded: controls of no height may stand between each other.)
+    Across stretch = line;
+    if (best && FocusTree::isWide(current) && FocusTree::isWide(best->widget)) {
+        const Across reached = acrossOf(best->rect, vertical, true);
+        const Across moved = acrossOf(currentRect, vertical, true);
+        stretch = {std::min(reached.from, moved.from), std::max(reached.to, moved.to), 0};
+    }
+    const Weighed *between = best;
+    for (qsizetype step = 0; between && step <= weighed.size(); ++step) {
+        best = between;
+        between = nullptr;
+        for (const Weighed &candidate : weighed)
+            if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, stretch, direction)
+                && (!between || candidate.beats(*between)))
+                between = &candidate;
+    }
+    if (!best)
+        return nullptr;
+    // A control nested in a row of a list that the move also reaches (a download's own
+    // Export) is entered from outside through the row: the row first, so that Return
+    // plays it, then its buttons across it.
+    for (QWidget *around = best->widget->parentWidget(); around && around != scope; around = around->parentWidget()) {
+        if (FocusTree::isInside(current, around))
+            break;
+        if (!FocusTree::isRow(around))
+            continue;
+        for (const Weighed &candidate : weighed)
+            if (candidate.widget == around)
+                return around;
+    }
+    return best->widget;
 }
 
 // A control floating over the page is a detour: Up, or the way back towards the control

@@ -18,6 +18,7 @@ constexpr char floatsProperty[] = "zel_focus_floats";
 constexpr char wideProperty[] = "zel_focus_wide";
 constexpr char rowProperty[] = "zel_focus_row";
 constexpr char chromeProperty[] = "zel_focus_chrome";
+constexpr char footProperty[] = "zel_focus_foot";
 
 using FloatingControls = QList<QPointer<QWidget>>;
 
@@ -132,6 +133,17 @@ bool isChrome(const QWidget *widget)
             return true;
         if (isScope(w))
             return false;
+    }
+    return false;
+}
+
+void standAtFoot(QWidget *widget) { widget->setProperty(footProperty, true); }
+
+bool standsAtFoot(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->parentWidget()) {
+        if (w->property(footProperty).toBool())
+            return true;
     }
     return false;
 }

@@ -50,6 +50,12 @@ QWidget *floatingOver(const QWidget *widget);
 void markChrome(QWidget *widget);
 bool isChrome(const QWidget *widget);
 
+// Chrome standing at the foot of the window (the floating downloads button, the mini
+// player) is entered from the page by Down, or across from a control level with it:
+// never by Up, nor across from far above it. A marked container marks all it holds.
+void standAtFoot(QWidget *widget);
+bool standsAtFoot(const QWidget *control);
+
 // A control that stretches along its row (a seek bar) is, for arrow moves, as far
 // sideways as its nearest edge rather than its middle: it lies straight above or below
 // whatever its row spans, so vertical moves stop on it instead of passing it by.

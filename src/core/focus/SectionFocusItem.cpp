@@ -9,6 +9,7 @@ namespace zel {
 namespace {
 
 constexpr char itemProperty[] = "zel_section_item";
+constexpr char chosenProperty[] = "zel_section_item_chosen";
 
 }
 
@@ -36,6 +37,10 @@ std::optional<QString> SectionFocusItem::idOf(const QWidget *widget)
     const QVariant id = widget->property(itemProperty);
     return id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
 }
+
+void SectionFocusItem::markChosen(QWidget *item) { item->setProperty(chosenProperty, true); }
+
+bool SectionFocusItem::isChosen(const QWidget *item) { return item->property(chosenProperty).toBool(); }
 
 QWidget *SectionFocusItem::itemAround(const QWidget *widget)
 {

@@ -24,6 +24,10 @@ public:
     static std::optional<QString> idOf(const QWidget *widget);
     // The nearest tagged widget at or above the widget.
     static QWidget *itemAround(const QWidget *widget);
+    // The item a section of choices (a row of season chips) stands on: the way into
+    // the section leads to it, whichever item was focused last.
+    static void markChosen(QWidget *item);
+    static bool isChosen(const QWidget *item);
 
     QString id() const { return *idOf(this); }
 

@@ -123,6 +123,10 @@ QWidget *SectionFocusScope::entry() const
     const QList<LiveItem> items = liveItems();
     if (items.isEmpty())
         return nullptr;
+    for (const LiveItem &item : items) {
+        if (SectionFocusItem::isChosen(SectionFocusItem::itemAround(item.widget)))
+            return item.widget;
+    }
     if (auto remembered = SectionFocusRegistry::instance().rememberedItem(m_sectionId)) {
         for (const LiveItem &item : items) {
             if (item.id == *remembered)
@@ -173,7 +177,9 @@ void SectionFocusScope::selfRestore(int attempt)
     if (!routeKey)
         return;
     const auto remembered = SectionFocusRegistry::instance().rememberedSection(*routeKey);
-    if (remembered && *remembered != m_sectionId)
+    // The page was left on another section, or on a control outside any: that takes
+    // the focus back.
+    if ((remembered && *remembered != m_sectionId) || SectionFocusRegistry::instance().rememberedControl(*routeKey))
         return;
     QWidget *primary = FocusTree::primaryFocusFor(m_scope);
     // The page's stand-in focus, placed while this remembered section was on its way,

@@ -39,7 +39,8 @@ public:
     // One representative per item: of the item's candidates, the one highest in the
     // tree (the first met on a tie); in tree order.
     QList<LiveItem> liveItems() const;
-    // The remembered item when it is live, else the first in reading order.
+    // The chosen item of a section of choices, else the remembered item when it is
+    // live, else the first in reading order.
     QWidget *entry() const;
     // Focuses the entry item and scrolls it into view; false when there is none.
     bool restoreHere();

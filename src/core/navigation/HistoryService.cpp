@@ -156,7 +156,7 @@ void HistoryService::onRouterChanged()
     m_scrollStates.markFreshVisit(location);
     // Only going back or forward returns to where the focus was, as to where the page
     // was scrolled.
-    SectionFocusRegistry::instance().forgetSection(m_router->page().key);
+    SectionFocusRegistry::instance().forgetPlace(m_router->page().key);
     emit changed();
 }
 

@@ -202,6 +202,41 @@ private slots:
         QCOMPARE(focusedName(), expected);
     }
 
+    // Down from one control spanning its row (a slider) to another does not pass over a
+    // row standing between them, even one offset sideways: the row comes first.
+    void aMoveBetweenWideControlsDoesNotLeapOverARow()
+    {
+        Window w;
+        Tile *start = w.tile(QStringLiteral("start"), QRect(0, 100, 800, 20));
+        FocusTree::markWide(start);
+        w.tile(QStringLiteral("choice"), QRect(20, 300, 80, 20));
+        Tile *save = w.tile(QStringLiteral("save"), QRect(0, 500, 800, 40));
+        FocusTree::markWide(save);
+        w.show();
+        start->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("choice"));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("save"));
+    }
+
+    // A row of a list is entered on itself, not on its own button that lies nearer the
+    // line of the move; the button is reached across the row.
+    void aRowIsEnteredBeforeItsButton()
+    {
+        Window w;
+        Tile *toggle = w.tile(QStringLiteral("toggle"), QRect(700, 100, 40, 40));
+        Tile *row = w.tile(QStringLiteral("row"), QRect(0, 200, 800, 80));
+        FocusTree::markRow(row);
+        w.tile(QStringLiteral("export"), QRect(690, 20, 60, 40), row);
+        w.show();
+        toggle->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("row"));
+        press(Qt::Key_Right);
+        QCOMPARE(focusedName(), QStringLiteral("export"));
+    }
+
     // A button turns an arrow it does not use into Tab; with nowhere to go in that
     // direction, the focus stays on it instead of wrapping round to the top.
     void anArrowWithNowhereToGoLeavesAButtonFocused()

@@ -1,5 +1,6 @@
 #include "VideoDetailWidgets.h"
 
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -187,6 +188,9 @@ EpisodeTile::EpisodeTile(const Episode &episode, Options options, QWidget *paren
     }
     setChild(content);
     SectionFocusItem::tag(this, episode.id());
+    // A row of the episode list: Up from it reaches what stands above anywhere along it
+    // (the season chips), and its download button is reached across it.
+    FocusTree::markRow(this);
 }
 
 TrailerTile::TrailerTile(qint64 artSeed, const QString &durationLabel, std::function<void()> onTap, QWidget *parent)
@@ -235,6 +239,8 @@ QWidget *seasonPills(const QString &sectionId, const QList<Season> &seasons, qsi
         chip->setSelected(i == selected);
         chip->setOnPressed([onSelect, i] { onSelect(i); });
         SectionFocusItem::tag(chip, chip->objectName());
+        if (i == selected)
+            SectionFocusItem::markChosen(chip);
         layout->addWidget(chip);
     }
     layout->addStretch(1);

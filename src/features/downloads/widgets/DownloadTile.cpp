@@ -2,6 +2,7 @@
 
 #include "core/focus/DpadKeys.h"
 #include "core/focus/FocusFrameOverlay.h"
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
@@ -42,6 +43,8 @@ DownloadTile::DownloadTile(DownloadsController &controller, const DownloadItem &
     setFocusPolicy(Qt::TabFocus);
     GlassSemantics::install();
     SectionFocusItem::tag(this, objectName());
+    // A row of the list: entered on itself, its buttons reached across it.
+    FocusTree::markRow(this);
     FocusFrameOverlay::track(this, T::radius);
     setPadding(QMargins(T::paddingHorizontal, T::paddingVertical, T::paddingHorizontal, T::paddingVertical));
     auto *row = new QHBoxLayout(this);

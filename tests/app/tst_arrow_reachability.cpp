@@ -1,0 +1,330 @@
+// test-runs: long
+// test-limit: 900
+#include "ArrowReach.h"
+#include "FirstLaunchHome.h"
+#include "KeyboardWalkSupport.h"
+#include "SampleModeLaunch.h"
+#include "app/gate/AppBootstrap.h"
+#include "core/focus/FocusRoute.h"
+#include "core/playback/PlaybackController.h"
+#include "core/settings/SettingsService.h"
+#include "features/auth/data/AppAuthRepository.h"
+#include "features/auth/data/AuthRepository.h"
+#include "features/library/data/PlaylistService.h"
+#include "platform/glass/ModalFocus.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSize>
+#include <array>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+// The shell's chrome around the pages, and the side of the page each stands on.
+enum class Chrome { none, sidebar, miniPlayer, floatingButton };
+
+Chrome chromeOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("glassNavSidebar"))
+            return Chrome::sidebar;
+        if (w->objectName() == QLatin1String("glass-mini-player"))
+            return Chrome::miniPlayer;
+        if (w->objectName() == QLatin1String("app-shell-downloads-fab"))
+            return Chrome::floatingButton;
+    }
+    return Chrome::none;
+}
+
+QString keyName(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return QStringLiteral("Up");
+    case Qt::Key_Down:
+        return QStringLiteral("Down");
+    case Qt::Key_Left:
+        return QStringLiteral("Left");
+    default:
+        return QStringLiteral("Right");
+    }
+}
+
+bool horizontal(Qt::Key key) { return key == Qt::Key_Left || key == Qt::Key_Right; }
+
+// Whether the key points from one place towards the other.
+bool towards(Qt::Key key, const QRect &from, const QRect &to)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return to.center().y() < from.center().y();
+    case Qt::Key_Down:
+        return to.center().y() > from.center().y();
+    case Qt::Key_Left:
+        return to.center().x() < from.center().x();
+    default:
+        return to.center().x() > from.center().x();
+    }
+}
+
+bool level(const QRect &a, const QRect &b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+QString pressText(const ArrowPress &press)
+{
+    return QStringLiteral("%1 from %2 to %3").arg(keyName(press.key), press.fromText, press.toText);
+}
+
+// The chrome is entered from the page only from the side it stands on: the sidebar
+// across towards it; the mini player and the floating button, at the foot, by Down, or
+// across towards them from a control level with them.
+QStringList chromeEnteredAstray(const ArrowReach &reach)
+{
+    QStringList faults;
+    for (const ArrowPress &press : reach.presses) {
+        const Chrome entered = chromeOf(press.to);
+        if (entered == Chrome::none || !press.from || chromeOf(press.from) != Chrome::none)
+            continue;
+        const bool fromItsSide = entered == Chrome::sidebar
+                                     ? horizontal(press.key)
+                                     : press.key == Qt::Key_Down || (horizontal(press.key) && level(press.fromRect, press.toRect));
+        if (!fromItsSide || !towards(press.key, press.fromRect, press.toRect))
+            faults << QStringLiteral("entered from astray: ") + pressText(press);
+    }
+    return faults;
+}
+
+// Whether the press was made on the floating downloads button: a detour whose way back
+// leads where the focus came from, which a walk that puts the focus on it has not.
+bool fromTheFloatingButton(const ArrowPress &press) { return press.from && FocusTree::floats(press.from); }
+
+// Up and Down stop at the next row: they never pass over a control standing between.
+QStringList passedOverARow(const ArrowReach &reach)
+{
+    QStringList faults;
+    for (const ArrowPress &press : reach.presses)
+        if (!press.passedOver.isEmpty() && !fromTheFloatingButton(press))
+            faults << QStringLiteral("passed over %1: %2").arg(press.passedOver.join(QStringLiteral(", ")), pressText(press));
+    return faults;
+}
+
+// An arrow moves the focus the way it points, never back against it (entering a list
+// lands on its remembered or chosen item, wherever that is).
+QStringList movedAgainstTheArrow(const ArrowReach &reach)
+{
+    QStringList faults;
+    for (const ArrowPress &press : reach.presses)
+        if (press.to && press.to != press.from && !press.fromRectAfter.isEmpty() && !fromTheFloatingButton(press)
+            && (!sectionAround(press.to) || sectionAround(press.to) == sectionAround(press.from))
+            && !towards(press.key, press.fromRectAfter, press.toRect))
+            faults << QStringLiteral("moved against the arrow: ") + pressText(press);
+    return faults;
+}
+
+void addSizedRows(const QStringList &places)
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("place");
+    for (const char *language : {"en", "fa"})
+        for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)})
+            for (const QString &place : places)
+                QTest::addRow("%s %dx%d %s", language, size.width(), size.height(), qPrintable(place))
+                    << QString::fromLatin1(language) << size << place;
+}
+
+}
+
+// The program in sample mode under the arrows alone: on every page and in every sheet
+// and dialog, in both languages and at the smallest, the default and a full-HD window,
+// every control the user can stop on is reached from the first focus by arrows, the
+// shell's chrome (the sidebar, the mini player, the floating downloads button) is entered
+// only from the side it stands on, no arrow moves the focus against its way, and Up and
+// Down never pass over a row.
+class ArrowReachabilityTest : public QObject {
+    Q_OBJECT
+
+    FirstLaunchHome m_home;
+    QMainWindow *m_window = nullptr;
+    QString m_playlistId;
+
+    void settle() const { settleWalked(m_window); }
+    void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
+
+    QWidget *shown(const QString &name) const
+    {
+        for (QWidget *widget : m_window->findChildren<QWidget *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    // Opens the location in the language and window size as a user arrives from a page.
+    void arriveFromAPage(const QString &language, QSize size, const QString &location)
+    {
+        setLanguage(language);
+        m_window->resize(size);
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        arriveAt(m_window, location);
+        QTRY_VERIFY2(FocusRoutes::routeScopeOf(QApplication::focusWidget()), qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    void expectEverythingReached(QWidget *area, bool modal)
+    {
+        const ArrowReach reach = walkEveryArrow(m_window, area, modal);
+        QVERIFY2(reach.escape.isEmpty(), qPrintable(reach.escape));
+        QStringList faults = chromeEnteredAstray(reach) + movedAgainstTheArrow(reach) + passedOverARow(reach);
+        for (const QString &control : reach.unreached)
+            faults << QStringLiteral("not reached: ") + control;
+        // Every fault on a line of its own: a failure message is cut short.
+        for (const QString &fault : std::as_const(faults))
+            qWarning().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, the first: %2").arg(faults.size()).arg(faults.value(0))));
+    }
+
+    // Opens the layer by Return on its opener, walks it and closes it with Escape.
+    void walkTheLayer(const QString &opener)
+    {
+        QWidget *button = nullptr;
+        QTRY_VERIFY2((button = shown(opener)), qPrintable(opener));
+        button->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(button);
+        settle();
+        QTest::keyClick(button, Qt::Key_Return);
+        QPointer<QWidget> layer;
+        QTRY_VERIFY((layer = ModalFocus::topIn(m_window)));
+        QTRY_VERIFY(contains(layer, QApplication::focusWidget()));
+        settle();
+        expectEverythingReached(layer, true);
+    }
+
+    void signIn()
+    {
+        if (appAuthRepository().currentSession())
+            return;
+        appRouter().go(QStringLiteral("/login"));
+        QLineEdit *email = nullptr;
+        QTRY_VERIFY((email = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-email")))));
+        auto *password = qobject_cast<QLineEdit *>(shown(QStringLiteral("login-password")));
+        QVERIFY(password);
+        typeSampleSignIn(email, password);
+        QTRY_VERIFY(appAuthRepository().currentSession());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        launchToHome(m_window);
+        if (QTest::currentTestFailed())
+            return;
+        m_playlistId = createWalkPlaylist();
+    }
+
+    // A row that failed inside a layer leaves none open for the next.
+    void cleanup()
+    {
+        closeLayersLeftOpen(m_window);
+        m_window->resize(1280, 800);
+    }
+
+    void cleanupTestCase()
+    {
+        setLanguage(QStringLiteral("en"));
+        demoPlayback().stop();
+        delete m_window;
+    }
+
+    void everyPageIsReachedByArrows_data()
+    {
+        addSizedRows({"/", "/explore", "/library", "/library/likes", "/library/playlists", "/library/continue-watching",
+                      "/library/watch-later", "/album/al1", "/track/sg2", "/artist/ar1", "/movie/mv3", "/series/sr1",
+                      "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads", "/devices",
+                      "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
+                      "/profiles/new", "/home/section/iranian_series", "/explore/rail/trending", "/no-such-page",
+                      "/explore?tab=tracks&q=Tehran", "/library/playlist/" + m_playlistId});
+    }
+    void everyPageIsReachedByArrows()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        arriveFromAPage(language, size, place);
+        expectEverythingReached(m_window, false);
+    }
+
+    // Sheets and dialogs, each opened from its page by Return on the control that opens
+    // it: a playlist's name and options, the PIN pad, the quality sheets, the filters.
+    void everyLayerIsReachedByArrows_data()
+    {
+        addSizedRows({"/library library-new-playlist", "/settings privacy-parental-pin", "/settings downloads-quality",
+                      "/settings playback-streaming-quality", "/explore?tab=tracks explore-filters-button",
+                      "/library/playlist/" + m_playlistId + " playlist-options"});
+    }
+    void everyLayerIsReachedByArrows()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        const QStringList parts = place.split(u' ');
+        arriveFromAPage(language, size, parts.first());
+        walkTheLayer(parts.last());
+    }
+
+    // With the mini player at the foot of every page, after a song was started and its
+    // player closed.
+    void pagesUnderTheMiniPlayer_data()
+    {
+        addSizedRows({"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"});
+    }
+    void pagesUnderTheMiniPlayer()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        if (!shown(QStringLiteral("glass-mini-player"))) {
+            arriveFromAPage(language, size, QStringLiteral("/album/al1"));
+            QWidget *play = nullptr;
+            QTRY_VERIFY((play = shown(QStringLiteral("detail-action:play"))));
+            play->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(play, Qt::Key_Return);
+            QTRY_VERIFY(ModalFocus::topIn(m_window));
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(shown(QStringLiteral("glass-mini-player")));
+        }
+        arriveFromAPage(language, size, place);
+        QVERIFY(shown(QStringLiteral("glass-mini-player")));
+        expectEverythingReached(m_window, false);
+    }
+
+    // What a signed-in member sees: the account hub and the paywall its membership card
+    // opens, the profiles and a profile's form.
+    void signedInPagesAndLayersAreReachedByArrows_data()
+    {
+        addSizedRows({"/auth hub-membership-card", "/profiles", "/profiles/p1/edit"});
+    }
+    void signedInPagesAndLayersAreReachedByArrows()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        demoPlayback().stop();
+        signIn();
+        const QStringList parts = place.split(u' ');
+        arriveFromAPage(language, size, parts.first());
+        expectEverythingReached(m_window, false);
+        if (QTest::currentTestFailed() || parts.size() < 2)
+            return;
+        arriveFromAPage(language, size, parts.first());
+        walkTheLayer(parts.last());
+    }
+};
+
+QTEST_MAIN(ArrowReachabilityTest)
+#include "tst_arrow_reachability.moc"

@@ -1,0 +1,176 @@
+#include "ArrowReach.h"
+
+#include "KeyboardWalkSupport.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace zel::test {
+namespace {
+
+// Along a row first: rails build only the cards in view, and a vertical move that
+// scrolls the page away drops the card it started from.
+constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
+
+// Whether the candidate stands wholly between the two along the move, and across it
+// within the stretch `from` spans together with `stretch`.
+bool between(const QRect &candidate, const QRect &from, const QRect &to, const QRect &stretch, Qt::Key key)
+{
+    const int left = std::min(from.left(), stretch.left());
+    const int right = std::max(from.right(), stretch.right());
+    if (candidate.right() < left || candidate.left() > right)
+        return false;
+    return key == Qt::Key_Up ? candidate.bottom() < from.top() && candidate.top() > to.bottom()
+                             : candidate.top() > from.bottom() && candidate.bottom() < to.top();
+}
+
+// Whether the control's middle shows in every scroll view around it.
+bool inView(const QWidget *control)
+{
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w))
+            if (!area->viewport()->rect().contains(control->mapTo(area->viewport(), control->rect().center())))
+                return false;
+    return true;
+}
+
+// Where the area's controls shown in their views stood as a key was pressed.
+using Shown = QList<std::pair<QPointer<QWidget>, QRect>>;
+
+Shown shownIn(QWidget *area)
+{
+    Shown shown;
+    for (QWidget *control : controlsIn(area))
+        if (inView(control))
+            shown.append({control, FocusTree::windowRect(control)});
+    return shown;
+}
+
+// What a press passed over, by where everything stood as it was pressed.
+QStringList passedOver(const Shown &before, const ArrowPress &press)
+{
+    QStringList over;
+    if ((press.key != Qt::Key_Up && press.key != Qt::Key_Down) || !press.to)
+        return over;
+    // Entering a list lands on its remembered or chosen item, wherever that is.
+    if (const QWidget *entered = sectionAround(press.to); entered && entered != sectionAround(press.from))
+        return over;
+    const auto reached = std::find_if(before.cbegin(), before.cend(), [&](const auto &shown) { return shown.first == press.to; });
+    if (reached == before.cend())
+        return over;
+    // A move between two controls spanning their rows passes over what stands between
+    // anywhere along the two; any other over what stands across the middle of the
+    // control moved from (across the whole of a row of a list).
+    const QRect from = press.fromRect;
+    const bool spanning = FocusTree::isWide(press.from) && FocusTree::isWide(press.to);
+    const QRect stretch = spanning ? reached->second
+                          : FocusTree::isRow(press.from) ? from
+                                                        : QRect(from.center().x(), from.top(), 1, from.height());
+    for (const auto &[control, rect] : before) {
+        // (The chrome at the window's foot floats over the page's rows.)
+        if (!control || contains(control, press.from) || contains(press.from, control) || contains(control, press.to)
+            || contains(press.to, control) || FocusTree::standsAtFoot(control))
+            continue;
+        if (between(rect, spanning || FocusTree::isRow(press.from) ? from : stretch, reached->second, stretch, press.key))
+            over << describe(control);
+    }
+    return over;
+}
+
+QWidget *findIn(QWidget *section, const QString &key)
+{
+    for (QWidget *widget : controlsIn(section))
+        if (sectionKeyOf(widget) == key)
+            return widget;
+    return nullptr;
+}
+
+}
+
+QString sectionKeyOf(QWidget *widget)
+{
+    const QWidget *section = sectionAround(widget);
+    return section ? SectionFocusScope::of(section)->sectionId() + QStringLiteral(": ") + describe(widget) : QString();
+}
+
+ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
+{
+    ArrowReach reach;
+    const QString location = appRouter().location();
+    QList<QPointer<QWidget>> expected;
+    for (QWidget *widget : controlsIn(area))
+        expected.append(widget);
+    // Held by guarded pointers: a card built anew may take the address of one that was
+    // seen and deleted.
+    QHash<const QWidget *, QPointer<QWidget>> seen;
+    QSet<QString> seenInSections;
+    const auto isNew = [&](QWidget *widget) {
+        const QString key = sectionKeyOf(widget);
+        return seen.value(widget) != widget && (key.isEmpty() || !seenInSections.contains(key));
+    };
+    const auto markSeen = [&](QWidget *widget) {
+        seen.insert(widget, widget);
+        if (const QString key = sectionKeyOf(widget); !key.isEmpty())
+            seenInSections.insert(key);
+    };
+    const auto settle = [window] { return waitSettled(window); };
+    const auto press = [&](QPointer<QWidget> &from, const QPointer<QWidget> &section, const QString &key,
+                           Qt::Key arrow) -> QWidget * {
+        if ((!from || !from->isVisible()) && section) {
+            scrollIntoView(section);
+            settle();
+            from = findIn(section, key);
+        }
+        if (!from || !from->isVisible())
+            return nullptr;
+        from->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(from);
+        settle();
+        if (QApplication::focusWidget() != from)
+            return nullptr;
+        ArrowPress made{.key = arrow, .from = from, .fromRect = FocusTree::windowRect(from), .fromText = describe(from)};
+        const Shown before = shownIn(area);
+        QTest::keyClick(from, arrow);
+        settle();
+        QWidget *now = QApplication::focusWidget();
+        made.to = now;
+        made.toRect = now ? FocusTree::windowRect(now) : QRect();
+        made.toText = describe(now);
+        made.fromRectAfter = from && from->isVisible() ? FocusTree::windowRect(from) : QRect();
+        made.passedOver = passedOver(before, made);
+        reach.presses.append(made);
+        if (appRouter().location() != location)
+            reach.escape = QStringLiteral("key %1 on %2 went to %3").arg(arrow).arg(made.fromText, appRouter().location());
+        else if (modal && !contains(area, now))
+            reach.escape = QStringLiteral("key %1 on %2 left the layer for %3").arg(arrow).arg(made.fromText, made.toText);
+        return now;
+    };
+    std::function<void(QWidget *)> explore = [&](QWidget *start) {
+        markSeen(start);
+        QPointer<QWidget> node = start;
+        const QPointer<QWidget> section = sectionAround(start);
+        const QString key = sectionKeyOf(start);
+        for (Qt::Key arrow : arrowKeys) {
+            QWidget *now = press(node, section, key, arrow);
+            if (!reach.escape.isEmpty())
+                return;
+            if (now && contains(area, now) && isNew(now))
+                explore(now);
+            if (!reach.escape.isEmpty())
+                return;
+        }
+    };
+    explore(QApplication::focusWidget());
+    if (!reach.escape.isEmpty())
+        return reach;
+    for (const QPointer<QWidget> &widget : expected)
+        if (widget && widget->isVisible() && isNew(widget))
+            reach.unreached << describe(widget);
+    return reach;
+}
+
+}
