@@ -1,6 +1,5 @@
 #include "SuggestOverlayHost.h"
 
-#include "core/widgets/controls/AppListTile.h"
 #include "features/explore/controllers/SuggestController.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassSurface.h"
@@ -81,7 +80,7 @@ void SuggestOverlayHost::show()
     auto *rows = new QVBoxLayout(m_dropdown);
     rows->setSpacing(0);
     for (const SuggestItem &item : m_controller.suggestions()) {
-        auto *row = new AppListTile(item.title, m_dropdown);
+        auto *row = new GlassListTile(item.title, m_dropdown);
         row->setObjectName(QStringLiteral("%1:%2:%3").arg(int(item.type)).arg(item.kind, item.id));
         row->setSubtitle(item.subtitle);
         row->setLeadingGlyph(glyphFor(item), [](const GlassTheme &theme) {
