@@ -16,6 +16,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
+#include "l10n/AppLocalizations.h"
 #include "DownloadStoreHarness.h"
 #include "FakeClock.h"
 #include "ManualConnectivity.h"
@@ -25,6 +26,7 @@
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
@@ -37,6 +39,20 @@ using namespace zel;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether a reader walking down from the interface finds the widget's node.
+bool readerFinds(QAccessibleInterface *from, const QWidget *widget)
+{
+    if (!from || !from->isValid())
+        return false;
+    if (from->object() == widget)
+        return !from->state().invisible;
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (readerFinds(from->child(i), widget))
+            return true;
+    }
+    return false;
+}
 
 QString screenshotPath(const QString &name)
 {
@@ -513,9 +529,14 @@ private slots:
             QCOMPARE(x == 0, language == u"en");
         }
         QVERIFY(w.window.grab().save(screenshotPath(QStringLiteral("shell-offline-%1-%2").arg(language).arg(width))));
+        // A reader finds the pill in the window as the text it shows.
+        OfflineIndicator *pill = w.shell()->offlineIndicator();
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(pill);
+        QCOMPARE(spoken->role(), QAccessible::StaticText);
+        QCOMPARE(spoken->text(QAccessible::Name), QString(appLocalizations().offlineIndicatorLabel));
+        QVERIFY(readerFinds(QAccessible::queryAccessibleInterface(&w.window), pill));
         // A live switch to the other language fits the pill around its text again.
         w.language.set(language == u"fa" ? QStringLiteral("en") : QStringLiteral("fa"));
-        OfflineIndicator *pill = w.shell()->offlineIndicator();
         QTRY_VERIFY(pill->width() >= pill->sizeHint().width());
         w.connectivity.setOnline(true);
         QVERIFY(!w.shell()->offlineIndicator()->isVisible());

@@ -428,7 +428,10 @@ private slots:
         QTRY_VERIFY((seekBar = player->findChild<QWidget *>(QStringLiteral("player-seek-bar"))) && seekBar->isVisible());
         QAccessibleInterface *seek = QAccessible::queryAccessibleInterface(seekBar);
         QVERIFY(seek->valueInterface());
-        QCOMPARE(seek->valueInterface()->maximumValue().toDouble(), 1.0);
+        // A time, in seconds: a reader that reads the number alone still reads a time.
+        QTRY_VERIFY(demoPlayback().duration().count() > 0);
+        QCOMPARE(seek->valueInterface()->maximumValue().toDouble(),
+                 std::chrono::duration<double>(demoPlayback().duration()).count());
         QVERIFY(seek->valueInterface()->minimumStepSize().toDouble() > 0);
         QTRY_VERIFY2(QRegularExpression(seekText).match(seek->text(QAccessible::Value)).hasMatch(),
                      qPrintable(seek->text(QAccessible::Value)));

@@ -70,9 +70,10 @@ struct AppState {
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
     // The controls a look sought (WholeApp::find), described as focus() is.
     QJsonArray found() const { return json.value(QLatin1String("found")).toArray(); }
-    // The focus events a screen reader was sent (WholeApp::heard), oldest first,
-    // described as focus() is, with "spoken" the name it reads out and "focused" whether
-    // the control reads as focused (Qt also tells of one that has just lost the focus).
+    // The focus events and alerts a screen reader was sent (WholeApp::heard), oldest
+    // first, described as focus() is, with "spoken" the name it reads out, "focused"
+    // whether the control reads as focused (Qt also tells of one that has just lost the
+    // focus) and "alert" whether it is a message read out as it appears.
     QJsonArray heard() const { return json.value(QLatin1String("heard")).toArray(); }
     // The whole report, for a failure message.
     QByteArray dump() const;

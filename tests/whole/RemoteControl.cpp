@@ -139,12 +139,14 @@ bool wholeInView(const QWidget *widget)
     return widget->isVisible();
 }
 
-// The name a screen reader says for the control.
-QString spokenName(const QWidget *widget)
+// What a screen reader says for the control: its name, or its description.
+QString spokenText(const QWidget *widget, QAccessible::Text text)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
-    return face ? face->text(QAccessible::Name) : QString();
+    return face ? face->text(text) : QString();
 }
+
+QString spokenName(const QWidget *widget) { return spokenText(widget, QAccessible::Name); }
 
 // Whether the app's focus ring is drawn round the control.
 bool ringShown(const QWidget *widget)
@@ -157,7 +159,8 @@ bool ringShown(const QWidget *widget)
 // is on screen ("rect": x, y, width, height) and whether it is in the navigation tell a
 // step which arrow leads towards it; "in_view" whether the user sees it, "whole_in_view"
 // whether all of it; "spoken" the name a screen reader says for it; "ring" whether the
-// focus ring goes round it.
+// focus ring goes round it; "described" what a reader says of it after its name (a
+// field's error).
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -172,7 +175,8 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("nav"), inNavigation(widget)},
             {QStringLiteral("in_view"), inView(widget)},
             {QStringLiteral("whole_in_view"), wholeInView(widget)},
-            {QStringLiteral("ring"), ringShown(widget)}};
+            {QStringLiteral("ring"), ringShown(widget)},
+            {QStringLiteral("described"), spokenText(widget, QAccessible::Description)}};
 }
 
 // Whether the control is the one sought: {"name": objectName}, {"text": shown text} or
@@ -239,9 +243,11 @@ RemoteControl::~RemoteControl()
 void RemoteControl::hear(QAccessibleEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(event->object());
-    if (!g_listener || event->type() != QAccessible::Focus || !widget)
+    const bool alert = event->type() == QAccessible::Alert;
+    if (!g_listener || (event->type() != QAccessible::Focus && !alert) || !widget)
         return;
     QJsonObject heard = describe(widget);
+    heard.insert(QStringLiteral("alert"), alert);
     const QAccessibleInterface *spoken = event->accessibleInterface();
     heard.insert(QStringLiteral("spoken"), spoken ? spoken->text(QAccessible::Name) : QString());
     // Qt also tells of a control that lost the focus, which then reads as not focused.

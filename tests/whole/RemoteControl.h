@@ -39,10 +39,12 @@ class RecordingLinkPort;
 //                                 whether it has settled, whether the main window
 //                                 has the keyboard, where the main window lies ("window":
 //                                 x, y, width, height)
-//   {"heard": true}               with any request: the focus events a screen reader was
+//   {"heard": true}               with any request: the focus events and the alerts (a
+//                                 message read out as it appears) a screen reader was
 //                                 sent since the last such request, oldest first, each
-//                                 described as "focus" is, with "spoken" its accessible name
-//                                 and "focused" whether it reads as focused
+//                                 described as "focus" is, with "spoken" its accessible
+//                                 name, "focused" whether it reads as focused and "alert"
+//                                 whether it is an alert
 //   {"find": {"name": n}}         with any request: the shown controls that can take the
 //                                 focus and have the object name ("found", described as
 //                                 "focus" is, with where they are); also {"text": t} for
@@ -73,7 +75,7 @@ private:
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();
-    // Notes a focus event as the platform's screen-reader bridge would receive it.
+    // Notes a focus event or an alert as the platform's screen-reader bridge would receive it.
     static void hear(QAccessibleEvent *event);
 
     QLocalServer m_server;

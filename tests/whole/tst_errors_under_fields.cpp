@@ -35,6 +35,24 @@ bool standsUnder(const QRect &message, const QRect &field, const QRect &next = Q
            && (next.isNull() || message.bottom() < next.top());
 }
 
+// What a reader says of the field after its name: its error, else what it is for.
+QString describedAs(WholeApp &app, const QString &field)
+{
+    const QJsonArray found = app.find({{"name", field}}).found();
+    return found.size() == 1 ? found.first().toObject().value("described").toString() : QStringLiteral("<no field>");
+}
+
+// The messages read out as they appeared since the last look.
+QStringList alerts(WholeApp &app)
+{
+    QStringList read;
+    for (const QJsonValue &event : app.heard().heard()) {
+        if (event.toObject().value("alert").toBool())
+            read << event.toObject().value("spoken").toString();
+    }
+    return read;
+}
+
 QByteArray where(const char *what, const QRect &message, const QRect &field, const QRect &next)
 {
     return QStringLiteral("%1 at %2..%3, field %4..%5, next %6")
@@ -50,7 +68,9 @@ QByteArray where(const char *what, const QRect &message, const QRect &field, con
 }
 
 // A sign-in or registration form sent with a wrong field shows that field's error right
-// under it, between it and the next field, in either language, by keys alone.
+// under it, between it and the next field, in either language, by keys alone; a screen
+// reader hears it too: the error is the field's description and is read out as it
+// appears.
 class ErrorsUnderFieldsTest : public QObject {
     Q_OBJECT
 
@@ -76,7 +96,11 @@ private slots:
         app.type(QStringLiteral("bad-email"));
         QVERIFY2(focusIs(app.press({"Down"}), "login-password"), app.lastState().dump().constData());
         app.type(QStringLiteral("x"));
+        alerts(app);
         app.press({"Return"});
+        QCOMPARE(describedAs(app, "login-email"), QString(texts.authValidationEmailInvalid));
+        QVERIFY(describedAs(app, "login-password") != texts.authValidationPasswordRequired);
+        QCOMPARE(alerts(app), QStringList{texts.authValidationEmailInvalid});
         QRect email = fieldRect(app, "login-email");
         QRect password = fieldRect(app, "login-password");
         const QRect emailError = messageRect(app, texts.authValidationEmailInvalid);
@@ -91,6 +115,9 @@ private slots:
         QVERIFY2(focusIs(app.press({"Down"}), "login-password"), app.lastState().dump().constData());
         app.press({"End", "Backspace"});
         app.press({"Return"});
+        QVERIFY(describedAs(app, "login-email") != texts.authValidationEmailInvalid);
+        QCOMPARE(describedAs(app, "login-password"), QString(texts.authValidationPasswordRequired));
+        QCOMPARE(alerts(app), QStringList{texts.authValidationPasswordRequired});
         email = fieldRect(app, "login-email");
         password = fieldRect(app, "login-password");
         const QRect forgot = fieldRect(app, "login-forgot");
@@ -118,6 +145,11 @@ private slots:
         const QRect mismatch = messageRect(app, texts.authPasswordsMismatch);
         QVERIFY2(standsUnder(tooShort, newPassword, confirmation), where("too short", tooShort, newPassword, confirmation));
         QVERIFY2(standsUnder(mismatch, confirmation, submit), where("mismatch", mismatch, confirmation, submit));
+        QCOMPARE(describedAs(app, "register-password"), QString(texts.authValidationPasswordTooShort));
+        QCOMPARE(describedAs(app, "register-confirm"), QString(texts.authPasswordsMismatch));
+        const QStringList read = alerts(app);
+        QVERIFY2(read.contains(texts.authValidationPasswordTooShort) && read.contains(texts.authPasswordsMismatch),
+                 qPrintable(read.join(u'|')));
         QCOMPARE(app.terminate(), 0);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/navigation/NavigationVerbs.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/CountBadge.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/sheets/AppDialog.h"
 #include "l10n/AppLocalizations.h"
@@ -37,7 +38,7 @@ QWidget *buildMoreSheetContent(AppShellSources &sources)
     auto *section = new GlassGroupedSection;
     section->setObjectName(QStringLiteral("moreSheet"));
     const auto addRow = [section](const QString &title, const QString &name, MoreSheetChoice choice) {
-        auto *tile = new GlassListTile(title);
+        auto *tile = new AppListTile(title);
         tile->setObjectName(name);
         QObject::connect(tile, &QAbstractButton::clicked, tile,
                          [tile, choice] { GlassOverlayEntry::closeEnclosing(tile, int(choice)); });
@@ -58,7 +59,7 @@ QWidget *buildMoreSheetContent(AppShellSources &sources)
     };
     follow();
     QObject::connect(&sources.activeDownloads, &ChangeNotifier::changed, badge, follow);
-    auto *signOut = new GlassListTile(texts.moreSignOut);
+    auto *signOut = new AppListTile(texts.moreSignOut);
     signOut->setObjectName(QStringLiteral("moreSignOut"));
     signOut->setTitleColour([](const GlassTheme &theme) { return theme.destructive; });
     QObject::connect(signOut, &QAbstractButton::clicked, signOut, [signOut] {

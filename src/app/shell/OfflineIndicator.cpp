@@ -17,17 +17,24 @@ OfflineIndicator::OfflineIndicator(ConnectivityStatus &connectivity, QWidget *pa
 {
     setObjectName(QStringLiteral("offlineIndicator"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    GlassSemantics::install();
     connect(&connectivity, &ChangeNotifier::changed, this, &OfflineIndicator::refresh);
     refresh();
 }
 
 void OfflineIndicator::refresh()
 {
-    setVisible(!m_connectivity.online());
-    setAccessibleName(appLocalizations().offlineIndicatorLabel);
-    if (isVisible())
-        raise();
+    const bool offline = !m_connectivity.online();
+    const bool appears = offline && isHidden();
+    setVisible(offline);
+    if (!offline)
+        return;
+    raise();
+    if (appears)
+        GlassSemantics::announce(this);
 }
+
+QString OfflineIndicator::semanticsLabel() const { return appLocalizations().offlineIndicatorLabel; }
 
 QFont OfflineIndicator::labelFont() const
 {

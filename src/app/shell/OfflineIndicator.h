@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/glass/GlassSemantics.h"
+
 #include <QWidget>
 
 namespace zel {
@@ -17,13 +19,16 @@ struct OfflineIndicatorTokens {
 };
 
 // A glass pill at the top centre saying the device is offline; nothing while online.
-// It takes no clicks: the page under it stays usable.
-class OfflineIndicator : public QWidget {
+// It takes no clicks: the page under it stays usable. A reader finds it as a text while
+// it shows and hears it when it appears.
+class OfflineIndicator : public QWidget, public GlassSemantics {
     Q_OBJECT
 public:
     explicit OfflineIndicator(ConnectivityStatus &connectivity, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    QAccessible::Role semanticsRole() const override { return QAccessible::StaticText; }
+    QString semanticsLabel() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

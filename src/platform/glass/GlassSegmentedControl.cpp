@@ -65,7 +65,7 @@ void GlassSegmentedControl::pressSemanticsPart(int index)
 
 QFont GlassSegmentedControl::labelFont() const { return GlassText::font(this, SegmentTokens::labelSize, QFont::DemiBold); }
 
-qreal GlassSegmentedControl::naturalWidth(int index) const
+qreal GlassSegmentedControl::contentWidth(int index) const
 {
     const GlassSegment &segment = m_segments.at(index);
     qreal content = 0;
@@ -73,32 +73,51 @@ qreal GlassSegmentedControl::naturalWidth(int index) const
         content += SegmentTokens::glyphSize;
     if (segment.showLabel && !segment.label.isEmpty())
         content += (content > 0 ? SegmentTokens::glyphGap : 0) + GlassText::width(labelFont(), segment.label);
-    return content + 2 * SegmentTokens::segmentPaddingHorizontal;
+    return content;
 }
 
-QSize GlassSegmentedControl::sizeHint() const
+qreal GlassSegmentedControl::naturalWidth(int index) const
+{
+    return contentWidth(index) + 2 * SegmentTokens::segmentPaddingHorizontal;
+}
+
+qreal GlassSegmentedControl::segmentWidth(int index) const
+{
+    qreal natural = 0;
+    qreal contents = 0;
+    for (int i = 0; i < count(); ++i) {
+        natural += naturalWidth(i);
+        contents += contentWidth(i);
+    }
+    const qreal inner = width() - 2 * SegmentTokens::innerPadding;
+    if (inner >= natural)
+        return naturalWidth(index) + (inner - natural) / count();
+    // Short of room, the padding gives way alike in every segment, the labels last.
+    return contentWidth(index) + (inner - contents) / count();
+}
+
+QSize GlassSegmentedControl::sizeFor(qreal padding) const
 {
     qreal width = 2 * SegmentTokens::innerPadding;
     for (int i = 0; i < count(); ++i)
-        width += naturalWidth(i);
+        width += contentWidth(i) + 2 * padding;
     const qreal content = std::max<qreal>(GlassText::lineHeight(labelFont()), SegmentTokens::glyphSize);
     const qreal height = content + 2 * (SegmentTokens::segmentPaddingVertical + SegmentTokens::innerPadding);
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
+QSize GlassSegmentedControl::sizeHint() const { return sizeFor(SegmentTokens::segmentPaddingHorizontal); }
+
+QSize GlassSegmentedControl::minimumSizeHint() const { return sizeFor(SegmentTokens::segmentPaddingMinimum); }
+
 QRectF GlassSegmentedControl::segmentRect(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    qreal natural = 0;
-    for (int i = 0; i < count(); ++i)
-        natural += naturalWidth(i);
-    const qreal inner = width() - 2 * SegmentTokens::innerPadding;
-    const qreal extra = (inner - natural) / count(); // may be negative: segments shrink alike
     qreal x = SegmentTokens::innerPadding;
     for (int i = 0; i < index; ++i)
-        x += naturalWidth(i) + extra;
-    QRectF rect(x, SegmentTokens::innerPadding, naturalWidth(index) + extra, height() - 2 * SegmentTokens::innerPadding);
+        x += segmentWidth(i);
+    QRectF rect(x, SegmentTokens::innerPadding, segmentWidth(index), height() - 2 * SegmentTokens::innerPadding);
     if (layoutDirection() == Qt::RightToLeft)
         rect.moveLeft(width() - rect.right());
     return rect;

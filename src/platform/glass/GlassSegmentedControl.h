@@ -10,6 +10,8 @@ namespace zel {
 struct GlassSegmentedControlTokens {
     static constexpr qreal innerPadding = 2;
     static constexpr qreal segmentPaddingHorizontal = 12;
+    // What is left of it on each side where the control has less room than it wants.
+    static constexpr qreal segmentPaddingMinimum = 4;
     static constexpr qreal segmentPaddingVertical = 8;
     static constexpr qreal labelSize = 14;
     static constexpr qreal glyphSize = 20;
@@ -27,7 +29,8 @@ struct GlassSegment {
 };
 
 // A capsule of segments, one of them selected on a tinted pill. Segments run from the
-// start edge (mirrored in right-to-left) and share extra width equally. The keyboard
+// start edge (mirrored in right-to-left) and share extra width equally; with less room
+// than they want, their padding gives way first, so that every label still shows. The keyboard
 // moves a cursor with the arrows in reading order, letting an arrow pass on at either
 // end so focus traversal can leave the control; Enter or Space selects the cursor.
 class GlassSegmentedControl : public QWidget, public GlassSemantics {
@@ -45,7 +48,7 @@ public:
     int segmentAt(const QPointF &point) const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
     QAccessible::Role semanticsRole() const override { return QAccessible::PageTabList; }
     QString semanticsLabel() const override;
     // Each segment reads as a tab, the selected one selected.
@@ -65,7 +68,11 @@ protected:
 
 private:
     QFont labelFont() const;
+    // The width of a segment's glyph and label, and of the segment with its padding.
+    qreal contentWidth(int index) const;
     qreal naturalWidth(int index) const;
+    qreal segmentWidth(int index) const;
+    QSize sizeFor(qreal padding) const;
     int arrowTarget(const QKeyEvent *event) const;
 
     QList<GlassSegment> m_segments;

@@ -153,11 +153,11 @@ public:
         return s;
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + partCount(); }
+    int childCount() const override { return widgetCount() + partCount(); }
 
     QAccessibleInterface *child(int index) const override
     {
-        const int widgets = QAccessibleWidget::childCount();
+        const int widgets = widgetCount();
         if (index < widgets)
             return QAccessibleWidget::child(index);
         const int part = index - widgets;
@@ -173,9 +173,9 @@ public:
     {
         for (int part = 0; part < m_partIds.size() && part < partCount(); ++part) {
             if (QAccessible::accessibleInterface(m_partIds.at(part)) == child)
-                return QAccessibleWidget::childCount() + part;
+                return widgetCount() + part;
         }
-        return QAccessibleWidget::indexOfChild(child);
+        return widgetCount() > 0 ? QAccessibleWidget::indexOfChild(child) : -1;
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -212,6 +212,11 @@ private:
     {
         GlassSemantics *semantics = own();
         return semantics ? semantics->semanticsValue() : std::nullopt;
+    }
+    int widgetCount() const
+    {
+        GlassSemantics *semantics = own();
+        return semantics && semantics->semanticsMergesChildren() ? 0 : QAccessibleWidget::childCount();
     }
     int partCount() const
     {
@@ -289,6 +294,16 @@ void GlassSemantics::announce(QWidget *widget)
         return;
     QAccessibleEvent alert(widget, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+void GlassSemantics::describeFieldError(QWidget *field, const QString &error, QWidget *shown)
+{
+    if (field->accessibleDescription() == error)
+        return;
+    // Qt tells assistive technologies of the new description itself.
+    field->setAccessibleDescription(error);
+    if (!error.isEmpty())
+        announce(shown);
 }
 
 }

@@ -49,6 +49,9 @@ public:
     // Names of the actions offered (QAccessibleActionInterface names or custom labels).
     virtual QStringList semanticsActions() const { return {}; }
     virtual void performSemanticsAction(const QString &name) { Q_UNUSED(name); }
+    // A control drawn with child widgets of its own (a slider inside a focus box) reads
+    // as one node: the children are not read apart.
+    virtual bool semanticsMergesChildren() const { return false; }
     // The parts read as children after the control's child widgets; pressing one acts on it.
     virtual QList<SemanticsPart> semanticsParts() const { return {}; }
     virtual void pressSemanticsPart(int index) { Q_UNUSED(index); }
@@ -62,6 +65,9 @@ public:
     // Reads the widget's text out as soon as it appears, as a live region or an alert
     // is read, without moving the focus.
     static void announce(QWidget *widget);
+    // Makes a field's error (empty: none) its accessible description, so a reader says it
+    // with the field, and reads the shown message out when a new error appears.
+    static void describeFieldError(QWidget *field, const QString &error, QWidget *shown);
 };
 
 }

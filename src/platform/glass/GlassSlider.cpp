@@ -75,18 +75,23 @@ void GlassSlider::setValueText(std::function<QString(double)> format)
     GlassSemantics::notifyValueChanged(this);
 }
 
-std::optional<SemanticsValue> GlassSlider::semanticsValue() const
+void GlassSlider::setRangeText(std::function<QString(double, double)> format)
 {
-    if (isRange())
-        return std::nullopt;
-    return SemanticsValue{m_end, m_min, m_max, keyStep(), m_valueText ? m_valueText(m_end) : QString()};
+    m_rangeText = std::move(format);
+    GlassSemantics::notifyValueChanged(this);
 }
 
-void GlassSlider::setSemanticsValue(double value)
+std::optional<SemanticsValue> GlassSlider::semanticsValue() const
 {
     if (!isRange())
-        moveThumb(Thumb::end, value);
+        return SemanticsValue{m_end, m_min, m_max, keyStep(), m_valueText ? m_valueText(m_end) : QString()};
+    const double current = m_keyThumb == Thumb::start ? m_start : m_end;
+    const QString range =
+        m_rangeText ? m_rangeText(m_start, m_end) : QString::number(m_start) + QStringLiteral(" - ") + QString::number(m_end);
+    return SemanticsValue{current, m_min, m_max, keyStep(), range};
 }
+
+void GlassSlider::setSemanticsValue(double value) { moveThumb(isRange() ? m_keyThumb : Thumb::end, value); }
 
 double GlassSlider::keyStep() const
 {
@@ -143,11 +148,11 @@ void GlassSlider::moveThumb(Thumb thumb, double value)
     m_start = start;
     m_end = end;
     update();
+    GlassSemantics::notifyValueChanged(this);
     if (isRange()) {
         emit valuesChanged(m_start, m_end);
         return;
     }
-    GlassSemantics::notifyValueChanged(this);
     emit valueChanged(m_end);
 }
 
@@ -226,6 +231,7 @@ void GlassSlider::keyPressEvent(QKeyEvent *event)
     if (isRange() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         m_keyThumb = m_keyThumb == Thumb::start ? Thumb::end : Thumb::start;
         update();
+        GlassSemantics::notifyValueChanged(this);
         return;
     }
     const int step = arrowStep(event);

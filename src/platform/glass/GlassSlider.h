@@ -42,6 +42,8 @@ public:
     void setLabel(const QString &label);
     // How the one thumb's value is read out ("95%"); without it, the number.
     void setValueText(std::function<QString(double)> format);
+    // How two thumbs' range is read out ("1990 - 2024"); without it, the two numbers.
+    void setRangeText(std::function<QString(double, double)> format);
 
     double value() const { return m_end; }
     double start() const { return m_start; }
@@ -55,7 +57,8 @@ public:
     QSize sizeHint() const override { return {200, GlassSliderTokens::height}; }
     QAccessible::Role semanticsRole() const override { return QAccessible::Slider; }
     QString semanticsLabel() const override { return m_label; }
-    // A value to read out and set for the one thumb; a range has none.
+    // A value to read out and set: the one thumb's, or with two the value of the thumb
+    // that has the keyboard, read out as the whole range.
     std::optional<SemanticsValue> semanticsValue() const override;
     void setSemanticsValue(double value) override;
 
@@ -96,6 +99,7 @@ private:
     qreal m_inactiveAlpha = GlassSliderTokens::inactiveAlpha;
     QString m_label;
     std::function<QString(double)> m_valueText;
+    std::function<QString(double, double)> m_rangeText;
     Thumb m_keyThumb{};
     bool m_dragging = false;
 };

@@ -58,9 +58,17 @@ GlassPageHeader::GlassPageHeader(const QString &title, std::function<void()> onB
         m_back->setMirroredInRightToLeft(true);
         layout->addWidget(m_back);
     }
-    m_title = new GlassLabel(title, T::titleSize, QFont::DemiBold, this);
+    m_title = new GlassLabel(QString(), T::titleSize, QFont::DemiBold, this);
     m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     layout->addWidget(m_title, 1);
+    setTitle(title);
+}
+
+void GlassPageHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    if (m_back)
+        m_back->setAccessibleDescription(title);
 }
 
 void GlassPageHeader::addTrailing(QWidget *widget) { layout()->addWidget(widget); }

@@ -41,7 +41,8 @@ protected:
 };
 
 // A page's header: a round glass back button (its chevron mirrored right-to-left),
-// then the title on one line.
+// then the title on one line. Back describes itself with the title: a page that opens
+// with the focus on Back tells a reader where it is.
 class GlassPageHeader : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ public:
 
     AppIconButton *backButton() const { return m_back; }
     GlassLabel *titleLabel() const { return m_title; }
+    void setTitle(const QString &title);
     // A control after the title (a page's refresh button).
     void addTrailing(QWidget *widget);
 

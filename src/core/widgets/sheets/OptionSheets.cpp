@@ -1,6 +1,7 @@
 #include "OptionSheets.h"
 
 #include "AppBottomSheet.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "PickerCheckTile.h"
 #include "platform/glass/GlassLabel.h"
@@ -52,7 +53,7 @@ QCoro::Task<std::optional<int>> ListChoiceSheet::show(QWidget *context, QString 
         [&] {
             auto *section = new GlassGroupedSection;
             for (int i = 0; i < rows.size(); ++i) {
-                auto *tile = new GlassListTile(rows.at(i).title);
+                auto *tile = new AppListTile(rows.at(i).title);
                 tile->setObjectName(namePrefix + QString::number(i));
                 tile->setSubtitle(rows.at(i).subtitle);
                 QObject::connect(tile, &QAbstractButton::clicked, tile, [tile, i] { GlassOverlayEntry::closeEnclosing(tile, i); });
@@ -81,7 +82,7 @@ QCoro::Task<std::optional<MethodChoiceSheet::Choice>> MethodChoiceSheet::showInd
             remember->setObjectName(QStringLiteral("method-choice-remember"));
             auto *section = new GlassGroupedSection;
             for (int i = 0; i < options.size(); ++i) {
-                auto *tile = new GlassListTile(options.at(i).first);
+                auto *tile = new AppListTile(options.at(i).first);
                 tile->setLeadingGlyph(options.at(i).second);
                 QObject::connect(tile, &QAbstractButton::clicked, tile, [tile, remember, i] {
                     GlassOverlayEntry::closeEnclosing(tile, QVariant::fromValue(Choice{i, remember->isChecked()}));

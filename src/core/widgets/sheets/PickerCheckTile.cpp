@@ -1,7 +1,6 @@
 #include "PickerCheckTile.h"
 
 #include "core/focus/DpadKeys.h"
-#include "core/focus/FocusFrameOverlay.h"
 #include "core/widgets/KitSupport.h"
 
 #include <QPainter>
@@ -25,7 +24,7 @@ void PickerCheckmark::paintEvent(QPaintEvent *)
 }
 
 PickerCheckTile::PickerCheckTile(const QString &title, bool selected, QWidget *parent)
-    : GlassListTile(title, parent), m_selected(selected)
+    : AppListTile(title, parent), m_selected(selected)
 {
     if (selected)
         setTrailing(new PickerCheckmark);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassListTile.h"
+#include "core/widgets/controls/AppListTile.h"
 
 namespace zel {
 
@@ -21,7 +21,7 @@ protected:
 
 // One option of a picker: a glass list tile with a trailing check mark when selected,
 // read as one node with its selected state.
-class PickerCheckTile : public GlassListTile {
+class PickerCheckTile : public AppListTile {
     Q_OBJECT
 public:
     PickerCheckTile(const QString &title, bool selected, QWidget *parent = nullptr);

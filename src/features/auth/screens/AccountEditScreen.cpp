@@ -23,6 +23,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
+#include "platform/glass/GlassSemantics.h"
 #include "platform/glass/GlassTextField.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/GlassToast.h"
@@ -62,11 +63,12 @@ QString saveErrorText(AccountSaveError error, const std::optional<QString> &serv
     return serverText && !serverText->isEmpty() ? *serverText : QString(l10n.accountSaveGeneric);
 }
 
-// A field's message under it: its error in the error colour, else the hint, faint.
+// A field's message under it: its error in the error colour, else the hint, faint. The
+// error is also what the fields it is about describe themselves with to a reader.
 class AccountFieldMessage : public QWidget {
 public:
-    explicit AccountFieldMessage(const QString &name, const QString &hint = QString())
-        : m_hint(hint), m_label(new GlassLabel(QString(), EditTokens::messageSize))
+    AccountFieldMessage(const QString &name, QList<QWidget *> fields, const QString &hint = QString())
+        : m_hint(hint), m_label(new GlassLabel(QString(), EditTokens::messageSize)), m_fields(std::move(fields))
     {
         setObjectName(name);
         m_label->setLines(GlassLabel::Lines::wrap);
@@ -85,12 +87,15 @@ public:
                 return GlassTheme::withAlpha(glass.onSurface, EditTokens::hintAlpha);
             });
         setVisible(error || !m_hint.isEmpty());
+        for (QWidget *field : std::as_const(m_fields))
+            GlassSemantics::describeFieldError(field, error.value_or(QString()), m_label);
     }
     QString text() const { return m_label->text(); }
 
 private:
     QString m_hint;
     GlassLabel *m_label = nullptr;
+    QList<QWidget *> m_fields; // built with the message, in the same form
 };
 
 GlassTextField *accountField(const QString &name, const QString &placeholder, ValueNotifier<QString> &draft)
@@ -233,8 +238,9 @@ QWidget *AccountEditScreen::form()
     username->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     AuthFieldGlyph::attach(username, GlassGlyph::person);
     column->addWidget(new AuthFieldGroup({name, username}));
-    m_form->nameMessage = new AccountFieldMessage(QStringLiteral("account-name-message"));
-    m_form->usernameMessage = new AccountFieldMessage(QStringLiteral("account-username-message"), l10n.accountEditUsernameHint);
+    m_form->nameMessage = new AccountFieldMessage(QStringLiteral("account-name-message"), {name});
+    m_form->usernameMessage = new AccountFieldMessage(QStringLiteral("account-username-message"), {username},
+                                                        l10n.accountEditUsernameHint);
     column->addWidget(m_form->nameMessage);
     column->addWidget(m_form->usernameMessage);
 
@@ -267,7 +273,8 @@ QWidget *AccountEditScreen::form()
     row->addWidget(country);
     row->addWidget(number, 1);
     column->addWidget(mobile);
-    m_form->mobileMessage = new AccountFieldMessage(QStringLiteral("account-mobile-message"), l10n.accountEditMobileHint);
+    m_form->mobileMessage = new AccountFieldMessage(QStringLiteral("account-mobile-message"), {country, number},
+                                                      l10n.accountEditMobileHint);
     column->addWidget(m_form->mobileMessage);
 
     column->addSpacing(EditTokens::saveGap);

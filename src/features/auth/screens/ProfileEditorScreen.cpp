@@ -168,6 +168,7 @@ QWidget *ProfileEditorScreen::form()
     column->addWidget(name);
     auto *nameError = new AuthFieldError;
     nameError->setObjectName(QStringLiteral("profile-name-error"));
+    nameError->setField(name);
     nameError->setMessage(m_nameError.value_or(QString()));
     column->addWidget(nameError);
 

@@ -10,6 +10,7 @@
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/buttons/Badges.h"
 #include "core/widgets/buttons/DirectionalChevron.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/PageFrames.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/pages/PageTitle.h"
@@ -38,7 +39,7 @@ GlassListTile *profileRow(const Profile &profile)
     const AppLocalizations &l10n = appLocalizations();
     const bool active = profile.id == activeProfileId().value();
     const QString level = profileLevelLabel(profile.maturityLevel, l10n);
-    auto *row = new GlassListTile(profile.name);
+    auto *row = new AppListTile(profile.name);
     row->setObjectName(QStringLiteral("profile-row-") + profile.id);
     row->setSubtitle(level);
     QString label = l10n.profileManageRowSemantic(profile.name, level);
@@ -160,7 +161,7 @@ QWidget *ProfileManagementScreen::list(const QList<Profile> &profiles)
     SectionFocusScope::attach(group, QStringLiteral("profiles-list"));
     for (const Profile &profile : profiles)
         group->addRow(profileRow(profile));
-    auto *add = new GlassListTile(l10n.profileManageAdd);
+    auto *add = new AppListTile(l10n.profileManageAdd);
     add->setObjectName(QStringLiteral("profiles-add"));
     add->setLeadingGlyph(GlassGlyph::add);
     connect(add, &QAbstractButton::clicked, add, [] { goOrReplace(QStringLiteral("/profiles/new")); });

@@ -14,6 +14,7 @@
 #include "core/widgets/buttons/Badges.h"
 #include "core/widgets/buttons/DirectionalChevron.h"
 #include "core/widgets/KitSupport.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/pages/PageTitle.h"
@@ -162,7 +163,7 @@ QWidget *ProfileScreen::build(const std::optional<Session> &session)
 
 GlassListTile *ProfileScreen::tile(const QString &name, const QString &title, std::function<void()> onTap)
 {
-    auto *row = new GlassListTile(title);
+    auto *row = new AppListTile(title);
     row->setObjectName(name);
     connect(row, &QAbstractButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
     return row;

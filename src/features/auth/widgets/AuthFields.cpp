@@ -3,6 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "features/auth/data/AuthErrorText.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/GlassSemantics.h"
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
 #include "platform/glass/ThemeColour.h"
@@ -45,8 +46,11 @@ AuthFieldGroup::AuthFieldGroup(QList<AuthGroupField> fields, QWidget *parent) : 
         auto *entry = new QVBoxLayout;
         entry->setSpacing(0);
         entry->addWidget(field);
-        for (QWidget *message : std::as_const(fields[i].below))
+        for (QWidget *message : std::as_const(fields[i].below)) {
+            if (auto *error = qobject_cast<AuthFieldError *>(message))
+                error->setField(field);
             entry->addWidget(message);
+        }
         column->addLayout(entry);
     }
 }
@@ -163,6 +167,8 @@ void AuthFieldError::setMessage(const QString &message)
     m_label->setText(message);
     ThemeColour::set(m_label, [](const GlassTheme &glass) { return glass.error(); });
     setVisible(!message.isEmpty());
+    if (m_field)
+        GlassSemantics::describeFieldError(m_field, message, m_label);
 }
 
 }

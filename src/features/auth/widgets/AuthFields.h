@@ -5,6 +5,7 @@
 #include "platform/glass/GlassTextField.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <utility>
@@ -92,10 +93,13 @@ private:
 QIcon authGlyphIcon(GlassGlyph glyph, const QColor &colour, qreal size);
 
 // A field's error under it, from an "auth." key (or a finished text); empty hides it.
+// The error is also the field's accessible description, read out when it appears.
 class AuthFieldError : public QWidget {
     Q_OBJECT
 public:
     explicit AuthFieldError(QWidget *parent = nullptr);
+    // The field the error is about (a field group sets it for the errors under its fields).
+    void setField(QWidget *field) { m_field = field; }
     void setKey(const std::optional<QString> &key);
     void setMessage(const QString &message);
     QString text() const { return m_label->text(); }
@@ -103,6 +107,7 @@ public:
 
 private:
     GlassLabel *m_label = nullptr;
+    QPointer<QWidget> m_field;
 };
 
 }

@@ -113,7 +113,15 @@ void AuthPasswordRequirementRow::paintEvent(QPaintEvent *)
     const QRectF line(0, PartTokens::requirementTop, width(), height() - PartTokens::requirementTop);
     const qreal glyph = PartTokens::requirementGlyph;
     const qreal glyphX = rtl ? width() - PartTokens::requirementIndent - glyph : PartTokens::requirementIndent;
-    GlassGlyphs::paint(painter, GlassGlyph::check, QRectF(glyphX, line.center().y() - glyph / 2, glyph, glyph), colour());
+    const QRectF mark(glyphX, line.center().y() - glyph / 2, glyph, glyph);
+    if (m_met) {
+        GlassGlyphs::paint(painter, GlassGlyph::check, mark, colour());
+    } else {
+        painter.setPen(QPen(colour(), PartTokens::requirementPendingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = PartTokens::requirementPendingInset;
+        painter.drawEllipse(mark.adjusted(inset, inset, -inset, -inset));
+    }
     const qreal textStart = PartTokens::requirementIndent + glyph + PartTokens::requirementGap;
     const QRectF textBox = rtl ? QRectF(0, line.top(), width() - textStart, line.height())
                                : QRectF(textStart, line.top(), width() - textStart, line.height());

@@ -23,6 +23,9 @@ struct AuthFormPartsTokens {
     static constexpr int requirementGap = 6;
     static constexpr int requirementIndent = 4;
     static constexpr int requirementTop = 8;
+    // While unmet the rule shows an empty ring, not a tick: a tick reads as met.
+    static constexpr qreal requirementPendingInset = 2.5;
+    static constexpr qreal requirementPendingWidth = 1.5;
     static constexpr qreal requirementTextSize = 13;
     static constexpr qreal mutedAlpha = 0.5;
     static constexpr qreal promptAlpha = 0.6;
@@ -52,8 +55,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// "At least 8 characters", checked in the success colour once the password has them.
-// Read as one checkable node.
+// "At least 8 characters", checked in the success colour once the password has them,
+// an empty ring in a muted colour before. Read as one checkable node.
 class AuthPasswordRequirementRow : public QWidget, public GlassSemantics {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/Badges.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassListTile.h"
@@ -23,7 +24,7 @@ ExitPinSection::ExitPinSection(bool hasPin, std::function<void()> onSetOrChange,
     column->addWidget(new GlassSectionHeader(l10n.exitPinTitle));
 
     auto *rows = new GlassGroupedSection;
-    auto *tile = new GlassListTile(l10n.exitPinTitle);
+    auto *tile = new AppListTile(l10n.exitPinTitle);
     tile->setSubtitle(hasPin ? l10n.exitPinSubtitleOn : l10n.exitPinSubtitleOff);
     tile->setSubtitleWraps(true);
     tile->setTrailing(new AppBadge(hasPin ? l10n.exitPinBadgeOn : l10n.exitPinBadgeOff));

@@ -7,6 +7,7 @@
 #include "core/navigation/NavigationVerbs.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/PageFrames.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/pages/PageTitle.h"
@@ -132,7 +133,7 @@ QWidget *DevicesScreen::deviceTile(const UserDevice &device)
 {
     const AppLocalizations &l10n = appLocalizations();
     const QString name = deviceTileName(device, l10n);
-    auto *tile = new GlassListTile(name);
+    auto *tile = new AppListTile(name);
     tile->setObjectName(QStringLiteral("device-") + device.deviceId);
     tile->setFocusPolicy(Qt::NoFocus);
     tile->setLeadingGlyph(deviceGlyph(device.platform));

@@ -13,6 +13,7 @@
 #include "core/platform/SaveFilePort.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/LazyRowColumn.h"
 #include "core/widgets/pages/PageFrames.h"
 #include "core/widgets/pages/PageScroll.h"
@@ -321,7 +322,7 @@ void DownloadsScreen::rebuildList()
         QVBoxLayout *tiles = nullptr;
         column->addWidget(focusSection(QStringLiteral("downloads-offline"), T::tileGap, tiles));
         for (const MediaItem &item : m_offline) {
-            auto *tile = new GlassListTile(item.title());
+            auto *tile = new AppListTile(item.title());
             tile->setObjectName(QStringLiteral("offline-") + item.id());
             tile->setLeadingGlyph(item.kind() == MediaKind::movie || item.kind() == MediaKind::series
                                       ? GlassGlyph::movie

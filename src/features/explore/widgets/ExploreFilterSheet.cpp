@@ -383,6 +383,9 @@ QWidget *ExploreFilterSheet::buildYearSection(const SearchFacet &facet)
     section.slider->setRange(section.min, section.max);
     section.slider->setDivisions(std::clamp(section.max - section.min, 1, SheetTokens::maxDivisions));
     section.slider->setValues(from, to);
+    section.slider->setRangeText([min = section.min, max = section.max](double start, double end) {
+        return yearRangeText(start, end, min, max);
+    });
     connect(section.slider, &GlassSlider::valuesChanged, this, [this](double start, double end) {
         const std::optional<QString> year = yearValue(start, end, m_year->min, m_year->max);
         m_draft = year ? m_draft.copyWith({.fYear = year}) : m_draft.copyWith({.clearFYear = true});
@@ -422,6 +425,9 @@ QWidget *ExploreFilterSheet::buildRatingSection(const SearchFacet &facet)
     section.slider->setRange(section.min, section.max);
     section.slider->setDivisions(std::clamp((section.max - section.min) * 2, 1, SheetTokens::maxDivisions));
     section.slider->setValues(start, end);
+    section.slider->setRangeText([min = section.min, max = section.max](double low, double high) {
+        return ratingRangeText(low, high, min, max);
+    });
     connect(section.slider, &GlassSlider::valuesChanged, this, [this](double low, double high) {
         ExploreResultsFilter::Changes changes;
         changes.clearFRatingMin = low <= m_rating->min;
@@ -607,22 +613,30 @@ void ExploreFilterSheet::refreshYear()
         return;
     const bool any = m_year->slider->start() <= m_year->min && m_year->slider->end() >= m_year->max;
     m_year->any->setVisible(!any);
-    m_year->text->setText(any ? QString(appLocalizations().exploreYearAny)
-                              : localizeDigits(QString::number(std::lround(m_year->slider->start())) + QStringLiteral(" - ")
-                                                   + QString::number(std::lround(m_year->slider->end())),
-                                               appLocalizations()));
+    m_year->text->setText(yearRangeText(m_year->slider->start(), m_year->slider->end(), m_year->min, m_year->max));
+}
+
+QString ExploreFilterSheet::yearRangeText(double start, double end, int min, int max)
+{
+    if (start <= min && end >= max)
+        return QString(appLocalizations().exploreYearAny);
+    return localizeDigits(QString::number(std::lround(start)) + QStringLiteral(" - ") + QString::number(std::lround(end)),
+                          appLocalizations());
+}
+
+QString ExploreFilterSheet::ratingRangeText(double low, double high, int min, int max)
+{
+    if (low <= min && high >= max)
+        return QString(appLocalizations().exploreRatingAny);
+    return localizeDigits(ratingText(low) + QStringLiteral(" - ") + ratingText(high), appLocalizations());
 }
 
 void ExploreFilterSheet::refreshRating()
 {
     if (!m_rating)
         return;
-    const double low = m_rating->slider->start();
-    const double high = m_rating->slider->end();
-    m_rating->text->setText(low <= m_rating->min && high >= m_rating->max
-                                ? QString(appLocalizations().exploreRatingAny)
-                                : localizeDigits(ratingText(low) + QStringLiteral(" - ") + ratingText(high),
-                                                 appLocalizations()));
+    m_rating->text->setText(
+        ratingRangeText(m_rating->slider->start(), m_rating->slider->end(), m_rating->min, m_rating->max));
 }
 
 void ExploreFilterSheet::reset()

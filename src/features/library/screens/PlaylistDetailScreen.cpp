@@ -171,11 +171,13 @@ void PlaylistDetailScreen::rebuild()
     }
 }
 
-QWidget *PlaylistDetailScreen::buildToolbar(QList<QWidget *> actions)
+QWidget *PlaylistDetailScreen::buildToolbar(const QString &pageName, QList<QWidget *> actions)
 {
-    return new LibraryPageHeader(QString(), QString(), QStringLiteral("library:playlist:%1:toolbar").arg(m_id),
-                                 sidePadding(), [] { appBack(QStringLiteral("/library/playlists")); },
-                                 std::move(actions));
+    auto *header = new LibraryPageHeader(QString(), QString(), QStringLiteral("library:playlist:%1:toolbar").arg(m_id),
+                                         sidePadding(), [] { appBack(QStringLiteral("/library/playlists")); },
+                                         std::move(actions));
+    header->backButton()->setAccessibleDescription(pageName);
+    return header;
 }
 
 QWidget *PlaylistDetailScreen::buildNotFound()
@@ -187,7 +189,7 @@ QWidget *PlaylistDetailScreen::buildNotFound()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildToolbar({}));
+    column->addWidget(buildToolbar(l10n.libraryTitle, {}));
     if (!m_profileKnown || serverLookupRunning()) {
         auto *spinner = new GlassActivityIndicator(T::spinnerRadius);
         spinner->setObjectName(QStringLiteral("playlist-loading"));
@@ -223,7 +225,7 @@ QWidget *PlaylistDetailScreen::buildPage(const Playlist &playlist)
                                   demoPlaylistService(), false),
                               QStringLiteral("playlist options"));
     });
-    column->addWidget(buildToolbar({options}));
+    column->addWidget(buildToolbar(playlist.name(), {options}));
 
     const int padding = sidePadding();
     auto *hero = buildHero(playlist, shown);

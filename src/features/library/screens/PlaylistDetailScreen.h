@@ -73,7 +73,8 @@ private:
     QWidget *buildHero(const Playlist &playlist, const QList<MediaItem> &shown);
     QWidget *buildTracks(const QList<MediaItem> &shown, const Playlist &playlist);
     QWidget *buildNotFound();
-    QWidget *buildToolbar(QList<QWidget *> actions);
+    // The toolbar of the page: Back (described with the page's name) and the actions.
+    QWidget *buildToolbar(const QString &pageName, QList<QWidget *> actions);
     void play(bool shuffle);
     int sidePadding() const;
 

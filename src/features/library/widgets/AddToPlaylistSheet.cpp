@@ -4,6 +4,7 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/models/MediaItem.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/sheets/PickerCheckTile.h"
 #include "features/library/data/PlaylistMirror.h"
@@ -138,7 +139,7 @@ QWidget *buildContent(QWidget *window, const QString &itemId)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *newPlaylist = new GlassListTile(l10n.libraryNewPlaylist);
+    auto *newPlaylist = new AppListTile(l10n.libraryNewPlaylist);
     newPlaylist->setObjectName(QLatin1String(AddToPlaylistSheet::newPlaylistName));
     newPlaylist->setLeadingGlyph(GlassGlyph::add);
     QObject::connect(newPlaylist, &QAbstractButton::clicked, newPlaylist,

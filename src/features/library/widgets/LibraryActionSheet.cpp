@@ -2,6 +2,7 @@
 
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
@@ -19,7 +20,7 @@ QWidget *buildLibraryActionList(const QList<LibraryAction> &actions, const QStri
     SectionFocusScope::attach(section, QStringLiteral("library-actions"));
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const LibraryAction &action = actions.at(i);
-        auto *tile = new GlassListTile(action.label);
+        auto *tile = new AppListTile(action.label);
         tile->setObjectName(action.key);
         if (action.destructive) {
             const auto red = [](const GlassTheme &theme) { return theme.destructive; };
@@ -34,7 +35,7 @@ QWidget *buildLibraryActionList(const QList<LibraryAction> &actions, const QStri
         section->addRow(tile);
     }
     if (!cancelLabel.isEmpty()) {
-        auto *cancel = new GlassListTile(cancelLabel);
+        auto *cancel = new AppListTile(cancelLabel);
         cancel->setObjectName(QStringLiteral("library-action-cancel"));
         SectionFocusItem::tag(cancel, cancel->objectName());
         QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { GlassOverlayEntry::closeEnclosing(cancel); });

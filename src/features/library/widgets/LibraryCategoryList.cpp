@@ -6,6 +6,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/NumberFormatting.h"
 #include "core/widgets/buttons/DirectionalChevron.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "l10n/AppLocalizations.h"
 #include "LibraryIcons.h"
 #include "platform/glass/GlassLabel.h"
@@ -97,7 +98,7 @@ GlassListTile *LibraryCategoryList::row(const LibraryCategory &category)
 {
     using T = LibraryCategoryListTokens;
     const AppLocalizations &l10n = appLocalizations();
-    auto *tile = new GlassListTile(category.label(l10n));
+    auto *tile = new AppListTile(category.label(l10n));
     tile->setObjectName(QStringLiteral("library-category-") + category.id);
     tile->setLeadingGlyph(libraryIcon(category.icon));
     FocusTree::markRow(tile);

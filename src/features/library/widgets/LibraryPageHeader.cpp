@@ -32,13 +32,14 @@ LibraryPageHeader::LibraryPageHeader(const QString &title, const QString &subtit
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(T::actionGap);
         if (onBack) {
-            auto *back = new AppIconButton(libraryIcon(62415), appLocalizations().buttonBack);
-            back->setObjectName(QStringLiteral("library-back"));
-            back->setMirroredInRightToLeft(true);
-            back->setOnPressed(std::move(onBack));
-            SectionFocusItem::tag(back, QStringLiteral("back"));
-            FocusTree::markChrome(back);
-            row->addWidget(back);
+            m_back = new AppIconButton(libraryIcon(62415), appLocalizations().buttonBack);
+            m_back->setObjectName(QStringLiteral("library-back"));
+            m_back->setMirroredInRightToLeft(true);
+            m_back->setOnPressed(std::move(onBack));
+            m_back->setAccessibleDescription(title);
+            SectionFocusItem::tag(m_back, QStringLiteral("back"));
+            FocusTree::markChrome(m_back);
+            row->addWidget(m_back);
         }
         row->addStretch();
         for (qsizetype i = 0; i < actions.size(); ++i) {

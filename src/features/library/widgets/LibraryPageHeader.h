@@ -23,7 +23,8 @@ struct LibraryPageHeaderTokens {
 
 // The head of a library page: a toolbar (a back button, then the actions at the end)
 // when there is anything to put in it, the focus scope named by the focus id; then the
-// title and an optional subtitle.
+// title and an optional subtitle. Back describes itself with the title, so that a page
+// that opens with the focus on it tells a reader where it is.
 class LibraryPageHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +32,13 @@ public:
                       std::function<void()> onBack = nullptr, QList<QWidget *> actions = {}, QWidget *parent = nullptr);
 
     QWidget *toolbar() const { return m_toolbar; }
+    AppIconButton *backButton() const { return m_back; }
     GlassLabel *titleLabel() const { return m_title; }
     GlassLabel *subtitleLabel() const { return m_subtitle; }
 
 private:
     QWidget *m_toolbar = nullptr;
+    AppIconButton *m_back = nullptr;
     GlassLabel *m_title = nullptr;
     GlassLabel *m_subtitle = nullptr;
 };

@@ -73,6 +73,7 @@ OnboardingPageDot::OnboardingPageDot(int page, int count, QWidget *parent) : Gla
 {
     setText(appLocalizations().onboardingPageLabel(page, count));
     setObjectName(QStringLiteral("onboarding-dot-%1").arg(page));
+    FocusFrameOverlay::track(this, OnboardingTokens::dotFrameRadius);
 }
 
 void OnboardingPageDot::setCurrent(bool current)
@@ -95,7 +96,7 @@ void OnboardingPageDot::paintEvent(QPaintEvent *)
     QColor colour = m_current ? theme.accent : theme.label;
     if (!m_current)
         colour.setAlphaF(OnboardingTokens::dotIdleAlpha);
-    painter.setPen(hasFocus() ? QPen(theme.accent, 2) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     const qreal radius = OnboardingTokens::dotSize / 2.0;
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/focus/FocusFrameOverlay.h"
 #include "platform/glass/GlassButtonBase.h"
 #include "platform/glass/GlassGlyph.h"
 
@@ -27,6 +28,7 @@ struct OnboardingTokens {
     static constexpr int dotActiveWidth = 24;
     static constexpr int dotGap = 8;
     static constexpr qreal dotIdleAlpha = 0.5;
+    static constexpr qreal dotFrameRadius = dotSize / 2.0 + FocusFrameTokens::outset;
     static constexpr int padding = 24;
 };
 

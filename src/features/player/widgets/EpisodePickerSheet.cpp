@@ -5,10 +5,10 @@
 #include "core/l10n/NumberFormatting.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppChip.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/FlowLayout.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassOverlay.h"
 #include "platform/glass/GlassTheme.h"
 #include "PlayerSheetList.h"
@@ -24,9 +24,9 @@ namespace {
 using PickerTokens = EpisodePickerSheetTokens;
 
 // One episode: its state icon, "E<n> · title", and a thin bar while partly seen.
-class EpisodePickerRow final : public GlassListTile {
+class EpisodePickerRow final : public AppListTile {
 public:
-    EpisodePickerRow(const Episode &episode, double progress) : GlassListTile(QString()), m_progress(progress)
+    EpisodePickerRow(const Episode &episode, double progress) : AppListTile(QString()), m_progress(progress)
     {
         const AppLocalizations &l10n = appLocalizations();
         setText(l10n.playerEpisodeRow(localizeDigits(QString::number(episode.episodeNumber()), l10n), episode.title()));
@@ -38,7 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        GlassListTile::paintEvent(event);
+        AppListTile::paintEvent(event);
         if (!showsProgress())
             return;
         QPainter painter(this);

@@ -125,18 +125,29 @@ void FocusableSeekBar::seekTo(double value)
     GlassSemantics::notifyValueChanged(this);
 }
 
-void FocusableSeekBar::setSemanticsValue(double value) { seekTo(value); }
+std::chrono::microseconds FocusableSeekBar::knownDuration() const
+{
+    const SeekBarScrubScope *scope = SeekBarScrubScope::of(this);
+    return scope ? std::max(scope->duration(), std::chrono::microseconds(0)) : std::chrono::microseconds(0);
+}
+
+void FocusableSeekBar::setSemanticsValue(double value)
+{
+    const double seconds = std::chrono::duration<double>(knownDuration()).count();
+    seekTo(seconds > 0 ? value / seconds : value);
+}
 
 std::optional<SemanticsValue> FocusableSeekBar::semanticsValue() const
 {
-    SemanticsValue value{shownValue(), 0, 1, stepFraction(), {}};
-    const SeekBarScrubScope *scope = SeekBarScrubScope::of(this);
-    if (scope && scope->duration().count() > 0) {
-        const AppLocalizations &l10n = appLocalizations();
-        const auto elapsed = std::chrono::microseconds(qRound64(value.current * double(scope->duration().count())));
-        value.text = l10n.playerSeekValue(formatTrackDuration(elapsed, l10n), formatTrackDuration(scope->duration(), l10n));
-    }
-    return value;
+    const std::chrono::microseconds duration = knownDuration();
+    if (duration.count() == 0)
+        return SemanticsValue{shownValue(), 0, 1, stepFraction(), {}};
+    // In seconds, so that a reader that reads the number alone still reads a time.
+    const double seconds = std::chrono::duration<double>(duration).count();
+    const AppLocalizations &l10n = appLocalizations();
+    const auto elapsed = std::chrono::microseconds(qRound64(shownValue() * double(duration.count())));
+    return SemanticsValue{shownValue() * seconds, 0, seconds, stepFraction() * seconds,
+                          l10n.playerSeekValue(formatTrackDuration(elapsed, l10n), formatTrackDuration(duration, l10n))};
 }
 
 void FocusableSeekBar::focusInEvent(QFocusEvent *event)

@@ -38,9 +38,12 @@ public:
 
     QAccessible::Role semanticsRole() const override { return QAccessible::Slider; }
     QString semanticsLabel() const override { return m_label; }
-    // Read as the elapsed time of the total while the duration is known.
+    // Read as the elapsed time of the total, in seconds, while the duration is known;
+    // else as the fraction played.
     std::optional<SemanticsValue> semanticsValue() const override;
     void setSemanticsValue(double value) override;
+    // The slider drawn inside is this bar's picture, not a control of its own.
+    bool semanticsMergesChildren() const override { return true; }
     QSize sizeHint() const override;
 
 protected:
@@ -52,6 +55,8 @@ protected:
 
 private:
     double stepFraction() const;
+    // The duration of what plays, zero while unknown.
+    std::chrono::microseconds knownDuration() const;
     void seekTo(double value);
     void onDragStarted();
     void onDragEnded(double value);

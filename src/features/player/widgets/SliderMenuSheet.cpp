@@ -2,10 +2,10 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/controls/AppSlider.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSlider.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ void showSliderSheet(QWidget *context, SliderMenuSheet::Setup setup, const QStri
 
 SliderMenuSheet::SliderMenuSheet(Setup setup, QWidget *parent)
     : QWidget(parent), m_setup(std::move(setup)), m_value(m_setup.value),
-      m_shown(new GlassLabel(QString(), SliderMenuSheetTokens::titleSize)), m_slider(new GlassSlider)
+      m_shown(new GlassLabel(QString(), SliderMenuSheetTokens::titleSize)), m_slider(new AppSlider)
 {
     setObjectName(QStringLiteral("slider-menu-sheet"));
     auto *column = new QVBoxLayout(this);

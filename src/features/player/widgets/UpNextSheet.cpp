@@ -6,6 +6,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/data/Profile.h"
@@ -100,7 +101,7 @@ void UpNextSheet::rebuild()
     QList<GlassListTile *> tiles;
     for (qsizetype index = 0; index < upcoming.size(); ++index) {
         const MediaItem &item = upcoming[index];
-        auto *tile = new GlassListTile(item.title());
+        auto *tile = new AppListTile(item.title());
         tile->setObjectName(QStringLiteral("up-next-%1").arg(index));
         tile->setProperty("upNextIndex", int(index));
         tile->setSubtitle(localizeSubtitleDigits(item.subtitle(), item.kind(), l10n));

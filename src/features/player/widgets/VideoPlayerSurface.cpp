@@ -210,11 +210,24 @@ void VideoPlayerSurface::hideControls()
     setFocusPolicy(Qt::StrongFocus);
     if (QWidget *focus = window()->focusWidget(); focus && m_chrome->isAncestorOf(focus)) {
         m_lastChromeFocus = focus; // no focus change is announced in an inactive window
+        m_takingFocus = true;
         setFocus(Qt::OtherFocusReason);
+        m_takingFocus = false;
     }
     m_controlsVisible = false;
     m_chrome->hide();
     showSideCardsWhenDue();
+}
+
+void VideoPlayerSurface::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The bare picture holds the focus only while the controls hide of themselves (keys
+    // there wake them). Focus that falls to it otherwise, as a sheet closes onto a hidden
+    // control or Skip goes away under it, goes on to the controls: a reader never rests
+    // on a picture without a name.
+    if (!m_takingFocus && event->reason() != Qt::ActiveWindowFocusReason)
+        wakeControls();
 }
 
 void VideoPlayerSurface::showControls()

@@ -118,6 +118,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<ClockTimer> m_indicatorTimer;
     QPointer<QWidget> m_lastChromeFocus;
     bool m_controlsVisible = true;
+    bool m_takingFocus = false; // the surface takes the focus as the controls hide
     bool m_fullscreen = false;
     bool m_doubleClicked = false;
 };

@@ -33,6 +33,7 @@
 #include "platform/glass/GlassTheme.h"
 #include "platform/glass/ThemeColour.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -122,6 +123,13 @@ PaywallSheet::PaywallSheet(bool modal, QWidget *parent)
     });
     // Every text is worded anew in the language switched to while the paywall shows.
     connect(&appSettings(), &SettingsService::languageChanged, this, &PaywallSheet::rebuild);
+    // What the body holds after its last control (what premium includes) is passed by
+    // the focus going on to the footer: it scrolls into view above the footer then,
+    // instead of staying out of sight under it in a low window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (m_scroll && m_footer && old && now && m_scroll->isAncestorOf(old) && m_footer->isAncestorOf(now))
+            m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+    });
     rebuild();
 }
 
@@ -177,6 +185,7 @@ void PaywallSheet::rebuild()
         m_content->deleteLater();
     }
     m_scroll = nullptr;
+    m_footer = nullptr;
     m_content = new QWidget;
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +222,8 @@ void PaywallSheet::rebuild()
         m_scroll = pageScrollArea(QStringLiteral("paywall-body"));
         setScrollContent(m_scroll, buildBody());
         column->addWidget(m_scroll, 1);
-        column->addWidget(buildFooter());
+        m_footer = buildFooter();
+        column->addWidget(m_footer);
         m_scroll->verticalScrollBar()->setValue(scrolled);
     }
     m_layout->addWidget(m_content);

@@ -80,6 +80,7 @@ private:
     std::optional<QString> m_selectedId;
     QVBoxLayout *m_layout = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_footer = nullptr;
     QWidget *m_content = nullptr;
 };
 

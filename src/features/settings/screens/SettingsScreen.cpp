@@ -174,7 +174,7 @@ void SettingsScreen::rebuild()
     // The header and the window title follow the language with the list.
     m_title->setPageTitle(appLocalizations().settingsTitle);
     if (m_scaffold)
-        m_scaffold->header()->titleLabel()->setText(appLocalizations().settingsTitle);
+        m_scaffold->header()->setTitle(appLocalizations().settingsTitle);
     QWidget *focused = focusWidget();
     const QString focusedId = focused ? focused->objectName() : QString();
     // A row may be the one whose handler got here: the old list goes later.

@@ -17,7 +17,7 @@
 
 namespace zel {
 
-SettingsRow::SettingsRow(const QString &id, const QString &title, QWidget *parent) : GlassListTile(title, parent)
+SettingsRow::SettingsRow(const QString &id, const QString &title, QWidget *parent) : AppListTile(title, parent)
 {
     setObjectName(id);
     // A reason in place of the value is a sentence: read whole.
@@ -114,7 +114,7 @@ void SettingsToggleRow::showSwitch() { m_switch->setChecked(m_on && !isUnavailab
 
 QAccessible::State SettingsToggleRow::semanticsState() const
 {
-    QAccessible::State state = GlassListTile::semanticsState();
+    QAccessible::State state = AppListTile::semanticsState();
     state.checkable = true;
     state.checked = isOn();
     return state;
@@ -143,7 +143,7 @@ QString SettingsLinkRow::semanticsDescription() const
 {
     // The value may be a name in the other script (a profile's): read as it is written.
     const QString shown = value().isEmpty() ? QString() : isolateDirection(value());
-    const QString subtitle = GlassListTile::semanticsDescription();
+    const QString subtitle = AppListTile::semanticsDescription();
     return subtitle.isEmpty() || shown.isEmpty() ? subtitle + shown : shown + u'\n' + subtitle;
 }
 

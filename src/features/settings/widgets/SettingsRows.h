@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassListTile.h"
+#include "core/widgets/controls/AppListTile.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -24,7 +24,7 @@ struct SettingsRowTokens {
 
 // A row of the settings list, tagged with its D-pad id. A row the platform does not
 // support shows why in place of its value, dimmed, and takes neither presses nor focus.
-class SettingsRow : public GlassListTile {
+class SettingsRow : public AppListTile {
     Q_OBJECT
 public:
     SettingsRow(const QString &id, const QString &title, QWidget *parent = nullptr);

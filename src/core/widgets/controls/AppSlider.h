@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/glass/GlassSlider.h"
+
+namespace zel {
+
+struct AppSliderTokens {
+    static constexpr qreal frameRadius = GlassSliderTokens::height / 2.0;
+};
+
+// A slider as the application's kit shows it: a glass slider that draws the focus frame
+// around itself while it has the keyboard's focus.
+class AppSlider : public GlassSlider {
+    Q_OBJECT
+public:
+    explicit AppSlider(QWidget *parent = nullptr) : AppSlider(Thumbs::one, parent) {}
+    explicit AppSlider(Thumbs thumbs, QWidget *parent = nullptr);
+};
+
+}
