@@ -2,6 +2,7 @@
 
 #include "base/ProcessServices.h"
 
+#include "app/playback/ServiceProbeReachability.h"
 #include "app/playback/ViewerPlaybackGuard.h"
 #include "app/shell/Toast.h"
 
@@ -59,9 +60,12 @@ void startPlayback(KeyValueStore &preferences)
         PlaybackControllerPorts ports = playback.ports();
         ports.audioFocus = focus;
         ports.history = history;
-        // Remote mode keeps the items around the current one ready to load.
-        if (RemotePlaybackService *service = appPlaybackRepository())
+        // Remote mode keeps the items around the current one ready to load, and tells a
+        // stream that stopped for want of the network by asking the service.
+        if (RemotePlaybackService *service = appPlaybackRepository()) {
             ports.warmWindow = new WarmWindowCoordinator(*service, appSettings(), WarmWindowCoordinator::hooksFor(playback), &playback);
+            ports.reachability = new ServiceProbeReachability(&playback);
+        }
         playback.setPorts(ports);
         // An episode the profile may not see ends the advance with the gate's notice.
         QObject::connect(&playback, &PlaybackController::profileGateRefused, &playback, [](const QString &notice) {

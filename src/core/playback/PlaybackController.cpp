@@ -18,6 +18,7 @@
 #include "ExpiryWatchdog.h"
 #include "l10n/AppLocalizations.h"
 #include "ManifestResolutionCoordinator.h"
+#include "OfflineStallHold.h"
 #include "PlaybackCommandQueue.h"
 #include "PlaybackErrorCoordinator.h"
 #include "PlaybackStartProbe.h"
@@ -448,6 +449,12 @@ bool controllerPlaysLocalFile(const MediaItem &item)
     return url && url->isLocalFile();
 }
 
+}
+
+bool PlaybackController::streamsCurrent() const
+{
+    const MediaItem &current = m_queue.current();
+    return hasUrl(current) && !controllerPlaysLocalFile(current);
 }
 
 QCoro::Task<void> PlaybackController::loadCatalogueAwareCurrent(std::optional<GenerationToken> token, Duration start)

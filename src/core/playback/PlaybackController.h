@@ -34,6 +34,7 @@ class RemotePlaybackService;
 struct EpisodeAdvanceDecision;
 class PlaybackCommandQueue;
 class PlaybackEngine;
+class OfflineStallHold;
 class PlaybackErrorCoordinator;
 class PlayerRecoveryManager;
 class QueuePersistenceCoordinator;
@@ -339,6 +340,9 @@ private:
     void onEnginePosition();
     void checkDeadStreamProgress();
     void onDeadStreamTimeout();
+    void createOfflineHold();
+    // Whether the current item plays from the network (not from a file on this machine).
+    bool streamsCurrent() const;
     QCoro::Task<void> reloadForRetry(GenerationToken stillWanted, Duration at);
     QCoro::Task<void> retryManifestBackedPlayback();
     // After a start on the item's own URL: its manifest, and the manifest's stream when
@@ -385,6 +389,7 @@ private:
     std::optional<GenerationToken> m_recoveryToken;
 
     std::unique_ptr<PlaybackErrorCoordinator> m_errors;
+    std::unique_ptr<OfflineStallHold> m_offlineHold;
     std::unique_ptr<PlayerRecoveryManager> m_recovery;
     std::unique_ptr<SleepTimerController> m_sleepTimer;
     std::unique_ptr<EpisodeAdvanceCoordinator> m_episodeAdvance;

@@ -64,12 +64,22 @@ public:
     virtual QCoro::Task<OfflinePlaybackDecision> offlineDecision(MediaItem item) = 0;
 };
 
+// Whether the service answers: tells a stream that stopped for want of the network from
+// one that failed for reasons of its own.
+class ServiceReachabilityPort {
+public:
+    virtual ~ServiceReachabilityPort() = default;
+    // Never throws: a failure to ask answers false.
+    virtual QCoro::Task<bool> reachable() = 0;
+};
+
 struct PlaybackControllerPorts {
     PlaybackHistoryPort *history = nullptr;
     PlaybackCompletionPort *completion = nullptr;
     AudioFocusPort *audioFocus = nullptr;
     WarmWindowPort *warmWindow = nullptr;
     OfflineCopyPort *offlineCopy = nullptr;
+    ServiceReachabilityPort *reachability = nullptr;
 };
 
 }

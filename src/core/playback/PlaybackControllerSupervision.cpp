@@ -7,6 +7,8 @@
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/ConnectivityStatus.h"
+#include "OfflineStallHold.h"
 #include "PlaybackCommandQueue.h"
 #include "PlaybackErrorCoordinator.h"
 #include "PlayerRecoveryManager.h"
@@ -36,7 +38,9 @@ void PlaybackController::createCoordinators()
             .notifyListeners = [this] { notify(); },
             .localizations = [this]() -> const AppLocalizations & { return texts(); },
             .swapOpening = [this] { return m_swapOpening; },
+            .gaveUp = [this] { m_offlineHold->streamStopped(); },
         });
+    createOfflineHold();
 
     m_recovery = std::make_unique<PlayerRecoveryManager>(PlayerRecoveryManager::Hooks{
         .intent = [this] { return m_intent; },
@@ -158,12 +162,50 @@ void PlaybackController::onDeadStreamTimeout()
 {
     if (!m_isPlaying)
         return;
-    // Waiting for data is not a dead stream: wait on in steps of the same length.
+    // Waiting for data is not a dead stream: wait on in steps of the same length, unless
+    // the data cannot come because the service is out of reach.
     if (isBuffering()) {
         m_deadStreamTimer->start(deadStreamTimeout);
+        m_offlineHold->streamStopped();
         return;
     }
     m_errors->reportDeadStream(texts().playbackErrorStalled);
+}
+
+void PlaybackController::createOfflineHold()
+{
+    m_offlineHold = std::make_unique<OfflineStallHold>(OfflineStallHold::Hooks{
+        .reachable = [this]() -> QCoro::Task<bool> {
+            ServiceReachabilityPort *port = m_ports.reachability;
+            co_return port && co_await port->reachable();
+        },
+        .currentItemId = [this] { return m_queue.current().id(); },
+        .position = [this] { return position(); },
+        .streamed = [this] { return m_ports.reachability && streamsCurrent(); },
+        .hold =
+            [this] {
+                if (m_isPlaying) {
+                    m_isPlaying = false;
+                    pauseEngine();
+                }
+                m_errors->setMessage(texts().stateOfflineTitle, PlaybackErrorCode::network);
+                notify();
+            },
+        .stillHeld =
+            [this] {
+                return m_errors->code() == PlaybackErrorCode::network && m_errors->message() == texts().stateOfflineTitle;
+            },
+        .resume =
+            [this](Duration at) {
+                runDetached(play(m_queue.current(), PlayOptions{.startAt = at}), "playing on once the service is back");
+            },
+    });
+    // The app's own reachability may see the service back before the hold asks again.
+    ConnectivityStatus &connectivity = demoConnectivity();
+    connect(&connectivity, &ChangeNotifier::changed, m_offlineHold.get(), [this, &connectivity] {
+        if (connectivity.online())
+            m_offlineHold->serviceBack();
+    });
 }
 
 void PlaybackController::reconcile()

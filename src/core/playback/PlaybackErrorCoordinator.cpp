@@ -82,6 +82,8 @@ void PlaybackErrorCoordinator::handleFailure(const PlaybackError &error, const Q
         m_hooks.setPlaying(false);
     setMessage(shown, error.code);
     m_hooks.notifyListeners();
+    if (m_hooks.gaveUp)
+        m_hooks.gaveUp();
 }
 
 void PlaybackErrorCoordinator::onNotice(const QString &text)

@@ -49,6 +49,8 @@ public:
         // A reload of the current stream (a quality change) is opening: its failure is
         // that reload's own, which puts the previous stream back. Absent: never.
         std::function<bool()> swapOpening;
+        // The retries are spent and the failure is held. Absent: nothing more happens.
+        std::function<void()> gaveUp;
     };
 
     // Subscribes to the engine's error, notice and blocked-play streams for the life of

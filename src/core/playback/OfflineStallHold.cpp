@@ -1,0 +1,68 @@
+#include "OfflineStallHold.h"
+
+#include <QPointer>
+
+namespace zel {
+
+OfflineStallHold::OfflineStallHold(Hooks hooks, Clock &clock, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_timer(clock.createTimer())
+{
+    connect(m_timer.get(), &ClockTimer::timeout, this, [this] { askAgain(); });
+}
+
+OfflineStallHold::~OfflineStallHold() = default;
+
+void OfflineStallHold::streamStopped()
+{
+    if (!m_held && !m_asking && m_hooks.streamed())
+        check();
+}
+
+QCoro::Task<void> OfflineStallHold::check()
+{
+    QPointer<OfflineStallHold> self(this);
+    const QString itemId = m_hooks.currentItemId();
+    const Duration at = m_hooks.position();
+    m_asking = true;
+    const bool reachable = co_await m_hooks.reachable();
+    if (!self)
+        co_return;
+    m_asking = false;
+    // Another item since, or a service that answers: the stream's own failure stands.
+    if (reachable || m_held || m_hooks.currentItemId() != itemId)
+        co_return;
+    m_held = Held{itemId, at};
+    m_hooks.hold();
+    m_timer->start(retryInterval, true);
+}
+
+QCoro::Task<void> OfflineStallHold::askAgain()
+{
+    if (m_asking || !m_held)
+        co_return;
+    if (!m_hooks.stillHeld() || m_hooks.currentItemId() != m_held->itemId) {
+        m_held.reset();
+        m_timer->stop();
+        co_return;
+    }
+    QPointer<OfflineStallHold> self(this);
+    m_asking = true;
+    const bool reachable = co_await m_hooks.reachable();
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (reachable)
+        serviceBack();
+}
+
+void OfflineStallHold::serviceBack()
+{
+    if (!m_held)
+        return;
+    const Held held = *std::exchange(m_held, std::nullopt);
+    m_timer->stop();
+    if (m_hooks.stillHeld() && m_hooks.currentItemId() == held.itemId)
+        m_hooks.resume(held.at);
+}
+
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "base/Clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zel {
+
+// A stream that stopped (it failed for good, or waits for data that does not come) is
+// told apart from one that is merely slow by asking whether the service answers. When
+// it does not, the controller holds the offline notice with the player paused; the
+// service is then asked again every few seconds, only while that hold lasts, and the
+// item reloads where it stopped as soon as the service answers (or the app's own
+// reachability turns online). A service that answers leaves the failure as it was.
+// Owned by the playback controller.
+class OfflineStallHold final : public QObject {
+    Q_OBJECT
+public:
+    using Duration = std::chrono::microseconds;
+
+    static constexpr std::chrono::milliseconds retryInterval{2000};
+
+    struct Hooks {
+        // Whether the service answers now; never throws.
+        std::function<QCoro::Task<bool>()> reachable;
+        // The current item's id and position, and whether it streams from the network.
+        std::function<QString()> currentItemId;
+        std::function<Duration()> position;
+        std::function<bool()> streamed;
+        // Pauses and holds the offline notice.
+        std::function<void()> hold;
+        // The notice this hold put up still stands (nothing else was played or dismissed).
+        std::function<bool()> stillHeld;
+        // Loads the item again at the position and plays it.
+        std::function<void(Duration)> resume;
+    };
+
+    explicit OfflineStallHold(Hooks hooks, Clock &clock = appClock(), QObject *parent = nullptr);
+    ~OfflineStallHold() override;
+
+    // The current stream stopped: asks the service once and holds when it is gone.
+    void streamStopped();
+    // The app's reachability says the service is back.
+    void serviceBack();
+    bool isHolding() const { return m_held.has_value(); }
+
+private:
+    struct Held {
+        QString itemId;
+        Duration at;
+    };
+
+    QCoro::Task<void> check();
+    QCoro::Task<void> askAgain();
+
+    Hooks m_hooks;
+    std::unique_ptr<ClockTimer> m_timer;
+    std::optional<Held> m_held;
+    bool m_asking = false;
+};
+
+}
