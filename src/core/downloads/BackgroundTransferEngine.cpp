@@ -81,7 +81,12 @@ BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, Q
     connect(&downloader, &FileDownloader::progressUpdated, this, &BackgroundTransferEngine::mapProgress);
     connect(&downloader, &FileDownloader::recordsOpenedLate, this, &DownloadEngine::recordsOpenedLate);
     connect(&downloader, &FileDownloader::recordsStayLocked, this, &DownloadEngine::recordsStayLocked);
-    connect(&downloader, &FileDownloader::recordsRepairedInUse, this, &DownloadEngine::recordsRepairedInUse);
+    // A record lost in use with its copy leaves its file unclaimed, and the next start
+    // finds a sound list: it is listed again now.
+    connect(&downloader, &FileDownloader::recordsRepairedInUse, this, [this] {
+        listUnclaimedFilesAgain();
+        emit recordsRepairedInUse();
+    });
 }
 
 bool BackgroundTransferEngine::enqueue(const EngineDownloadRequest &request)

@@ -18,11 +18,13 @@
 #include "RunTask.h"
 #include "SettleWait.h"
 #include "Sha256.h"
+#include "TaskRecordDamage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -578,6 +580,37 @@ private slots:
         // Deleting the partial download takes its partial file away.
         runTask(h.store->remove(QStringLiteral("half")));
         QVERIFY(!QFile::exists(partial));
+    }
+
+    // The list and one record's copy lost while the app runs: the lost download's file
+    // gets its record back at once and is counted, so that the next start, which finds a
+    // sound list, still lists it.
+    void aFileWhoseRecordWasLostInUseIsRecordedAgain()
+    {
+        DownloadStoreHarness h;
+        h.serve("/a.mp3", sampleBytes(30'000));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("lost")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("kept")) && h.settled(QStringLiteral("lost")));
+        const QByteArray digest = QCryptographicHash::hash("lost", QCryptographicHash::Sha256).toHex();
+        QVERIFY(QFile::remove(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
+                                  .filePath(QString::fromLatin1(digest) + QStringLiteral(".json"))));
+        QVERIFY(breakTaskRecordOrderIndex(h.options.databasePath));
+        QSignalSpy repaired(h.engine.get(), &DownloadEngine::recordsRepairedInUse);
+
+        // The first read fails, sets the file aside and is made again on the rebuilt one.
+        QCOMPARE(h.downloader->allTaskRecords(QString::fromLatin1(BackgroundTransferEngine::kGroup)).size(), 1);
+        QVERIFY(repaired.wait());
+        QCOMPARE(h.engine->recoveredDownloads(), std::optional<qsizetype>(2));
+
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QStringList ids;
+        for (const DownloadItem &item : h.store->items())
+            ids << item.id;
+        ids.sort();
+        QCOMPARE(ids, (QStringList{QStringLiteral("kept"), QStringLiteral("lost")}));
+        QCOMPARE(h.store->item(QStringLiteral("lost"))->status, DownloadItemStatus::done);
     }
 
     void sweepDeletesLongAgoWatched()
