@@ -51,6 +51,23 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// Removes the copy the downloader keeps of one task's record.
+bool removeRecordCopy(const DownloadStoreHarness &h, const QByteArray &taskId)
+{
+    const QByteArray digest = QCryptographicHash::hash(taskId, QCryptographicHash::Sha256).toHex();
+    return QFile::remove(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
+                             .filePath(QString::fromLatin1(digest) + QStringLiteral(".json")));
+}
+
+QStringList sortedIds(const DownloadStore &store)
+{
+    QStringList ids;
+    for (const DownloadItem &item : store.items())
+        ids << item.id;
+    ids.sort();
+    return ids;
+}
+
 // A transfer facility whose task records cannot be read.
 class UnreadableEngine final : public DownloadEngine {
 public:
@@ -553,18 +570,12 @@ private slots:
             QVERIFY(writeFile(h.options.databasePath, QByteArray(8192, char(0x5a))));
         else
             QVERIFY(QFile::remove(h.options.databasePath));
-        const QByteArray digest = QCryptographicHash::hash("lost", QCryptographicHash::Sha256).toHex();
-        QVERIFY(QFile::remove(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
-                                  .filePath(QString::fromLatin1(digest) + QStringLiteral(".json"))));
+        QVERIFY(removeRecordCopy(h, "lost"));
 
         for (const bool first : {true, false}) {
             h.restart();
             runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
-            QStringList ids;
-            for (const DownloadItem &item : h.store->items())
-                ids << item.id;
-            ids.sort();
-            QCOMPARE(ids, (QStringList{QStringLiteral("half"), QStringLiteral("kept"), QStringLiteral("lost")}));
+            QCOMPARE(sortedIds(*h.store), (QStringList{QStringLiteral("half"), QStringLiteral("kept"), QStringLiteral("lost")}));
             const DownloadItem lost = *h.store->item(QStringLiteral("lost"));
             QCOMPARE(lost.status, DownloadItemStatus::done);
             QCOMPARE(lost.kind, MediaKind::song);
@@ -592,9 +603,7 @@ private slots:
         QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
         QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("lost")), h.url("/a.mp3"), false)));
         QTRY_VERIFY(h.settled(QStringLiteral("kept")) && h.settled(QStringLiteral("lost")));
-        const QByteArray digest = QCryptographicHash::hash("lost", QCryptographicHash::Sha256).toHex();
-        QVERIFY(QFile::remove(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
-                                  .filePath(QString::fromLatin1(digest) + QStringLiteral(".json"))));
+        QVERIFY(removeRecordCopy(h, "lost"));
         QVERIFY(breakTaskRecordOrderIndex(h.options.databasePath));
         QSignalSpy repaired(h.engine.get(), &DownloadEngine::recordsRepairedInUse);
 
@@ -605,11 +614,7 @@ private slots:
 
         h.restart();
         runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
-        QStringList ids;
-        for (const DownloadItem &item : h.store->items())
-            ids << item.id;
-        ids.sort();
-        QCOMPARE(ids, (QStringList{QStringLiteral("kept"), QStringLiteral("lost")}));
+        QCOMPARE(sortedIds(*h.store), (QStringList{QStringLiteral("kept"), QStringLiteral("lost")}));
         QCOMPARE(h.store->item(QStringLiteral("lost"))->status, DownloadItemStatus::done);
     }
 
