@@ -109,6 +109,34 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
+    // The download records and the film's own record copy both damaged: the next start
+    // lists the film's file again under its id, leaves the file where it was and counts it
+    // in the notice.
+    void aFilmWhoseRecordWasLostWithItsCopyIsListedAgain()
+    {
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(downloadTheFilm(app, service), app.lastState().dump() + service.requestLog() + app.output());
+        const QStringList film = app.filesInHome("*.mp4");
+        {
+            QFile records(recordFile(app));
+            QVERIFY(records.open(QIODevice::ReadWrite));
+            records.seek(4096);
+            records.write(QByteArray(records.size() - 4096, char(0x5a)));
+        }
+        QDir copies(app.dataPath() + "/zel_downloads_records");
+        QVERIFY(copies.exists());
+        QVERIFY(copies.removeRecursively());
+
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kFoundAgain); }),
+                 app.lastState().dump() + app.output());
+        QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.id), app.lastState().dump().constData());
+        QCOMPARE(app.filesInHome("*.mp4"), film);
+        QCOMPARE(app.terminate(), 0);
+    }
+
     // Another program holds the records locked as the app starts: Home opens without
     // waiting for it, the user is told while it stays locked, and the film is listed once
     // it lets go, without the file being taken for a damaged one.

@@ -1,13 +1,17 @@
 #include "BackgroundTransferEngine.h"
 
+#include "UnclaimedDownloadFiles.h"
+
 #include "base/AppException.h"
 #include "platform/transfer/FileDownloader.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -77,7 +81,12 @@ BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, Q
     connect(&downloader, &FileDownloader::progressUpdated, this, &BackgroundTransferEngine::mapProgress);
     connect(&downloader, &FileDownloader::recordsOpenedLate, this, &DownloadEngine::recordsOpenedLate);
     connect(&downloader, &FileDownloader::recordsStayLocked, this, &DownloadEngine::recordsStayLocked);
-    connect(&downloader, &FileDownloader::recordsRepairedInUse, this, &DownloadEngine::recordsRepairedInUse);
+    // A record lost in use with its copy leaves its file unclaimed, and the next start
+    // finds a sound list: it is listed again now.
+    connect(&downloader, &FileDownloader::recordsRepairedInUse, this, [this] {
+        listUnclaimedFilesAgain();
+        emit recordsRepairedInUse();
+    });
 }
 
 bool BackgroundTransferEngine::enqueue(const EngineDownloadRequest &request)
@@ -154,8 +163,35 @@ void BackgroundTransferEngine::updateMetaData(const QString &id, const QString &
     m_downloader.updateTaskRecord(*record);
 }
 
+void BackgroundTransferEngine::listUnclaimedFilesAgain()
+{
+    QSet<QString> claimed;
+    qint64 lastOrder = 0;
+    const QDir base(m_downloader.baseDirectory());
+    for (const TaskRecord &record : m_downloader.allTaskRecords(kTransferGroup)) {
+        claimed.insert(QDir::cleanPath(base.filePath(record.task.directory + QLatin1Char('/') + record.task.filename)));
+        if (!record.filePath.isEmpty())
+            claimed.insert(QDir::cleanPath(record.filePath));
+        lastOrder = std::max(lastOrder, record.enqueueOrder);
+    }
+    const UnclaimedDownloadFolders folders{m_downloader.baseDirectory(), kTransferGroup, m_downloader.sharedDirectory()};
+    for (TaskRecord record :
+         unclaimedDownloadFiles(folders, [&claimed](const QString &path) { return claimed.contains(path); })) {
+        // A record of that id in another place keeps it: the file stays where it is, unlisted.
+        if (m_downloader.taskRecord(record.task.taskId))
+            continue;
+        record.enqueueOrder = ++lastOrder;
+        if (m_downloader.updateTaskRecord(record))
+            ++m_filesListedAgain;
+    }
+    if (m_filesListedAgain > 0)
+        qWarning().noquote() << "download restore:" << m_filesListedAgain << "files no record claimed are listed again";
+}
+
 RestoredDownloads BackgroundTransferEngine::restoredItems()
 {
+    if (m_downloader.recoveredRecords())
+        listUnclaimedFilesAgain();
     RestoredDownloads restored;
     QHash<QString, qsizetype> parents;
     QList<std::pair<RestoredSubtitleChild, TaskRecord>> children;
@@ -201,7 +237,7 @@ std::optional<qsizetype> BackgroundTransferEngine::recoveredDownloads() const
     const auto &recovered = m_downloader.recoveredRecords();
     if (!recovered)
         return std::nullopt;
-    return std::count_if(recovered->cbegin(), recovered->cend(), [](const TaskRecord &record) {
+    return m_filesListedAgain + std::count_if(recovered->cbegin(), recovered->cend(), [](const TaskRecord &record) {
         return record.task.group == kTransferGroup && !restoredMetaDataMap(record.task.metaData).isEmpty();
     });
 }

@@ -27,8 +27,11 @@ public:
     QCoro::Task<std::optional<QString>> moveToSharedStorage(QString id, QString subdirectory) override;
     void updateMetaData(const QString &id, const QString &metaData) override;
     // One record that cannot be read is skipped with a debug line; the others restore.
+    // After the records were rebuilt from their copies, a file in the downloads' folders
+    // that no record claims is recorded and listed again first.
     RestoredDownloads restoredItems() override;
-    // Subtitle files found again are part of their download, not counted apart.
+    // Subtitle files found again are part of their download, not counted apart; files
+    // listed again without their record are.
     std::optional<qsizetype> recoveredDownloads() const override;
     void boot(int maxConcurrent) override;
     void rehydrate() override;
@@ -40,8 +43,10 @@ public:
 
 private:
     std::optional<QString> taskFilePath(const QString &id) const;
+    void listUnclaimedFilesAgain();
 
     FileDownloader &m_downloader;
+    qsizetype m_filesListedAgain = 0;
 };
 
 }

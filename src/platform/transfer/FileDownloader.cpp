@@ -44,12 +44,26 @@ bool isPlainTransferFileName(const QString &name)
     return true;
 }
 
-// What enqueue() takes: an id, a web address, a plain file name, a folder that stays
-// inside the downloads' own.
+// An id, a plain file name, a folder that stays inside the downloads' own.
+bool isSoundTransferPlace(const TransferTask &task)
+{
+    return !task.taskId.isEmpty() && isPlainTransferFileName(task.filename) && !task.directory.contains(QLatin1String(".."))
+        && !QDir::isAbsolutePath(task.directory);
+}
+
+// What enqueue() takes: a sound place and a web address.
 bool isSoundTransferTask(const TransferTask &task)
 {
-    return !task.taskId.isEmpty() && isWebUrl(QUrl(task.url)) && isPlainTransferFileName(task.filename)
-        && !task.directory.contains(QLatin1String("..")) && !QDir::isAbsolutePath(task.directory);
+    return isSoundTransferPlace(task) && isWebUrl(QUrl(task.url));
+}
+
+// A record read back may also be a file listed again without its address: it then holds
+// the file's own, and being final it is never fetched.
+bool isSoundRecordedTask(const TaskRecord &record)
+{
+    return isSoundTransferPlace(record.task)
+        && (isWebUrl(QUrl(record.task.url))
+            || (QUrl(record.task.url).isLocalFile() && isFinalTransferStatus(record.status)));
 }
 
 bool liesInsideFolder(const QString &path, const QString &folder)
@@ -93,7 +107,7 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
     // the downloads' folders: one planted or damaged otherwise is never listed, so never
     // deleted through.
     m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath, [this](const TaskRecord &record) {
-        return isSoundTransferTask(record.task) && liesInsideFolder(directoryOf(record.task), m_options.baseDirectory)
+        return isSoundRecordedTask(record) && liesInsideFolder(directoryOf(record.task), m_options.baseDirectory)
             && (record.filePath.isEmpty() || liesInsideFolder(record.filePath, m_options.baseDirectory)
                 || liesInsideFolder(record.filePath, m_options.sharedDirectory));
     });

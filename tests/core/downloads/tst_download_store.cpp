@@ -18,10 +18,13 @@
 #include "RunTask.h"
 #include "SettleWait.h"
 #include "Sha256.h"
+#include "TaskRecordDamage.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -38,6 +41,31 @@ DownloadItem song(const QString &id = QStringLiteral("s1"))
     item.title = QStringLiteral("Song ") + id;
     item.kind = MediaKind::song;
     return item;
+}
+
+// Writes the bytes as the whole file, making its folder.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Removes the copy the downloader keeps of one task's record.
+bool removeRecordCopy(const DownloadStoreHarness &h, const QByteArray &taskId)
+{
+    const QByteArray digest = QCryptographicHash::hash(taskId, QCryptographicHash::Sha256).toHex();
+    return QFile::remove(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
+                             .filePath(QString::fromLatin1(digest) + QStringLiteral(".json")));
+}
+
+QStringList sortedIds(const DownloadStore &store)
+{
+    QStringList ids;
+    for (const DownloadItem &item : store.items())
+        ids << item.id;
+    ids.sort();
+    return ids;
 }
 
 // A transfer facility whose task records cannot be read.
@@ -505,6 +533,89 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->status, DownloadItemStatus::failed);
         QCOMPARE(downloadFailureStage(*item), DownloadFailureStage::storage);
+    }
+
+    void aFileWhoseRecordWasLostIsListedAgain_data()
+    {
+        QTest::addColumn<bool>("overwritten"); // else deleted
+        QTest::newRow("database overwritten, one copy gone") << true;
+        QTest::newRow("database deleted, one copy gone") << false;
+    }
+
+    // The downloads list and one download's record copy both lost: its file is listed
+    // again from its folder and name and counted with what was found again, as is a
+    // partial file no record claims; a link in the folders is never followed and no file
+    // is moved. The next start lists the same without a word.
+    void aFileWhoseRecordWasLostIsListedAgain()
+    {
+        QFETCH(bool, overwritten);
+        DownloadStoreHarness h;
+        h.serve("/a.mp3", sampleBytes(30'000));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("lost")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("kept")) && h.settled(QStringLiteral("lost")));
+        const QString lostFile = *h.store->item(QStringLiteral("lost"))->filePath;
+        const QDir shared(h.options.sharedDirectory);
+        const QString partial = QDir(h.options.baseDirectory).filePath(QStringLiteral("zel_downloads/half.mp4.part"));
+        QVERIFY(writeFile(partial, sampleBytes(100)));
+        QVERIFY(writeFile(h.dir.filePath(QStringLiteral("elsewhere/outside.mp3")), sampleBytes(100)));
+        QVERIFY(QFile::link(h.dir.filePath(QStringLiteral("elsewhere/outside.mp3")), shared.filePath(QStringLiteral("Music/link.mp3"))));
+        QVERIFY(shared.mkpath(QStringLiteral("Series")));
+        QVERIFY(QFile::link(h.dir.filePath(QStringLiteral("elsewhere")), shared.filePath(QStringLiteral("Series/linked"))));
+
+        h.store.reset();
+        h.engine.reset();
+        h.downloader.reset();
+        if (overwritten)
+            QVERIFY(writeFile(h.options.databasePath, QByteArray(8192, char(0x5a))));
+        else
+            QVERIFY(QFile::remove(h.options.databasePath));
+        QVERIFY(removeRecordCopy(h, "lost"));
+
+        for (const bool first : {true, false}) {
+            h.restart();
+            runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+            QCOMPARE(sortedIds(*h.store), (QStringList{QStringLiteral("half"), QStringLiteral("kept"), QStringLiteral("lost")}));
+            const DownloadItem lost = *h.store->item(QStringLiteral("lost"));
+            QCOMPARE(lost.status, DownloadItemStatus::done);
+            QCOMPARE(lost.kind, MediaKind::song);
+            QCOMPARE(lost.title, QStringLiteral("lost"));
+            QCOMPARE(lost.filePath, std::optional(lostFile));
+            QCOMPARE(h.store->item(QStringLiteral("half"))->status, DownloadItemStatus::failed);
+            QCOMPARE(h.store->item(QStringLiteral("half"))->kind, MediaKind::movie);
+            QCOMPARE(h.engine->recoveredDownloads(), first ? std::optional<qsizetype>(3) : std::nullopt);
+            QVERIFY(QFile::exists(lostFile) && QFile::exists(partial));
+        }
+        QVERIFY(QFile::exists(h.dir.filePath(QStringLiteral("elsewhere/outside.mp3"))));
+
+        // Deleting the partial download takes its partial file away.
+        runTask(h.store->remove(QStringLiteral("half")));
+        QVERIFY(!QFile::exists(partial));
+    }
+
+    // The list and one record's copy lost while the app runs: the lost download's file
+    // gets its record back at once and is counted, so that the next start, which finds a
+    // sound list, still lists it.
+    void aFileWhoseRecordWasLostInUseIsRecordedAgain()
+    {
+        DownloadStoreHarness h;
+        h.serve("/a.mp3", sampleBytes(30'000));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("lost")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("kept")) && h.settled(QStringLiteral("lost")));
+        QVERIFY(removeRecordCopy(h, "lost"));
+        QVERIFY(breakTaskRecordOrderIndex(h.options.databasePath));
+        QSignalSpy repaired(h.engine.get(), &DownloadEngine::recordsRepairedInUse);
+
+        // The first read fails, sets the file aside and is made again on the rebuilt one.
+        QCOMPARE(h.downloader->allTaskRecords(QString::fromLatin1(BackgroundTransferEngine::kGroup)).size(), 1);
+        QVERIFY(repaired.wait());
+        QCOMPARE(h.engine->recoveredDownloads(), std::optional<qsizetype>(2));
+
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QCOMPARE(sortedIds(*h.store), (QStringList{QStringLiteral("kept"), QStringLiteral("lost")}));
+        QCOMPARE(h.store->item(QStringLiteral("lost"))->status, DownloadItemStatus::done);
     }
 
     void sweepDeletesLongAgoWatched()

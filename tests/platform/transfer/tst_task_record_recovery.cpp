@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 #include "platform/transfer/FileDownloader.h"
 #include "platform/transfer/TaskRecordDatabase.h"
+#include "TaskRecordDamage.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,24 +255,7 @@ private slots:
         Downloads made;
         for (const QString &id : {QStringLiteral("first"), QStringLiteral("d1"), QStringLiteral("d2")})
             QVERIFY(made.download(id));
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(made.options.databasePath);
-            QVERIFY(other.open());
-            QSqlQuery query(other);
-            QVERIFY(query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'task_records'")));
-            QVERIFY(query.next());
-            const qint64 tableRoot = query.value(0).toLongLong();
-            QVERIFY(query.exec(QStringLiteral("PRAGMA schema_version")));
-            QVERIFY(query.next());
-            const qint64 schema = query.value(0).toLongLong();
-            query.finish();
-            QVERIFY(query.exec(QStringLiteral("PRAGMA writable_schema = ON")));
-            QVERIFY(query.exec(
-                QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = 'task_records_order'").arg(tableRoot)));
-            QVERIFY(query.exec(QStringLiteral("PRAGMA schema_version = %1").arg(schema + 1)));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(breakTaskRecordOrderIndex(made.options.databasePath));
         QVERIFY(!made.downloader->recoveredRecords());
         QSignalSpy repaired(made.downloader.get(), &FileDownloader::recordsRepairedInUse);
 
