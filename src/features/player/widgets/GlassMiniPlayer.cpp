@@ -89,6 +89,12 @@ GlassMiniPlayer::GlassMiniPlayer(GlassMiniPlayerInputs inputs, QWidget *parent)
     refresh();
 }
 
+GlassMiniPlayer::~GlassMiniPlayer()
+{
+    // The buttons go after this, taking the focus along: nothing of this may answer then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void GlassMiniPlayer::setInputs(GlassMiniPlayerInputs inputs)
 {
     m_inputs = std::move(inputs);

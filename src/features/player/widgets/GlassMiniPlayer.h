@@ -49,6 +49,7 @@ class GlassMiniPlayer : public QWidget {
     Q_OBJECT
 public:
     explicit GlassMiniPlayer(GlassMiniPlayerInputs inputs, QWidget *parent = nullptr);
+    ~GlassMiniPlayer() override;
 
     void setInputs(GlassMiniPlayerInputs inputs);
 

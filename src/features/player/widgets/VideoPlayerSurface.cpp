@@ -127,6 +127,8 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
 
 VideoPlayerSurface::~VideoPlayerSurface()
 {
+    // The controls go after this, taking the focus along: nothing of this may answer then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
     if (m_fullscreen && window()->isFullScreen())
         window()->showNormal();

@@ -145,6 +145,8 @@ QSize PaywallSheet::sizeHint() const
 
 PaywallSheet::~PaywallSheet()
 {
+    // The children go after this, taking the focus along: nothing of this may answer then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Stops a running poll; the flow's own coroutine ends at its next attempt.
     if (m_checkout)
         m_checkout->dispose();
