@@ -135,6 +135,9 @@ HomeFeed railsFeed(int rails, int perRail)
 void BM_HomeFirstPaintFromCachedFeed(benchmark::State &state)
 {
     test::HomeFixture home;
+    // The viewer is known at once, so each page's load ends with its round instead of
+    // waiting past the benchmark on a lookup nobody answers.
+    home.answerProfile(std::nullopt);
     const HomeFeed feed = state.range(0) == 0 ? demoHomeFeed() : railsFeed(12, 30);
     home.cache.home().put(DemoCatalogRepository::kHomeKey, feed, 0);
     DemoCatalogRepository repository;
