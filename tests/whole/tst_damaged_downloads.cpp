@@ -3,6 +3,7 @@
 #include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "ScriptedService.h"
+#include "TaskRecordDamage.h"
 #include "WholeApp.h"
 
 #include <QSqlDatabase>
@@ -18,6 +19,12 @@ const QString kLocked =
     QStringLiteral("Another program is holding your downloads list; it will show once that program lets go of it.");
 
 QString recordFile(const WholeApp &app) { return app.dataPath() + "/zel_downloads.db"; }
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Signs in, downloads the film and stops the program: its file and its record are on disk.
 bool downloadTheFilm(WholeApp &app, const ScriptedService &service)
@@ -53,11 +60,13 @@ private slots:
         QTest::newRow("cut by 1 byte") << "cut1" << true;
         QTest::newRow("cut by 100 bytes") << "cut100" << true;
         QTest::newRow("a broken record") << "record" << false;
+        QTest::newRow("a broken order index entry") << "index" << true;
         QTest::newRow("deleted") << "delete" << false;
     }
 
     // The download records damaged on disk: the next start lists the film again, once,
-    // from what was kept of it, says so once, and a new download works.
+    // from what was kept of it, says so once, keeps a damaged file aside as it was found,
+    // and a new download works.
     void aDamagedDownloadsListIsFoundAgain()
     {
         QFETCH(QString, damage);
@@ -66,7 +75,9 @@ private slots:
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(downloadTheFilm(app, service), app.lastState().dump() + service.requestLog() + app.output());
-        {
+        if (damage == QLatin1String("index")) {
+            QVERIFY(breakFirstTaskRecordOrderEntry(recordFile(app)));
+        } else {
             QFile records(recordFile(app));
             QVERIFY(records.open(QIODevice::ReadWrite));
             if (damage == QLatin1String("pages")) {
@@ -86,12 +97,15 @@ private slots:
                 QVERIFY(records.remove());
             }
         }
+        const QByteArray damaged = bytesOf(recordFile(app));
 
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kFoundAgain); }),
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.name), app.lastState().dump().constData());
         QCOMPARE(QFile::exists(recordFile(app) + ".corrupt"), setAside);
+        if (setAside)
+            QVERIFY(bytesOf(recordFile(app) + ".corrupt") == damaged);
 
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
                  app.lastState().dump().constData());

@@ -185,6 +185,19 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     if (hasTable
         && !query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
         return failure(query.lastError(), true);
+    // An index entry can be damaged so that the check above passes while every read
+    // through it fails: the list's own reads are made once, before anything is written.
+    if (hasTable) {
+        if (!query.exec(QStringLiteral("SELECT task_id FROM task_records ORDER BY enqueue_order, task_id")))
+            return failure(query.lastError(), true);
+        while (query.next()) {
+        }
+        if (query.lastError().isValid())
+            return failure(query.lastError(), true);
+        if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) FROM task_records")) || !query.next())
+            return failure(query.lastError(), true);
+        query.finish();
+    }
     // A file SQLite opens read-only (a write version it does not know) would list but
     // refuse every write: a write that changes nothing proves it takes them.
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
@@ -204,17 +217,6 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     // Every enqueue asks for the highest order: without an index that reads the whole table.
     if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
         return failure(query.lastError(), false);
-    // An index can be damaged so that the check above passes while every read through
-    // it fails: the list's own reads are made once.
-    if (!query.exec(QStringLiteral("SELECT task_id FROM task_records ORDER BY enqueue_order, task_id")))
-        return failure(query.lastError(), true);
-    while (query.next()) {
-    }
-    if (query.lastError().isValid())
-        return failure(query.lastError(), true);
-    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) FROM task_records")) || !query.next())
-        return failure(query.lastError(), true);
-    query.finish();
     // Statements from now on wait for a passing lock as long as a user would.
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     return Opening::opened;
