@@ -123,11 +123,19 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
-    // The download records and the film's own record copy both damaged: the next start
-    // lists the film's file again under its id, leaves the file where it was and counts it
-    // in the notice.
+    void aFilmWhoseRecordWasLostWithItsCopyIsListedAgain_data()
+    {
+        QTest::addColumn<bool>("deleted"); // else its pages overwritten
+        QTest::newRow("records damaged") << false;
+        QTest::newRow("records deleted") << true;
+    }
+
+    // The download records and the film's own record copy both damaged, or both gone as
+    // if never there: the next start lists the film's file again under its id, leaves the
+    // file where it was and counts it in the notice, once.
     void aFilmWhoseRecordWasLostWithItsCopyIsListedAgain()
     {
+        QFETCH(bool, deleted);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
@@ -135,9 +143,13 @@ private slots:
         const QStringList film = app.filesInHome("*.mp4");
         {
             QFile records(recordFile(app));
-            QVERIFY(records.open(QIODevice::ReadWrite));
-            records.seek(4096);
-            records.write(QByteArray(records.size() - 4096, char(0x5a)));
+            if (deleted) {
+                QVERIFY(records.remove());
+            } else {
+                QVERIFY(records.open(QIODevice::ReadWrite));
+                records.seek(4096);
+                records.write(QByteArray(records.size() - 4096, char(0x5a)));
+            }
         }
         QDir copies(app.dataPath() + "/zel_downloads_records");
         QVERIFY(copies.exists());
@@ -148,6 +160,11 @@ private slots:
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.id), app.lastState().dump().constData());
         QCOMPARE(app.filesInHome("*.mp4"), film);
+        QCOMPARE(app.terminate(), 0);
+
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.id), app.lastState().dump().constData());
+        QVERIFY(!app.lastState().shows(kFoundAgain));
         QCOMPARE(app.terminate(), 0);
     }
 

@@ -103,11 +103,17 @@ QString taskRecordCopiesFolder(const QString &databasePath)
     return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral("_records"));
 }
 
+QString taskRecordMarkerPath(const QString &databasePath)
+{
+    const QFileInfo database(databasePath);
+    return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral(".kept"));
+}
+
 }
 
 TaskRecordDatabase::TaskRecordDatabase(const QString &filePath, RecordCheck accepts)
-    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath)),
-      m_accepts(std::move(accepts))
+    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_markerPath(taskRecordMarkerPath(filePath)),
+      m_mirror(taskRecordCopiesFolder(filePath)), m_accepts(std::move(accepts))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     openWaitingAtMost(0);
@@ -122,6 +128,8 @@ bool TaskRecordDatabase::openIfUnlocked()
 
 void TaskRecordDatabase::openWaitingAtMost(int busyTimeoutMs)
 {
+    // A missing or empty file is a new database: a first run, or records lost with it.
+    const bool noFile = QFileInfo(m_path).size() == 0;
     Opening opening = open(busyTimeoutMs);
     if (opening == Opening::damaged) {
         close();
@@ -138,6 +146,22 @@ void TaskRecordDatabase::openWaitingAtMost(int busyTimeoutMs)
         return;
     }
     recoverFromCopies();
+    // Nothing came back from the copies although records were kept: the list was lost
+    // with all of them, which is damage to be told, not a first run.
+    if (noFile && !m_recovered && QFileInfo::exists(m_markerPath)) {
+        qWarning().noquote() << "transfer records:" << m_path << "and every copy of its records are gone";
+        m_recovered = QList<TaskRecord>();
+    }
+}
+
+void TaskRecordDatabase::markRecordsKept()
+{
+    if (m_marked)
+        return;
+    QFile marker(m_markerPath);
+    m_marked = marker.exists() || marker.open(QIODevice::WriteOnly);
+    if (!m_marked)
+        qWarning().noquote() << "transfer records: cannot write" << m_markerPath << marker.errorString();
 }
 
 TaskRecordDatabase::~TaskRecordDatabase()
@@ -268,6 +292,8 @@ void TaskRecordDatabase::recoverFromCopies()
         if (!present.contains(copy.task.taskId) && insert(copy))
             missing.append(copy);
     }
+    if (!present.isEmpty() || !copied.isEmpty())
+        markRecordsKept();
     // Records written before copies were kept get theirs now.
     if (copied.size() < present.size()) {
         for (const TaskRecord &record : allRecords()) {
@@ -324,6 +350,7 @@ bool TaskRecordDatabase::store(const TaskRecord &record)
     if (!m_open || !insert(record))
         return false;
     m_mirror.keep(record);
+    markRecordsKept();
     return true;
 }
 std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId)
