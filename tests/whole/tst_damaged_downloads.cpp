@@ -3,6 +3,7 @@
 #include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "ScriptedService.h"
+#include "TaskRecordDamage.h"
 #include "WholeApp.h"
 
 #include <QSqlDatabase>
@@ -18,6 +19,12 @@ const QString kLocked =
     QStringLiteral("Another program is holding your downloads list; it will show once that program lets go of it.");
 
 QString recordFile(const WholeApp &app) { return app.dataPath() + "/zel_downloads.db"; }
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Signs in, downloads the film and stops the program: its file and its record are on disk.
 bool downloadTheFilm(WholeApp &app, const ScriptedService &service)
@@ -53,11 +60,13 @@ private slots:
         QTest::newRow("cut by 1 byte") << "cut1" << true;
         QTest::newRow("cut by 100 bytes") << "cut100" << true;
         QTest::newRow("a broken record") << "record" << false;
+        QTest::newRow("a broken order index entry") << "index" << true;
         QTest::newRow("deleted") << "delete" << false;
     }
 
     // The download records damaged on disk: the next start lists the film again, once,
-    // from what was kept of it, says so once, and a new download works.
+    // from what was kept of it, says so once, keeps a damaged file aside as it was found,
+    // and a new download works.
     void aDamagedDownloadsListIsFoundAgain()
     {
         QFETCH(QString, damage);
@@ -66,7 +75,9 @@ private slots:
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(downloadTheFilm(app, service), app.lastState().dump() + service.requestLog() + app.output());
-        {
+        if (damage == QLatin1String("index")) {
+            QVERIFY(breakFirstTaskRecordOrderEntry(recordFile(app)));
+        } else {
             QFile records(recordFile(app));
             QVERIFY(records.open(QIODevice::ReadWrite));
             if (damage == QLatin1String("pages")) {
@@ -86,12 +97,15 @@ private slots:
                 QVERIFY(records.remove());
             }
         }
+        const QByteArray damaged = bytesOf(recordFile(app));
 
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kFoundAgain); }),
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.name), app.lastState().dump().constData());
         QCOMPARE(QFile::exists(recordFile(app) + ".corrupt"), setAside);
+        if (setAside)
+            QVERIFY(bytesOf(recordFile(app) + ".corrupt") == damaged);
 
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 5),
                  app.lastState().dump().constData());
@@ -109,11 +123,19 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
-    // The download records and the film's own record copy both damaged: the next start
-    // lists the film's file again under its id, leaves the file where it was and counts it
-    // in the notice.
+    void aFilmWhoseRecordWasLostWithItsCopyIsListedAgain_data()
+    {
+        QTest::addColumn<bool>("deleted"); // else its pages overwritten
+        QTest::newRow("records damaged") << false;
+        QTest::newRow("records deleted") << true;
+    }
+
+    // The download records and the film's own record copy both damaged, or both gone as
+    // if never there: the next start lists the film's file again under its id, leaves the
+    // file where it was and counts it in the notice, once.
     void aFilmWhoseRecordWasLostWithItsCopyIsListedAgain()
     {
+        QFETCH(bool, deleted);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
@@ -121,9 +143,13 @@ private slots:
         const QStringList film = app.filesInHome("*.mp4");
         {
             QFile records(recordFile(app));
-            QVERIFY(records.open(QIODevice::ReadWrite));
-            records.seek(4096);
-            records.write(QByteArray(records.size() - 4096, char(0x5a)));
+            if (deleted) {
+                QVERIFY(records.remove());
+            } else {
+                QVERIFY(records.open(QIODevice::ReadWrite));
+                records.seek(4096);
+                records.write(QByteArray(records.size() - 4096, char(0x5a)));
+            }
         }
         QDir copies(app.dataPath() + "/zel_downloads_records");
         QVERIFY(copies.exists());
@@ -134,6 +160,11 @@ private slots:
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.id), app.lastState().dump().constData());
         QCOMPARE(app.filesInHome("*.mp4"), film);
+        QCOMPARE(app.terminate(), 0);
+
+        QVERIFY2(app.start(), app.output().constData());
+        QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.id), app.lastState().dump().constData());
+        QVERIFY(!app.lastState().shows(kFoundAgain));
         QCOMPARE(app.terminate(), 0);
     }
 

@@ -103,11 +103,17 @@ QString taskRecordCopiesFolder(const QString &databasePath)
     return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral("_records"));
 }
 
+QString taskRecordMarkerPath(const QString &databasePath)
+{
+    const QFileInfo database(databasePath);
+    return database.absoluteDir().filePath(database.completeBaseName() + QStringLiteral(".kept"));
+}
+
 }
 
 TaskRecordDatabase::TaskRecordDatabase(const QString &filePath, RecordCheck accepts)
-    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_mirror(taskRecordCopiesFolder(filePath)),
-      m_accepts(std::move(accepts))
+    : m_connection(nextTaskRecordConnectionName()), m_path(filePath), m_markerPath(taskRecordMarkerPath(filePath)),
+      m_mirror(taskRecordCopiesFolder(filePath)), m_accepts(std::move(accepts))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     openWaitingAtMost(0);
@@ -122,6 +128,8 @@ bool TaskRecordDatabase::openIfUnlocked()
 
 void TaskRecordDatabase::openWaitingAtMost(int busyTimeoutMs)
 {
+    // A missing or empty file is a new database: a first run, or records lost with it.
+    const bool noFile = QFileInfo(m_path).size() == 0;
     Opening opening = open(busyTimeoutMs);
     if (opening == Opening::damaged) {
         close();
@@ -138,6 +146,22 @@ void TaskRecordDatabase::openWaitingAtMost(int busyTimeoutMs)
         return;
     }
     recoverFromCopies();
+    // Nothing came back from the copies although records were kept: the list was lost
+    // with all of them, which is damage to be told, not a first run.
+    if (noFile && !m_recovered && QFileInfo::exists(m_markerPath)) {
+        qWarning().noquote() << "transfer records:" << m_path << "and every copy of its records are gone";
+        m_recovered = QList<TaskRecord>();
+    }
+}
+
+void TaskRecordDatabase::markRecordsKept()
+{
+    if (m_marked)
+        return;
+    QFile marker(m_markerPath);
+    m_marked = marker.exists() || marker.open(QIODevice::WriteOnly);
+    if (!m_marked)
+        qWarning().noquote() << "transfer records: cannot write" << m_markerPath << marker.errorString();
 }
 
 TaskRecordDatabase::~TaskRecordDatabase()
@@ -185,6 +209,19 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     if (hasTable
         && !query.exec(QStringLiteral("SELECT task_id, task_group, enqueue_order, record FROM task_records LIMIT 0")))
         return failure(query.lastError(), true);
+    // An index entry can be damaged so that the check above passes while every read
+    // through it fails: the list's own reads are made once, before anything is written.
+    if (hasTable) {
+        if (!query.exec(QStringLiteral("SELECT task_id FROM task_records ORDER BY enqueue_order, task_id")))
+            return failure(query.lastError(), true);
+        while (query.next()) {
+        }
+        if (query.lastError().isValid())
+            return failure(query.lastError(), true);
+        if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) FROM task_records")) || !query.next())
+            return failure(query.lastError(), true);
+        query.finish();
+    }
     // A file SQLite opens read-only (a write version it does not know) would list but
     // refuse every write: a write that changes nothing proves it takes them.
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
@@ -204,17 +241,6 @@ TaskRecordDatabase::Opening TaskRecordDatabase::open(int busyTimeoutMs)
     // Every enqueue asks for the highest order: without an index that reads the whole table.
     if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS task_records_order ON task_records (enqueue_order)")))
         return failure(query.lastError(), false);
-    // An index can be damaged so that the check above passes while every read through
-    // it fails: the list's own reads are made once.
-    if (!query.exec(QStringLiteral("SELECT task_id FROM task_records ORDER BY enqueue_order, task_id")))
-        return failure(query.lastError(), true);
-    while (query.next()) {
-    }
-    if (query.lastError().isValid())
-        return failure(query.lastError(), true);
-    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(enqueue_order), 0) FROM task_records")) || !query.next())
-        return failure(query.lastError(), true);
-    query.finish();
     // Statements from now on wait for a passing lock as long as a user would.
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     return Opening::opened;
@@ -266,6 +292,8 @@ void TaskRecordDatabase::recoverFromCopies()
         if (!present.contains(copy.task.taskId) && insert(copy))
             missing.append(copy);
     }
+    if (!present.isEmpty() || !copied.isEmpty())
+        markRecordsKept();
     // Records written before copies were kept get theirs now.
     if (copied.size() < present.size()) {
         for (const TaskRecord &record : allRecords()) {
@@ -322,6 +350,7 @@ bool TaskRecordDatabase::store(const TaskRecord &record)
     if (!m_open || !insert(record))
         return false;
     m_mirror.keep(record);
+    markRecordsKept();
     return true;
 }
 std::optional<TaskRecord> TaskRecordDatabase::record(const QString &taskId)

@@ -19,8 +19,13 @@ namespace zel {
 // not a sound database of these records (cut short, a damaged page or index, one whose
 // ordered reads fail, a header SQLite does not accept or opens read-only, another schema)
 // is set aside as "<file>.corrupt" and started afresh, and the records it lost come back
-// from their copies, as does a record whose text no longer reads. A file that another program holds locked is not waited for at
-// construction: it is not open, and openIfUnlocked() tries again.
+// from their copies, as does a record whose text no longer reads. A file that another
+// program holds locked is not waited for at construction: it is not open, and
+// openIfUnlocked() tries again.
+//
+// A small marker file beside it says records were kept here once: a start that finds
+// neither the file nor a single copy, but the marker, has lost them (recovered() is then
+// an empty list) rather than being a first run.
 class TaskRecordDatabase {
 public:
     // Whether a record read back (from the file or a copy) may be listed; one that may not
@@ -64,6 +69,8 @@ private:
     void close();
     void setAside();
     void recoverFromCopies();
+    // Records are kept from now on: the marker is written once.
+    void markRecordsKept();
     // Sets a file that failed in use aside and rebuilds it; answers whether it is open.
     bool repairAfter(const QSqlError &error);
     bool insert(const TaskRecord &record, bool mayRepair = true);
@@ -72,12 +79,14 @@ private:
 
     QString m_connection;
     QString m_path;
+    QString m_markerPath;
     TaskRecordMirror m_mirror;
     RecordCheck m_accepts;
     std::function<void()> m_repairedInUse;
     bool m_open = false;
     bool m_locked = false;
     bool m_repairing = false;
+    bool m_marked = false;
     std::optional<QList<TaskRecord>> m_recovered;
 };
 

@@ -538,17 +538,20 @@ private slots:
     void aFileWhoseRecordWasLostIsListedAgain_data()
     {
         QTest::addColumn<bool>("overwritten"); // else deleted
-        QTest::newRow("database overwritten, one copy gone") << true;
-        QTest::newRow("database deleted, one copy gone") << false;
+        QTest::addColumn<bool>("everyCopyGone"); // else the lost download's copy alone
+        QTest::newRow("database overwritten, one copy gone") << true << false;
+        QTest::newRow("database deleted, one copy gone") << false << false;
+        QTest::newRow("database deleted, every copy gone") << false << true;
     }
 
-    // The downloads list and one download's record copy both lost: its file is listed
-    // again from its folder and name and counted with what was found again, as is a
-    // partial file no record claims; a link in the folders is never followed and no file
-    // is moved. The next start lists the same without a word.
+    // The downloads list and one download's record copy (or every copy) both lost: its
+    // file is listed again from its folder and name and counted with what was found again,
+    // as is a partial file no record claims; a link in the folders is never followed and
+    // no file is moved. The next start lists the same without a word.
     void aFileWhoseRecordWasLostIsListedAgain()
     {
         QFETCH(bool, overwritten);
+        QFETCH(bool, everyCopyGone);
         DownloadStoreHarness h;
         h.serve("/a.mp3", sampleBytes(30'000));
         QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
@@ -570,7 +573,10 @@ private slots:
             QVERIFY(writeFile(h.options.databasePath, QByteArray(8192, char(0x5a))));
         else
             QVERIFY(QFile::remove(h.options.databasePath));
-        QVERIFY(removeRecordCopy(h, "lost"));
+        if (everyCopyGone)
+            QVERIFY(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records"))).removeRecursively());
+        else
+            QVERIFY(removeRecordCopy(h, "lost"));
 
         for (const bool first : {true, false}) {
             h.restart();
@@ -591,6 +597,25 @@ private slots:
         // Deleting the partial download takes its partial file away.
         runTask(h.store->remove(QStringLiteral("half")));
         QVERIFY(!QFile::exists(partial));
+    }
+
+    // A first start finds files of its kind in the shared folders (the user's own music):
+    // with no records ever kept, nothing was lost and none of them is listed.
+    void aFirstStartListsNoneOfTheUsersOwnFiles()
+    {
+        DownloadStoreHarness h;
+        h.store.reset();
+        h.engine.reset();
+        h.downloader.reset();
+        QVERIFY(QDir(h.options.baseDirectory).removeRecursively());
+        const QString own = QDir(h.options.sharedDirectory).filePath(QStringLiteral("Music/own.mp3"));
+        QVERIFY(writeFile(own, sampleBytes(100)));
+
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QVERIFY(h.store->items().isEmpty());
+        QCOMPARE(h.engine->recoveredDownloads(), std::nullopt);
+        QVERIFY(QFile::exists(own));
     }
 
     // The list and one record's copy lost while the app runs: the lost download's file

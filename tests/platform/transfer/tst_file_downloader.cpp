@@ -230,42 +230,60 @@ private slots:
         f.clock.advance(std::chrono::seconds(2));
         QTRY_VERIFY(f.finished());
         QCOMPARE(f.lastStatus(), TransferStatus::complete);
-        QCOMPARE(f.server.requests().at(1).header("Range"), QByteArray("bytes=102400-"));
+        // The last request: a copy of the first one that Qt may send after the cut comes before it.
+        QCOMPARE(f.server.requests().last().header("Range"), QByteArray("bytes=102400-"));
         QCOMPARE(fileSha256(f.finalPath()), sha256(content));
     }
 
     void rangeNotSatisfiable_data()
     {
         QTest::addColumn<bool>("wholePartial");
-        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("fetches");
         QTest::newRow("whole partial file completes") << true << 2;
         QTest::newRow("short partial file starts over") << false << 3;
     }
+    // The server answers by what each request asks, not by the order requests arrive in,
+    // and the fetches are counted by the downloader's own running updates: when the server
+    // cuts an answer short and closes, Qt's HTTP layer at times sends that first request
+    // once more on a new connection (seen under load), and its copy, whose answer nobody
+    // reads, must neither take the answer meant for the resumed request nor count as a fetch.
     void rangeNotSatisfiable()
     {
         QFETCH(bool, wholePartial);
-        QFETCH(int, requests);
+        QFETCH(int, fetches);
         Fixture f;
         const QByteArray content = sampleContent();
-        if (wholePartial) {
-            // The whole body arrives but the connection ends before the announced length.
-            ScriptedResponse first = cutShort(content, content.size(), true);
-            first.declaredLength = content.size() + 10;
-            f.server.enqueue("/file", first);
-        } else {
-            f.server.enqueue("/file", cutShort(content, 1000, true));
-            ScriptedResponse refused = ScriptedResponse::withStatus(416);
-            refused.headers = {{"Content-Range", "bytes */" + QByteArray::number(content.size())}};
-            f.server.enqueue("/file", refused);
-        }
-        f.server.route("/file", [&](const RecordedRequest &request) { return rangeAware(request, content); });
+        bool cut = false;
+        bool refused = false;
+        f.server.route("/file", [&](const RecordedRequest &request) {
+            if (!cut && !request.hasHeader("Range")) {
+                cut = true;
+                if (!wholePartial)
+                    return cutShort(content, 1000, true);
+                // The whole body arrives but the connection ends before the announced length.
+                ScriptedResponse first = cutShort(content, content.size(), true);
+                first.declaredLength = content.size() + 10;
+                return first;
+            }
+            if (!wholePartial && !refused && request.hasHeader("Range")) {
+                refused = true;
+                ScriptedResponse refusal = ScriptedResponse::withStatus(416);
+                refusal.headers = {{"Content-Range", "bytes */" + QByteArray::number(content.size())}};
+                return refusal;
+            }
+            return rangeAware(request, content);
+        });
         QVERIFY(f.downloader->enqueue(f.task()));
         QTRY_COMPARE(f.lastStatus(), TransferStatus::waitingToRetry);
         f.clock.advance(std::chrono::seconds(2));
         QTRY_VERIFY(f.finished());
         QCOMPARE(f.lastStatus(), TransferStatus::complete);
-        QCOMPARE(f.server.requests().size(), requests);
-        QVERIFY(!f.server.requests().last().hasHeader("Range") || wholePartial);
+        QCOMPARE(f.countOf(TransferStatus::running), fetches);
+        const QList<RecordedRequest> &requests = f.server.requests();
+        QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
+                               [](const RecordedRequest &request) { return request.hasHeader("Range"); }),
+                 1);
+        QVERIFY(!requests.last().hasHeader("Range") || wholePartial);
         QCOMPARE(fileSha256(f.finalPath()), sha256(content));
     }
 

@@ -86,6 +86,7 @@ enum class Damage {
     cutBy2,
     cutBy100,
     brokenIndexPage,
+    brokenFirstOrderEntry,
     writeVersion3,
     brokenRecord
 };
@@ -111,6 +112,10 @@ void damage(const QString &path, Damage kind)
 {
     constexpr qint64 kPage = 4096;
     const qint64 indexPage = kind == Damage::brokenIndexPage ? indexRootPage(path) : 0;
+    if (kind == Damage::brokenFirstOrderEntry) {
+        QVERIFY(breakFirstTaskRecordOrderEntry(path));
+        return;
+    }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY2(file.size() > 2 * kPage, qPrintable(QString::number(file.size())));
@@ -133,6 +138,7 @@ void damage(const QString &path, Damage kind)
         QVERIFY(file.putChar(char(last ^ 0x40)));
         return;
     }
+    case Damage::brokenFirstOrderEntry: return;
     case Damage::writeVersion3:
         // A write version SQLite does not know: it opens the file read-only.
         QVERIFY(file.seek(18));
@@ -193,6 +199,7 @@ private slots:
         QTest::newRow("cut by 2 bytes") << Damage::cutBy2 << 3 << true << 3;
         QTest::newRow("cut by 100 bytes of 40 records") << Damage::cutBy100 << 40 << true << 40;
         QTest::newRow("a broken index page") << Damage::brokenIndexPage << 3 << true << 3;
+        QTest::newRow("a broken order index entry") << Damage::brokenFirstOrderEntry << 3 << true << 3;
         QTest::newRow("write version 3") << Damage::writeVersion3 << 3 << true << 3;
         QTest::newRow("a broken record") << Damage::brokenRecord << 3 << false << 1;
     }
