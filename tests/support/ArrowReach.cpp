@@ -72,14 +72,16 @@ QStringList passedOver(const Shown &before, const ArrowPress &press)
         return over;
     // A move passes over what stands between across the middle of the control moved
     // from (across the whole of a row of a list), and across the control it reaches
-    // unless that spans its row (the hero under the rails), or anywhere along the two
+    // straight ahead unless that spans its row (the hero under the rails), or anywhere
+    // along the two
     // when both span their rows. Up from the chrome at the window's foot enters the page
     // from below as a whole: over nothing standing anywhere between.
     const QRect from = press.fromRect;
     const bool spanning = FocusTree::isWide(press.from) && FocusTree::isWide(press.to);
     Stretch stretch = spanning || FocusTree::isRow(press.from) ? Stretch{from.left(), from.right()}
                                                                : Stretch{from.center().x(), from.center().x()};
-    if (spanning || !FocusTree::isWide(press.to))
+    const bool ahead = reached->second.right() >= stretch.from && reached->second.left() <= stretch.to;
+    if (spanning || (ahead && !FocusTree::isWide(press.to)))
         stretch = stretch.joined(reached->second);
     if (press.key == Qt::Key_Up && FocusTree::standsAtFoot(press.from))
         stretch = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};

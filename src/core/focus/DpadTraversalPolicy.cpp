@@ -269,12 +269,12 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         if (!best || candidate.beats(*best))
             best = &candidate;
     // A move passes over nothing standing between: across its line (a sheet's field
-    // between its footer and the chips above), across the control it would reach unless
-    // that spans its row (the level chips between an avatar and a form's Save, but not a
-    // rail's See All under the hero), anywhere along the two when both span their rows
-    // (the chips between two sliders), and anywhere at all when it goes up from the
-    // chrome at the window's foot into the page (the page's last row first). Of what
-    // stands there, the best comes first, until nothing does.
+    // between its footer and the chips above), across the control straight ahead it
+    // would reach unless that spans its row (the level chips between an avatar and a
+    // form's Save, but not a rail's See All under the hero), anywhere along the two when
+    // both span their rows (the chips between two sliders), and anywhere at all when it
+    // goes up from the chrome at the window's foot into the page (the page's last row
+    // first). Of what stands there, the best comes first, until nothing does.
     // (Bounded: controls of no height may stand between each other.)
     const QWidget *section = sectionAround(current);
     const auto stretchTo = [&](const Weighed &reached) {
@@ -283,7 +283,7 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         const bool spanning = FocusTree::isWide(current) && FocusTree::isWide(reached.widget);
         // Entering a list lands on its remembered item, not where the candidate stands.
         const QWidget *entered = sectionAround(reached.widget);
-        if (!spanning && (FocusTree::isWide(reached.widget) || (entered && entered != section)))
+        if (!spanning && (!reached.ahead || FocusTree::isWide(reached.widget) || (entered && entered != section)))
             return line;
         const Across to = acrossOf(reached.rect, vertical, true);
         const Across from = spanning ? acrossOf(currentRect, vertical, true) : line;
