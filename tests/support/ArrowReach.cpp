@@ -73,9 +73,8 @@ QStringList passedOver(const Shown &before, const ArrowPress &press)
     // A move passes over what stands between across the middle of the control moved
     // from (across the whole of a row of a list), and across the control it reaches
     // straight ahead unless that spans its row (the hero under the rails), or anywhere
-    // along the two
-    // when both span their rows. Up from the chrome at the window's foot enters the page
-    // from below as a whole: over nothing standing anywhere between.
+    // along the two when both span their rows. Up from the chrome at the window's foot
+    // enters the page from below as a whole: over nothing standing anywhere between.
     const QRect from = press.fromRect;
     const bool spanning = FocusTree::isWide(press.from) && FocusTree::isWide(press.to);
     Stretch stretch = spanning || FocusTree::isRow(press.from) ? Stretch{from.left(), from.right()}
