@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSize>
+#include <QUrl>
 #include <array>
 
 using namespace zel;
@@ -216,6 +217,36 @@ class ArrowReachabilityTest : public QObject {
         QTRY_VERIFY(appAuthRepository().currentSession());
     }
 
+    // Plays the film from its page's play action by Return and closes its player by
+    // Escape once it plays.
+    void startFilm(const QString &language, QSize size, const QString &place)
+    {
+        signIn();
+        if (!demoPlayback().isPremiumUnlocked()) {
+            arriveFromAPage(language, size, QStringLiteral("/premium"));
+            QWidget *trial = nullptr;
+            QTRY_VERIFY((trial = shown(QStringLiteral("paywall-cta"))));
+            trial->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(trial, Qt::Key_Return);
+            QTRY_VERIFY(demoPlayback().isPremiumUnlocked());
+        }
+        appSettings().setPlayMethod(PlayMethod::builtIn);
+        arriveFromAPage(language, size, place);
+        QWidget *play = nullptr;
+        QTRY_VERIFY((play = shown(QStringLiteral("detail-action:play"))));
+        play->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(play, Qt::Key_Return);
+        QTRY_COMPARE(demoPlayback().queue().current().id(), QUrl(place).fileName());
+        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() > PlaybackController::Duration::zero(), 15000);
+        QWidget *player = nullptr;
+        QTRY_VERIFY((player = shown(QStringLiteral("player-overlay"))));
+        settle();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : player, Qt::Key_Escape);
+        QTRY_VERIFY(!player->isVisible());
+        // A film pauses as its picture goes: it stays where it was left.
+        QTRY_VERIFY(!demoPlayback().isPlaying());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -323,6 +354,26 @@ private slots:
             return;
         arriveFromAPage(language, size, parts.first());
         walkTheLayer(parts.last());
+    }
+
+    // A film's page once the film was started and its player closed: the page offers to
+    // resume it and to continue watching, with the mini player at its foot. Films are for
+    // members with the sample trial. (Last: the trial changes what the account pages show.)
+    void aStartedFilmsPageIsReachedByArrows_data() { addSizedRows({"/movie/mv3"}); }
+    void aStartedFilmsPageIsReachedByArrows()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        if (demoPlayback().queue().current().id() != QUrl(place).fileName()) {
+            startFilm(language, size, place);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        arriveFromAPage(language, size, place);
+        QTRY_VERIFY(shown(QStringLiteral("continue-banner")));
+        QVERIFY(shown(QStringLiteral("glass-mini-player")));
+        expectEverythingReached(m_window, false);
     }
 };
 

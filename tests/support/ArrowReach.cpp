@@ -1,6 +1,7 @@
 #include "ArrowReach.h"
 
 #include "KeyboardWalkSupport.h"
+#include "core/focus/DpadTraversalPolicy.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace zel::test {
 namespace {
@@ -16,13 +18,19 @@ namespace {
 // scrolls the page away drops the card it started from.
 constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
 
+// Where a move runs across its line: from `from` to `to`, both included.
+struct Stretch {
+    int from = 0;
+    int to = 0;
+
+    Stretch joined(const QRect &rect) const { return {std::min(from, rect.left()), std::max(to, rect.right())}; }
+};
+
 // Whether the candidate stands wholly between the two along the move, and across it
-// within the stretch `from` spans together with `stretch`.
-bool between(const QRect &candidate, const QRect &from, const QRect &to, const QRect &stretch, Qt::Key key)
+// within the stretch.
+bool between(const QRect &candidate, const QRect &from, const QRect &to, const Stretch &stretch, Qt::Key key)
 {
-    const int left = std::min(from.left(), stretch.left());
-    const int right = std::max(from.right(), stretch.right());
-    if (candidate.right() < left || candidate.left() > right)
+    if (candidate.right() < stretch.from || candidate.left() > stretch.to)
         return false;
     return key == Qt::Key_Up ? candidate.bottom() < from.top() && candidate.top() > to.bottom()
                              : candidate.top() > from.bottom() && candidate.bottom() < to.top();
@@ -62,20 +70,28 @@ QStringList passedOver(const Shown &before, const ArrowPress &press)
     const auto reached = std::find_if(before.cbegin(), before.cend(), [&](const auto &shown) { return shown.first == press.to; });
     if (reached == before.cend())
         return over;
-    // A move between two controls spanning their rows passes over what stands between
-    // anywhere along the two; any other over what stands across the middle of the
-    // control moved from (across the whole of a row of a list).
+    // A move passes over what stands between across the middle of the control moved
+    // from (across the whole of a row of a list), and across the control it reaches
+    // straight ahead unless that spans its row (the hero under the rails), or anywhere
+    // along the two when both span their rows. Up from the chrome at the window's foot
+    // enters the page from below as a whole: over nothing standing anywhere between.
     const QRect from = press.fromRect;
     const bool spanning = FocusTree::isWide(press.from) && FocusTree::isWide(press.to);
-    const QRect stretch = spanning ? reached->second
-                          : FocusTree::isRow(press.from) ? from
-                                                        : QRect(from.center().x(), from.top(), 1, from.height());
+    Stretch stretch = spanning || FocusTree::isRow(press.from) ? Stretch{from.left(), from.right()}
+                                                               : Stretch{from.center().x(), from.center().x()};
+    const bool ahead = reached->second.right() >= stretch.from && reached->second.left() <= stretch.to;
+    if (spanning || (ahead && !FocusTree::isWide(press.to)))
+        stretch = stretch.joined(reached->second);
+    if (press.key == Qt::Key_Up && FocusTree::standsAtFoot(press.from))
+        stretch = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
     for (const auto &[control, rect] : before) {
-        // (The chrome at the window's foot floats over the page's rows.)
+        // (The chrome at the window's foot floats over the page's rows; the sidebar
+        // stands beside the page.)
         if (!control || contains(control, press.from) || contains(press.from, control) || contains(control, press.to)
-            || contains(press.to, control) || FocusTree::standsAtFoot(control))
+            || contains(press.to, control) || FocusTree::standsAtFoot(control)
+            || DpadTraversalPolicy::groupAround(control) != DpadTraversalPolicy::groupAround(press.from))
             continue;
-        if (between(rect, spanning || FocusTree::isRow(press.from) ? from : stretch, reached->second, stretch, press.key))
+        if (between(rect, from, reached->second, stretch, press.key))
             over << describe(control);
     }
     return over;

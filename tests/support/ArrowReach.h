@@ -24,8 +24,9 @@ struct ArrowPress {
     QRect toRect;
     QString toText;
     // Up or Down that passed over controls of the area shown wholly between the two as
-    // the key was pressed, on the way of the control moved from, or anywhere along the
-    // two when the control reached spans its row (none when it entered a list).
+    // the key was pressed: on the way of the control moved from or across the control
+    // reached (across the page, up from the chrome at the window's foot; none when it
+    // entered a list).
     QStringList passedOver;
 };
 

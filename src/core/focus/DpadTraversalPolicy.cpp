@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zel {
 namespace {
@@ -155,6 +156,15 @@ bool reachableFrom(const QWidget *candidate, const QWidget *current, Direction d
     return true;
 }
 
+// The list (a focus section) the widget is an item of, or nullptr.
+const QWidget *sectionAround(const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (SectionFocusScope::isSection(w))
+            return w;
+    return nullptr;
+}
+
 bool level(const QRectF &a, const QRectF &b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
 
 struct Weighed {
@@ -258,21 +268,32 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     for (const Weighed &candidate : weighed)
         if (!best || candidate.beats(*best))
             best = &candidate;
-    // A move passes over nothing standing straight across its line (a sheet's field
-    // between its footer and the chips above), and a move from one control spanning its
-    // row to another over nothing standing anywhere between them (the chips between two
-    // sliders): of what stands there, the best comes first, until nothing does.
+    // A move passes over nothing standing between: across its line (a sheet's field
+    // between its footer and the chips above), across the control straight ahead it
+    // would reach unless that spans its row (the level chips between an avatar and a
+    // form's Save, but not a rail's See All under the hero), anywhere along the two when
+    // both span their rows (the chips between two sliders), and anywhere at all when it
+    // goes up from the chrome at the window's foot into the page (the page's last row
+    // first). Of what stands there, the best comes first, until nothing does.
     // (Bounded: controls of no height may stand between each other.)
-    Across stretch = line;
-    if (best && FocusTree::isWide(current) && FocusTree::isWide(best->widget)) {
-        const Across reached = acrossOf(best->rect, vertical, true);
-        const Across moved = acrossOf(currentRect, vertical, true);
-        stretch = {std::min(reached.from, moved.from), std::max(reached.to, moved.to), 0};
-    }
+    const QWidget *section = sectionAround(current);
+    const auto stretchTo = [&](const Weighed &reached) {
+        if (fromFoot && direction == Direction::up)
+            return Across{-std::numeric_limits<qreal>::infinity(), std::numeric_limits<qreal>::infinity(), 0};
+        const bool spanning = FocusTree::isWide(current) && FocusTree::isWide(reached.widget);
+        // Entering a list lands on its remembered item, not where the candidate stands.
+        const QWidget *entered = sectionAround(reached.widget);
+        if (!spanning && (!reached.ahead || FocusTree::isWide(reached.widget) || (entered && entered != section)))
+            return line;
+        const Across to = acrossOf(reached.rect, vertical, true);
+        const Across from = spanning ? acrossOf(currentRect, vertical, true) : line;
+        return Across{std::min(to.from, from.from), std::max(to.to, from.to), 0};
+    };
     const Weighed *between = best;
     for (qsizetype step = 0; between && step <= weighed.size(); ++step) {
         best = between;
         between = nullptr;
+        const Across stretch = stretchTo(*best);
         for (const Weighed &candidate : weighed)
             if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, stretch, direction)
                 && (!between || candidate.beats(*between)))
@@ -338,6 +359,8 @@ void DpadTraversalPolicy::install(QWidget *group)
 }
 
 bool DpadTraversalPolicy::governs(const QWidget *widget) { return groupOf(widget) != nullptr; }
+
+const QWidget *DpadTraversalPolicy::groupAround(const QWidget *widget) { return groupOf(widget); }
 
 void DpadTraversalPolicy::markStrip(QWidget *strip) { strip->setProperty(stripProperty, true); }
 

@@ -22,6 +22,9 @@ public:
 
     static void install(QWidget *group);
     static bool governs(const QWidget *widget);
+    // The part of the window the policy governs around the widget (the routed view, the
+    // sidebar, a layer); Up and Down keep to the one they start in.
+    static const QWidget *groupAround(const QWidget *widget);
     // A row inside the strip (a tab row shorter than the line it stands alone on) spans,
     // for Up and Down, the strip's whole width: it is what lies above or below anything
     // along that line.

@@ -220,6 +220,48 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("save"));
     }
 
+    // Down to a control straight below (a form's Save) does not pass over a row standing
+    // across that control (the level chips, off to one side of an avatar): the row comes
+    // first. A control spanning its row (the hero) is reached over what stands aside.
+    void aMoveDoesNotPassOverARowAcrossWhatItReaches_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a button") << false << QStringLiteral("chip-2");
+        QTest::newRow("spanning its row") << true << QStringLiteral("save");
+    }
+    void aMoveDoesNotPassOverARowAcrossWhatItReaches()
+    {
+        QFETCH(bool, wide);
+        QFETCH(QString, expected);
+        Window w;
+        Tile *avatar = w.tile(QStringLiteral("avatar"), QRect(300, 100, 64, 64));
+        for (int i = 0; i < 3; ++i)
+            w.tile(QStringLiteral("chip-%1").arg(i), QRect(100 + 70 * i, 250, 60, 40));
+        Tile *save = w.tile(QStringLiteral("save"), QRect(250, 400, 200, 50));
+        if (wide)
+            FocusTree::markWide(save);
+        w.show();
+        avatar->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(focusedName(), expected);
+    }
+
+    // Up from the chrome at the window's foot enters the page on its last row, wherever
+    // that stands, not on a field spanning the page further up.
+    void upFromTheFootEntersThePageOnItsLastRow()
+    {
+        Window w;
+        FocusTree::markRow(w.tile(QStringLiteral("name"), QRect(0, 100, 500, 40)));
+        w.tile(QStringLiteral("save"), QRect(150, 400, 200, 50));
+        Tile *player = w.tile(QStringLiteral("player"), QRect(600, 540, 200, 40));
+        FocusTree::standAtFoot(player);
+        w.show();
+        player->setFocus();
+        press(Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("save"));
+    }
+
     // A row of a list is entered on itself, not on its own button that lies nearer the
     // line of the move; the button is reached across the row.
     void aRowIsEnteredBeforeItsButton()
