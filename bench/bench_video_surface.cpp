@@ -12,7 +12,8 @@
 //   video_cpu <player> <size> <cpu_s> <frames_shown_%> <ratio to mpv>
 // where cpu_s is user + system CPU of the process over the file, frames shown are what
 // reached the window of the file's 750 frames (mpv: less its dropped ones), and the
-// full player also says whether it raised its "cannot play smoothly" notice.
+// full player also says whether it raised its "cannot play smoothly" notice. A smoke run
+// (ZEL_BENCH_SMOKE) plays a file of 1 s, once each.
 #include "BenchSupport.h"
 #include "core/playback/decode/DecodeNotices.h"
 #include "core/playback/PlaybackController.h"
@@ -40,8 +41,11 @@ using namespace std::chrono_literals;
 namespace {
 
 const int firstFrameRuns = bench::rounds(5);
-// The file's frames: 30 s at 25 a second (MediaFixtures::fullHdVideo).
-constexpr int filmFrames = 750;
+const int filmSeconds = bench::sized(30, 1);
+// The file's frames: 25 a second (MediaFixtures::fullHdVideo).
+const int filmFrames = 25 * filmSeconds;
+
+QString film() { return bench::benchMedia().fullHdVideo(filmSeconds); }
 const char *const pathNames[] = {"gl", "software"};
 
 double cpuSecondsOf(int who)
@@ -67,7 +71,8 @@ struct ShownPlayer {
     MediaItem item{MediaItem::Fields{.id = QStringLiteral("full-hd"),
                                      .title = QStringLiteral("Full HD"),
                                      .kind = MediaKind::movie,
-                                     .source = MediaSource(QUrl::fromLocalFile(bench::benchMedia().fullHdVideo()), std::nullopt, 30s)}};
+                                     .source = MediaSource(QUrl::fromLocalFile(film()), std::nullopt,
+                                                          std::chrono::seconds(filmSeconds))}};
     PlaybackController *controller = new PlaybackController(PlaybackController::Setup{
         .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
     PlayerOverlayController overlayController{controller};
@@ -143,7 +148,7 @@ void mpv_first_frame(benchmark::State &state)
         QProcess mpv;
         QElapsedTimer clock;
         clock.start();
-        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << bench::benchMedia().fullHdVideo());
+        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << film());
         if (!mpv.waitForFinished(30000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
@@ -199,7 +204,7 @@ std::optional<PlayedFile> playInMpv(bool fullScreen)
         return std::nullopt;
     QStringList arguments = mpvGpuArguments() << QStringLiteral("--script=") + script.fileName();
     arguments << (fullScreen ? QStringLiteral("--fs") : QStringLiteral("--geometry=1280x720"))
-              << bench::benchMedia().fullHdVideo();
+              << film();
     const double before = cpuSecondsOf(RUSAGE_CHILDREN);
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"), arguments);
@@ -289,14 +294,14 @@ int main(int argc, char **argv)
     // The heap is shared as in the program.
     zel::shareHeapArenas();
     QApplication app(argc, argv);
-    if (bench::benchMedia().fullHdVideo().isEmpty()) {
+    if (film().isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p file\n");
         return 1;
     }
     for (int at = 1; at < argc; ++at) {
         const QByteArray argument(argv[at]);
         if (argument == "--video-cpu" || argument.startsWith("--video-cpu=")) {
-            const int rounds = argument.contains('=') ? argument.mid(argument.indexOf('=') + 1).toInt() : 3;
+            const int rounds = bench::rounds(argument.contains('=') ? argument.mid(argument.indexOf('=') + 1).toInt() : 3);
             return compareCpu(std::max(rounds, 1)) ? 0 : 1;
         }
     }
