@@ -88,15 +88,19 @@ int main(int argc, char *argv[])
         return 1;
     WholeApp &app = listener.app();
     const qint64 pid = app.processId();
-    if (!searchAndGoHome(app, bench::ReturningListener::searchQuery))
-        return listener.fail("the first search");
+    if (!searchAndGoHome(app, bench::ReturningListener::searchQuery)) {
+        listener.fail("the first search");
+        return 1;
+    }
     const double before = bench::residentMegabytes(pid);
 
     const QString query = QStringLiteral("Tide");
     test::serveSearch(listener.service(), largeCatalogue(query));
     resetPeak(pid);
-    if (!searchAndGoHome(app, query))
-        return listener.fail("the large search");
+    if (!searchAndGoHome(app, query)) {
+        listener.fail("the large search");
+        return 1;
+    }
     const double peak = peakMegabytes(pid);
     double after = bench::residentMegabytes(pid);
     for (int round = 0; round < kSettleRounds; ++round) {

@@ -152,8 +152,10 @@ int main(int argc, char *argv[])
         return 1;
     WholeApp &app = listener.app();
     int failedSteps = 0;
-    if (!soak(app, minutes, [&] { return browseOnce(app, failedSteps); }))
-        return listener.fail("browsing");
+    if (!soak(app, minutes, [&] { return browseOnce(app, failedSteps); })) {
+        listener.fail("browsing");
+        return 1;
+    }
     if (failedSteps > 0)
         std::fprintf(stderr, "%d steps failed\n", failedSteps);
     return app.terminate() == 0 && failedSteps == 0 ? 0 : 1;

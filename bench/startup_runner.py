@@ -127,7 +127,7 @@ def run_once(program, awaited, arguments=(), returning=False, locked=False):
     if SMOKE:
         problem = smoke_problem(process.returncode, ended_early, awaited in marks)
         if problem:
-            raise SmokeFailure(f"{os.path.basename(program)} {' '.join(arguments)} {problem}:\n{''.join(output[-40:])}")
+            raise SmokeFailure(f"{' '.join([os.path.basename(program), *arguments])} {problem}:\n{''.join(output[-40:])}")
 
     def since_start(name):
         return (marks[name] - start) / 1e6 if name in marks else None
