@@ -130,7 +130,8 @@ void surface_first_frame(benchmark::State &state)
                 loop.quit();
         });
         QTimer::singleShot(20s, &loop, [&] { loop.exit(1); });
-        if (loop.exec() != 0) {
+        // A short film may have shown its frames already.
+        if (!pictureShowsAFrame(picture) && loop.exec() != 0) {
             state.SkipWithError("no frame was shown");
             return;
         }
@@ -168,12 +169,16 @@ struct PlayedFile {
 std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
 {
     ShownPlayer player(path);
-    const double before = cpuSecondsOf(RUSAGE_SELF);
-    player.start(fullScreen);
     PlayedFile played;
+    // A short film on a loaded machine may end while its picture is still awaited.
+    bool completed = false;
     QEventLoop loop;
-    QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, &QEventLoop::quit);
-    QTimer::singleShot(180s, &loop, [&] { loop.exit(1); });
+    QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, [&] {
+        completed = true;
+        loop.quit();
+    });
+    // The limit only ends a hang.
+    QTimer::singleShot(bench::sized<std::chrono::seconds>(180s, 30s), &loop, [&] { loop.exit(1); });
     // The decode health checks run on the player's clock, kept with real time here.
     QElapsedTimer real;
     real.start();
@@ -183,7 +188,9 @@ std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
         played.struggled = played.struggled || player.controller->decodeStruggleNotice().has_value();
     });
     ticks.start(100);
-    if (!player.waitForPicture() || loop.exec() != 0)
+    const double before = cpuSecondsOf(RUSAGE_SELF);
+    player.start(fullScreen);
+    if (!player.waitForPicture() || (!completed && loop.exec() != 0))
         return std::nullopt;
     played.cpuSeconds = cpuSecondsOf(RUSAGE_SELF) - before;
     played.framesShown = player.picture() ? player.picture()->framesShown() : 0;
