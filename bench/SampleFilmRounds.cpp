@@ -2,6 +2,7 @@
 
 #include "KeyFlows.h"
 #include "ScriptedService.h"
+#include "SmokeRun.h"
 #include "WholeApp.h"
 
 #include <cstdio>
@@ -47,8 +48,9 @@ bool showOnHome(test::WholeApp &app, const SampleTitle &title)
     return false;
 }
 
-// Long enough for the picture to show and libmpv to fill its buffers.
-constexpr qint64 playedMs = 4000;
+// Long enough for the picture to show and libmpv to fill its buffers; a smoke run only
+// waits until the title plays.
+const qint64 playedMs = sized<qint64>(4000, 1);
 
 }
 

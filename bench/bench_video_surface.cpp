@@ -12,7 +12,8 @@
 //   video_cpu <player> <size> <cpu_s> <frames_shown_%> <ratio to mpv>
 // where cpu_s is user + system CPU of the process over the file, frames shown are what
 // reached the window of the file's 750 frames (mpv: less its dropped ones), and the
-// full player also says whether it raised its "cannot play smoothly" notice.
+// full player also says whether it raised its "cannot play smoothly" notice. A smoke run
+// (ZEL_BENCH_SMOKE) plays a file of 1 s, once each.
 #include "BenchSupport.h"
 #include "core/playback/decode/DecodeNotices.h"
 #include "core/playback/PlaybackController.h"
@@ -40,8 +41,11 @@ using namespace std::chrono_literals;
 namespace {
 
 const int firstFrameRuns = bench::rounds(5);
-// The file's frames: 30 s at 25 a second (MediaFixtures::fullHdVideo).
-constexpr int filmFrames = 750;
+const int filmSeconds = bench::sized(30, 1);
+// The file's frames: 25 a second (MediaFixtures::fullHdVideo).
+const int filmFrames = 25 * filmSeconds;
+
+QString film() { return bench::benchMedia().fullHdVideo(filmSeconds); }
 const char *const pathNames[] = {"gl", "software"};
 
 double cpuSecondsOf(int who)
@@ -67,7 +71,8 @@ struct ShownPlayer {
     MediaItem item{MediaItem::Fields{.id = QStringLiteral("full-hd"),
                                      .title = QStringLiteral("Full HD"),
                                      .kind = MediaKind::movie,
-                                     .source = MediaSource(QUrl::fromLocalFile(bench::benchMedia().fullHdVideo()), std::nullopt, 30s)}};
+                                     .source = MediaSource(QUrl::fromLocalFile(film()), std::nullopt,
+                                                          std::chrono::seconds(filmSeconds))}};
     PlaybackController *controller = new PlaybackController(PlaybackController::Setup{
         .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
     PlayerOverlayController overlayController{controller};
@@ -125,7 +130,8 @@ void surface_first_frame(benchmark::State &state)
                 loop.quit();
         });
         QTimer::singleShot(20s, &loop, [&] { loop.exit(1); });
-        if (loop.exec() != 0) {
+        // A short film may have shown its frames already.
+        if (!pictureShowsAFrame(picture) && loop.exec() != 0) {
             state.SkipWithError("no frame was shown");
             return;
         }
@@ -143,7 +149,7 @@ void mpv_first_frame(benchmark::State &state)
         QProcess mpv;
         QElapsedTimer clock;
         clock.start();
-        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << bench::benchMedia().fullHdVideo());
+        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << film());
         if (!mpv.waitForFinished(30000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
@@ -163,12 +169,16 @@ struct PlayedFile {
 std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
 {
     ShownPlayer player(path);
-    const double before = cpuSecondsOf(RUSAGE_SELF);
-    player.start(fullScreen);
     PlayedFile played;
+    // A short film on a loaded machine may end while its picture is still awaited.
+    bool completed = false;
     QEventLoop loop;
-    QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, &QEventLoop::quit);
-    QTimer::singleShot(180s, &loop, [&] { loop.exit(1); });
+    QObject::connect(player.controller, &PlaybackController::itemCompleted, &loop, [&] {
+        completed = true;
+        loop.quit();
+    });
+    // The limit only ends a hang.
+    QTimer::singleShot(bench::sized<std::chrono::seconds>(180s, 30s), &loop, [&] { loop.exit(1); });
     // The decode health checks run on the player's clock, kept with real time here.
     QElapsedTimer real;
     real.start();
@@ -178,7 +188,9 @@ std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
         played.struggled = played.struggled || player.controller->decodeStruggleNotice().has_value();
     });
     ticks.start(100);
-    if (!player.waitForPicture() || loop.exec() != 0)
+    const double before = cpuSecondsOf(RUSAGE_SELF);
+    player.start(fullScreen);
+    if (!player.waitForPicture() || (!completed && loop.exec() != 0))
         return std::nullopt;
     played.cpuSeconds = cpuSecondsOf(RUSAGE_SELF) - before;
     played.framesShown = player.picture() ? player.picture()->framesShown() : 0;
@@ -199,7 +211,7 @@ std::optional<PlayedFile> playInMpv(bool fullScreen)
         return std::nullopt;
     QStringList arguments = mpvGpuArguments() << QStringLiteral("--script=") + script.fileName();
     arguments << (fullScreen ? QStringLiteral("--fs") : QStringLiteral("--geometry=1280x720"))
-              << bench::benchMedia().fullHdVideo();
+              << film();
     const double before = cpuSecondsOf(RUSAGE_CHILDREN);
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"), arguments);
@@ -289,14 +301,14 @@ int main(int argc, char **argv)
     // The heap is shared as in the program.
     zel::shareHeapArenas();
     QApplication app(argc, argv);
-    if (bench::benchMedia().fullHdVideo().isEmpty()) {
+    if (film().isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p file\n");
         return 1;
     }
     for (int at = 1; at < argc; ++at) {
         const QByteArray argument(argv[at]);
         if (argument == "--video-cpu" || argument.startsWith("--video-cpu=")) {
-            const int rounds = argument.contains('=') ? argument.mid(argument.indexOf('=') + 1).toInt() : 3;
+            const int rounds = bench::rounds(argument.contains('=') ? argument.mid(argument.indexOf('=') + 1).toInt() : 3);
             return compareCpu(std::max(rounds, 1)) ? 0 : 1;
         }
     }

@@ -2,10 +2,12 @@
 // a restored song, paused): the CPU it uses and how often its threads wake over a quiet
 // stretch, and its resident memory. Prints
 //   idle_home <cpu_percent> <wakeups_per_s> <rss_mb>
+// A smoke run (ZEL_BENCH_SMOKE) measures one second, from as soon as Home has settled.
 // Needs a display and a session bus with a keyring (bench/idle-home.sh gives both).
 //   usage: idle_home [SECONDS]   (30 by default)
 #include "ReturningListener.h"
 #include "ProcessCpu.h"
+#include "SmokeRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +22,7 @@ using namespace zel;
 
 namespace {
 
-constexpr unsigned long kStartSettling = 5;
+const unsigned long kStartSettling = bench::sized(5UL, 0UL);
 
 // Context switches of each of the process's threads so far: each is a thread waking.
 QHash<QString, qint64> threadWakeups(qint64 pid)
@@ -56,7 +58,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const int seconds = arguments.size() > 1 ? arguments.at(1).toInt() : 30;
+    const int seconds = bench::sized(arguments.size() > 1 ? arguments.at(1).toInt() : 30, 1);
     bench::ReturningListener listener;
     if (!listener.prepare() || !listener.startAtHome())
         return 1;

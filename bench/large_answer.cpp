@@ -4,10 +4,13 @@
 // results and goes to Home. Prints the resident memory before that search, the peak
 // while it ran and the memory once Home has settled again:
 //   large_answer <rss_before_mb> <rss_peak_mb> <rss_after_mb>
-// Needs a display and a session bus with a keyring (bench/large-answer.sh gives both).
+// A smoke run (ZEL_BENCH_SMOKE) answers with about 256 KB and reads the memory after at
+// once. Needs a display and a session bus with a keyring (bench/large-answer.sh gives
+// both).
 #include "KeyFlows.h"
 #include "ReturningListener.h"
 #include "ScriptedSearch.h"
+#include "SmokeRun.h"
 #include "WholeAppSteps.h"
 
 #include <QCoreApplication>
@@ -24,9 +27,9 @@ using test::WholeApp;
 
 namespace {
 
-constexpr qsizetype kAnswerBytes = 20 * 1024 * 1024;
+const qsizetype kAnswerBytes = bench::sized<qsizetype>(20 * 1024 * 1024, 256 * 1024);
 // Rounds of waiting a second for the memory to stop falling after Home shows again.
-constexpr int kSettleRounds = 10;
+const int kSettleRounds = bench::sized(10, 0);
 
 // The songs the search finds first, then songs that match as well, each with a long
 // description, until the answer is about kAnswerBytes.
@@ -85,15 +88,19 @@ int main(int argc, char *argv[])
         return 1;
     WholeApp &app = listener.app();
     const qint64 pid = app.processId();
-    if (!searchAndGoHome(app, bench::ReturningListener::searchQuery))
-        return listener.fail("the first search");
+    if (!searchAndGoHome(app, bench::ReturningListener::searchQuery)) {
+        listener.fail("the first search");
+        return 1;
+    }
     const double before = bench::residentMegabytes(pid);
 
     const QString query = QStringLiteral("Tide");
     test::serveSearch(listener.service(), largeCatalogue(query));
     resetPeak(pid);
-    if (!searchAndGoHome(app, query))
-        return listener.fail("the large search");
+    if (!searchAndGoHome(app, query)) {
+        listener.fail("the large search");
+        return 1;
+    }
     const double peak = peakMegabytes(pid);
     double after = bench::residentMegabytes(pid);
     for (int round = 0; round < kSettleRounds; ++round) {

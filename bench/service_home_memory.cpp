@@ -4,6 +4,7 @@
 // libmpv was loaded by then) and the median:
 //   service_home_rss <start> <MB> libmpv=<0|1>
 //   service_home_rss median <MB>
+// A smoke run (ZEL_BENCH_SMOKE) starts once and reads the memory as soon as Home shows.
 // Needs a display and a session bus with a keyring (bench/run-startup-bench.sh gives
 // both).
 //   usage: service_home_memory [STARTS]
@@ -20,7 +21,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const int starts = arguments.size() > 1 ? arguments.at(1).toInt() : 5;
+    const int starts = bench::rounds(arguments.size() > 1 ? arguments.at(1).toInt() : 5);
+    const int readAtMs = bench::sized(5000, 0);
     bench::ReturningListener listener;
     if (!listener.prepare())
         return 1;
@@ -30,7 +32,7 @@ int main(int argc, char *argv[])
         clock.start();
         if (!listener.startAtHome())
             return 1;
-        QTest::qWait(std::max(0, 5000 - int(clock.elapsed())));
+        QTest::qWait(std::max(0, readAtMs - int(clock.elapsed())));
         resident.push_back(bench::residentMegabytes(listener.app().processId()));
         std::printf("service_home_rss %d %.1f libmpv=%d\n", start, resident.back(),
                     int(bench::hasLibmpvLoaded(listener.app().processId())));

@@ -11,14 +11,16 @@
 //   soak_sample <minute> <MB> <live objects>
 //   soak <minutes> <rss_start_mb> <rss_at_10_min_mb> <rss_end_mb>
 // (the memory at 10 minutes is the end's in a shorter soak). A step the program did
-// not follow is reported on stderr and the rounds go on from Home. Needs a display and
-// a session bus with a keyring (bench/soak.sh gives both). What the program keeps:
-// "heaptrack -p <its pid>" while it runs, interrupted after a few rounds, lists what was
-// allocated meanwhile and not freed.
+// not follow is reported on stderr and the rounds go on from Home; the status is then
+// 1. A smoke run (ZEL_BENCH_SMOKE) is the first round alone, each title played only
+// until it plays. Needs a display and a session bus with a keyring (bench/soak.sh gives
+// both). What the program keeps: "heaptrack -p <its pid>" while it runs, interrupted
+// after a few rounds, lists what was allocated meanwhile and not freed.
 //   usage: soak [video] [MINUTES]
 #include "KeyFlows.h"
 #include "ReturningListener.h"
 #include "SampleFilmRounds.h"
+#include "SmokeRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +36,8 @@ using test::WholeApp;
 namespace {
 
 constexpr int settledMinute = 10;
+// How long the song plays before it is paused.
+const qint64 songPlayMs = bench::sized<qint64>(3000, 0);
 
 bool playAWhileAndPause(WholeApp &app)
 {
@@ -45,7 +49,7 @@ bool playAWhileAndPause(WholeApp &app)
     if (!app.waitFor([&](const AppState &state) { return state.playback().value("playing").toBool() && position(state) > 0; }))
         return false;
     const qint64 started = position(app.lastState());
-    if (!app.waitFor([&](const AppState &state) { return position(state) >= started + 3000; }))
+    if (!app.waitFor([&](const AppState &state) { return position(state) >= started + songPlayMs; }))
         return false;
     if (!test::activateByKeys(app, "Pause")
         || !app.waitFor([](const AppState &state) { return !state.playback().value("playing").toBool(); }))
@@ -126,7 +130,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     const bool video = arguments.removeAll(QStringLiteral("video")) > 0;
-    const int minutes = arguments.isEmpty() ? 20 : arguments.first().toInt();
+    const int minutes = bench::sized(arguments.isEmpty() ? 20 : arguments.first().toInt(), 0);
     if (video) {
         test::ScriptedService service; // never asked in sample mode
         WholeApp app(service);
@@ -141,16 +145,18 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the program went away: %s\n", app.output().right(4000).constData());
         if (rounds.failedSteps() > 0)
             std::fprintf(stderr, "%d steps failed\n", rounds.failedSteps());
-        return ran && app.terminate() == 0 ? 0 : 1;
+        return ran && app.terminate() == 0 && rounds.failedSteps() == 0 ? 0 : 1;
     }
     bench::ReturningListener listener;
     if (!listener.prepare() || !listener.startAtHome())
         return 1;
     WholeApp &app = listener.app();
     int failedSteps = 0;
-    if (!soak(app, minutes, [&] { return browseOnce(app, failedSteps); }))
-        return listener.fail("browsing");
+    if (!soak(app, minutes, [&] { return browseOnce(app, failedSteps); })) {
+        listener.fail("browsing");
+        return 1;
+    }
     if (failedSteps > 0)
         std::fprintf(stderr, "%d steps failed\n", failedSteps);
-    return app.terminate() == 0 ? 0 : 1;
+    return app.terminate() == 0 && failedSteps == 0 ? 0 : 1;
 }

@@ -8,10 +8,15 @@ the sample catalogue and the resident memory with Home shown (read at 5 s, or on
 shows when that takes longer); then the same while another program holds the downloads
 database locked, which start-up must not wait for.
 
-usage: startup_runner.py BARE_WINDOW ZELVANTA LOOPBACK_HOST [ROUNDS]
+A smoke run (ZEL_BENCH_SMOKE set) starts each program once and reads it as soon as it
+shows what it is timed by; it fails (status 1) when a program does not show it, ends by
+itself or ends badly once stopped.
+
+usage: startup_runner.py BARE_WINDOW ZELVANTA LOOPBACK_HOST [ROUNDS] [SERVICE SESSION COMMAND...]
 """
 import os
 import re
+import signal
 import sqlite3
 import statistics
 import subprocess
@@ -24,6 +29,13 @@ MARK = re.compile(r"(first-frame|first-content) (\d+)")
 # Home's first content built from the feed; the time the line arrives is the mark.
 HOME_CONTENT = "zel.first_content"
 SAMPLE_MODE = "--sample-catalogue"
+SMOKE = "ZEL_BENCH_SMOKE" in os.environ
+# How long a smoke run waits for a program to show its mark: the limit only ends a hang.
+SMOKE_LIMIT_S = 60
+
+
+class SmokeFailure(Exception):
+    pass
 
 
 def returning_user(home):
@@ -44,42 +56,78 @@ def lock_downloads(home):
     return holder
 
 
-def run_once(program, arguments=(), returning=False, locked=False):
-    home = tempfile.mkdtemp()
-    if returning:
-        returning_user(home)
-    holder = lock_downloads(home) if locked else None
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               QT_LOGGING_RULES="zel.startup.debug=true;zel.perf.info=true")
-    marks = {}
-    start = time.monotonic_ns()
-    process = subprocess.Popen([program, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               text=True)
+def smoke_problem(status, ended_early, shown):
+    """What went wrong with one program of a smoke run, or None."""
+    if ended_early:
+        return f"ended by itself ({status})"
+    if not shown:
+        return "did not show what it is timed by"
+    # Once stopped by SIGTERM a program ends with 0, or by the signal where it does not
+    # handle it (the bare window).
+    if status not in (0, -signal.SIGTERM):
+        return f"ended badly once stopped ({status})"
+    return None
 
-    def read():
-        for line in process.stderr:
-            found = MARK.search(line)
-            if found and found.group(1) not in marks:
-                marks[found.group(1)] = int(found.group(2))
-            elif HOME_CONTENT in line and "home" not in marks:
-                marks["home"] = time.monotonic_ns()
 
-    reader = threading.Thread(target=read, daemon=True)
-    reader.start()
-    time.sleep(max(0.0, 5.0 - (time.monotonic_ns() - start) / 1e9))
-    # A returning user's memory is read with Home shown, however long that took.
-    while returning and "home" not in marks and time.monotonic_ns() - start < 20e9:
-        time.sleep(0.1)
-    rss_kb = 0
-    with open(f"/proc/{process.pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                rss_kb = int(line.split()[1])
-    process.terminate()
-    process.wait(timeout=10)
-    reader.join(timeout=2)
-    if holder:
-        holder.close()
+def run_once(program, awaited, arguments=(), returning=False, locked=False):
+    """Starts the program, reads its memory and stops it; a smoke run reads it once it has
+    shown the awaited mark ("first-frame", "first-content" or "home")."""
+    with tempfile.TemporaryDirectory() as home:
+        if returning:
+            returning_user(home)
+        holder = lock_downloads(home) if locked else None
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+                   QT_LOGGING_RULES="zel.startup.debug=true;zel.perf.info=true")
+        marks = {}
+        output = []
+        # Set once the awaited mark has come, or the program's output has ended.
+        awaited_or_ended = threading.Event()
+        start = time.monotonic_ns()
+        process = subprocess.Popen([program, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   text=True)
+
+        def read():
+            for line in process.stderr:
+                output.append(line)
+                found = MARK.search(line)
+                if found and found.group(1) not in marks:
+                    marks[found.group(1)] = int(found.group(2))
+                elif HOME_CONTENT in line and "home" not in marks:
+                    marks["home"] = time.monotonic_ns()
+                if awaited in marks:
+                    awaited_or_ended.set()
+            awaited_or_ended.set()
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        if SMOKE:
+            awaited_or_ended.wait(SMOKE_LIMIT_S)
+        else:
+            time.sleep(max(0.0, 5.0 - (time.monotonic_ns() - start) / 1e9))
+            # A returning user's memory is read with Home shown, however long that took.
+            while returning and "home" not in marks and time.monotonic_ns() - start < 20e9:
+                time.sleep(0.1)
+        ended_early = process.poll() is not None
+        rss_kb = 0
+        if not ended_early:
+            with open(f"/proc/{process.pid}/status") as status:
+                for line in status:
+                    if line.startswith("VmRSS:"):
+                        rss_kb = int(line.split()[1])
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        reader.join(timeout=2)
+        if holder:
+            holder.close()
+
+    if SMOKE:
+        problem = smoke_problem(process.returncode, ended_early, awaited in marks)
+        if problem:
+            raise SmokeFailure(f"{' '.join([os.path.basename(program), *arguments])} {problem}:\n{''.join(output[-40:])}")
 
     def since_start(name):
         return (marks[name] - start) / 1e6 if name in marks else None
@@ -91,21 +139,24 @@ def service_session_rss(command, rounds):
     """The median resident memory with Home shown in a signed-in service session, or None."""
     finished = subprocess.run([*command, str(rounds)], stdout=subprocess.PIPE, text=True)
     found = re.search(r"service_home_rss median ([\d.]+)", finished.stdout)
+    if SMOKE and (finished.returncode != 0 or not found):
+        raise SmokeFailure(f"the service session ended with {finished.returncode}:\n{finished.stdout}")
     return float(found.group(1)) if found else None
 
 
 def main():
     bare, app, loopback = sys.argv[1], sys.argv[2], sys.argv[3]
-    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    rounds = 1 if SMOKE else int(sys.argv[4]) if len(sys.argv) > 4 else 5
     service_session = sys.argv[5:]
     sample = "sample mode"
     locked = "sample mode, downloads locked"
     results = {bare: [], app: [], loopback: [], sample: [], locked: []}
     for _ in range(rounds):
-        for program in (bare, app, loopback):
-            results[program].append(run_once(program))
-        results[sample].append(run_once(app, [SAMPLE_MODE], returning=True))
-        results[locked].append(run_once(app, [SAMPLE_MODE], returning=True, locked=True))
+        results[bare].append(run_once(bare, "first-frame"))
+        results[app].append(run_once(app, "first-frame"))
+        results[loopback].append(run_once(loopback, "first-content"))
+        results[sample].append(run_once(app, "home", [SAMPLE_MODE], returning=True))
+        results[locked].append(run_once(app, "home", [SAMPLE_MODE], returning=True, locked=True))
 
     def median(program, index):
         values = [r[index] for r in results[program] if r[index] is not None]
@@ -148,4 +199,8 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except SmokeFailure as failure:
+        print(f"smoke run failed: {failure}", file=sys.stderr)
+        sys.exit(1)

@@ -12,7 +12,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
 rounds=${1:-3}
 cores=${ZEL_BENCH_CORES:-0,1}
+# The players' messages are left out, but for a smoke run's log.
+messages=/dev/null
+[ -z "${ZEL_BENCH_SMOKE:-}" ] || messages=/dev/stderr
 echo "# pinned to cores $cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 taskset -c "$cores" bash "$root/tests/support/with-display.sh" \
-  "$build/bench/bench_video_surface" "--video-cpu=$rounds" 2>/dev/null | grep -E '^(round|video_cpu|#) '
+  "$build/bench/bench_video_surface" "--video-cpu=$rounds" 2>"$messages" | grep -E '^(round|video_cpu|#) '
 echo "# load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

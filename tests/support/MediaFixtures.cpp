@@ -71,13 +71,14 @@ QString MediaFixtures::twoColourVideo()
     return m_twoColour;
 }
 
-QString MediaFixtures::fullHdVideo()
+QString MediaFixtures::fullHdVideo(int seconds)
 {
-    if (m_fullHd.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=30", "-c:v", "libx264", "-preset",
-                   "veryfast", "-pix_fmt", "yuv420p", path("full-hd.mp4")}))
-        m_fullHd = path("full-hd.mp4");
-    return m_fullHd;
+    const QString name = QStringLiteral("full-hd-%1.mp4").arg(seconds);
+    if (!m_fullHd.contains(seconds)
+        && ffmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds),
+                   "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path(name)}))
+        m_fullHd.insert(seconds, path(name));
+    return m_fullHd.value(seconds);
 }
 
 QString MediaFixtures::truncatedFile()

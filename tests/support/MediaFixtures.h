@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,8 +38,9 @@ public:
     static qsizetype mediaDataOffset(const QByteArray &mp4);
     // An MP4 cut off before its index: no player can open it.
     QString truncatedFile();
-    // 30 s of a 1920x1080 moving test pattern at 25 fps, H.264, no sound (benchmarks).
-    QString fullHdVideo();
+    // The seconds of a 1920x1080 moving test pattern at 25 fps, H.264, no sound
+    // (benchmarks).
+    QString fullHdVideo(int seconds = 30);
     // 8 s of a 440 Hz sine cut into MPEG-TS segments of 2 s (the last one a sliver) for
     // an HLS playlist, in order; the test writes the playlist with the addresses it
     // serves them at.
@@ -57,7 +59,7 @@ private:
     QString m_pcm;
     QString m_truncated;
     QString m_twoColour;
-    QString m_fullHd;
+    QHash<int, QString> m_fullHd;
     QString m_longAudio;
     QString m_movie;
     QStringList m_hlsSegments;
