@@ -6,6 +6,7 @@
 #include "FirstLaunchHome.h"
 #include "InterfaceLanguage.h"
 #include "KeyboardWalkSupport.h"
+#include "RenderedContrast.h"
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
 #include "SettleWait.h"
@@ -13,6 +14,7 @@
 #include "app/routing/AppRouter.h"
 #include "core/account/ProfilePinRepository.h"
 #include "core/cache/AppCache.h"
+#include "core/focus/FocusFrameOverlay.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/MediaFocusable.h"
 #include "core/focus/SectionFocusItem.h"
@@ -20,6 +22,7 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
+#include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/pin/ProfilePinPad.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
@@ -515,6 +518,55 @@ private slots:
                 elsewhere = control;
         QVERIFY(elsewhere);
         elsewhere->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
+    }
+
+    // A suggestion row shows the keys' place with the focus frame every control wears,
+    // standing out 3:1 from what is under it, while the arrows keep their way along the
+    // list: Up and Down between rows, Up from the first row back to the field with the
+    // list still open, Escape from a row back to the field; Escape from the field is no
+    // longer the list's and leaves the field.
+    void suggestionRowsWearTheFocusFrame_data() { test::addLanguageRows(); }
+    void suggestionRowsWearTheFocusFrame()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        arriveAt(QStringLiteral("/explore"));
+        QWidget *field = nullptr;
+        QTRY_VERIFY((field = shown(QStringLiteral("explore:search"))));
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(field, QStringLiteral("th"));
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = shown(QStringLiteral("explore-suggestions"))));
+        settle();
+        QVERIFY(list->findChildren<AppListTile *>().size() >= 2);
+        const QImage unfocused = m_window->grab().toImage();
+        QTest::keyClick(field, Qt::Key_Down);
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY2(contains(list, first) && first != list, qPrintable(describe(first)));
+        const FocusFrameOverlay *frame = FocusFrameOverlay::of(first);
+        QVERIFY2(frame && frame->isVisible(), qPrintable(describe(first)));
+        const QImage focused = m_window->grab().toImage();
+        focused.save(screenshotPath(QStringLiteral("suggestion-focused-%1").arg(language)));
+        const double ratio = test::focusFrameContrast(unfocused, focused, QRect(first->mapTo(m_window, QPoint(0, 0)), first->size()));
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("the focus frame reaches %1:1 against what is under it").arg(ratio, 0, 'f', 2)));
+
+        QTest::keyClick(first, Qt::Key_Down);
+        QWidget *second = QApplication::focusWidget();
+        QVERIFY2(contains(list, second) && second != first && FocusFrameOverlay::of(second), qPrintable(describe(second)));
+        QVERIFY(!frame->isVisible());
+        QTest::keyClick(second, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(first, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(shown(QStringLiteral("explore-suggestions")), list);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(first, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(shown(QStringLiteral("explore-suggestions")), list);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::focusWidget() != field);
         QTRY_VERIFY(!shown(QStringLiteral("explore-suggestions")));
     }
 

@@ -8,7 +8,13 @@
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/sheets/PickerCheckTile.h"
+#include "core/widgets/buttons/AppButton.h"
+#include "features/auth/controllers/AuthController.h"
 #include "features/explore/widgets/ExploreTabRow.h"
+#include "features/premium/controllers/PremiumController.h"
+#include "features/library/data/PlaylistService.h"
+#include "features/player/widgets/VideoPlayerSurface.h"
+#include "features/player/widgets/PlayerControlBar.h"
 #include "features/player/widgets/SliderMenuSheet.h"
 #include "features/settings/widgets/SettingsRows.h"
 #include "FirstLaunchHome.h"
@@ -465,6 +471,161 @@ private slots:
         demoPlayback().stop();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!player->isVisible());
+    }
+
+    // A page that opens with the focus on its header's Back tells a reader where it is:
+    // Back reads as Back, described by the page's title, in both languages.
+    void backOnArrivalIsDescribedByThePageTitle_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        for (const char *language : {"en", "fa"})
+            for (const char *page : {"playlists", "playlist", "profiles"})
+                QTest::addRow("%s %s", language, page) << QString::fromLatin1(language) << QString::fromLatin1(page);
+    }
+    void backOnArrivalIsDescribedByThePageTitle()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QCoro::waitFor(appSettings().setLanguage(language));
+        if (!demoAuthController().session())
+            QVERIFY(QCoro::waitFor(demoAuthController().login(QStringLiteral("sara@example.com"), QStringLiteral("secret"))));
+        const AppLocalizations &l10n = appLocalizations();
+        QString location;
+        QString title;
+        std::optional<QString> made;
+        const auto removeMade = qScopeGuard([&made] {
+            if (made)
+                demoPlaylistService().deletePlaylist(*made);
+        });
+        if (page == QLatin1String("playlists")) {
+            location = QStringLiteral("/library/playlists");
+            title = l10n.libraryCategoryPlaylists;
+        } else if (page == QLatin1String("playlist")) {
+            title = language == QLatin1String("fa") ? QStringLiteral("سفر جاده") : QStringLiteral("Road trip");
+            made = demoPlaylistService().create(title).id();
+            location = QStringLiteral("/library/playlist/") + *made;
+        } else {
+            location = QStringLiteral("/profiles");
+            title = l10n.profileManageTitle;
+        }
+        go(location);
+        QTRY_COMPARE(appRouter().location(), location);
+        const auto onBack = [] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && focus->isVisible()
+                   && QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name) == appLocalizations().buttonBack;
+        };
+        QTRY_VERIFY2(onBack(), qPrintable(location + QStringLiteral(": the focus is on ")
+                                           + (QApplication::focusWidget() ? describe(QApplication::focusWidget())
+                                                                          : QStringLiteral("nothing"))));
+        QAccessibleInterface *back = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QCOMPARE(back->role(), QAccessible::Button);
+        QCOMPARE(back->text(QAccessible::Description), title);
+    }
+
+    // The bare picture of a film is never where a reader rests: a sheet of the full
+    // player closing after the controls hid, or Skip intro going away under the focus
+    // while they are hidden, leaves the focus on a named control of the player, the
+    // controls up; after the sheet, on the control that opened it.
+    void theFocusNeverRestsOnTheBarePicture_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("a sheet closes") << QStringLiteral("/movie/mv1") << true;
+        QTest::newRow("Skip intro") << QStringLiteral("/series/sr1") << false;
+    }
+    void theFocusNeverRestsOnTheBarePicture()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, sheet);
+        QCoro::waitFor(appSettings().setLanguage(QStringLiteral("en")));
+        // Films are for members on the trial.
+        if (!demoAuthController().session())
+            QVERIFY(QCoro::waitFor(demoAuthController().login(QStringLiteral("sara@example.com"), QStringLiteral("secret"))));
+        if (!demoPlayback().isPremiumUnlocked())
+            QVERIFY(QCoro::waitFor(demoPremiumController().startTrial()));
+        QVERIFY(selectOn(location, QStringLiteral("detail-action:play")));
+        QWidget *player = nullptr;
+        QTRY_VERIFY((player = m_window->findChild<QWidget *>(QStringLiteral("player-overlay"))) && player->isVisible());
+        const auto closePlayer = qScopeGuard([player] {
+            demoPlayback().stop();
+            if (player->isVisible())
+                QTest::keyClick(player, Qt::Key_Escape);
+            QTRY_VERIFY(!player->isVisible());
+        });
+        VideoPlayerSurface *surface = nullptr;
+        QTRY_VERIFY((surface = player->findChild<VideoPlayerSurface *>()) && surface->isVisible());
+        // The picture's own native window takes the keyboard from the main one without a
+        // window manager: it is handed back, as the user's window keeps it.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // The controls hide of themselves after a while with no input; a key wakes them.
+        const auto controlsHide = [surface] {
+            return QTest::qWaitFor([surface] { return !surface->controlsVisible(); }, 15000);
+        };
+        const auto wake = [surface] {
+            if (!surface->controlsVisible())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            return surface->controlsVisible();
+        };
+        QWidget *opener = nullptr;
+        if (sheet) {
+            // The speed sheet, from the bar or, where the bar has no room for it, its menu.
+            QVERIFY(wake());
+            opener = surface->topBar()->findChild<QWidget *>(QStringLiteral("player-bar-speed"));
+            if (!opener)
+                opener = surface->topBar()->findChild<QWidget *>(QStringLiteral("player-bar-overflow"));
+            QTRY_VERIFY(opener && opener->isVisible());
+            opener->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(opener, Qt::Key_Return);
+            const auto shownNamed = [this](const QString &name) -> QWidget * {
+                for (QWidget *widget : m_window->findChildren<QWidget *>(name))
+                    if (widget->isVisible())
+                        return widget;
+                return nullptr;
+            };
+            const auto speedSheet = [this]() -> QWidget * {
+                for (SliderMenuSheet *sheet : m_window->findChildren<SliderMenuSheet *>())
+                    if (sheet->isVisible())
+                        return sheet;
+                return nullptr;
+            };
+            if (opener->objectName() == QLatin1String("player-bar-overflow")) {
+                QWidget *item = nullptr;
+                QTRY_VERIFY((item = shownNamed(QStringLiteral("player-menu-speed"))));
+                item->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(item, Qt::Key_Return);
+            }
+            QTRY_VERIFY(speedSheet());
+            QVERIFY(controlsHide());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!speedSheet());
+        } else {
+            AppButton *skip = nullptr;
+            QTRY_VERIFY((skip = surface->skipButton()));
+            QCOMPARE(skip->accessibleName(), QString(appLocalizations().playerSkipIntro));
+            QVERIFY(wake());
+            skip->setFocus(Qt::OtherFocusReason);
+            QVERIFY(controlsHide());
+            QCOMPARE(QApplication::focusWidget(), skip);
+            QTest::keyClick(skip, Qt::Key_Return);
+            QTRY_VERIFY(!surface->skipButton());
+        }
+        const auto onNamedControl = [surface] {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || focus == surface || !surface->isAncestorOf(focus) || !focus->isVisible())
+                return false;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focus);
+            const QList<QAccessible::Role> controls{QAccessible::Button, QAccessible::CheckBox, QAccessible::Slider};
+            return controls.contains(iface->role()) && !iface->text(QAccessible::Name).isEmpty();
+        };
+        QTRY_VERIFY2(onNamedControl(), qPrintable(QStringLiteral("the focus is on ")
+                                                  + (QApplication::focusWidget() ? describe(QApplication::focusWidget())
+                                                                                 : QStringLiteral("nothing"))));
+        QVERIFY(surface->controlsVisible());
+        if (opener)
+            QCOMPARE(QApplication::focusWidget(), opener);
     }
 
     // Pages built and dropped while a reader holds on to what it read of them: every

@@ -1,5 +1,6 @@
 #include "RenderedContrast.h"
 
+#include "core/focus/FocusFrameOverlay.h"
 #include "platform/glass/GlassGlyphView.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassSemantics.h"
@@ -378,6 +379,25 @@ QString describeAndKeep(const QList<ContrastFault> &faults, QWidget *window, con
                      .arg(fault.box.y());
     }
     return lines.join(u'\n');
+}
+
+double focusFrameContrast(const QImage &unfocused, const QImage &focused, const QRect &control)
+{
+    const QRect ring = control.adjusted(-FocusFrameTokens::outset, -FocusFrameTokens::outset,
+                                        FocusFrameTokens::outset, FocusFrameTokens::outset);
+    std::vector<double> ratios;
+    for (int x = ring.left() + 2 * ring.width() / 5; x <= ring.right() - 2 * ring.width() / 5; ++x) {
+        for (const auto &[edge, inward] : {std::pair{ring.top(), 1}, std::pair{ring.bottom(), -1}}) {
+            double strongest = 1;
+            for (int depth = 0; depth < 4; ++depth) {
+                const QPoint p(x, edge + inward * depth);
+                strongest = std::max(strongest, contrastRatio(focused.pixel(p), unfocused.pixel(p)));
+            }
+            ratios.push_back(strongest);
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.at(ratios.size() / 10);
 }
 
 }

@@ -37,6 +37,14 @@ struct ContrastReport {
     QList<ContrastFault> faults;
 };
 
+// How much the 2-wide border a focus frame draws 4 outside a control stands out from
+// the same pixels unfocused, along the middle fifth of its top and bottom edges (a
+// capsule's sides and most of its length are round). Each column takes its strongest
+// pixel of the four at the edge, so that a border drawn a pixel in or out is still
+// measured; the tenth percentile of the columns counts, so that a faint tint or a frame
+// on one edge alone does not pass. The control's box is in the pictures' coordinates.
+double focusFrameContrast(const QImage &unfocused, const QImage &focused, const QRect &control);
+
 // Every text, icon and control shown in the area (the window, or a layer open in it),
 // measured on the window's picture: text needs 4.5:1 (3:1 when large), icons and icon
 // controls 3:1. A part over an image (or a picture the control paints), or disabled,

@@ -49,7 +49,7 @@ QWidget *ringHost(const QWidget *target)
 }
 
 FocusFrameOverlay::FocusFrameOverlay(QWidget *target, qreal radius)
-    : QWidget(target->parentWidget()), m_target(target), m_radius(radius)
+    : QWidget(target), m_target(target), m_radius(radius)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -58,7 +58,9 @@ FocusFrameOverlay::FocusFrameOverlay(QWidget *target, qreal radius)
     target->setProperty(overlayProperty, QVariant::fromValue<QObject *>(this));
     target->installEventFilter(this);
     connect(&InputModality::instance(), &InputModality::changed, this, &FocusFrameOverlay::sync);
-    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    // Placed beside the target, the ring goes with it at once, not on a later turn of an
+    // event loop that may no longer run. A ring at home went with it as its child.
+    connect(target, &QObject::destroyed, this, [this] { delete this; });
 }
 
 FocusFrameOverlay::~FocusFrameOverlay()
@@ -74,7 +76,6 @@ FocusFrameOverlay *FocusFrameOverlay::track(QWidget *target, qreal radius)
         existing->setRadius(radius);
         return existing;
     }
-    // A target without a parent yet gets its ring once it has one (see sync).
     return new FocusFrameOverlay(target, radius);
 }
 
@@ -83,6 +84,9 @@ void FocusFrameOverlay::untrack(QWidget *target)
     if (FocusFrameOverlay *overlay = of(target)) {
         target->removeEventFilter(overlay);
         target->setProperty(overlayProperty, QVariant());
+        // Nothing shows it again before it goes.
+        QObject::disconnect(&InputModality::instance(), nullptr, overlay, nullptr);
+        overlay->hide();
         overlay->deleteLater();
     }
 }
@@ -112,6 +116,12 @@ void FocusFrameOverlay::setRadius(qreal radius)
     update();
 }
 
+void FocusFrameOverlay::goHome()
+{
+    hide();
+    placeIn(m_target);
+}
+
 void FocusFrameOverlay::placeIn(QWidget *host)
 {
     if (parentWidget() != host) {
@@ -119,8 +129,10 @@ void FocusFrameOverlay::placeIn(QWidget *host)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QList<QPointer<QWidget>> between;
-    for (QWidget *w = m_target->parentWidget(); w && w != host; w = w->parentWidget())
-        between.append(w);
+    if (host != m_target) {
+        for (QWidget *w = m_target->parentWidget(); w && w != host; w = w->parentWidget())
+            between.append(w);
+    }
     if (between == m_between)
         return;
     for (const QPointer<QWidget> &w : std::as_const(m_between)) {
@@ -134,19 +146,21 @@ void FocusFrameOverlay::placeIn(QWidget *host)
 
 void FocusFrameOverlay::sync()
 {
-    if (!m_target || !m_target->parentWidget())
+    if (!m_target)
         return;
-    const bool shown = m_target->isVisible() && showsHighlight(m_target);
-    if (shown) {
-        placeIn(ringHost(m_target));
-        const QRect target(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
-        setGeometry(target.adjusted(-Tokens::outset, -Tokens::outset, Tokens::outset, Tokens::outset));
-        if (overTarget())
-            raise();
-        else
-            stackUnder(m_target);
+    const bool shown = m_target->parentWidget() && m_target->isVisible() && showsHighlight(m_target);
+    if (!shown) {
+        goHome();
+        return;
     }
-    setVisible(shown);
+    placeIn(ringHost(m_target));
+    const QRect target(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
+    setGeometry(target.adjusted(-Tokens::outset, -Tokens::outset, Tokens::outset, Tokens::outset));
+    if (overTarget())
+        raise();
+    else
+        stackUnder(m_target);
+    show();
 }
 
 QRect FocusFrameOverlay::ringRect() const

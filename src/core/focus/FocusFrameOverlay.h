@@ -21,6 +21,9 @@ struct FocusFrameTokens {
 // cuts it: where the control's own container leaves no room around it (a button as
 // wide as its column), the ring is placed in the nearest ancestor that has the room and
 // drawn over the control as a border alone, which an opaque control would hide.
+// The ring belongs to its control: hidden, it is the control's child, so it never
+// outlives it nor goes with a container the control has left; shown, it stays beside
+// the control only for as long as the control lives.
 class FocusFrameOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +56,8 @@ private:
     // The widget the ring lives in, and the containers between it and the target,
     // whose moves move the target within it.
     void placeIn(QWidget *host);
+    // Hidden, back under the target.
+    void goHome();
     bool overTarget() const { return m_target && parentWidget() != m_target->parentWidget(); }
 
     QPointer<QWidget> m_target;

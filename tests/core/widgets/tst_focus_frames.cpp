@@ -11,39 +11,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
-#include <algorithm>
 
 using namespace zel;
 using namespace zel::test;
-
-namespace {
-
-// How much the 2-wide border a focus frame draws 4 outside a control stands out from
-// the same pixels unfocused, along the middle fifth of its top and bottom edges (a
-// chip's frame is a capsule: its sides and most of its length are round). Each column
-// takes its strongest pixel of the four at the edge, so that a border drawn a pixel in
-// or out is still measured; the tenth percentile of the columns counts, so that a faint
-// tint or a frame on one edge alone does not pass.
-double borderContrast(const QImage &unfocused, const QImage &focused, const QRect &control)
-{
-    const QRect ring = control.adjusted(-FocusFrameTokens::outset, -FocusFrameTokens::outset,
-                                        FocusFrameTokens::outset, FocusFrameTokens::outset);
-    std::vector<double> ratios;
-    for (int x = ring.left() + 2 * ring.width() / 5; x <= ring.right() - 2 * ring.width() / 5; ++x) {
-        for (const auto &[edge, inward] : {std::pair{ring.top(), 1}, std::pair{ring.bottom(), -1}}) {
-            double strongest = 1;
-            for (int depth = 0; depth < 4; ++depth) {
-                const QPoint p(x, edge + inward * depth);
-                strongest = std::max(strongest, contrastRatio(focused.pixel(p), unfocused.pixel(p)));
-            }
-            ratios.push_back(strongest);
-        }
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return ratios.at(ratios.size() / 10);
-}
-
-}
 
 class FocusFramesTest : public QObject {
     Q_OBJECT
@@ -87,17 +57,23 @@ private slots:
         slider->setRange(0.5, 2);
         slider->setValue(1);
         column->addWidget(slider);
+        auto *range = new AppSlider(GlassSlider::Thumbs::two);
+        range->setRange(1990, 2024);
+        range->setDivisions(34);
+        range->setValues(1995, 2010);
+        column->addWidget(range);
         auto *chip = new AppChip(language == QLatin1String("fa") ? QStringLiteral("درام") : QStringLiteral("Drama"));
         chip->setOnPressed([] {});
         column->addWidget(chip, 0, Qt::AlignLeading);
         column->addStretch();
-        window.resize(420, 360);
+        window.resize(420, 420);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         const QList<std::pair<QString, QWidget *>> controls{
-            {QStringLiteral("row"), section->rows().at(1)}, {QStringLiteral("slider"), slider}, {QStringLiteral("chip"), chip}};
+            {QStringLiteral("row"), section->rows().at(1)}, {QStringLiteral("slider"), slider},
+            {QStringLiteral("range slider"), range}, {QStringLiteral("chip"), chip}};
         for (const auto &[what, control] : controls) {
             QVERIFY(!control->hasFocus());
             const QImage unfocused = window.grab().toImage();
@@ -105,9 +81,9 @@ private slots:
             QVERIFY(control->hasFocus());
             const QImage focused = window.grab().toImage();
             const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-            focused.save(screenshotPath(QStringLiteral("focus-frame-%1-%2.png").arg(what, tag)));
+            focused.save(screenshotPath(QStringLiteral("focus-frame-%1-%2.png").arg(QString(what).replace(u' ', u'-'), tag)));
             const QRect box(control->mapTo(&window, QPoint(0, 0)), control->size());
-            const double ratio = borderContrast(unfocused, focused, box);
+            const double ratio = focusFrameContrast(unfocused, focused, box);
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: the focus frame reaches %2:1 against what is under it")
                                                   .arg(what)
                                                   .arg(ratio, 0, 'f', 2)));

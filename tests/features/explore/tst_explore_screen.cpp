@@ -2,6 +2,7 @@
 #include "CatalogueFixtures.h"
 #include "core/cache/AppCache.h"
 #include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/InputModality.h"
 #include "core/navigation/HistoryService.h"
 #include "core/settings/SettingsService.h"
 #include "core/widgets/buttons/AppButton.h"
@@ -37,6 +38,7 @@
 #include "LoopbackApi.h"
 #include "ObservedSearch.h"
 #include "PaintCounter.h"
+#include "RenderedContrast.h"
 #include "platform/glass/GlassActivityIndicator.h"
 #include "platform/glass/GlassLabel.h"
 #include "platform/glass/GlassListTile.h"
@@ -45,6 +47,7 @@
 #include "platform/glass/GlassSlider.h"
 #include "platform/glass/GlassSurface.h"
 #include "platform/glass/GlassTextField.h"
+#include "platform/glass/GlassTheme.h"
 #include "platform/router/Router.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
@@ -686,6 +689,54 @@ private slots:
         QCOMPARE(f.find<GlassLabel>("explore-year-text")->text(), QStringLiteral("Any year"));
         QCOMPARE(f.find<GlassLabel>("explore-rating-text")->text(), QStringLiteral("Minimum rating: any"));
         QVERIFY(!f.find<AppButton>("explore-filter-sheet-reset")->isEnabled());
+    }
+
+    // The year and rating range sliders wear the focus frame every control wears, not a
+    // ring round one thumb alone: its border stands out 3:1 from the same pixels
+    // unfocused, in both languages and themes.
+    void theRangeSlidersWearTheFocusFrame_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<GlassBrightness>("brightness");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s light", language) << QString::fromLatin1(language) << GlassBrightness::light;
+            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << GlassBrightness::dark;
+        }
+    }
+    void theRangeSlidersWearTheFocusFrame()
+    {
+        QFETCH(QString, language);
+        QFETCH(GlassBrightness, brightness);
+        SheetFixture f(13, language);
+        const GlassTheme theme = GlassTheme::simple(brightness);
+        f.window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+        GlassTheme::provide(&f.window, theme);
+        QPalette palette = f.window.palette();
+        palette.setColor(QPalette::Window, theme.background);
+        f.window.setPalette(palette);
+        f.window.setAutoFillBackground(true);
+        f.open();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        InputModality::instance().setKeyDriven(true);
+        const auto modality = qScopeGuard([] { InputModality::instance().setKeyDriven(std::nullopt); });
+        for (const char *name : {"explore-year-slider", "explore-rating-slider"}) {
+            GlassSlider *slider = sliderOf(f, name);
+            QVERIFY2(slider && !slider->hasFocus(), name);
+            f.settle();
+            const QImage unfocused = f.window.grab().toImage();
+            slider->setFocus(Qt::OtherFocusReason);
+            QVERIFY(slider->hasFocus());
+            const QImage focused = f.window.grab().toImage();
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+            focused.save(screenshotPath(QStringLiteral("%1-focused-%2.png").arg(QLatin1String(name), tag)));
+            const double ratio =
+                focusFrameContrast(unfocused, focused, QRect(slider->mapTo(&f.window, QPoint(0, 0)), slider->size()));
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: the focus frame reaches %2:1 against what is under it")
+                                                  .arg(QLatin1String(name))
+                                                  .arg(ratio, 0, 'f', 2)));
+            slider->clearFocus();
+        }
     }
 
     void artistLookupsFailCleanlyAndLateAnswersAreDropped()

@@ -9,6 +9,7 @@
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppTextButton.h"
+#include "core/widgets/controls/AppSlider.h"
 #include "core/widgets/pages/FlowLayout.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
@@ -374,7 +375,7 @@ QWidget *ExploreFilterSheet::buildYearSection(const SearchFacet &facet)
     section.text = filterSheetNote(QString(), box);
     section.text->setObjectName(QStringLiteral("explore-year-text"));
     column->addWidget(section.text);
-    section.slider = new GlassSlider(GlassSlider::Thumbs::two, box);
+    section.slider = new AppSlider(GlassSlider::Thumbs::two, box);
     section.slider->setObjectName(QStringLiteral("explore-year-slider"));
     // It spans the sheet: Up and Down from anything above or below stop on it.
     FocusTree::markWide(section.slider);
@@ -417,7 +418,7 @@ QWidget *ExploreFilterSheet::buildRatingSection(const SearchFacet &facet)
     section.text = new GlassLabel(QString(), SheetTokens::headerSize, QFont::Bold, box);
     section.text->setObjectName(QStringLiteral("explore-rating-text"));
     column->addWidget(section.text);
-    section.slider = new GlassSlider(GlassSlider::Thumbs::two, box);
+    section.slider = new AppSlider(GlassSlider::Thumbs::two, box);
     section.slider->setObjectName(QStringLiteral("explore-rating-slider"));
     FocusTree::markWide(section.slider);
     section.slider->setLabel(appLocalizations().exploreRating);

@@ -1,5 +1,6 @@
 #include "SuggestOverlayHost.h"
 
+#include "core/widgets/controls/AppListTile.h"
 #include "features/explore/controllers/SuggestController.h"
 #include "platform/glass/GlassListTile.h"
 #include "platform/glass/GlassSurface.h"
@@ -80,7 +81,7 @@ void SuggestOverlayHost::show()
     auto *rows = new QVBoxLayout(m_dropdown);
     rows->setSpacing(0);
     for (const SuggestItem &item : m_controller.suggestions()) {
-        auto *row = new GlassListTile(item.title, m_dropdown);
+        auto *row = new AppListTile(item.title, m_dropdown);
         row->setObjectName(QStringLiteral("%1:%2:%3").arg(int(item.type)).arg(item.kind, item.id));
         row->setSubtitle(item.subtitle);
         row->setLeadingGlyph(glyphFor(item), [](const GlassTheme &theme) {
@@ -126,7 +127,11 @@ void SuggestOverlayHost::select(const SuggestItem &item)
 
 QList<QWidget *> SuggestOverlayHost::rows() const
 {
-    return m_dropdown ? m_dropdown->findChildren<QWidget *>(Qt::FindDirectChildrenOnly) : QList<QWidget *>();
+    // The list's own rows only: a row's focus frame lives beside it.
+    if (!m_dropdown)
+        return {};
+    const QList<GlassListTile *> tiles = m_dropdown->findChildren<GlassListTile *>(Qt::FindDirectChildrenOnly);
+    return {tiles.cbegin(), tiles.cend()};
 }
 
 void SuggestOverlayHost::focusChanged(QWidget *now)
