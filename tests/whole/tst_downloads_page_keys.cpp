@@ -1,0 +1,100 @@
+// test-needs: session-bus display
+// test-runs: long, row by row
+// test-limit: 600
+#include "KeyFlows.h"
+#include "KeyringSession.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+const CatalogueTitle &movie = ScriptedCatalogue::movie;
+
+// Signs in, downloads the film from its page until its file is whole, and opens the
+// downloads page by keys.
+bool openDownloadsWithFilm(WholeApp &app, ScriptedService &service, const QString &language)
+{
+    return startSignedInAtHome(app, service, language) && openTitleFromHome(app, movie)
+        && downloadFromTitlePage(app, movie) && waitForDownloadedFile(app, QStringLiteral("*.mp4"))
+        && openDownloadsByKeys(app);
+}
+
+void addLanguages()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << QStringLiteral("en");
+    QTest::newRow("fa") << QStringLiteral("fa");
+}
+
+}
+
+class DownloadsPageKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { clearKeyringSession(); }
+
+    void anExportDialogClosedByEscapeGivesTheKeysBack_data() { addLanguages(); }
+    // The export asks where to save in a window of its own. Closed by Escape, it hands the
+    // keyboard back to the main window with the focus on the export button, so the arrows
+    // go on moving the ringed focus where no window manager gives the keyboard back.
+    void anExportDialogClosedByEscapeGivesTheKeysBack()
+    {
+        QFETCH(QString, language);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(openDownloadsWithFilm(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
+        const Control exportButton = Control::showing(shownTexts(app).downloadsActionExportPrefix + movie.name);
+        QVERIFY2(walkTo(app, exportButton), app.lastState().dump().constData());
+        const QString exportName = app.lastState().focusName();
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.holdsKeyboard(); }),
+                 "The save dialog never took the keyboard:\n" + app.lastState().dump());
+
+        app.press({"Escape"});
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return state.holdsKeyboard() && focusIs(state, exportName);
+                 }),
+                 "After Escape closed the save dialog:\n" + app.lastState().dump());
+        const AppState moved = app.press({"Up"});
+        QVERIFY2(moved.holdsKeyboard() && !moved.focusName().isEmpty() && !focusIs(moved, exportName)
+                     && moved.focusRingShown(),
+                 "Up after the dialog closed:\n" + moved.dump());
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    void downFromBackReachesTheStorageRow_data() { addLanguages(); }
+    // Under the page's header stands the storage card, whose one control is Delete all,
+    // then the search field, then the chips: Down from Back enters the card's row first,
+    // and Down from there the search field, as Up visits them backwards.
+    void downFromBackReachesTheStorageRow()
+    {
+        QFETCH(QString, language);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(openDownloadsWithFilm(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
+        const QString back = shownTexts(app).buttonBack;
+        QVERIFY2(app.pressUntil(QStringLiteral("Up"),
+                                [&](const AppState &state) {
+                                    return state.focusName().isEmpty() && state.focus().value("spoken") == back
+                                        && !state.focus().value("nav").toBool();
+                                }),
+                 app.lastState().dump().constData());
+
+        const AppState first = app.press({"Down"});
+        QVERIFY2(focusIs(first, QStringLiteral("downloads-delete-all")), "Down from Back:\n" + first.dump());
+        const AppState second = app.press({"Down"});
+        QVERIFY2(focusIs(second, QStringLiteral("downloads-search")), "Down from Delete all:\n" + second.dump());
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(DownloadsPageKeysTest)
+#include "tst_downloads_page_keys.moc"
