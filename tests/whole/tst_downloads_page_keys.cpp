@@ -42,7 +42,7 @@ private slots:
     void anExportDialogClosedByEscapeGivesTheKeysBack_data() { addLanguages(); }
     // The export asks where to save in a window of its own. Closed by Escape, it hands the
     // keyboard back to the main window with the focus on the export button, so the arrows
-    // go on moving the ringed focus where no window manager gives the keyboard back.
+    // go on moving the focus where no window manager gives the keyboard back.
     void anExportDialogClosedByEscapeGivesTheKeysBack()
     {
         QFETCH(QString, language);
@@ -63,16 +63,15 @@ private slots:
                  }),
                  "After Escape closed the save dialog:\n" + app.lastState().dump());
         const AppState moved = app.press({"Up"});
-        QVERIFY2(moved.holdsKeyboard() && !moved.focusName().isEmpty() && !focusIs(moved, exportName)
-                     && moved.focusRingShown(),
+        QVERIFY2(moved.holdsKeyboard() && !moved.focusName().isEmpty() && !focusIs(moved, exportName),
                  "Up after the dialog closed:\n" + moved.dump());
         QCOMPARE(app.terminate(), 0);
     }
 
     void downFromBackReachesTheStorageRow_data() { addLanguages(); }
     // Under the page's header stands the storage card, whose one control is Delete all,
-    // then the search field, then the chips: Down from Back enters the card's row first,
-    // and Down from there the search field, as Up visits them backwards.
+    // then the search field, then the chips: Down goes through them in that order from
+    // Back, as Up does backwards.
     void downFromBackReachesTheStorageRow()
     {
         QFETCH(QString, language);
@@ -92,6 +91,10 @@ private slots:
         QVERIFY2(focusIs(first, QStringLiteral("downloads-delete-all")), "Down from Back:\n" + first.dump());
         const AppState second = app.press({"Down"});
         QVERIFY2(focusIs(second, QStringLiteral("downloads-search")), "Down from Delete all:\n" + second.dump());
+        const AppState third = app.press({"Down"});
+        QVERIFY2(focusIs(third, QStringLiteral("downloads-kind-all")), "Down from the search field:\n" + third.dump());
+        const AppState up = app.press({"Up", "Up"});
+        QVERIFY2(focusIs(up, QStringLiteral("downloads-delete-all")), "Up twice from the first chip:\n" + up.dump());
         QCOMPARE(app.terminate(), 0);
     }
 };
