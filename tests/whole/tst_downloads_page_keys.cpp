@@ -41,8 +41,9 @@ private slots:
 
     void anExportDialogClosedByEscapeGivesTheKeysBack_data() { addLanguages(); }
     // The export asks where to save in a window of its own. Closed by Escape, it hands the
-    // keyboard back to the main window with the focus on the export button, so the arrows
-    // go on moving the focus where no window manager gives the keyboard back.
+    // keyboard back to the main window with the focus on the export button, in the app's
+    // focus ring as every control shows it, so the arrows go on moving the focus where no
+    // window manager gives the keyboard back.
     void anExportDialogClosedByEscapeGivesTheKeysBack()
     {
         QFETCH(QString, language);
@@ -59,7 +60,7 @@ private slots:
 
         app.press({"Escape"});
         QVERIFY2(app.waitFor([&](const AppState &state) {
-                     return state.holdsKeyboard() && focusIs(state, exportName);
+                     return state.holdsKeyboard() && focusIs(state, exportName) && state.focusRingShown();
                  }),
                  "After Escape closed the save dialog:\n" + app.lastState().dump());
         const AppState moved = app.press({"Up"});

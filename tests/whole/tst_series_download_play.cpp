@@ -79,6 +79,8 @@ private slots:
         QVERIFY2(downloadBothEpisodes(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(openDownloadsByKeys(app), app.lastState().dump().constData());
         QVERIFY2(walkTo(app, Control::named("series-" + series.id + "-toggle")), app.lastState().dump().constData());
+        // The toggle shows the app's focus ring, as the rows and chips do.
+        QVERIFY2(app.lastState().focusRingShown(), app.lastState().dump().constData());
         const QString episode = firstListedEpisode(app);
         QVERIFY2(!episode.isEmpty(), app.lastState().dump().constData());
 
