@@ -39,18 +39,29 @@ class DownloadsPageKeysTest : public QObject {
 private slots:
     void init() { clearKeyringSession(); }
 
-    void anExportDialogClosedByEscapeGivesTheKeysBack_data() { addLanguages(); }
-    // The export asks where to save in a window of its own. Closed by Escape, it hands the
-    // keyboard back to the main window with the focus on the export button, in the app's
-    // focus ring as every control shows it, so the arrows go on moving the focus where no
-    // window manager gives the keyboard back.
-    void anExportDialogClosedByEscapeGivesTheKeysBack()
+    void aClosedExportDialogGivesTheKeysBack_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("closingKey");
+        QTest::newRow("en, cancelled") << QStringLiteral("en") << QStringLiteral("Escape");
+        QTest::newRow("fa, cancelled") << QStringLiteral("fa") << QStringLiteral("Escape");
+        QTest::newRow("en, saved") << QStringLiteral("en") << QStringLiteral("Return");
+    }
+    // The export asks where to save in a window of its own. Closed, by Escape or by saving
+    // where it offers, it hands the keyboard back to the main window with the focus on the
+    // export button, in the app's focus ring as every control shows it, so the arrows go
+    // on moving the focus where no window manager gives the keyboard back; a save makes
+    // the copy.
+    void aClosedExportDialogGivesTheKeysBack()
     {
         QFETCH(QString, language);
+        QFETCH(QString, closingKey);
         ScriptedService service;
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(openDownloadsWithFilm(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
+        // The dialog offers the user's downloads folder, which a fresh home lacks.
+        QVERIFY(QDir().mkpath(QDir::cleanPath(app.dataPath() + QStringLiteral("/../../../Downloads"))));
         const Control exportButton = Control::showing(shownTexts(app).downloadsActionExportPrefix + movie.name);
         QVERIFY2(walkTo(app, exportButton), app.lastState().dump().constData());
         const QString exportName = app.lastState().focusName();
@@ -58,14 +69,20 @@ private slots:
         QVERIFY2(app.waitFor([](const AppState &state) { return !state.holdsKeyboard(); }),
                  "The save dialog never took the keyboard:\n" + app.lastState().dump());
 
-        app.press({"Escape"});
+        app.press({closingKey});
         QVERIFY2(app.waitFor([&](const AppState &state) {
                      return state.holdsKeyboard() && focusIs(state, exportName) && state.focusRingShown();
                  }),
-                 "After Escape closed the save dialog:\n" + app.lastState().dump());
+                 "After " + closingKey.toUtf8() + " closed the save dialog:\n" + app.lastState().dump());
         const AppState moved = app.press({"Up"});
         QVERIFY2(moved.holdsKeyboard() && !moved.focusName().isEmpty() && !focusIs(moved, exportName),
                  "Up after the dialog closed:\n" + moved.dump());
+        if (closingKey == QLatin1String("Return")) {
+            QVERIFY2(app.waitFor([&](const AppState &) {
+                         return !app.filesInHome(movie.name + QStringLiteral(".mp4")).isEmpty();
+                     }),
+                     app.filesInHome(QStringLiteral("*")).join(u'\n').toUtf8());
+        }
         QCOMPARE(app.terminate(), 0);
     }
 
