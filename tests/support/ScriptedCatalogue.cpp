@@ -33,6 +33,11 @@ QJsonObject movieJson(const CatalogueTitle &title, bool premium)
             {"description", "A film."}, {"duration_ms", kMovieMs}, {"is_premium", premium}};
 }
 
+QJsonObject episodeJson(const CatalogueTitle &title, int number)
+{
+    return {{"id", title.id}, {"number", number}, {"title", title.name}, {"duration_ms", kMovieMs}};
+}
+
 }
 
 ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seconds addressLifetime)
@@ -53,6 +58,16 @@ ScriptedCatalogue::ScriptedCatalogue(ScriptedService &service, std::chrono::seco
     QJsonObject adultOnly = movieJson(adultMovie, false);
     adultOnly.insert("content_rating", adultMovieCard().value("content_rating"));
     addTitle({adultMovie, QStringLiteral("movie"), adultOnly, false});
+    QJsonArray episodes;
+    for (const CatalogueTitle &title : seriesEpisodes) {
+        episodes.append(episodeJson(title, int(episodes.size()) + 1));
+        addTitle({title, QStringLiteral("episode"), episodes.last().toObject(), false, false});
+    }
+    QJsonObject seriesDetails = movieJson(series, true);
+    seriesDetails.remove("duration_ms");
+    seriesDetails.insert("description", "A series.");
+    seriesDetails.insert("seasons", QJsonArray{QJsonObject{{"number", 1}, {"episodes", episodes}}});
+    addTitle({series, QStringLiteral("series"), seriesDetails, false, false});
     m_service.route(kRefreshPath, ScriptedService::Access::account,
                     [this](const RecordedRequest &request) { return refreshedDownloadAddress(request); });
 }
@@ -63,7 +78,7 @@ void ScriptedCatalogue::addTitle(const Entry &entry)
     const QByteArray base = "/media/" + entry.title.id.toUtf8();
     m_service.route(base, ScriptedService::Access::anyone,
                     [this, entry](const RecordedRequest &request) { return details(entry, request); });
-    if (entry.contentType == QLatin1String("album"))
+    if (!hasMedia(entry))
         return;
     m_service.route(base + "/playback", ScriptedService::Access::anyone,
                     [this, entry](const RecordedRequest &) { return manifest(entry); });
@@ -76,6 +91,11 @@ QJsonObject ScriptedCatalogue::adultMovieCard()
             {"title", adultMovie.name},
             {"content_type", "movie"},
             {"content_rating", QJsonObject{{"age_rating", 18}, {"is_adult_only", true}}}};
+}
+
+QJsonObject ScriptedCatalogue::seriesCard()
+{
+    return {{"id", series.id}, {"title", series.name}, {"content_type", "series"}, {"is_premium", true}};
 }
 
 QJsonObject ScriptedCatalogue::homeFeed() const
@@ -99,11 +119,30 @@ ScriptedResponse ScriptedCatalogue::details(const Entry &entry, const RecordedRe
     if (!matches)
         return ScriptedResponse::json(R"({"message":"Not found."})", 404);
     QJsonObject answer = entry.details;
-    if (entry.ownAddress) {
-        const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
+    if (entry.ownAddress)
         answer.insert("stream_url", signedAddress(entry, expiry).toString());
-    }
+    if (answer.contains("seasons"))
+        answer.insert("seasons", seasonsWithAddresses(answer.value("seasons").toArray(), expiry));
     return ScriptedResponse::json(compactJson(answer));
+}
+
+QJsonArray ScriptedCatalogue::seasonsWithAddresses(const QJsonArray &seasons, const QDateTime &expiry)
+{
+    QJsonArray signedSeasons;
+    for (const QJsonValue &seasonValue : seasons) {
+        QJsonObject season = seasonValue.toObject();
+        QJsonArray episodes;
+        for (const QJsonValue &episodeValue : season.value("episodes").toArray()) {
+            QJsonObject episode = episodeValue.toObject();
+            if (const Entry *own = find(episode.value("id").toString()))
+                episode.insert("stream_url", signedAddress(*own, expiry).toString());
+            episodes.append(episode);
+        }
+        season.insert("episodes", episodes);
+        signedSeasons.append(season);
+    }
+    return signedSeasons;
 }
 
 ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
@@ -112,7 +151,7 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
         return ScriptedResponse::json(R"({"code":"STREAM_LIMIT_EXCEEDED","message":"Too many devices are streaming."})", 403);
     const std::chrono::seconds lifetime = m_manifestLifetimes.value(entry.title.id, m_addressLifetime);
     const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(lifetime.count());
-    const bool video = entry.contentType == QLatin1String("movie");
+    const bool video = isVideo(entry);
     QJsonObject variant{{"url", signedAddress(entry, expiry).toString()},
                         {"quality", "hd"},
                         {"mime_type", video ? "video/mp4" : "audio/ogg"}};
@@ -179,7 +218,7 @@ ScriptedResponse ScriptedCatalogue::refreshedDownloadAddress(const RecordedReque
 {
     const QJsonObject asked = QJsonDocument::fromJson(request.body).object();
     const Entry *entry = find(asked.value(QLatin1String("media_id")).toString());
-    if (request.method != "POST" || !entry || entry->contentType == QLatin1String("album"))
+    if (request.method != "POST" || !entry || !hasMedia(*entry))
         return ScriptedResponse::json(R"({"message":"Not found."})", 404);
     const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(m_addressLifetime.count());
     return ScriptedResponse::json(compactJson({{"url", signedAddress(*entry, expiry).toString()}}));
@@ -255,18 +294,30 @@ QByteArray ScriptedCatalogue::signature(const QByteArray &path, const QByteArray
 
 QByteArray ScriptedCatalogue::contentFor(const Entry &entry)
 {
-    const auto known = m_contents.constFind(entry.contentType);
+    const bool video = isVideo(entry);
+    const QString kind = video ? QStringLiteral("video") : QStringLiteral("audio");
+    const auto known = m_contents.constFind(kind);
     if (known != m_contents.cend())
         return *known;
-    QFile file(entry.contentType == QLatin1String("movie") ? m_media.movieFile() : m_media.longAudioFile());
+    QFile file(video ? m_media.movieFile() : m_media.longAudioFile());
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_contents.insert(entry.contentType, content);
+    m_contents.insert(kind, content);
     return content;
 }
 
 QByteArray ScriptedCatalogue::mediaPath(const Entry &entry)
 {
-    return "/files/" + entry.title.id.toUtf8() + (entry.contentType == QLatin1String("movie") ? ".mp4" : ".ogg");
+    return "/files/" + entry.title.id.toUtf8() + (isVideo(entry) ? ".mp4" : ".ogg");
+}
+
+bool ScriptedCatalogue::hasMedia(const Entry &entry)
+{
+    return entry.contentType != QLatin1String("album") && entry.contentType != QLatin1String("series");
+}
+
+bool ScriptedCatalogue::isVideo(const Entry &entry)
+{
+    return entry.contentType == QLatin1String("movie") || entry.contentType == QLatin1String("episode");
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
@@ -23,7 +24,7 @@ struct CatalogueTitle {
 // The catalogue side of the scripted service: a few titles with their detail answers
 // ("/media/<id>?type=<kind>"), their playback manifests ("/media/<id>/playback", which
 // also offer the file for download) and their media, made with ffmpeg when first asked
-// for. A manifest (and the detail answer of a
+// for; a series has no manifest of its own, its episodes have theirs. A manifest (and the detail answer of a
 // song or film, as its own "stream_url") hands out a media address signed for a while,
 // with a signature of its own each time ("expires" and "signature" in the query); the
 // media route answers byte ranges (Range, If-Range, 206) and refuses with 403 an address
@@ -41,9 +42,16 @@ public:
     static inline const CatalogueTitle premiumMovie{QStringLiteral("m2"), QStringLiteral("Gold Coast")};
     // A free film for adults only, on no rail of the catalogue's feed.
     static inline const CatalogueTitle adultMovie{QStringLiteral("m3"), QStringLiteral("Deep Water")};
+    // A series for premium members, on no rail of the catalogue's feed: one season of
+    // two episodes, which play and download as films do.
+    static inline const CatalogueTitle series{QStringLiteral("s1"), QStringLiteral("Salt Road")};
+    static inline const CatalogueTitle seriesEpisodes[] = {{QStringLiteral("s1e1"), QStringLiteral("The Crossing")},
+                                                          {QStringLiteral("s1e2"), QStringLiteral("Dry Wells")}};
 
     // The card of the adults-only film, as a feed lists it.
     static QJsonObject adultMovieCard();
+    // The card of the series, as a feed lists it.
+    static QJsonObject seriesCard();
 
     // Registers its routes on the service, which owns it.
     ScriptedCatalogue(ScriptedService &service, std::chrono::seconds addressLifetime);
@@ -99,7 +107,7 @@ public:
 private:
     struct Entry {
         CatalogueTitle title;
-        QString contentType; // as the feed names it: "song", "album", "movie"
+        QString contentType; // as the feed names it: "song", "album", "movie", "series", "episode"
         QJsonObject details; // the detail answer
         bool onHome = true;     // on the home feed's rail
         bool ownAddress = true; // its detail answer carries a signed "stream_url" of its own
@@ -108,6 +116,8 @@ private:
     void addTitle(const Entry &entry);
     const Entry *find(const QString &titleId) const;
     ScriptedResponse details(const Entry &entry, const RecordedRequest &request);
+    // The seasons of a series' detail answer, each episode with a signed "stream_url".
+    QJsonArray seasonsWithAddresses(const QJsonArray &seasons, const QDateTime &expiry);
     ScriptedResponse manifest(const Entry &entry);
     ScriptedResponse media(const Entry &entry, const RecordedRequest &request);
     ScriptedResponse refreshedDownloadAddress(const RecordedRequest &request);
@@ -117,12 +127,15 @@ private:
     // The media file of a title's kind, made on first use.
     QByteArray contentFor(const Entry &entry);
     static QByteArray mediaPath(const Entry &entry);
+    // Whether the title has a file of its own: a song, a film or an episode.
+    static bool hasMedia(const Entry &entry);
+    static bool isVideo(const Entry &entry);
 
     ScriptedService &m_service;
     std::chrono::seconds m_addressLifetime;
     QByteArray m_signingKey;
     MediaFixtures m_media;
-    QHash<QString, QByteArray> m_contents; // content type -> file content
+    QHash<QString, QByteArray> m_contents; // "video" or "audio" -> file content
     QList<Entry> m_entries;
     int m_issued = 0;
     int m_refused = 0;

@@ -127,10 +127,8 @@ QRectF AppIconButton::badgeRect() const
 
 void AppIconButton::scopeChanged()
 {
-    if (m_style == AppIconButtonStyle::plain)
-        setFocusRingRadius(std::nullopt);
-    else
-        setFocusRingRadius(Tokens::of(m_size).diameter / 2 + FocusFrameTokens::outset);
+    // Every style shows the app's one focus ring, a plain button too.
+    setFocusRingRadius(Tokens::of(m_size).diameter / 2 + FocusFrameTokens::outset);
 }
 
 void AppIconButton::paintEvent(QPaintEvent *)
@@ -143,8 +141,6 @@ void AppIconButton::paintEvent(QPaintEvent *)
     const QRectF button = buttonRect();
     const qreal icon = iconSize();
     if (plain) {
-        if (PlainTappable::showsFocusFrame(this))
-            PlainTappable::paintFocusFrame(painter, rect(), this);
         if (isDown())
             painter.setOpacity(PlainTappableTokens::pressedOpacity);
     } else {

@@ -1,11 +1,8 @@
 #include "PlainTappable.h"
 
 #include "core/focus/FocusFrameOverlay.h"
-#include "core/widgets/KitSupport.h"
-#include "platform/glass/GlassPainter.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -14,6 +11,7 @@ using Tokens = PlainTappableTokens;
 
 PlainTappable::PlainTappable(QWidget *child, QWidget *parent) : KitButton(parent), m_child(child)
 {
+    setFocusRingRadius(Tokens::focusRadius + FocusFrameTokens::outset);
     if (m_child) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -28,30 +26,9 @@ PlainTappable::PlainTappable(QWidget *child, QWidget *parent) : KitButton(parent
     }
 }
 
-bool PlainTappable::showsFocusFrame(const QWidget *control)
-{
-    return FocusFrameOverlay::showsHighlight(control);
-}
-
-void PlainTappable::paintFocusFrame(QPainter &painter, const QRectF &box, const QWidget *context)
-{
-    const QColor accent = accentColorOf(context);
-    GlassPainter::paintInsideBorder(painter, box, GlassShape::rounded(Tokens::focusRadius),
-                                    GlassTheme::withAlpha(accent, Tokens::focusBorderAlpha), Tokens::focusBorderWidth,
-                                    GlassTheme::withAlpha(accent, Tokens::focusFillAlpha));
-}
-
 QSize PlainTappable::sizeHint() const
 {
     return m_child ? m_child->sizeHint() : KitButton::sizeHint();
-}
-
-void PlainTappable::paintEvent(QPaintEvent *)
-{
-    if (!showsFocusFrame(this))
-        return;
-    QPainter painter(this);
-    paintFocusFrame(painter, rect(), this);
 }
 
 }

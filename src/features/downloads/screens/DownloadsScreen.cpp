@@ -3,6 +3,8 @@
 #include "core/downloads/DownloadAvailability.h"
 #include "core/downloads/DownloadExporter.h"
 #include "core/downloads/DownloadedTitle.h"
+#include "core/focus/DpadTraversalPolicy.h"
+#include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
@@ -131,6 +133,9 @@ QWidget *DownloadsScreen::buildStorageHeader()
     card->setPadding(QMargins(T::headerPaddingHorizontal, T::headerPaddingVertical, T::headerPaddingHorizontal,
                               T::headerPaddingVertical));
     SectionFocusScope::attach(card, QStringLiteral("downloads-storage"));
+    // The card is one row of the page: Up and Down reach its buttons from anywhere along
+    // it, so Down from the page's Back enters it before the search field below it.
+    DpadTraversalPolicy::markStrip(card);
     auto *row = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
     auto *caption = new GlassLabel(l10n.downloadsStorageUsed, T::headerCaptionSize);
@@ -145,6 +150,7 @@ QWidget *DownloadsScreen::buildStorageHeader()
         icon->setObjectName(name);
         icon->setOnPressed(std::move(onPressed));
         SectionFocusItem::tag(icon, name);
+        FocusTree::markRow(icon);
         row->addWidget(icon);
         return icon;
     };

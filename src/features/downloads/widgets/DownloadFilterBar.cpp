@@ -55,7 +55,15 @@ DownloadFilterBar::DownloadFilterBar(DownloadsController &controller, QWidget *p
     m_search->setFixedHeight(T::searchHeight);
     m_search->setText(controller.searchQuery());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_controller.setSearchQuery(text); });
-    column->addWidget(m_search);
+    // A section of its own: entered from above, the chips' section would hand the focus
+    // to its chip and pass over the field.
+    auto *searchSection = new QWidget;
+    SectionFocusScope::attach(searchSection, m_search->objectName());
+    auto *searchRow = new QVBoxLayout(searchSection);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(m_search);
+    SectionFocusItem::tag(m_search, m_search->objectName());
+    column->addWidget(searchSection);
 
     const QStringList kindLabels{l10n.downloadsFilterAll, l10n.downloadsKindSongs, l10n.downloadsKindMovies,
                                  l10n.downloadsKindSeries, l10n.downloadsKindPodcasts};
