@@ -257,6 +257,8 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_heldBack.reset();
     this->start();
     dropDeferred();
+    // The source being replaced will not start: an output held for it goes before the new one.
+    finishStarting();
     m_expectedEntry = 0;
     m_state = SourceState::idle;
     m_pausedForCache = false;
