@@ -8,7 +8,6 @@
 #include "core/playback/engine/MpvEngine.h"
 
 #include <QCoroTask>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -378,25 +377,6 @@ private slots:
         m_engine->load(audioAt("/slow.ogg", Duration::zero()), Duration::zero());
         QCoro::waitFor(m_engine->seek(2s));
         QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_engine->positionListenable().value() - 2s).count()) < 60000, kPlayerWaitMs);
-    }
-
-    // A video output asked for while the source starts is set once its first frame is
-    // out: switched meanwhile, libmpv builds its video chain again and seeks back, and a
-    // short file whose demuxer reached its end by then never reads again.
-    void aVideoOutputWaitsForTheFirstFrame()
-    {
-        m_server->serveFile("/slow.mkv", m_media.videoWithSubtitles(), 400);
-        QCoro::waitFor(m_engine->play());
-        QCoro::waitFor(m_engine->load(audioAt("/slow.mkv", Duration::zero()), Duration::zero()));
-        QVERIFY(m_engine->bufferingListenable().value());
-        m_engine->switchVideoOutput("libmpv");
-        QDeadlineTimer limit(kPlayerWaitMs);
-        while (m_engine->bufferingListenable().value() && !limit.hasExpired()) {
-            QCOMPARE(m_engine->readProperty("vo"), QStringLiteral("null"));
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
-        QVERIFY(!m_engine->bufferingListenable().value());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->readProperty("vo"), QStringLiteral("libmpv"), kPlayerWaitMs);
     }
 
     void sourceWithoutAddressStops()

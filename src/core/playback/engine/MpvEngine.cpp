@@ -257,8 +257,6 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_heldBack.reset();
     this->start();
     dropDeferred();
-    // The source being replaced will not start: an output held for it goes before the new one.
-    finishStarting();
     m_expectedEntry = 0;
     m_state = SourceState::idle;
     m_pausedForCache = false;
@@ -280,7 +278,6 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     }
 
     m_state = SourceState::opening;
-    m_starting = true;
     setOpening(true);
     QPointer<MpvEngine> self(this);
     if (isHttps(*url)) {
@@ -307,7 +304,6 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     } catch (...) {
         if (self && generation == m_generation) {
             m_state = SourceState::idle;
-            finishStarting();
             setOpening(false);
             dropDeferred();
         }
@@ -432,31 +428,8 @@ QCoro::Task<void> MpvEngine::selectSubtitleTrack(QString trackId)
     co_await awaitReply(std::move(reply), QStringLiteral("subtitle track"));
 }
 
-void MpvEngine::switchVideoOutput(const QByteArray &output)
-{
-    if (!m_mpv)
-        return;
-    if (m_starting) {
-        m_heldOutput = output;
-        return;
-    }
-    m_heldOutput.reset();
-    // Nobody waits for the answer.
-    QByteArray name = output;
-    char *value = name.data();
-    mpvClientApi().set_property_async(m_mpv, 0, "vo", MPV_FORMAT_STRING, &value);
-}
-
-void MpvEngine::finishStarting()
-{
-    m_starting = false;
-    if (const std::optional<QByteArray> output = std::exchange(m_heldOutput, std::nullopt))
-        switchVideoOutput(*output);
-}
-
 QCoro::Task<void> MpvEngine::releaseVideoOutput()
 {
-    m_heldOutput.reset();
     if (!m_mpv)
         co_return;
     char output[] = "null";
@@ -568,7 +541,6 @@ void MpvEngine::handleEvent(const mpv_event &event)
         return;
     case MPV_EVENT_PLAYBACK_RESTART:
         if (isCurrentSource()) {
-            finishStarting();
             setOpening(false);
             if (m_jump == Jump::seeking)
                 m_jump = Jump::landed;
@@ -712,7 +684,6 @@ SecureRedirects &MpvEngine::secureRedirects()
 
 void MpvEngine::endSource()
 {
-    finishStarting();
     m_expectedEntry = 0;
     m_state = SourceState::idle;
     m_pausedForCache = false;

@@ -78,12 +78,6 @@ public:
     // render context without blocking while the player is busy (opening a file, adding
     // a subtitle track).
     QCoro::Task<void> releaseVideoOutput();
-    // Sets the video output ("libmpv" while a picture shows, "null" while none does)
-    // without waiting. While the current source starts (until its first frame), the last
-    // one asked for waits for that frame: a switch makes libmpv build the video chain
-    // again and seek back to refill it, and a short file whose demuxer reached its end
-    // meanwhile then never reads again, so the film never starts (libmpv 0.35).
-    void switchVideoOutput(const QByteArray &output);
     // A player property as text (decode health reads "estimated-vf-fps",
     // "container-fps", "frame-drop-count", "decoder-frame-drop-count", "hwdec-current");
     // none when the player has no value for it.
@@ -130,8 +124,6 @@ private:
     static QCoro::Task<qint64> awaitReply(std::shared_ptr<Reply> reply, QString what);
 
     bool isCurrentSource() const;
-    // Ends the wait for the source's first frame and sends the output asked for meanwhile.
-    void finishStarting();
     void setOpening(bool opening);
     void updateBuffering();
     // Emits the player's error with the warnings it logged for the source.
@@ -152,8 +144,6 @@ private:
     qint64 m_startedEntry = 0;  // the entry libmpv last started opening
     SourceState m_state = SourceState::idle;
     bool m_opening = false;
-    bool m_starting = false;                 // the current source has not shown its first frame
-    std::optional<QByteArray> m_heldOutput;  // the video output asked for while it starts
     bool m_pausedForCache = false;
     bool m_eofReached = false;
     Duration m_placedAt{};      // where the current source was loaded or last sought to

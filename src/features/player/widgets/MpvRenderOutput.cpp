@@ -7,10 +7,12 @@
 
 namespace zel {
 
-void switchMpvVideoOutput(const QPointer<MpvEngine> &engine, const char *output)
+void switchMpvVideoOutput(mpv_handle *mpv, const char *output)
 {
-    if (engine)
-        engine->switchVideoOutput(output);
+    // The engine ignores the answer.
+    QByteArray name(output);
+    char *value = name.data();
+    mpvClientApi().set_property_async(mpv, 0, "vo", MPV_FORMAT_STRING, &value);
 }
 
 QCoro::Task<void> awaitMpvVideoOutputReleased(QPointer<MpvEngine> engine)
