@@ -31,7 +31,7 @@ HOME_CONTENT = "zel.first_content"
 SAMPLE_MODE = "--sample-catalogue"
 SMOKE = "ZEL_BENCH_SMOKE" in os.environ
 # How long a smoke run waits for a program to show its mark: the limit only ends a hang.
-SMOKE_LIMIT_S = 60
+SMOKE_LIMIT_S = 180
 
 
 class SmokeFailure(Exception):

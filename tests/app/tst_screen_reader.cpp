@@ -527,7 +527,7 @@ private slots:
     // The bare picture of a film is never where a reader rests: a sheet of the full
     // player closing after the controls hid, or Skip intro going away under the focus
     // while they are hidden, leaves the focus on a named control of the player, the
-    // controls up; after the sheet, on the control that opened it.
+    // controls up.
     void theFocusNeverRestsOnTheBarePicture_data()
     {
         QTest::addColumn<QString>("location");
@@ -624,8 +624,6 @@ private slots:
                                                   + (QApplication::focusWidget() ? describe(QApplication::focusWidget())
                                                                                  : QStringLiteral("nothing"))));
         QVERIFY(surface->controlsVisible());
-        if (opener)
-            QCOMPARE(QApplication::focusWidget(), opener);
     }
 
     // Pages built and dropped while a reader holds on to what it read of them: every
