@@ -428,6 +428,28 @@ QCoro::Task<void> MpvEngine::selectSubtitleTrack(QString trackId)
     co_await awaitReply(std::move(reply), QStringLiteral("subtitle track"));
 }
 
+void MpvEngine::switchVideoOutput(const char *output)
+{
+    if (!m_mpv)
+        return;
+    // Nobody waits for the answer: it only tells when libmpv took the switch, in order
+    // with the source's events.
+    QByteArray name(output);
+    char *value = name.data();
+    const quint64 id = ++m_nextReplyId;
+    if (mpvClientApi().set_property_async(m_mpv, id, "vo", MPV_FORMAT_STRING, &value) >= 0)
+        m_outputSwitches.insert(id);
+}
+
+void MpvEngine::onOutputSwitched()
+{
+    // Taken after the source loaded and before its first frame, the switch refilled the
+    // video from a demuxer that may have nothing left to read. A seek on its way places
+    // the source anyway.
+    if (isCurrentSource() && m_state == SourceState::loaded && m_opening && m_jump == Jump::none)
+        command({"seek", seconds(m_placedAt), "absolute+exact"});
+}
+
 QCoro::Task<void> MpvEngine::releaseVideoOutput()
 {
     if (!m_mpv)
@@ -435,7 +457,10 @@ QCoro::Task<void> MpvEngine::releaseVideoOutput()
     char output[] = "null";
     char *value = output;
     auto reply = setPropertyAsync("vo", MPV_FORMAT_STRING, &value);
+    QPointer<MpvEngine> self(this);
     co_await awaitReply(std::move(reply), QStringLiteral("video output"));
+    if (self)
+        onOutputSwitched();
 }
 
 std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
@@ -499,6 +524,10 @@ void MpvEngine::handleEvent(const mpv_event &event)
     switch (event.event_id) {
     case MPV_EVENT_COMMAND_REPLY:
     case MPV_EVENT_SET_PROPERTY_REPLY: {
+        if (m_outputSwitches.remove(event.reply_userdata)) {
+            onOutputSwitched();
+            return;
+        }
         const auto reply = m_replies.take(event.reply_userdata);
         if (!reply)
             return;

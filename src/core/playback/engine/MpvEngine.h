@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -78,6 +79,14 @@ public:
     // render context without blocking while the player is busy (opening a file, adding
     // a subtitle track).
     QCoro::Task<void> releaseVideoOutput();
+    // Sets the video output ("libmpv" while a picture shows, "null" while none does)
+    // without waiting.
+    //
+    // A switch, this one or the release's, makes libmpv build the video chain again and
+    // refill it from where the demuxer stands. Before the source's first frame a short
+    // file may have been read to its end by then, and that refill never reads again
+    // (libmpv 0.35): a source that has not started is placed again where it was loaded.
+    void switchVideoOutput(const char *output);
     // A player property as text (decode health reads "estimated-vf-fps",
     // "container-fps", "frame-drop-count", "decoder-frame-drop-count", "hwdec-current");
     // none when the player has no value for it.
@@ -124,6 +133,8 @@ private:
     static QCoro::Task<qint64> awaitReply(std::shared_ptr<Reply> reply, QString what);
 
     bool isCurrentSource() const;
+    // Places a source that has not started again after libmpv took a video output switch.
+    void onOutputSwitched();
     void setOpening(bool opening);
     void updateBuffering();
     // Emits the player's error with the warnings it logged for the source.
@@ -135,6 +146,7 @@ private:
     std::optional<HeldBack> m_heldBack; // a paused load made before the player existed
     std::atomic_bool m_drainQueued{false};
     quint64 m_nextReplyId = 0;
+    QSet<quint64> m_outputSwitches; // video output switches libmpv has not answered yet
     QHash<quint64, std::shared_ptr<Reply>> m_replies;
     QList<Deferred> m_deferred;
 

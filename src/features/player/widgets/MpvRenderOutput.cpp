@@ -7,12 +7,10 @@
 
 namespace zel {
 
-void switchMpvVideoOutput(mpv_handle *mpv, const char *output)
+void switchMpvVideoOutput(const QPointer<MpvEngine> &engine, const char *output)
 {
-    // The engine ignores the answer.
-    QByteArray name(output);
-    char *value = name.data();
-    mpvClientApi().set_property_async(mpv, 0, "vo", MPV_FORMAT_STRING, &value);
+    if (engine)
+        engine->switchVideoOutput(output);
 }
 
 QCoro::Task<void> awaitMpvVideoOutputReleased(QPointer<MpvEngine> engine)

@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QPointer>
 
-struct mpv_handle;
 struct mpv_render_context;
 
 namespace zel {
@@ -13,8 +12,8 @@ class MpvEngine;
 // What both kinds of picture do with libmpv's player around their render context.
 
 // Switches the player's video output ("libmpv" while a picture shows, else "null")
-// without waiting; libmpv takes the switches in the order they were sent.
-void switchMpvVideoOutput(mpv_handle *mpv, const char *output);
+// without waiting (MpvEngine::switchVideoOutput); nothing once the engine is gone.
+void switchMpvVideoOutput(const QPointer<MpvEngine> &engine, const char *output);
 
 // Completes once libmpv has let go of the video output, without blocking while the
 // player is busy; a refusal only warns (libmpv then turns the output off itself when

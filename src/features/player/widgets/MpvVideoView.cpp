@@ -154,7 +154,7 @@ void MpvVideoView::createRenderContext()
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoView::freeAtOnce);
 }
 
-void MpvVideoView::switchOutput(const char *output) { switchMpvVideoOutput(m_mpv, output); }
+void MpvVideoView::switchOutput(const char *output) { switchMpvVideoOutput(m_engine, output); }
 
 void MpvVideoView::showEvent(QShowEvent *event)
 {

@@ -95,7 +95,7 @@ void SoftwareVideoPicture::createRenderContext()
         return;
     }
     api.render_context_set_update_callback(m_render, &softwarePictureWantsFrame, this);
-    switchMpvVideoOutput(m_mpv, "libmpv");
+    switchMpvVideoOutput(m_engine, "libmpv");
     m_frameDue = true;
     update();
 }
@@ -110,7 +110,7 @@ void SoftwareVideoPicture::showEvent(QShowEvent *event)
         startDrawing();
         return;
     }
-    switchMpvVideoOutput(m_mpv, "libmpv");
+    switchMpvVideoOutput(m_engine, "libmpv");
     m_frameDue = true;
 }
 
@@ -118,7 +118,7 @@ void SoftwareVideoPicture::hideEvent(QHideEvent *event)
 {
     VideoPicture::hideEvent(event);
     if (m_render && !event->spontaneous())
-        switchMpvVideoOutput(m_mpv, "null");
+        switchMpvVideoOutput(m_engine, "null");
 }
 
 void SoftwareVideoPicture::onRenderUpdate()
