@@ -3,6 +3,7 @@
 // Small pieces the benchmarks share: generated media, order statistics of measured
 // times, and the time from starting a play to the first position the player reports.
 #include "base/ChangeNotifier.h"
+#include "BenchmarkRun.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "MediaFixtures.h"
 #include "platform/glass/GlassScrollBarStyle.h"
@@ -146,10 +147,7 @@ inline int runOffscreenBenchmarks(int argc, char **argv)
     QApplication app(argc, argv);
     // Scroll bars as the application draws them.
     QApplication::setStyle(new GlassScrollBarStyle);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }
 
 }

@@ -1,6 +1,7 @@
 // A large download through the file downloader against curl on the same loopback URL,
 // and the memory the downloader needs while it streams. The origin is a separate
 // process (python's http.server), so neither client shares a process with the server.
+#include "BenchmarkRun.h"
 #include "SmokeRun.h"
 #include "platform/transfer/FileDownloader.h"
 
@@ -148,8 +149,5 @@ BENCHMARK(downloadThroughputAgainstCurl)->Unit(benchmark::kSecond)->Iterations(b
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }

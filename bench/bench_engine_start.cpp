@@ -95,8 +95,5 @@ BENCHMARK(mpv_cli_one_second)->UseManualTime()->Iterations(1)->Repetitions(runs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -152,9 +152,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     Fixture instance;
     g_fixture = &instance;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runRegisteredBenchmarks(argc, argv);
     bench::printFirstPositionRatio("gate", instance.gateTimes, instance.engineTimes, 1.2);
-    return 0;
+    return status;
 }

@@ -121,9 +121,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     Fixture instance;
     g_fixture = &instance;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runRegisteredBenchmarks(argc, argv);
     bench::printFirstPositionRatio("controller", instance.controllerTimes, instance.engineTimes, 1.1);
-    return 0;
+    return status;
 }

@@ -1,5 +1,6 @@
 // Verifying and validating the signed configuration runs at every start, before the
 // first screen can leave the splash.
+#include "BenchmarkRun.h"
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/bootstrap/SignedConfigVerifier.h"
 #include "SmokeRun.h"
@@ -26,4 +27,4 @@ void verifyAndParseSignedConfig(benchmark::State &state)
 }
 
 BENCHMARK(verifyAndParseSignedConfig)->Unit(benchmark::kMicrosecond)->Repetitions(zel::bench::rounds(9))->ReportAggregatesOnly(true);
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return zel::bench::runRegisteredBenchmarks(argc, argv); }

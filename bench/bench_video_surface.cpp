@@ -312,8 +312,5 @@ int main(int argc, char **argv)
             return compareCpu(std::max(rounds, 1)) ? 0 : 1;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }
