@@ -6,7 +6,7 @@
 #include "BenchmarkRun.h"
 #include "core/playback/engine/PlaybackEngine.h"
 #include "MediaFixtures.h"
-#include "platform/glass/GlassScrollBarStyle.h"
+#include "platform/glass/controls/GlassScrollBarStyle.h"
 #include "RunTask.h"
 #include "SmokeRun.h"
 

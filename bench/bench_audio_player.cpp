@@ -11,7 +11,7 @@
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/bodies/PlayerOverlay.h"
 #include "platform/memory/HeapArenas.h"
 #include "PlaybackEnvironment.h"
 #include "ProcessCpu.h"

@@ -6,7 +6,7 @@
 #include "features/explore/data/SearchResultsPage.h"
 #include "features/explore/data/SearchResultsRepository.h"
 #include "features/explore/screens/ExploreScreen.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 #include "ScopedPreferences.h"
 
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "core/models/HomeFeed.h"
 #include "features/home/screens/HomeScreen.h"
 #include "HomeFixture.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <QJsonDocument>
 #include <QVBoxLayout>

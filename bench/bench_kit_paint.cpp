@@ -7,7 +7,7 @@
 #include "core/widgets/media/MediaCardGrid.h"
 #include "core/widgets/media/VirtualCells.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,8 +17,8 @@
 #include "core/storage/KeyValueStore.h"
 #include "core/theme/AppFonts.h"
 #include "core/utils/UncaughtErrors.h"
-#include "features/player/widgets/MpvVideoView.h"
-#include "platform/glass/GlassScrollBarStyle.h"
+#include "features/player/widgets/video/MpvVideoView.h"
+#include "platform/glass/controls/GlassScrollBarStyle.h"
 #include "platform/instance/WindowKeyboard.h"
 
 #include <BrandConfig.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/settings/SettingsEnums.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 class QWidget;
 

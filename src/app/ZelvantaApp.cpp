@@ -18,7 +18,7 @@
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "features/auth/controllers/PendingIntent.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 #include "platform/router/RouterView.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "FakeClock.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/router/Location.h"
 #include "platform/router/RouterView.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppTheme.h"
 #include "core/settings/SettingsService.h"
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassListTile.h"
 
 #include <QImage>
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "features/library/data/PlaylistService.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -11,7 +11,7 @@
 #include "core/widgets/sheets/AppDialog.h"
 #include "FakeClock.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassSheet.h"
+#include "platform/glass/surfaces/GlassSheet.h"
 #include "platform/router/RouterView.h"
 #include "TaskProbe.h"
 

@@ -30,8 +30,8 @@
 #include "features/auth/data/AuthRepository.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/library/data/PlaylistService.h"
-#include "platform/glass/GlassToast.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/GlassToast.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 

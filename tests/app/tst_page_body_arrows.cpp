@@ -8,7 +8,7 @@
 #include "core/settings/SettingsService.h"
 #include "core/widgets/pages/PageFrames.h"
 #include "features/library/data/PlaylistService.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "core/settings/SettingsService.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/home/widgets/HomeSkeleton.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
 #include "RunTask.h"

@@ -16,14 +16,14 @@
 #include "features/library/widgets/AddToPlaylistSheet.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
 #include "features/player/data/PlayerTrackChoices.h"
-#include "features/player/widgets/GlassMiniPlayer.h"
-#include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/bodies/GlassMiniPlayer.h"
+#include "features/player/widgets/bodies/PlayerOverlay.h"
 #include "FilmControlKeys.h"
 #include "FirstLaunchHome.h"
 #include "SampleModeLaunch.h"
 #include "Screenshots.h"
 #include "main.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>

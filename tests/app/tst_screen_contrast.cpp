@@ -9,7 +9,7 @@
 #include "features/auth/controllers/AuthController.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/premium/controllers/PremiumController.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 #include "platform/router/RouterView.h"
 #include "ManualConnectivity.h"
 #include "RenderedContrast.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/widgets/buttons/AppIconButton.h"
-#include "features/player/widgets/FocusableSeekBar.h"
-#include "features/player/widgets/PlayerControlBar.h"
-#include "features/player/widgets/PlayerOverlay.h"
-#include "features/player/widgets/TransportRow.h"
-#include "features/player/widgets/VideoPlayerSurface.h"
-#include "platform/glass/ModalFocus.h"
+#include "features/player/widgets/chrome/FocusableSeekBar.h"
+#include "features/player/widgets/chrome/PlayerControlBar.h"
+#include "features/player/widgets/bodies/PlayerOverlay.h"
+#include "features/player/widgets/chrome/TransportRow.h"
+#include "features/player/widgets/bodies/VideoPlayerSurface.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QApplication>
 #include <QSet>

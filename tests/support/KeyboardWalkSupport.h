@@ -10,8 +10,8 @@
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/home/widgets/HomeSkeleton.h"
 #include "features/library/data/PlaylistService.h"
-#include "platform/glass/GlassToast.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/GlassToast.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 #include "platform/router/Router.h"
 
 #include <QAccessible>

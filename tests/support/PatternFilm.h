@@ -2,8 +2,8 @@
 
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "features/player/widgets/PlayerOverlay.h"
-#include "features/player/widgets/VideoPicture.h"
+#include "features/player/widgets/bodies/PlayerOverlay.h"
+#include "features/player/widgets/video/VideoPicture.h"
 #include "RunTask.h"
 
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "RenderedContrast.h"
 
 #include "core/focus/FocusFrameOverlay.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/GlassSemantics.h"
 #include "Screenshots.h"
 

@@ -3,8 +3,8 @@
 #include "app/routing/AppRouter.h"
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/navigation/HistoryService.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/router/RouterView.h"
 
 #include <QApplication>

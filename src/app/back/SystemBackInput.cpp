@@ -2,7 +2,7 @@
 
 #include "BackRequest.h"
 #include "core/navigation/PlayerOverlayPresence.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 #include "platform/router/RouterView.h"
 
 #include <QApplication>

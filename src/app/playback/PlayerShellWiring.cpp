@@ -5,8 +5,8 @@
 #include "core/playback/PlayerLocation.h"
 #include "core/playback/PlayerOverlayController.h"
 #include "core/utils/UncaughtErrors.h"
-#include "features/player/widgets/GlassMiniPlayer.h"
-#include "features/player/widgets/PlayerOverlay.h"
+#include "features/player/widgets/bodies/GlassMiniPlayer.h"
+#include "features/player/widgets/bodies/PlayerOverlay.h"
 #include "ProfileGatedPlayback.h"
 
 #include <QApplication>

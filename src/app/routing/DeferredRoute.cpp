@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/buttons/AppButton.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 namespace zel {
 namespace {

@@ -20,8 +20,8 @@
 #include "l10n/AppLocalizations.h"
 #include "MoreSheet.h"
 #include "OfflineIndicator.h"
-#include "platform/glass/GlassTabBar.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassTabBar.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "platform/router/Router.h"
 #include "TabBarHiding.h"
 

@@ -4,10 +4,10 @@
 #include "core/focus/MediaFocusable.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/pages/PageScroll.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassShape.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/painting/GlassShape.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -9,9 +9,9 @@
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "core/widgets/sheets/AppDialog.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/router/Router.h"
 
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassShape.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/painting/GlassShape.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "Toast.h"
 
 #include "base/ProcessServices.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QPointer>
 

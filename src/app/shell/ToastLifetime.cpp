@@ -1,7 +1,7 @@
 #include "ToastLifetime.h"
 
 #include "core/settings/SettingsService.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "platform/router/Router.h"
 
 #include <QUrl>

@@ -5,7 +5,7 @@
 #include "InputModality.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "FocusFrameOverlay.h"
 
 #include "InputModality.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "DpadInitialFocus.h"
 #include "FocusTree.h"
 #include "FrameScheduler.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "FocusTree.h"
 
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QApplication>
 #include <QLineEdit>

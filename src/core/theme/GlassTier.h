@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 namespace zel {
 

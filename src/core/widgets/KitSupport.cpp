@@ -4,7 +4,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
 
 #include <QWidget>

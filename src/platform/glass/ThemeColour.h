@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QObject>
 #include <functional>

@@ -15,7 +15,7 @@
 #include "core/focus/SectionFocusRegistry.h"
 #include "core/focus/SectionFocusScope.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassSheet.h"
+#include "platform/glass/surfaces/GlassSheet.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "core/widgets/controls/AppSlider.h"
 #include "core/widgets/pages/PageScroll.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassSheet.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassSheet.h"
 
 #include <QApplication>
 #include <QPointer>

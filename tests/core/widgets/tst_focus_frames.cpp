@@ -6,7 +6,7 @@
 #include "RenderedContrast.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QApplication>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "core/widgets/LongPress.h"
 #include "FakeClock.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "ScopedLanguage.h"
 
 #include <QAccessible>

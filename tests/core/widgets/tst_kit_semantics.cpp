@@ -1,7 +1,7 @@
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSegmentedControl.h"
-#include "platform/glass/GlassSlider.h"
-#include "platform/glass/GlassTextField.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassSegmentedControl.h"
+#include "platform/glass/controls/GlassSlider.h"
+#include "platform/glass/controls/GlassTextField.h"
 
 #include <QAccessible>
 #include <QSignalSpy>

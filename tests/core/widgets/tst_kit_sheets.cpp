@@ -11,10 +11,10 @@
 #include "core/widgets/sheets/PickerCheckTile.h"
 #include "core/widgets/states/StateViews.h"
 #include "FakeClock.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassTheme.h"
-#include "platform/glass/GlassSwitch.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/painting/GlassTheme.h"
+#include "platform/glass/controls/GlassSwitch.h"
 #include "ScopedLanguage.h"
 
 #include <QAccessible>

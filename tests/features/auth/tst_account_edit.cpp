@@ -10,8 +10,8 @@
 #include "features/auth/data/RemoteAccountRepository.h"
 #include "features/auth/screens/AccountEditScreen.h"
 #include "features/premium/widgets/AvatarPackPickerSheet.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>

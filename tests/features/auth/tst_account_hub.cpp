@@ -9,8 +9,8 @@
 #include "features/auth/screens/ProfileScreen.h"
 #include "features/auth/widgets/ProfileSwitcherSheet.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 
 #include <QAbstractButton>
 

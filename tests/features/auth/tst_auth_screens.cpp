@@ -5,7 +5,7 @@
 #include "features/auth/screens/ResetPasswordScreen.h"
 #include "features/auth/widgets/AuthFields.h"
 #include "features/auth/widgets/AuthFormParts.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "ScopedCatalogueMode.h"
 #include "Screenshots.h"
 #include "SettleWait.h"

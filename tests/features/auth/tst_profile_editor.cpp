@@ -8,11 +8,11 @@
 #include "features/auth/screens/ProfileEditorScreen.h"
 #include "features/auth/screens/ProfileManagementScreen.h"
 #include "features/auth/widgets/AuthFields.h"
-#include "platform/glass/GlassDialog.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassDialog.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>

@@ -9,9 +9,9 @@
 #include "core/widgets/pin/ProfilePinPad.h"
 #include "core/widgets/pin/ProfilePinSheet.h"
 #include "features/auth/widgets/ExitPinSection.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 
 #include <QAbstractButton>
 #include <QApplication>

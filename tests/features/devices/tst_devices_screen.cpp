@@ -13,11 +13,11 @@
 #include "features/devices/controllers/DevicesController.h"
 #include "features/devices/data/DeviceRepository.h"
 #include "features/devices/screens/DevicesScreen.h"
-#include "platform/glass/GlassDialog.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassDialog.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "core/widgets/media/RecentCardWithHistory.h"
 #include "features/home/widgets/HeroCarouselGeometry.h"
 #include "features/home/widgets/HomeHeroSlider.h"
-#include "platform/glass/GlassPageDots.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassPageDots.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -10,10 +10,10 @@
 #include "features/library/widgets/AddToPlaylistSheet.h"
 #include "features/library/widgets/PlaylistNameSheet.h"
 #include "LoopbackApi.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTextField.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/controls/GlassTextField.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "ScopedLanguage.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/focus/DpadTraversalPolicy.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/states/LibraryEmptyState.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
 

@@ -17,8 +17,8 @@
 #include "features/library/widgets/LibrarySortFilterBar.h"
 #include "features/library/widgets/PlaylistArtwork.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
 #include "ScopedLanguage.h"
 #include "Screenshots.h"
 

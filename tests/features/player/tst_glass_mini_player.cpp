@@ -1,8 +1,8 @@
 #include "core/focus/MediaFocusable.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/media/ArtworkImage.h"
-#include "features/player/widgets/GlassMiniPlayer.h"
-#include "platform/glass/GlassDialog.h"
+#include "features/player/widgets/bodies/GlassMiniPlayer.h"
+#include "platform/glass/surfaces/GlassDialog.h"
 #include "PlayerFixture.h"
 #include "Screenshots.h"
 

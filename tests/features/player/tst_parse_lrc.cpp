@@ -1,5 +1,5 @@
 #include "features/player/data/LyricsParser.h"
-#include "features/player/widgets/LyricsPanel.h"
+#include "features/player/widgets/bodies/LyricsPanel.h"
 
 #include <QFile>
 #include <QTest>

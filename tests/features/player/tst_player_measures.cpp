@@ -1,5 +1,5 @@
 #include "features/player/data/PlayerMeasures.h"
-#include "features/player/widgets/PlayerBarAction.h"
+#include "features/player/widgets/chrome/PlayerBarAction.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,6 +1,6 @@
 // How the picture picks its path, and the buffer the software path draws into.
-#include "features/player/widgets/PictureBuffer.h"
-#include "features/player/widgets/VideoPath.h"
+#include "features/player/widgets/video/PictureBuffer.h"
+#include "features/player/widgets/video/VideoPath.h"
 #include "VideoPaths.h"
 
 #include <QTest>

@@ -15,7 +15,7 @@
 #include "features/premium/widgets/PlanCard.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackApi.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "RunTask.h"
 #include "ScopedLanguage.h"
 #include "TaskProbe.h"

@@ -17,10 +17,10 @@
 #include "features/settings/widgets/SettingsRows.h"
 #include "l10n/AppLocalizations.h"
 #include "LoopbackServer.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassSwitch.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/controls/GlassSwitch.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "platform/push/PushMessagingGateway.h"
 #include "RecordingLinkPort.h"
 #include "RecordingPushGateway.h"
@@ -36,7 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassListTile.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 #include "FakeClock.h"
-#include "platform/glass/GlassDialog.h"
-#include "platform/glass/GlassMenu.h"
-#include "platform/glass/GlassSegmentedControl.h"
-#include "platform/glass/GlassSheet.h"
-#include "platform/glass/GlassSlider.h"
-#include "platform/glass/GlassSwitch.h"
-#include "platform/glass/GlassToast.h"
-#include "platform/glass/GlassTooltip.h"
+#include "platform/glass/surfaces/GlassDialog.h"
+#include "platform/glass/surfaces/GlassMenu.h"
+#include "platform/glass/controls/GlassSegmentedControl.h"
+#include "platform/glass/surfaces/GlassSheet.h"
+#include "platform/glass/controls/GlassSlider.h"
+#include "platform/glass/controls/GlassSwitch.h"
+#include "platform/glass/surfaces/GlassToast.h"
+#include "platform/glass/controls/GlassTooltip.h"
 
 #include <QAccessible>
 #include <QApplication>

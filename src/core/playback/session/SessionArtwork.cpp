@@ -4,7 +4,7 @@
 #include "core/models/MediaItem.h"
 #include "core/widgets/media/ArtPalette.h"
 #include "core/widgets/media/GlassMediaCard.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "ButtonStrings.h"
 #include "core/widgets/KitSupport.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
 
 #include <QMouseEvent>

@@ -5,9 +5,9 @@
 #include "core/widgets/KitSupport.h"
 #include "CountBadge.h"
 #include "PlainTappable.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassTooltip.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/controls/GlassTooltip.h"
 
 #include <QPainter>
 

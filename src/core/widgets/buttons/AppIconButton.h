@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KitButton.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 namespace zel {
 

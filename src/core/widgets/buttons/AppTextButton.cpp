@@ -2,8 +2,8 @@
 
 #include "AppButton.h"
 #include "core/widgets/KitSupport.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/painting/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
 #include "core/widgets/KitSupport.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
 #include "platform/glass/WidgetScope.h"
 

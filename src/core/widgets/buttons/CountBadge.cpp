@@ -1,7 +1,7 @@
 #include "CountBadge.h"
 
 #include "core/widgets/KitSupport.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 
 #include <QPainter>
 

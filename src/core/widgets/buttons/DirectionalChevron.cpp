@@ -1,7 +1,7 @@
 #include "DirectionalChevron.h"
 
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 

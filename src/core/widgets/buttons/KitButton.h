@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassButtonBase.h"
+#include "platform/glass/controls/GlassButtonBase.h"
 
 #include <functional>
 #include <optional>

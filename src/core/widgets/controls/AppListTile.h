@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassListTile.h"
 
 namespace zel {
 

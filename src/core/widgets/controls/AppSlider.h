@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassSlider.h"
+#include "platform/glass/controls/GlassSlider.h"
 
 namespace zel {
 

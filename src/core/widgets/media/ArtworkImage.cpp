@@ -4,9 +4,9 @@
 #include "ArtworkImageCache.h"
 #include "ArtworkUrl.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
-#include "platform/glass/GlassFaces.h"
-#include "platform/glass/GlassShape.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassFaces.h"
+#include "platform/glass/painting/GlassShape.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QPointer>

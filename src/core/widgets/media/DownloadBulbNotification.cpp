@@ -2,8 +2,8 @@
 
 #include "base/ProcessServices.h"
 #include "core/activity/AppActivity.h"
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>

@@ -9,9 +9,9 @@
 #include "core/widgets/KitSupport.h"
 #include "DownloadBulbNotification.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 #include "platform/glass/WidgetScope.h"
 
 #include <QHBoxLayout>

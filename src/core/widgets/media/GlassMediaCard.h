@@ -2,8 +2,8 @@
 
 #include "core/focus/MediaFocusable.h"
 #include "core/models/MediaItem.h"
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassTextLine.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/painting/GlassTextLine.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 #include "core/models/HistoryEntry.h"
 #include "core/widgets/media/ResumeArtwork.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassPainter.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

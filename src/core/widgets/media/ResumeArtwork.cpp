@@ -1,6 +1,6 @@
 #include "ResumeArtwork.h"
 
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 

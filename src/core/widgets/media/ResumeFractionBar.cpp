@@ -1,6 +1,6 @@
 #include "ResumeFractionBar.h"
 
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>

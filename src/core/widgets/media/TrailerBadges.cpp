@@ -1,8 +1,8 @@
 #include "TrailerBadges.h"
 
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 

@@ -7,7 +7,7 @@
 #include "core/widgets/buttons/AppChip.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -4,8 +4,8 @@
 #include "core/focus/FocusTree.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
 
 #include <QHBoxLayout>

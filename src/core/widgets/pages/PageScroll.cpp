@@ -1,6 +1,6 @@
 #include "PageScroll.h"
 
-#include "platform/glass/GlassScrollBar.h"
+#include "platform/glass/controls/GlassScrollBar.h"
 
 #include <QScrollArea>
 

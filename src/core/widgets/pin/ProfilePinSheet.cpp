@@ -4,7 +4,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 #include "ProfilePinPad.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/navigation/DismissOnRouteChange.h"
 #include "platform/router/RouterView.h"
 
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

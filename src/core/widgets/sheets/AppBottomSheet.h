@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassSheet.h"
+#include "platform/glass/surfaces/GlassSheet.h"
 
 #include <QCoroTask>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassDialog.h"
+#include "platform/glass/surfaces/GlassDialog.h"
 
 #include <QCoroTask>
 #include <QVariant>

@@ -4,10 +4,10 @@
 #include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "PickerCheckTile.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassSwitch.h"
-#include "platform/glass/ModalFocus.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/controls/GlassSwitch.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

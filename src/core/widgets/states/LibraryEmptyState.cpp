@@ -1,8 +1,8 @@
 #include "LibraryEmptyState.h"
 
 #include "core/widgets/buttons/AppButton.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "ShimmerPlaceholder.h"
 
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassPainter.h"
 
 #include <QPainter>
 

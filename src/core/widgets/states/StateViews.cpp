@@ -11,8 +11,8 @@
 #include "core/widgets/buttons/ButtonStrings.h"
 #include "FailureReload.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 #include "platform/router/Router.h"
 
 #include <QPainter>

@@ -10,8 +10,8 @@
 #include "features/auth/widgets/AuthFormParts.h"
 #include "features/auth/widgets/AuthScaffold.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

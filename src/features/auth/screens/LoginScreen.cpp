@@ -10,7 +10,7 @@
 #include "features/auth/widgets/AuthFields.h"
 #include "features/auth/widgets/AuthFormParts.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QPointer>
 #include <QTimer>

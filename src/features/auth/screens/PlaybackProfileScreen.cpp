@@ -15,8 +15,8 @@
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfileRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/router/Router.h"
 
 #include <QPointer>

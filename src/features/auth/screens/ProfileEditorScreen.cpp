@@ -24,12 +24,12 @@
 #include "features/auth/widgets/ExitPinSection.h"
 #include "features/auth/widgets/ProfileFormWidgets.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassDialog.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTextField.h"
-#include "platform/glass/GlassTheme.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/surfaces/GlassDialog.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassTextField.h"
+#include "platform/glass/painting/GlassTheme.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>

@@ -19,9 +19,9 @@
 #include "features/auth/data/ProfileLevels.h"
 #include "features/auth/data/ProfileRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

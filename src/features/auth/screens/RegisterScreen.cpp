@@ -10,7 +10,7 @@
 #include "features/auth/widgets/AuthFormParts.h"
 #include "features/auth/widgets/NewPasswordFields.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

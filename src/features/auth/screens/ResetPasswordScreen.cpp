@@ -11,9 +11,9 @@
 #include "features/auth/widgets/AuthScaffold.h"
 #include "features/auth/widgets/NewPasswordFields.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

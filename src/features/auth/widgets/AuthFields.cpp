@@ -4,7 +4,7 @@
 #include "features/auth/data/AuthErrorText.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassSemantics.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/WidgetScope.h"
 #include "platform/glass/ThemeColour.h"
 

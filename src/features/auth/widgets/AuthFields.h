@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTextField.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassTextField.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,11 +5,11 @@
 #include "core/widgets/buttons/AppTextButton.h"
 #include "features/auth/data/AuthErrorText.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>

@@ -8,9 +8,9 @@
 #include "core/widgets/pages/PageTitle.h"
 #include "features/auth/controllers/AuthReturnTarget.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <QWidget>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassListTile.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/utils/SvgPathData.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

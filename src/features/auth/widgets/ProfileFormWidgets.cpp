@@ -6,9 +6,9 @@
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

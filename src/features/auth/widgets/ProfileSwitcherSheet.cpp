@@ -13,10 +13,10 @@
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfileRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>

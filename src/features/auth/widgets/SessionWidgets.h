@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/auth/data/Session.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QWidget>
 #include <functional>

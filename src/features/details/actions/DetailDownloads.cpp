@@ -14,7 +14,7 @@
 #include "core/widgets/sheets/QualityPicker.h"
 #include "features/downloads/controllers/DownloadGate.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QDebug>
 

@@ -17,7 +17,7 @@
 #include "features/details/data/DetailRepository.h"
 #include "features/downloads/controllers/DownloadGate.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -19,7 +19,7 @@
 #include "features/details/widgets/VideoDetailWidgets.h"
 #include "features/details/widgets/VideoTitles.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QPointer>
 

@@ -20,7 +20,7 @@
 #include "features/details/widgets/VideoDetailWidgets.h"
 #include "core/focus/SectionFocusScope.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

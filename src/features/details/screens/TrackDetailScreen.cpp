@@ -23,8 +23,8 @@
 #include "features/details/widgets/DetailShimmer.h"
 #include "features/player/data/BundledLyrics.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 namespace zel {
 

@@ -16,8 +16,8 @@
 #include "features/details/controllers/ArtistCatalogController.h"
 #include "features/details/controllers/MediaPlayActions.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "core/widgets/media/ArtworkImage.h"
 #include "DetailSections.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -14,7 +14,7 @@
 #include "UnavailableActionButton.h"
 #include "core/widgets/media/DownloadBulbNotification.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassMenu.h"
+#include "platform/glass/surfaces/GlassMenu.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

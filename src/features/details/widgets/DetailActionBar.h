@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QList>
 #include <QWidget>

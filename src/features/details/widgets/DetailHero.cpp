@@ -6,8 +6,8 @@
 #include "core/widgets/media/ArtworkImageCache.h"
 #include "core/widgets/media/ArtworkUrl.h"
 #include "DetailLayout.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>

@@ -9,7 +9,7 @@
 #include "DetailHero.h"
 #include "DetailLayout.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>

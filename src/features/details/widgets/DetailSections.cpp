@@ -12,10 +12,10 @@
 #include "core/widgets/pages/FlowLayout.h"
 #include "features/details/controllers/MediaPlayActions.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/pages/GlassSectionHeader.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <BrandConfig.h>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "DetailLayout.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QVBoxLayout>
 

@@ -6,7 +6,7 @@
 #include "core/library/ProfileIdList.h"
 #include "features/details/widgets/LibrarySignInPrompt.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QWidget>
 

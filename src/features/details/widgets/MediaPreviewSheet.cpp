@@ -15,8 +15,8 @@
 #include "features/details/controllers/MediaPlayLists.h"
 #include "features/details/data/AppDetailRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -13,8 +13,8 @@
 #include "features/details/data/DetailFormatters.h"
 #include "features/details/widgets/UnavailableActionButton.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -16,10 +16,10 @@
 #include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/devices/controllers/DevicesController.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QHash>
 #include <QPointer>

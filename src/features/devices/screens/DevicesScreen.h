@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/devices/data/UserDevice.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QCoroTask>
 #include <QWidget>

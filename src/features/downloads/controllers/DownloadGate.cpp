@@ -7,7 +7,7 @@
 #include "features/auth/controllers/AuthController.h"
 #include "features/auth/controllers/PendingIntent.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 

@@ -29,10 +29,10 @@
 #include "features/downloads/widgets/DownloadItemLabels.h"
 #include "features/downloads/widgets/DownloadTile.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -9,7 +9,7 @@
 #include "core/widgets/pages/PageScroll.h"
 #include "features/downloads/controllers/DownloadsController.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassTextField.h"
+#include "platform/glass/controls/GlassTextField.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -4,7 +4,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -13,8 +13,8 @@
 #include "DownloadProgressBar.h"
 #include "features/downloads/controllers/DownloadsController.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/downloads/DownloadItem.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 #include "platform/glass/GlassSemantics.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <optional>
 

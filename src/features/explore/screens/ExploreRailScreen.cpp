@@ -16,7 +16,7 @@
 #include "features/explore/data/Rail.h"
 #include "features/explore/widgets/RecentlyViewedList.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -45,11 +45,11 @@
 #include "features/explore/widgets/SuggestOverlayHost.h"
 #include "features/explore/widgets/YouResultsSections.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTextField.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/controls/GlassTextField.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/router/Router.h"
 
 #include <QApplication>

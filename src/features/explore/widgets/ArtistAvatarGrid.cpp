@@ -6,7 +6,7 @@
 #include "core/models/MediaItem.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/media/GlassMediaCard.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/GlassScopes.h"
 
 #include <QVBoxLayout>

@@ -17,11 +17,11 @@
 #include "features/explore/data/SearchFacetsRepository.h"
 #include "features/explore/data/SuggestRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassSlider.h"
-#include "platform/glass/GlassTextField.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/controls/GlassSlider.h"
+#include "platform/glass/controls/GlassTextField.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpression>

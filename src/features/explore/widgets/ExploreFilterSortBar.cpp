@@ -8,11 +8,11 @@
 #include "ExploreLayoutToggle.h"
 #include "ExploreSortSelector.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassSegmentedControl.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/controls/GlassSegmentedControl.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/controls/GlassSegmentedControl.h"
 
 #include <QHBoxLayout>
 

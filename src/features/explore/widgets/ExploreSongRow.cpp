@@ -11,8 +11,8 @@
 #include "core/widgets/media/GlassMediaCard.h"
 #include "features/details/data/DetailFormatters.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassPainter.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassPainter.h"
 #include "platform/glass/GlassScopes.h"
 
 #include <QContextMenuEvent>

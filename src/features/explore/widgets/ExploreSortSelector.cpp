@@ -3,10 +3,10 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassMenu.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassMenu.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

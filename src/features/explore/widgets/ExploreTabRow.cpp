@@ -8,7 +8,7 @@
 #include "core/widgets/KitSupport.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassSegmentedControl.h"
+#include "platform/glass/controls/GlassSegmentedControl.h"
 
 #include <QHBoxLayout>
 #include <QHash>

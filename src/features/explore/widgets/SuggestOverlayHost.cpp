@@ -2,9 +2,9 @@
 
 #include "core/widgets/controls/AppListTile.h"
 #include "features/explore/controllers/SuggestController.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/explore/data/SuggestItem.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -25,7 +25,7 @@
 #include "features/home/widgets/HomeSkeleton.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>

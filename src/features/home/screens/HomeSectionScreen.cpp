@@ -18,7 +18,7 @@
 #include "core/widgets/states/StateViews.h"
 #include "features/home/widgets/HomeSections.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -11,7 +11,7 @@
 #include "features/auth/data/AppAuthRepository.h"
 #include "features/auth/data/AuthRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QUrl>

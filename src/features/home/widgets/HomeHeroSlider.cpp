@@ -9,9 +9,9 @@
 #include "core/widgets/media/ArtworkImageCache.h"
 #include "core/widgets/media/ArtworkUrl.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassPageDots.h"
-#include "platform/glass/GlassPainter.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassPageDots.h"
+#include "platform/glass/painting/GlassPainter.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

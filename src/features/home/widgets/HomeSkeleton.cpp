@@ -2,7 +2,7 @@
 
 #include "core/activity/AppActivity.h"
 #include "core/theme/CardMetrics.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

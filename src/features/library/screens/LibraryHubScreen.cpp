@@ -36,7 +36,7 @@
 #include "features/library/widgets/LibraryPageHeader.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/GlassScopes.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>

@@ -32,8 +32,8 @@
 #include "features/library/widgets/PlaylistArtwork.h"
 #include "features/library/widgets/PlaylistOptionsSheet.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
 #include "platform/router/RouteState.h"
 
 #include <QKeyEvent>

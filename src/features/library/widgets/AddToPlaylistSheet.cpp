@@ -11,9 +11,9 @@
 #include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistService.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "PlaylistNameSheet.h"
 
 #include <QEvent>

@@ -4,9 +4,9 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/widgets/controls/AppListTile.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QVBoxLayout>
 

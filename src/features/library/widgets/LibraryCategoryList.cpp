@@ -9,8 +9,8 @@
 #include "core/widgets/controls/AppListTile.h"
 #include "l10n/AppLocalizations.h"
 #include "LibraryIcons.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassListTile.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassListTile.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>

@@ -6,7 +6,7 @@
 #include "core/widgets/media/ArtworkImage.h"
 #include "l10n/AppLocalizations.h"
 #include "LibraryIcons.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/focus/MediaFocusable.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <functional>
 #include <optional>

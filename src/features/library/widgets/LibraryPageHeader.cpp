@@ -6,7 +6,7 @@
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

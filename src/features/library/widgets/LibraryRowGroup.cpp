@@ -3,8 +3,8 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/widgets/media/VirtualCells.h"
-#include "platform/glass/GlassListTile.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassListTile.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -9,7 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "LibraryIcons.h"
 #include "LibraryLabels.h"
-#include "platform/glass/GlassMenu.h"
+#include "platform/glass/surfaces/GlassMenu.h"
 #include "platform/glass/GlassScopes.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "core/widgets/media/ArtworkImage.h"
 #include "LibraryIcons.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QGridLayout>
 #include <QPainter>

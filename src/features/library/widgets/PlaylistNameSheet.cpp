@@ -4,9 +4,9 @@
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTextField.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/controls/GlassTextField.h"
 
 #include <QVBoxLayout>
 

@@ -8,8 +8,8 @@
 #include "core/widgets/pages/PageFrames.h"
 #include "features/onboarding/data/OnboardingState.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/router/RouterView.h"
 
 #include <QHBoxLayout>

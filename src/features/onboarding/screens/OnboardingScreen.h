@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/focus/FocusFrameOverlay.h"
-#include "platform/glass/GlassButtonBase.h"
-#include "platform/glass/GlassGlyph.h"
+#include "platform/glass/controls/GlassButtonBase.h"
+#include "platform/glass/painting/GlassGlyph.h"
 
 #include <QList>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "core/playback/PlaybackController.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/UncaughtErrors.h"
-#include "features/player/widgets/PlayerBarActions.h"
+#include "features/player/widgets/chrome/PlayerBarActions.h"
 
 #include <QFile>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "base/ChangeNotifier.h"
 #include "core/playback/QualitySelectionState.h"
-#include "features/player/widgets/PlayerBarAction.h"
+#include "features/player/widgets/chrome/PlayerBarAction.h"
 
 #include <optional>
 

@@ -16,11 +16,11 @@
 #include "features/premium/controllers/CheckoutController.h"
 #include "features/premium/data/CheckoutSession.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTheme.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/painting/GlassTheme.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "platform/glass/ThemeColour.h"
 
 #include <QGraphicsOpacityEffect>

@@ -6,7 +6,7 @@
 #include "core/l10n/NumberFormatting.h"
 #include "l10n/AppLocalizations.h"
 #include "PaywallPlans.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

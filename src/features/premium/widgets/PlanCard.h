@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/premium/data/Plan.h"
-#include "platform/glass/GlassButtonBase.h"
+#include "platform/glass/controls/GlassButtonBase.h"
 
 #include <optional>
 

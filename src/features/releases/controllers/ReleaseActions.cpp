@@ -3,7 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/platform/ExternalLinkPort.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -18,11 +18,11 @@
 #include "features/releases/controllers/ReleasesController.h"
 #include "features/releases/widgets/ReleaseFileCard.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassActivityIndicator.h"
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QPainter>
 #include <QtMath>

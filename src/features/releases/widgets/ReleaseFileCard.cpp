@@ -7,10 +7,10 @@
 #include "core/widgets/buttons/Badges.h"
 #include "core/widgets/pages/FlowLayout.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyphView.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassGlyphView.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -30,11 +30,11 @@
 #include "features/settings/widgets/NotificationsSection.h"
 #include "features/settings/widgets/SettingsRows.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassSurface.h"
-#include "platform/glass/GlassTextField.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/surfaces/GlassSurface.h"
+#include "platform/glass/controls/GlassTextField.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

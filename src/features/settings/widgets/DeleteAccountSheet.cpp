@@ -7,10 +7,10 @@
 #include "core/widgets/sheets/AppBottomSheet.h"
 #include "features/auth/controllers/AuthController.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassOverlay.h"
-#include "platform/glass/GlassTextField.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/controls/GlassTextField.h"
+#include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/ThemeColour.h"
 
 #include <QHBoxLayout>

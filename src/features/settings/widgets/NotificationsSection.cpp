@@ -6,8 +6,8 @@
 #include "core/platform/SettingsAvailability.h"
 #include "core/utils/UncaughtErrors.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassGlyph.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/painting/GlassGlyph.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "SettingsRows.h"
 
 #include <QPointer>

@@ -6,9 +6,9 @@
 #include "core/widgets/buttons/DirectionalChevron.h"
 #include "core/widgets/pages/GlassSectionHeader.h"
 #include "core/widgets/sheets/OptionSheets.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassSwitch.h"
-#include "platform/glass/GlassTheme.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/controls/GlassSwitch.h"
+#include "platform/glass/painting/GlassTheme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

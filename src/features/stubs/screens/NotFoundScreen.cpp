@@ -3,7 +3,7 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassLabel.h"
+#include "platform/glass/controls/GlassLabel.h"
 #include "platform/router/RouterView.h"
 
 #include <QVBoxLayout>

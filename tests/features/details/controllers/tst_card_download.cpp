@@ -12,7 +12,7 @@
 #include "features/details/controllers/CardDownloadAction.h"
 #include "features/downloads/controllers/DownloadGate.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassToast.h"
 #include "RunTask.h"
 #include "ScriptedEngine.h"
 

@@ -57,9 +57,9 @@
 #include "features/details/widgets/TrackRow.h"
 #include "features/details/widgets/VideoTitles.h"
 #include "l10n/AppLocalizations.h"
-#include "platform/glass/GlassDialog.h"
-#include "platform/glass/GlassLabel.h"
-#include "platform/glass/GlassToast.h"
+#include "platform/glass/surfaces/GlassDialog.h"
+#include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/surfaces/GlassToast.h"
 
 #include <BrandConfig.h>
 #include <QApplication>
