@@ -58,10 +58,11 @@ public:
             m_putListener(key, entry);
     }
 
-    // Stores an entry saved earlier (hydration from disk); the put listener is not told.
+    // Stores an entry saved earlier (hydration from disk), marked restored; the put
+    // listener is not told.
     void restore(const QString &key, T value, QDateTime savedAt, int version = 0)
     {
-        store(key, CacheEntry<T>{std::move(value), std::move(savedAt), version});
+        store(key, CacheEntry<T>{std::move(value), std::move(savedAt), version, true});
     }
 
     // The entry under the key, without loading and without changing the order.

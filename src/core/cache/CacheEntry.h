@@ -12,6 +12,9 @@ struct CacheEntry {
     QDateTime savedAt;
     // The catalogue version the value belongs to.
     int version = 0;
+    // Read back from disk at start rather than loaded in this run: such a value was
+    // saved without its stream addresses, so its items are not enough to play.
+    bool restored = false;
 };
 
 }

@@ -28,8 +28,10 @@ QCoro::Task<HomeFeed> DemoCatalogRepository::fetchHomeFeedRaw() const
 
 std::optional<HomeFeed> DemoCatalogRepository::peekHomeFeed() const
 {
+    // A feed restored from disk was saved without its stream addresses: online the
+    // built-in catalogue answers instead; offline it is all there is.
     const auto entry = appCache().home().peek(kHomeKey);
-    if (!entry)
+    if (!entry || (entry->restored && demoConnectivity().online()))
         return std::nullopt;
     if (const auto *feed = std::any_cast<HomeFeed>(&entry->value))
         return *feed;

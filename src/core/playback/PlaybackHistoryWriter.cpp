@@ -1,6 +1,8 @@
 #include "PlaybackHistoryWriter.h"
 
 #include "base/Clock.h"
+#include "core/data/CatalogueMode.h"
+#include "core/history/EpisodeLookup.h"
 #include "core/history/WatchHistoryStore.h"
 #include "core/playback/service/RemotePlaybackService.h"
 #include "core/utils/UncaughtErrors.h"
@@ -14,6 +16,15 @@ namespace {
 bool reportsProgress(const MediaItem &item)
 {
     return item.kind() != MediaKind::song && item.kind() != MediaKind::album;
+}
+
+// On the sample catalogue only its titles and their episodes are kept in the watch
+// history: the items its player starts out holding name no title, and a Continue
+// Watching row for one would open nothing.
+bool keptInHistory(const MediaItem &item)
+{
+    return !runsOnSampleCatalogue() || sampleFallbackById().contains(item.id())
+           || episodeLookup().episodeItem(item.id()).has_value();
 }
 
 }
@@ -51,7 +62,7 @@ void PlaybackHistoryWriter::reportProgress(const MediaItem &item)
     const Duration duration = m_hooks.duration();
     if (RemotePlaybackService *service = m_service())
         startReportingFailure(service->postProgress(item.id(), duration, position), QStringLiteral("progress report"));
-    if (m_store && !m_profileId.isEmpty())
+    if (m_store && !m_profileId.isEmpty() && keptInHistory(item))
         m_store->recordProgress(m_profileId, item.id(), item.kind(), position, duration);
 }
 

@@ -20,21 +20,32 @@ constexpr qsizetype kSampleVideoRelated = 12;
 constexpr qsizetype kSampleAudioRelated = 12;
 constexpr qsizetype kSampleRelatedArtists = 8;
 
+// Whether the entry may be shown: the built-in catalogue is the truth for its titles, so
+// online a page restored from disk (saved without its stream addresses) is built again
+// from it; offline it is all there is.
+bool sampleEntryUsable(const std::optional<CacheEntry<std::any>> &entry)
+{
+    return entry && (!entry->restored || !demoConnectivity().online());
+}
+
 // A fresh entry as it is, a stale one at once with a refresh behind it; offline with
 // nothing cached there is nothing to show.
 template<typename T>
 QCoro::Task<T> sampleCachedRead(QString key, std::function<QCoro::Task<T>()> loader)
 {
-    if (!demoConnectivity().online() && !detail_cache::details().peek(key))
+    const std::optional<CacheEntry<std::any>> entry = detail_cache::details().peek(key);
+    if (!demoConnectivity().online() && !entry)
         throw OfflineMiss();
-    QCoro::Task<T> read = detail_cache::read<T>(std::move(key), std::move(loader), false);
+    const bool reload = entry && !sampleEntryUsable(entry);
+    QCoro::Task<T> read = detail_cache::read<T>(std::move(key), std::move(loader), reload);
     co_return co_await std::move(read);
 }
 
 template<typename T>
 std::optional<T> samplePeek(const QString &key)
 {
-    return detail_cache::valueOf<T>(detail_cache::details().peek(key));
+    const std::optional<CacheEntry<std::any>> entry = detail_cache::details().peek(key);
+    return sampleEntryUsable(entry) ? detail_cache::valueOf<T>(entry) : std::nullopt;
 }
 
 MediaItem sampleTitle(const QString &id, MediaKind kind)

@@ -26,13 +26,15 @@ using ProfileResolver = LibraryController::ProfileResolver;
 
 QCoro::Task<QList<LibraryEntry>> continueWatchingEntries(QString profileId, ProfileResolver resolveProfile)
 {
-    const QList<WatchHistoryEntry> history = WatchHistoryStore(appPreferences()).continueEntries(profileId);
+    const WatchHistoryStore store(appPreferences());
+    const QList<WatchHistoryEntry> history = store.continueEntries(profileId);
     auto resolving = resolveProfile();
     const std::optional<Profile> profile = co_await std::move(resolving);
     QList<LibraryEntry> entries;
     for (const WatchHistoryEntry &entry : history) {
-        const std::optional<MediaItem> item = resolveLibraryItem(entry.mediaId);
-        if (item && isBlockedForProfile(*item, profile))
+        // As on the library's hub: an id that names no known title is not offered.
+        const std::optional<MediaItem> item = store.resolveHistoryItem(entry.mediaId);
+        if (!item || isBlockedForProfile(*item, profile))
             continue;
         entries << LibraryEntry::fromHistory(entry);
     }

@@ -269,6 +269,40 @@ private slots:
         setAppCache(nullptr);
     }
 
+    // A page kept on disk comes back without its stream addresses. Online the sample
+    // catalogue builds it again, so its song plays; offline the kept page is shown.
+    void aRestoredSamplePageIsBuiltAgainWhileOnline()
+    {
+        AppCache cache;
+        setAppCache(&cache);
+        ManualConnectivityPort port;
+        ConnectivityStatus connectivity{port};
+        setDemoConnectivity(&connectivity);
+        connectivity.attach();
+        const DetailRepository sample;
+        const TrackBundle complete = runTask(sample.fetchTrackBundle(QStringLiteral("sg1")));
+        QVERIFY(complete.song.source());
+        MediaItem::Fields fields = complete.song.fields();
+        fields.source.reset();
+        const TrackBundle kept{MediaItem(fields), {}, {}, {}, complete.artist};
+
+        for (const bool online : {true, false}) {
+            port.setOnline(online);
+            cache.details().clear();
+            cache.details().restore(QStringLiteral("track:sg1"), std::any(kept), QDateTime::currentDateTimeUtc());
+            QCOMPARE(sample.peekTrackBundle(QStringLiteral("sg1")).has_value(), !online);
+            const TrackBundle shown = runTask(sample.fetchTrackBundle(QStringLiteral("sg1")));
+            QCOMPARE(shown.song.source().has_value(), online);
+        }
+        port.setOnline(true);
+        // Built again, the page is an entry of this run and is answered as it is.
+        QVERIFY(runTask(sample.fetchTrackBundle(QStringLiteral("sg1"))).song.source());
+        QVERIFY(sample.peekTrackBundle(QStringLiteral("sg1"))->song.source());
+
+        setDemoConnectivity(nullptr);
+        setAppCache(nullptr);
+    }
+
     void trailersAreMoviesOfTheirItem()
     {
         MediaItem::Fields fields;

@@ -204,17 +204,19 @@ private slots:
         history.recordProgress(QStringLiteral("p1"), QStringLiteral("sr1-s1e2"), MediaKind::series, 10min, 40min);
         history.recordProgress(QStringLiteral("p1"), QStringLiteral("zz9"), MediaKind::movie, 30min, 120min);
         test::runTask(s.controller->applyCriteria(LibraryCriteria::forSection(QStringLiteral("continue-watching"))));
+        QStringList hubRows;
+        for (const HistoryEntry &row : loadContinueWatching(QStringLiteral("p1")))
+            hubRows << row.item().id();
         setEpisodeLookup(nullptr);
 
-        QList<LibraryEntry> entries = s.controller->entries();
-        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
-        QCOMPARE(idsOf(entries), (QStringList{"sr1-s1e2", "zz9"}));
+        // An id nothing knows is left out, as the library's hub leaves it out: no row
+        // shows a bare id.
+        const QList<LibraryEntry> entries = s.controller->entries();
+        QCOMPARE(idsOf(entries), QStringList{"sr1-s1e2"});
         QCOMPARE(entries.at(0).routeId, QStringLiteral("sr1"));
         QCOMPARE(entries.at(0).kind, MediaKind::series);
         QCOMPARE(entries.at(0).progress, std::optional(0.25));
-        // An id nothing knows keeps its id as title.
-        QCOMPARE(entries.at(1).title, QStringLiteral("zz9"));
-        QCOMPARE(entries.at(1).routeId, QStringLiteral("zz9"));
+        QCOMPARE(hubRows, QStringList{"sr1-s1e2"});
     }
 
     void aFailedLoadShowsTheGenericErrorAndNothingIsAnnouncedAfterDispose()
