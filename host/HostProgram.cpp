@@ -2,7 +2,9 @@
 
 #include "app/startup/InstanceHandOver.h"
 #include "app/startup/PlatformLayers.h"
+#include "app/startup/WindowPlacement.h"
 #include "app/ZelApplication.h"
+#include "core/storage/KeyValueStore.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/memory/HeapArenas.h"
 #include "platform/storage/PrivateStores.h"
@@ -43,7 +45,7 @@ int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &
     zel::registerPlatformLayers();
 
     QMainWindow window;
-    window.resize(1280, 800);
+    zel::placeMainWindow(window, zel::appPreferences());
     QObject::connect(&instance, &zel::SingleInstance::argumentsReceived, &window,
                      [&window](const QStringList &arguments) { zel::takeHandedOverArguments(window, arguments); });
     QObject::connect(&instance, &zel::SingleInstance::overLongHandOverRefused, &window,

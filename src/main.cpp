@@ -6,6 +6,7 @@
 #include "app/startup/StartupPlugins.h"
 #include "app/startup/StartupSlots.h"
 #include "app/startup/StartupWiring.h"
+#include "app/startup/WindowPlacement.h"
 #include "app/ZelvantaApp.h"
 #include "base/Clock.h"
 #include "base/NetworkGate.h"
@@ -24,14 +25,9 @@
 #include <BrandConfig.h>
 #include <QApplication>
 #include <QMainWindow>
-#include <QSize>
 
 namespace zel {
 namespace {
-
-// The least room pages and sheets are laid out for: below it a sheet could not show its
-// call to action, nor a page its controls.
-constexpr QSize kSmallestWindow(800, 600);
 
 // Sample mode resolves no configuration: the gate is ready from the first frame.
 std::unique_ptr<BootstrapController> createController(const AppLaunch &launch)
@@ -111,7 +107,7 @@ void launchApp(QMainWindow &window, const AppLaunch &launch)
     registerAppFonts();
     QApplication::setStyle(new GlassScrollBarStyle);
     window.setWindowTitle(QString::fromUtf8(brand::kAppName));
-    window.setMinimumSize(kSmallestWindow);
+    window.setMinimumSize(WindowPlacementTokens::smallest);
     // The window holds focus itself until a page places it, so Qt does not give it to
     // whichever control comes first and pages can choose their initial focus.
     window.setFocusPolicy(Qt::StrongFocus);

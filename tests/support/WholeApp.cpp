@@ -79,6 +79,20 @@ QSize AppState::windowSize() const
     return {window.at(2).toInt(), window.at(3).toInt()};
 }
 
+namespace {
+
+QRect rectFrom(const QJsonValue &value)
+{
+    const QJsonArray rect = value.toArray();
+    return rect.size() == 4 ? QRect(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt()) : QRect();
+}
+
+}
+
+QRect AppState::windowFrame() const { return rectFrom(json.value(QLatin1String("window_frame"))); }
+
+QRect AppState::screenAvailable() const { return rectFrom(json.value(QLatin1String("screen_available"))); }
+
 QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
 WholeApp::WholeApp(ScriptedService &service) : m_service(service)
@@ -252,6 +266,11 @@ AppState WholeApp::resize(const QSize &size)
     return ask({{QStringLiteral("resize"), QJsonArray{size.width(), size.height()}},
                 {QStringLiteral("state"), true},
                 {QStringLiteral("settle"), true}});
+}
+
+AppState WholeApp::maximize()
+{
+    return ask({{QStringLiteral("maximize"), true}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
 }
 
 AppState WholeApp::withdrawKeyboard()

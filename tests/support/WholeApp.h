@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -65,6 +66,12 @@ struct AppState {
     bool focusWhollyInView() const { return focus().value(QLatin1String("whole_in_view")).toBool(); }
     // The main window's size.
     QSize windowSize() const;
+    // The main window with the window manager's frame, on the screen.
+    QRect windowFrame() const;
+    // Whether the main window is maximised.
+    bool maximized() const { return json.value(QLatin1String("maximized")).toBool(); }
+    // What the screen the window is on leaves to windows (its panels taken away).
+    QRect screenAvailable() const;
     // The focused control as the app describes it, to name it as the target of a key:
     // its object name, the text it shows ("text") and the name a reader says ("spoken").
     QJsonObject focus() const { return json.value(QLatin1String("focus")).toObject(); }
@@ -140,6 +147,8 @@ public:
     // on a screen that size); the settled state once the window has it, or the least
     // size the program allows.
     AppState resize(const QSize &size);
+    // Maximises the main window, as its title bar's button does; the settled state.
+    AppState maximize();
     // Takes the keyboard from the window as a platform that refuses it would (the program
     // asks for it at start, but a window manager may deny it): keys still reach the
     // window, which the app must follow. The settled state.

@@ -294,6 +294,8 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
         const QJsonArray size = request.value(QLatin1String("resize")).toArray();
         resizeWindow(QSize(size.at(0).toInt(), size.at(1).toInt()));
     }
+    if (request.value(QLatin1String("maximize")).toBool())
+        maximizeWindow();
     if (request.contains(QLatin1String("go")))
         appRouter().go(request.value(QLatin1String("go")).toString());
     if (request.value(QLatin1String("settle")).toBool())
@@ -345,6 +347,14 @@ void RemoteControl::resizeWindow(const QSize &size)
     const QSize granted = size.expandedTo(m_window.minimumSize());
     m_window.resize(granted);
     static_cast<void>(QTest::qWaitFor([&] { return m_window.size() == granted; }));
+}
+
+void RemoteControl::maximizeWindow()
+{
+    // As the window manager tells of its title bar's button; without one the platform
+    // applies the state at once.
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+    static_cast<void>(QTest::qWaitFor([&] { return m_window.isMaximized(); }));
 }
 
 void RemoteControl::pressKeys(const QStringList &keys)
@@ -399,6 +409,14 @@ QJsonObject RemoteControl::state() const
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
     const QRect window = m_window.geometry();
     state.insert(QStringLiteral("window"), QJsonArray{window.x(), window.y(), window.width(), window.height()});
+    const QRect framed = m_window.frameGeometry();
+    state.insert(QStringLiteral("window_frame"), QJsonArray{framed.x(), framed.y(), framed.width(), framed.height()});
+    state.insert(QStringLiteral("maximized"), m_window.isMaximized());
+    if (const QScreen *screen = m_window.screen()) {
+        const QRect available = screen->availableGeometry();
+        state.insert(QStringLiteral("screen_available"),
+                     QJsonArray{available.x(), available.y(), available.width(), available.height()});
+    }
     state.insert(QStringLiteral("keyboard"), m_window.windowHandle() && QGuiApplication::focusWindow() == m_window.windowHandle());
     QJsonArray texts;
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -68,6 +68,7 @@ private:
     bool focusAsExpected(const QJsonObject &request) const;
     void withdrawKeyboard();
     void resizeWindow(const QSize &size);
+    void maximizeWindow();
     void pressKeys(const QStringList &keys);
     void typeText(const QString &text);
     // The window the platform hands keys to: the focused control's.

@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+#include "app/startup/WindowPlacement.h"
 #include "l10n/AppLocalizations.h"
 #include "KeyFlows.h"
 #include "ScriptedService.h"
@@ -26,8 +27,8 @@ private slots:
             const QString code = QString::fromLatin1(language);
             QTest::addRow("%s 1280x800", language) << code << QSize(1280, 800) << QSize(1280, 800);
             QTest::addRow("%s 800x600", language) << code << QSize(800, 600) << QSize(800, 600);
-            // Narrower and lower than that the window does not go.
-            QTest::addRow("%s 640x480", language) << code << QSize(640, 480) << QSize(800, 600);
+            // Narrower and lower than what an 800x600 screen leaves the window does not go.
+            QTest::addRow("%s 640x480", language) << code << QSize(640, 480) << zel::WindowPlacementTokens::smallest;
         }
     }
     void startTrialIsInSightAndWorks()

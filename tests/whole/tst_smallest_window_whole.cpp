@@ -3,6 +3,7 @@
 #include "ScriptedService.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
+#include "app/startup/WindowPlacement.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QJsonArray>
@@ -43,7 +44,7 @@ private slots:
         QVERIFY(service.isReady());
         WholeApp app(service);
         QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
-        QCOMPARE(app.resize(QSize(800, 600)).windowSize(), QSize(800, 600));
+        QCOMPARE(app.resize(zel::WindowPlacementTokens::smallest).windowSize(), zel::WindowPlacementTokens::smallest);
         const zel::AppLocalizations &texts = shownTexts(app);
         QVERIFY2(signInToSampleByKeys(app), app.lastState().dump().constData());
 
