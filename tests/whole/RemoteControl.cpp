@@ -226,8 +226,8 @@ RemoteControl::RemoteControl(const QString &name, QMainWindow &window, const Rec
     QLocalServer::removeServer(name);
     m_server.listen(name);
     connect(&m_server, &QLocalServer::newConnection, this, &RemoteControl::onConnection);
-    // In place of the platform's bridge, turned on as a screen reader would turn it on:
-    // what it would pass on to the reader is what the test hears.
+    // Beside the platform's bridge, turned on as a screen reader would turn it on: what
+    // it passes on to the reader is what the test hears.
     g_listener = this;
     QAccessible::installUpdateHandler(&RemoteControl::hear);
     if (QPlatformAccessibility *accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility())
@@ -242,6 +242,10 @@ RemoteControl::~RemoteControl()
 
 void RemoteControl::hear(QAccessibleEvent *event)
 {
+    // The platform's bridge still passes every event on, to a reader on the session's
+    // accessibility bus.
+    if (QPlatformAccessibility *bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        bridge->notifyAccessibilityUpdate(event);
     auto *widget = qobject_cast<QWidget *>(event->object());
     const bool alert = event->type() == QAccessible::Alert;
     if (!g_listener || (event->type() != QAccessible::Focus && !alert) || !widget)

@@ -76,7 +76,8 @@ private:
     QJsonObject state() const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();
-    // Notes a focus event or an alert as the platform's screen-reader bridge would receive it.
+    // Notes a focus event or an alert as the platform's screen-reader bridge receives it,
+    // and hands every event on to that bridge.
     static void hear(QAccessibleEvent *event);
 
     QLocalServer m_server;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -258,6 +259,63 @@ QAccessibleInterface *semanticsFactory(const QString &, QObject *object)
 
 }
 
+namespace {
+
+// A message lent to the focused control as its description, kept while the focus stays
+// there so that a reader asking after the change reads it; the control's own description
+// comes back when the focus leaves, unless something described the control meanwhile.
+class LentDescription final : public QObject {
+public:
+    static void lend(QWidget *control, const QString &message)
+    {
+        LentDescription *lent = of(control);
+        if (message.isEmpty() || (!lent && control->accessibleDescription() == message))
+            return; // already what the control says of itself
+        const QString own = ownOf(control);
+        delete lent;
+        if (control->accessibleDescription() == message)
+            control->setAccessibleDescription(own); // the same message again is a change too
+        new LentDescription(control, own, message);
+    }
+
+    // What the control says of itself, a message lent to it aside.
+    static QString ownOf(QWidget *control)
+    {
+        const LentDescription *lent = of(control);
+        return lent ? lent->m_own : control->accessibleDescription();
+    }
+    // The control describes itself anew: a message lent to it is no longer kept.
+    static void drop(QWidget *control) { delete of(control); }
+
+private:
+    static LentDescription *of(QWidget *control)
+    {
+        for (QObject *child : control->children()) {
+            if (auto *lent = dynamic_cast<LentDescription *>(child))
+                return lent;
+        }
+        return nullptr;
+    }
+
+    LentDescription(QWidget *control, const QString &own, const QString &message)
+        : QObject(control), m_own(own), m_message(message)
+    {
+        control->setAccessibleDescription(message);
+        connect(qApp, &QApplication::focusChanged, this, [this, control](QWidget *old) {
+            if (old != control)
+                return;
+            if (control->accessibleDescription() == m_message)
+                control->setAccessibleDescription(m_own);
+            deleteLater();
+        });
+    }
+
+    QString m_own;
+    QString m_message;
+};
+
+}
+
 void GlassSemantics::install()
 {
     static const bool installed = [] {
@@ -294,12 +352,18 @@ void GlassSemantics::announce(QWidget *widget)
         return;
     QAccessibleEvent alert(widget, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    // Qt's AT-SPI bridge passes no alert on; readers do read the control they stand on
+    // when told that its description changed.
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(widget);
+    if (QWidget *focus = QApplication::focusWidget(); focus && told)
+        LentDescription::lend(focus, told->text(QAccessible::Name));
 }
 
 void GlassSemantics::describeFieldError(QWidget *field, const QString &error, QWidget *shown)
 {
-    if (field->accessibleDescription() == error)
+    if (LentDescription::ownOf(field) == error)
         return;
+    LentDescription::drop(field);
     // Qt tells assistive technologies of the new description itself.
     field->setAccessibleDescription(error);
     if (!error.isEmpty())

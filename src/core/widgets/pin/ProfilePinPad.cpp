@@ -8,6 +8,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/painting/GlassGlyph.h"
 #include "platform/glass/controls/GlassLabel.h"
+#include "platform/glass/GlassSemantics.h"
 #include "platform/glass/painting/GlassTheme.h"
 
 #include <QGridLayout>
@@ -189,6 +190,8 @@ void ProfilePinPad::submitEntry()
     } else if (const auto *rejected = std::get_if<PinPadRejected>(&result)) {
         m_error = rejected->message;
         refresh();
+        if (!m_error.isEmpty())
+            GlassSemantics::announce(m_status);
     } else {
         startLock(std::max<milliseconds>(std::get<PinPadLocked>(result).remaining, PadTokens::shortestLock));
     }

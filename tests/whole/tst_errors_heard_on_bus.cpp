@@ -1,0 +1,117 @@
+// test-needs: session-bus display
+// test-runs: row by row
+#include "AccessibilityBusReader.h"
+#include "KeyFlows.h"
+#include "KeyringSession.h"
+#include "Screenshots.h"
+#include "ScriptedFamily.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QtTest>
+
+using namespace zel::test;
+
+namespace {
+
+// Waits until the reader has voiced the text, collecting what it voiced meanwhile.
+bool readerVoices(WholeApp &app, AccessibilityBusReader &reader, const QString &text, QStringList &voiced)
+{
+    const bool heard = app.waitFor([&](const AppState &) {
+        voiced << reader.voiced();
+        return voiced.contains(text);
+    });
+    return heard;
+}
+
+}
+
+// A screen reader on the session's accessibility bus hears an error the moment it
+// appears, on the control it stands on, by the events Qt's bridge passes on (an alert it
+// does not): a wrong e-mail sent from the sign-in form and a wrong exit PIN, in either
+// language.
+class ErrorsHeardOnBusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { clearKeyringSession(); }
+
+    void aWrongAddressIsHeard_data() { addLanguageRows(); }
+    void aWrongAddressIsHeard()
+    {
+        QFETCH(QString, language);
+        AccessibilityBusReader reader;
+        QVERIFY(reader.isReady());
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        app.setEnvironment(AccessibilityBusReader::programSwitch(), QStringLiteral("1"));
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        const AppLocalizations &texts = shownTexts(app);
+        QVERIFY2(activateByKeys(app, texts.homeHeaderSignIn)
+                     && app.waitFor([](const AppState &state) { return state.location().startsWith("/auth"); })
+                     && activateByKeys(app, texts.hubSignIn)
+                     && app.waitFor([](const AppState &state) { return state.location().startsWith("/login"); }),
+                 app.lastState().dump());
+        QVERIFY2(walkTo(app, Control::named("login-email")), app.lastState().dump().constData());
+        // With a reader listening, Qt's bridge offers each key to it before the window
+        // takes it: what a key does shows a moment after the press is answered.
+        const auto shown = [&app](const QString &name, const QString &text) {
+            return app.waitFor([&](const AppState &state) {
+                return focusIs(state, name) && state.focus().value("text").toString().size() == text.size();
+            });
+        };
+        app.type(QStringLiteral("bad-email"));
+        QVERIFY2(shown("login-email", "bad-email"), app.lastState().dump().constData());
+        app.press({"Down"});
+        QVERIFY2(shown("login-password", ""), app.lastState().dump().constData());
+        app.type(QStringLiteral("x"));
+        QVERIFY2(shown("login-password", "x"), app.lastState().dump().constData());
+        const QString field = app.lastState().focus().value("spoken").toString();
+        QVERIFY2(app.waitFor([&](const AppState &) { return reader.focusName() == field; }),
+                 qPrintable("the reader stands on " + reader.focusName() + ", not on " + field));
+        reader.voiced();
+
+        app.press({"Return"});
+        QStringList voiced;
+        QVERIFY2(readerVoices(app, reader, texts.authValidationEmailInvalid, voiced), qPrintable(voiced.join(" | ")));
+        QCOMPARE(reader.focusName(), field);
+    }
+
+    void aWrongPinIsHeard_data() { addLanguageRows(); }
+    void aWrongPinIsHeard()
+    {
+        QFETCH(QString, language);
+        AccessibilityBusReader reader;
+        QVERIFY(reader.isReady());
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedFamily::serve(service);
+        WholeApp app(service);
+        app.setEnvironment(AccessibilityBusReader::programSwitch(), QStringLiteral("1"));
+        app.setReturningUser(language);
+        ScriptedFamily::setExitPin(app, QStringLiteral("2468"));
+        QVERIFY2(app.start(), app.output().constData());
+        const AppLocalizations &texts = shownTexts(app);
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.homeHeaderSignIn); }),
+                 app.lastState().dump());
+        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::kidsName)
+                     && app.waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
+                 app.lastState().dump());
+        QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::adultName)
+                     && app.waitFor([&](const AppState &state) { return state.shows(texts.profilePinEnterTitle); }),
+                 app.lastState().dump());
+        QVERIFY2(walkTo(app, Control::named("pin-digit-1")), app.lastState().dump());
+        reader.voiced();
+
+        app.type(QStringLiteral("1357"));
+        QStringList voiced;
+        QVERIFY2(readerVoices(app, reader, texts.profilePinIncorrect, voiced), qPrintable(voiced.join(" | ")));
+    }
+};
+
+QTEST_MAIN(ErrorsHeardOnBusTest)
+#include "tst_errors_heard_on_bus.moc"
