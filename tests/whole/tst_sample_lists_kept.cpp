@@ -19,13 +19,6 @@ class SampleListsKeptTest : public QObject {
     Q_OBJECT
 
 private:
-    // Whether a shown text names the title (a row may read "The Bazaar, Series · 3 seasons").
-    static bool names(const AppState &state, const QString &title)
-    {
-        const QJsonArray texts = state.json.value(QLatin1String("texts")).toArray();
-        return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue &text) { return text.toString().contains(title); });
-    }
-
     static bool openFromHome(WholeApp &app, const QString &title)
     {
         const auto focused = [&](const AppState &state) { return state.focusText().startsWith(title); };
@@ -70,8 +63,8 @@ private:
             return false;
         return app.waitFor([&](const AppState &state) {
             return std::all_of(seededMyList().begin(), seededMyList().end(),
-                               [&](const QString &title) { return names(state, title); })
-                   && names(state, QStringLiteral("A Garden in Shiraz")) == withGarden;
+                               [&](const QString &title) { return namesTitle(state, title); })
+                   && namesTitle(state, QStringLiteral("A Garden in Shiraz")) == withGarden;
         });
     }
 
@@ -81,7 +74,7 @@ private:
         const AppLocalizations &texts = shownTexts(app);
         return openCategory(app, texts.libraryCategorySongs, QStringLiteral("/library/likes"))
                && app.waitFor([&](const AppState &state) {
-                      return state.shows(texts.libraryNoResultsTitle) && !names(state, QStringLiteral("Saffron Skies"));
+                      return state.shows(texts.libraryNoResultsTitle) && !namesTitle(state, QStringLiteral("Saffron Skies"));
                   });
     }
 
@@ -114,7 +107,7 @@ private slots:
         // The seeded like of a song shows on its page and in Songs; unliked, it is gone
         // from both and stays gone.
         QVERIFY2(openCategory(app, texts.libraryCategorySongs, QStringLiteral("/library/likes"))
-                     && app.waitFor([](const AppState &state) { return names(state, QStringLiteral("Saffron Skies")); }),
+                     && app.waitFor([](const AppState &state) { return namesTitle(state, QStringLiteral("Saffron Skies")); }),
                  app.lastState().dump().constData());
         QVERIFY2(openFromHome(app, QStringLiteral("Saffron Skies")) && toggleSave(app, texts.detailLike),
                  app.lastState().dump().constData());
