@@ -516,7 +516,7 @@ constinit const AppLocalizations kEnglish{
     .libraryKindPodcasts = u"Podcasts",
     .libraryKindSeries = u"Series",
     .libraryKindSongs = u"Songs",
-    .libraryLikesEmptyMessage = u"Tap the heart on a song, album or podcast to save it here.",
+    .libraryLikesEmptyMessage = u"Choose Like on the page of a song, album or podcast to save it here.",
     .libraryLikesEmptyTitle = u"No likes yet",
     .libraryLikesTitle = u"Likes",
     .libraryMoreOptionsFor = [](const QString &title) { return QStringLiteral("More options for ") + title; },

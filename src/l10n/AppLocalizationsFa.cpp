@@ -525,7 +525,7 @@ constinit const AppLocalizations kPersian{
     .libraryKindPodcasts = u"پادکست‌ها",
     .libraryKindSeries = u"سریال‌ها",
     .libraryKindSongs = u"آهنگ‌ها",
-    .libraryLikesEmptyMessage = u"روی قلب آهنگ، آلبوم یا پادکست بزنید تا اینجا ذخیره شود.",
+    .libraryLikesEmptyMessage = u"در صفحهٔ آهنگ، آلبوم یا پادکست «پسندیدن» را بزنید تا اینجا ذخیره شود.",
     .libraryLikesEmptyTitle = u"هنوز چیزی نپسندیده‌اید",
     .libraryLikesTitle = u"پسندیده‌ها",
     .libraryMoreOptionsFor = [](const QString &title) { return QStringLiteral("گزینه‌های بیشتر برای ") + title; },

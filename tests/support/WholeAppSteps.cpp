@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace zel::test {
 
@@ -19,6 +20,12 @@ QRect shownRect(WholeApp &app, const QJsonObject &sought)
 }
 
 bool focusIs(const AppState &state, const QString &name) { return state.focusName() == name; }
+
+bool namesTitle(const AppState &state, const QString &title)
+{
+    const QJsonArray texts = state.json.value(QLatin1String("texts")).toArray();
+    return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue &text) { return text.toString().contains(title); });
+}
 
 bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs)
 {

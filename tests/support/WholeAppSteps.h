@@ -42,6 +42,10 @@ QRect shownRect(WholeApp &app, const QJsonObject &sought);
 // Whether the focused control is the one of this object name.
 bool focusIs(const AppState &state, const QString &name);
 
+// Whether a shown text names the title, alone or within more (a row reading
+// "Neon Tide — S1E1").
+bool namesTitle(const AppState &state, const QString &title);
+
 // Whether the player plays the item (as its current one) and has gone past the position.
 bool playsPast(const AppState &state, const QString &itemId, qint64 positionMs);
 

@@ -20,16 +20,9 @@ class SampleHistoryRowsTest : public QObject {
     Q_OBJECT
 
 private:
-    // Whether a shown text names the title (a row reads "Neon Tide — S1E1").
-    static bool names(const AppState &state, const QString &title)
-    {
-        const QJsonArray texts = state.json.value(QLatin1String("texts")).toArray();
-        return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue &text) { return text.toString().contains(title); });
-    }
-
     static bool showsNoStartingItem(const AppState &state)
     {
-        return !state.shows(QStringLiteral("h1")) && !names(state, QStringLiteral("House of Mirrors"));
+        return !state.shows(QStringLiteral("h1")) && !namesTitle(state, QStringLiteral("House of Mirrors"));
     }
 
     // The hub, then its Continue Watching page: both list the episode's series and not
@@ -39,13 +32,13 @@ private:
         const AppLocalizations &texts = shownTexts(app);
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 6)
                      && goToSection(app, texts.navLibrary, "/library")
-                     && app.waitFor([](const AppState &state) { return names(state, QStringLiteral("Neon Tide")); }),
+                     && app.waitFor([](const AppState &state) { return namesTitle(state, QStringLiteral("Neon Tide")); }),
                  app.lastState().dump().constData());
         QVERIFY2(showsNoStartingItem(app.lastState()), app.lastState().dump().constData());
         QVERIFY2(activateByKeys(app, texts.libraryCategoryContinueWatching)
                      && app.waitFor([](const AppState &state) {
                             return state.location() == "/library/continue-watching"
-                                   && names(state, QStringLiteral("Neon Tide"));
+                                   && namesTitle(state, QStringLiteral("Neon Tide"));
                         }),
                  app.lastState().dump().constData());
         QVERIFY2(showsNoStartingItem(app.lastState()), app.lastState().dump().constData());

@@ -3,29 +3,19 @@
 #include "FavoritesService.h"
 #include "LibraryItemResolver.h"
 #include "ServerFallback.h"
-#include "core/data/CatalogueMode.h"
 #include "core/storage/KeyValueStore.h"
 
 namespace zel {
 namespace {
 
-// The device's likes of the profile (in sample mode the sample ids for none), without
-// follows.
+// The device's likes of the profile, without follows.
 QStringList localLikedIds(const QString &profileId)
 {
     QStringList ids = FavoritesService(appPreferences()).ids(profileId);
-    if (ids.isEmpty() && runsOnSampleCatalogue())
-        ids = demoFavoritesSeedIds();
     ids.removeIf(&FavoritesService::isFollowId);
     return ids;
 }
 
-}
-
-const QStringList &demoFavoritesSeedIds()
-{
-    static const QStringList ids{QStringLiteral("sg1"), QStringLiteral("mv3"), FavoritesService::followId(QStringLiteral("ar1"))};
-    return ids;
 }
 
 QCoro::Task<QStringList> loadLikedMediaIds(QString profileId)

@@ -9,9 +9,6 @@
 
 namespace zel {
 
-// Sample ids that stand in for a profile with no likes on this device.
-const QStringList &demoFavoritesSeedIds();
-
 // A profile's liked media ids, artist follows left out: the service's list when its
 // library is in use (it replaces the device's list), else the device's list, or the
 // sample ids for an empty one. Only API and network failures fall back to the device;

@@ -5,15 +5,17 @@
 
 namespace zel {
 
-ProfileIdList::ProfileIdList(KeyValueStore &preferences, QString keyPrefix)
-    : m_preferences(preferences), m_keyPrefix(std::move(keyPrefix))
+ProfileIdList::ProfileIdList(KeyValueStore &preferences, QString keyPrefix, QStringList seed)
+    : m_preferences(preferences), m_keyPrefix(std::move(keyPrefix)), m_seed(std::move(seed))
 {
 }
 
 QStringList ProfileIdList::ids(const QString &profileId) const
 {
     const auto stored = m_preferences.value(keyFor(profileId));
-    if (!stored || !stored->isArray())
+    if (!stored)
+        return m_seed;
+    if (!stored->isArray())
         return {};
     QStringList ids;
     for (const QJsonValue &element : stored->toArray()) {

@@ -1,6 +1,5 @@
 #include "WatchlistLoader.h"
 
-#include "core/data/CatalogueMode.h"
 #include "core/storage/KeyValueStore.h"
 #include "LibraryItemResolver.h"
 #include "RemoteWatchlistService.h"
@@ -25,9 +24,7 @@ QCoro::Task<QList<MediaItem>> loadWatchlist(QString profileId)
         if (std::optional<QList<MediaItem>> items = co_await std::move(request))
             co_return *items;
     }
-    QStringList ids = WatchlistService(appPreferences()).ids(profileId);
-    if (ids.isEmpty() && runsOnSampleCatalogue())
-        ids = {QStringLiteral("sr2"), QStringLiteral("mv1"), QStringLiteral("pc1")};
+    const QStringList ids = WatchlistService(appPreferences()).ids(profileId);
     QList<MediaItem> items;
     for (const QString &id : std::as_const(ids)) {
         if (std::optional<MediaItem> item = resolveLibraryItem(id))

@@ -218,6 +218,21 @@ private slots:
         QCOMPARE(f.location(), signedIn ? QStringLiteral("/explore") : QStringLiteral("/login?from=%2Flibrary"));
     }
 
+    // An empty likes page says how to like by the name of the control the title pages
+    // draw for it.
+    void anEmptyLikesPageNamesTheLikeControl_data() { test::addLanguageRows(); }
+    void anEmptyLikesPageNamesTheLikeControl()
+    {
+        QFETCH(QString, language);
+        Library f(language);
+        f.signIn();
+        f.go(QStringLiteral("/library/likes"));
+        QTRY_VERIFY(f.find(QStringLiteral("library-section-empty")));
+        const QString message = appLocalizations().libraryLikesEmptyMessage.toString();
+        QVERIFY(texts(f.find(QStringLiteral("library-section-empty"))).contains(message));
+        QVERIFY2(message.contains(appLocalizations().detailLike.toString()), qPrintable(message));
+    }
+
     void theFullHubResumesAndOpens_data() { test::addLanguageRows(); }
     void theFullHubResumesAndOpens()
     {

@@ -8,6 +8,7 @@
 #include "core/models/MediaItem.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/media/ArtworkImage.h"
+#include "core/widgets/media/GlassMediaCard.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/controls/GlassLabel.h"
 
@@ -47,7 +48,8 @@ MediaFocusable *relatedTile(const MediaItem &item, const AppLocalizations &l10n)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Tokens::gap);
     auto *art = new ArtworkImage(content);
-    art->setSource(item.artworkUrl(), item.artSeed(), MediaShape::poster, GlassGlyph::movie, Tokens::posterRadius);
+    art->setSource(item.artworkUrl(), item.artSeed(), MediaShape::poster, placeholderGlyphFor(item.kind()),
+                   Tokens::posterRadius);
     art->setFixedSize(Tokens::poster);
     row->addWidget(art);
     auto *texts = new QVBoxLayout;

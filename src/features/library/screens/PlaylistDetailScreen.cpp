@@ -5,6 +5,7 @@
 #include "core/focus/SectionFocusItem.h"
 #include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/navigation/HistoryService.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/navigation/OpenMediaItem.h"
 #include "core/navigation/ScrollMemory.h"
@@ -44,6 +45,19 @@
 
 namespace zel {
 namespace {
+
+// A deleted playlist's page leaves the history: back to the playlists when the user came
+// from them, otherwise the playlists take the page's place. Back never returns to it.
+void leaveDeletedPlaylist()
+{
+    const QString playlists = QStringLiteral("/library/playlists");
+    HistoryService &history = appHistory();
+    if (const std::optional<QString> previous = history.entryAt(history.index() - 1);
+        previous && previous->startsWith(playlists))
+        history.back();
+    else
+        appReplace(playlists);
+}
 
 std::chrono::milliseconds playlistTotal(const QHash<QString, std::chrono::milliseconds> &durations)
 {
@@ -221,7 +235,7 @@ QWidget *PlaylistDetailScreen::buildPage(const Playlist &playlist)
     QPointer<PlaylistDetailScreen> self(this);
     options->setOnPressed([this, self, playlist] {
         startReportingFailure(PlaylistOptionsSheet::show(
-                                  this, playlist, [] { goOrReplace(QStringLiteral("/library/playlists")); },
+                                  this, playlist, [] { leaveDeletedPlaylist(); },
                                   demoPlaylistService(), false),
                               QStringLiteral("playlist options"));
     });

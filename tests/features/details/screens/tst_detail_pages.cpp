@@ -26,6 +26,7 @@
 #include "core/navigation/OpenMediaItem.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/AppIconButton.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/media/ArtworkImageCache.h"
 #include "core/widgets/media/ResumeFractionBar.h"
 #include "core/widgets/media/TrailerBadges.h"
@@ -38,6 +39,7 @@
 #include "features/details/controllers/AlbumDetailController.h"
 #include "features/details/controllers/SeriesDetailController.h"
 #include "features/details/data/DetailFormatters.h"
+#include "features/details/widgets/RelatedTileList.h"
 #include "features/details/data/DetailRepository.h"
 #include "features/details/data/RemoteDetailRepository.h"
 #include "features/details/data/ResumeProbe.h"
@@ -250,6 +252,25 @@ private slots:
         const QList<QWidget *> built = rails.buildMobile();
         QCOMPARE(built.size(), 1);
         qDeleteAll(built);
+    }
+
+    // A related tile without artwork shows its kind: a note for a song, a film for a film.
+    void relatedTilesShowTheirKindsGlyph()
+    {
+        ScopedLanguage language(QStringLiteral("en"));
+        const auto ofKind = [](const QString &id, MediaKind kind) {
+            return MediaItem(MediaItem::Fields{.id = id, .title = id, .kind = kind});
+        };
+        const std::unique_ptr<QWidget> list(relatedTileList(
+            {ofKind(QStringLiteral("s"), MediaKind::song), ofKind(QStringLiteral("m"), MediaKind::movie)},
+            QStringLiteral("detail:related")));
+        const auto glyphOf = [&list](const char *id) {
+            return list->findChild<QWidget *>(QStringLiteral("related-tile:") + QLatin1String(id))
+                ->findChild<ArtworkImage *>()
+                ->glyph();
+        };
+        QCOMPARE(glyphOf("s"), GlassGlyph::musicNote);
+        QCOMPARE(glyphOf("m"), GlassGlyph::movie);
     }
 
     void episodeTitlesAndTimeLeft_data()

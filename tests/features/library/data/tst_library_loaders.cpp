@@ -214,9 +214,14 @@ private slots:
             QCOMPARE(row.artSeed, item.artSeed());
         }
         QCOMPARE(items.first(), test::demoItem(saved.first()));
-        // What the offline lists leave out stays stored.
-        QCOMPARE(FavoritesService(s.stores.preferences).ids(QStringLiteral("p1")), storedLikes);
-        QCOMPARE(WatchlistService(s.stores.preferences).ids(QStringLiteral("p1")), storedWatchlist);
+        // What the offline lists leave out stays stored, and reading writes nothing: an
+        // unwritten list stays the sample seed.
+        const auto stored = [&s](const QString &key) {
+            return s.stores.preferences.value(key).value_or(QJsonValue()).toVariant().toStringList();
+        };
+        QCOMPARE(stored(QStringLiteral("favorites.p1")), storedLikes);
+        QCOMPARE(stored(QStringLiteral("watchlist.p1")), storedWatchlist);
+        QCOMPARE(s.stores.preferences.contains(QStringLiteral("favorites.p1")), !storedLikes.isEmpty());
     }
 
     // In a service session the device's lists resolve the service's titles alone: no

@@ -1,3 +1,4 @@
+#include "ScopedCatalogueMode.h"
 #include "core/library/FavoritesService.h"
 #include "core/library/WatchlistService.h"
 
@@ -51,6 +52,39 @@ private slots:
         QCOMPARE(store.getStringList(which + QStringLiteral(".p1")),
                  std::optional<QStringList>({QStringLiteral("mv1"), QStringLiteral("sr2")}));
         QCOMPARE(list->ids(QStringLiteral("p2")), QStringList{QStringLiteral("pc1")});
+    }
+
+    // On the sample catalogue an unwritten list is the sample account's seed; the user's
+    // first change keeps the seed with it, and a list emptied by hand stays empty.
+    void aSampleSeedCountsUntilTheUserChangesTheList_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QStringList>("seed");
+        QTest::newRow("watch list") << QStringLiteral("watchlist") << QStringList{"sr2", "mv1", "pc1"};
+        QTest::newRow("favourites") << QStringLiteral("favorites") << QStringList{"sg1", "mv3", "artist:ar1"};
+    }
+    void aSampleSeedCountsUntilTheUserChangesTheList()
+    {
+        QFETCH(QString, which);
+        QFETCH(QStringList, seed);
+        CountingStore store;
+        {
+            const test::ScopedSampleCatalogue sampleMode;
+            auto list = listOf(which, store);
+            QCOMPARE(list->ids(QStringLiteral("p1")), seed);
+            QVERIFY(list->contains(QStringLiteral("p1"), seed.first()));
+            QCOMPARE(store.writes, 0);
+            list->add(QStringLiteral("p1"), QStringLiteral("mv4"));
+            QCOMPARE(list->ids(QStringLiteral("p1")), seed + QStringList{"mv4"});
+            list->remove(QStringLiteral("p1"), QStringLiteral("mv4"));
+            QCOMPARE(list->ids(QStringLiteral("p1")), seed);
+            for (const QString &id : seed)
+                list->remove(QStringLiteral("p1"), id);
+            QVERIFY(list->ids(QStringLiteral("p1")).isEmpty());
+            QCOMPARE(listOf(which, store)->ids(QStringLiteral("p1")), QStringList());
+        }
+        // A service session has no seed.
+        QVERIFY(listOf(which, store)->ids(QStringLiteral("p2")).isEmpty());
     }
 
     void removeTakesTheFirstOccurrenceAndAlwaysWrites_data()

@@ -2,7 +2,9 @@
 
 #include "core/focus/MediaFocusable.h"
 #include "core/l10n/ActiveLanguage.h"
+#include "core/data/CatalogueMode.h"
 #include "core/l10n/NumberFormatting.h"
+#include "core/playback/series/SeriesNavigation.h"
 #include "core/settings/SettingsService.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
@@ -20,6 +22,19 @@
 #include <QVBoxLayout>
 
 namespace zel {
+namespace {
+
+// An episode's name and a sample title keep the wording of the language they were queued
+// in; after a language switch they are worded again in the interface's.
+MediaItem inInterfaceWording(const MediaItem &item)
+{
+    if (const std::optional<EpisodeLocation> episode = locateEpisode(item.id()))
+        return episodeMediaItem(*episode);
+    const auto sample = sampleFallbackById().constFind(item.id());
+    return sample == sampleFallbackById().cend() ? item : *sample;
+}
+
+}
 
 GlassMiniPlayer::GlassMiniPlayer(GlassMiniPlayerInputs inputs, QWidget *parent)
     : QWidget(parent), m_inputs(std::move(inputs)), m_pill(new MediaFocusable(this))
@@ -121,7 +136,7 @@ QSize GlassMiniPlayer::sizeHint() const
 void GlassMiniPlayer::refresh()
 {
     const AppLocalizations &l10n = appLocalizations();
-    const MediaItem &item = m_inputs.item;
+    const MediaItem item = inInterfaceWording(m_inputs.item);
     const QMargins padding = m_inputs.padding.value_or(GlassMiniPlayerTokens::padding);
     auto *outer = layout() ? static_cast<QHBoxLayout *>(layout()) : new QHBoxLayout(this);
     if (outer->isEmpty())
