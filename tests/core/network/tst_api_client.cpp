@@ -100,6 +100,22 @@ QString retryLine(int number, const QString &method, const QString &path, millis
              QString::fromLatin1(requestId));
 }
 
+// "/me" takes only the renewed token, which the refresher hands out once the gate opens;
+// refreshes counts the refresher's runs.
+void renewOnlyWhenOpened(Harness &h, ChangeNotifier &gate, int &refreshes)
+{
+    h.server.route("/me", [](const test::RecordedRequest &request) {
+        return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json(R"({"id":"u1"})")
+                                                                   : test::ScriptedResponse::withStatus(401);
+    });
+    h.client.setRefresher([&h, &gate, &refreshes]() -> QCoro::Task<bool> {
+        ++refreshes;
+        co_await untilSignal(&gate, &ChangeNotifier::changed);
+        h.token = QStringLiteral("token-2");
+        co_return true;
+    });
+}
+
 }
 
 class ApiClientTest : public QObject {
@@ -493,18 +509,9 @@ private slots:
     void concurrentUnauthorizedCallsShareOneRefresh()
     {
         Harness h;
-        h.server.route("/me", [](const test::RecordedRequest &request) {
-            return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json("{}")
-                                                                       : test::ScriptedResponse::withStatus(401);
-        });
         ChangeNotifier gate;
         int refreshes = 0;
-        h.client.setRefresher([&]() -> QCoro::Task<bool> {
-            ++refreshes;
-            co_await untilSignal(&gate, &ChangeNotifier::changed);
-            h.token = QStringLiteral("token-2");
-            co_return true;
-        });
+        renewOnlyWhenOpened(h, gate, refreshes);
 
         std::vector<QCoro::Task<QJsonObject>> calls;
         for (int i = 0; i < 10; ++i)
@@ -534,18 +541,9 @@ private slots:
     {
         QFETCH(bool, askedFirst);
         Harness h;
-        h.server.route("/me", [](const test::RecordedRequest &request) {
-            return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json(R"({"id":"u1"})")
-                                                                       : test::ScriptedResponse::withStatus(401);
-        });
         ChangeNotifier gate;
         int refreshes = 0;
-        h.client.setRefresher([&]() -> QCoro::Task<bool> {
-            ++refreshes;
-            co_await untilSignal(&gate, &ChangeNotifier::changed);
-            h.token = QStringLiteral("token-2");
-            co_return true;
-        });
+        renewOnlyWhenOpened(h, gate, refreshes);
 
         std::optional<QCoro::Task<bool>> asked;
         if (askedFirst)
