@@ -230,22 +230,28 @@ private slots:
     void refusalsEndTheRequestWithAToast_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("streamLimit");
-        QTest::newRow("stream limit") << "STREAM_LIMIT_EXCEEDED" << true;
-        QTest::newRow("age") << "AGE_RESTRICTED" << false;
+        QTest::addColumn<QStringList>("visited");
+        QTest::newRow("stream limit") << "STREAM_LIMIT_EXCEEDED" << QStringList();
+        QTest::newRow("age") << "AGE_RESTRICTED" << QStringList();
+        // Premium that ended is said, and premium is offered.
+        QTest::newRow("premium") << "PREMIUM_REQUIRED" << QStringList{"/premium"};
     }
 
     void refusalsEndTheRequestWithAToast()
     {
         QFETCH(QString, code);
-        QFETCH(bool, streamLimit);
-        const QString toast = streamLimit ? texts().playbackGateStreamLimitToast : texts().profileContentBlockedToast;
+        QFETCH(QStringList, visited);
+        const QHash<QString, QString> toasts{{"STREAM_LIMIT_EXCEEDED", texts().playbackGateStreamLimitToast},
+                                             {"AGE_RESTRICTED", texts().profileContentBlockedToast},
+                                             {"PREMIUM_REQUIRED", texts().playbackErrorPremiumTitle}};
+        const QString toast = toasts.value(code);
         makeController();
         m_api->server.route("/media/movie-1/playback", [code](const test::RecordedRequest &) {
             return test::ScriptedResponse::withStatus(403, QJsonDocument(QJsonObject{{"code", code}}).toJson());
         });
         test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("movie-1", MediaKind::movie)}}, services()));
         QCOMPARE(m_toasts, QStringList{toast});
+        QCOMPARE(m_visited, visited);
         QVERIFY(!m_controller->pendingItem());
         QVERIFY(m_engine->calls.filter("load ").isEmpty());
     }

@@ -149,6 +149,8 @@ ScriptedResponse ScriptedCatalogue::manifest(const Entry &entry)
 {
     if (m_streamLimitReached)
         return ScriptedResponse::json(R"({"code":"STREAM_LIMIT_EXCEEDED","message":"Too many devices are streaming."})", 403);
+    if (m_premiumEnded && entry.details.value("is_premium").toBool())
+        return ScriptedResponse::json(R"({"code":"PREMIUM_REQUIRED","message":"Premium is required."})", 403);
     const std::chrono::seconds lifetime = m_manifestLifetimes.value(entry.title.id, m_addressLifetime);
     const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(lifetime.count());
     const bool video = isVideo(entry);

@@ -62,6 +62,9 @@ public:
     // While reached, every manifest is refused with the error the service gives when too
     // many devices stream on the account.
     void setStreamLimitReached(bool reached) { m_streamLimitReached = reached; }
+    // From now on every premium title's manifest is refused with the error the service
+    // gives an account whose premium has ended.
+    void endPremium() { m_premiumEnded = true; }
     // From now on the title's media answer 404, as a file missing from the storage does.
     void withholdMedia(const QString &titleId) { m_withheld.insert(titleId); }
     // The title's next media answer sends the first third of the file at most and drops
@@ -140,6 +143,7 @@ private:
     int m_issued = 0;
     int m_refused = 0;
     bool m_streamLimitReached = false;
+    bool m_premiumEnded = false;
     QSet<QString> m_withheld;
     struct Cut {
         bool revokes = false;   // the cut also withdraws the address it was asked by

@@ -66,10 +66,13 @@ ScriptedResponse ScriptedService::signIn(const RecordedRequest &request)
 ScriptedResponse ScriptedService::refresh(const RecordedRequest &request)
 {
     const QString token = bodyOf(request).value("refresh_token").toString();
-    if (!m_refreshTokens.remove(token))
-        return ScriptedResponse::json(R"({"message":"Invalid refresh token."})", 401);
-    ++m_refreshes;
-    return session();
+    ScriptedResponse answer = ScriptedResponse::json(R"({"message":"Invalid refresh token."})", 401);
+    if (m_refreshTokens.remove(token)) {
+        ++m_refreshes;
+        answer = session();
+    }
+    answer.held = m_holdRefreshes;
+    return answer;
 }
 
 ScriptedResponse ScriptedService::session()

@@ -61,6 +61,9 @@ public:
 
     // Every access token issued so far stops being accepted, as if its time had run out.
     void expireAccessTokens();
+    // A slow refresh: each refresh token is turned over (or refused) as its request
+    // arrives, and the answer waits for server().releaseHeld().
+    void holdRefreshAnswers(bool hold) { m_holdRefreshes = hold; }
 
     // How often a refresh token was turned over, and how many requests came with an
     // access token that had expired (or with none where one was needed).
@@ -84,6 +87,7 @@ private:
     int m_issued = 0;
     int m_refreshes = 0;
     int m_rejected = 0;
+    bool m_holdRefreshes = false;
     QJsonArray m_profiles;
     QHash<QString, QJsonObject> m_feeds;
     QJsonObject m_accountFields;

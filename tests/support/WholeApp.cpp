@@ -254,6 +254,11 @@ AppState WholeApp::open(const QString &location)
     return ask({{QStringLiteral("go"), location}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
 }
 
+AppState WholeApp::openAndGlance(const QString &location)
+{
+    return ask({{QStringLiteral("go"), location}, {QStringLiteral("state"), true}});
+}
+
 AppState WholeApp::glance() { return ask({{QStringLiteral("state"), true}}); }
 
 AppState WholeApp::find(const QJsonObject &sought)

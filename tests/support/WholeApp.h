@@ -130,6 +130,8 @@ public:
     bool pressUntil(const QString &key, const std::function<bool(const AppState &)> &condition, int times = 40);
     // Opens the location as the app's own links do; the settled state there.
     AppState open(const QString &location);
+    // The same, answered at once, settled or not.
+    AppState openAndGlance(const QString &location);
     // Types text into the control focused in the last state read (refused as press() is).
     AppState type(const QString &text);
     // The state once the app has settled (the app answers unsettled after a hang limit).

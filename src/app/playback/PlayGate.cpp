@@ -121,6 +121,7 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
     pending.preparing();
 
     std::optional<QString> refusal;
+    bool paywall = false;
     try {
         QList<MediaItem> items = request.items;
         PlaybackPlayAllOptions options{.isTrailer = request.isTrailer, .shuffle = request.shuffle,
@@ -169,6 +170,10 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
         refusal = texts.playbackGateStreamLimitToast;
     } catch (const PlaybackAgeRestricted &) {
         refusal = texts.profileContentBlockedToast;
+    } catch (const PlaybackPremiumRequired &) {
+        // The account's premium has ended: the paywall says what would play it.
+        refusal = texts.playbackErrorPremiumTitle;
+        paywall = true;
     } catch (...) {
         // Nothing may stay "preparing" behind a failure.
         pending.abandon();
@@ -178,6 +183,8 @@ QCoro::Task<void> playGated(QPointer<QWidget> context, PlayGateRequest request, 
         co_return;
     pending.abandon();
     playGateToast(context, *refusal);
+    if (paywall)
+        services.go(QStringLiteral("/premium"));
 }
 
 }

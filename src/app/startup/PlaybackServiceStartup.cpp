@@ -17,6 +17,18 @@ namespace zel {
 
 namespace {
 
+// The service refused an item for want of premium: the account's premium has ended, and
+// everything that reads it (the gates, premium downloads, the paywall) follows at once.
+void recordPremiumEnded()
+{
+    AuthRepository &auth = appAuthRepository();
+    if (!auth.currentSession() || !auth.currentSession()->hasPremium)
+        return;
+    auth.updateSession([](const Session &session) {
+        return session.copyWith({.hasPremium = false, .onTrial = false, .clearPremiumExpiry = true});
+    });
+}
+
 // The downloads' view of the playback service: a manifest, or a failure they report.
 class ServiceManifestSource final : public PlaybackManifestSource {
 public:
@@ -65,7 +77,7 @@ void plugPlaybackService(StartupSlots &hooks)
         startReportingFailure(playGatedForProfile(context, items, std::move(gated)), QStringLiteral("starting playback"));
     });
     hooks.initAppPlaybackRepository = []() -> QCoro::Task<void> {
-        initAppPlaybackRepository(recheckActiveProfileMaturity);
+        initAppPlaybackRepository(recheckActiveProfileMaturity, recordPremiumEnded);
         QObject::connect(&appAuthRepository(), &AuthRepository::authState, &appAuthRepository(), [] {
             if (RemotePlaybackService *service = appPlaybackRepository())
                 service->invalidateManifests();

@@ -383,6 +383,13 @@ const QString &ApiClient::baseUrl() const { return m_state->baseUrl; }
 
 void ApiClient::setRefresher(Refresher refresher) { m_state->refresher = std::move(refresher); }
 
+QCoro::Task<bool> ApiClient::refreshSession()
+{
+    if (!m_state->refresher && !m_state->refreshInFlight)
+        co_return false;
+    co_return co_await sharedRefresh(m_state);
+}
+
 const std::optional<QString> &ApiClient::lastFailedRequestId() { return g_lastFailedRequestId; }
 
 QCoro::Task<QJsonObject> ApiClient::get(const QString &path, bool auth, std::optional<milliseconds> timeout)

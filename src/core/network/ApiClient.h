@@ -59,6 +59,10 @@ public:
     // refresher that throws (the service could not be reached or failed) fails the
     // calls that waited for it with that error, and the session stays.
     void setRefresher(Refresher refresher);
+    // Renews the session for a caller that needs a fresh one: joins the refresh in flight
+    // or starts it, so that a refresh token is never spent twice. Answers as the refresher
+    // does (false without one); the auth-failure callback is left to the calls it fails.
+    QCoro::Task<bool> refreshSession();
 
     QCoro::Task<QJsonObject> get(const QString &path, bool auth = true,
                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt);

@@ -25,6 +25,7 @@ QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, 
     ManifestResolution resolution{options.resolved, item};
     // The refusal is taken out of the handler: a coroutine cannot await inside one.
     std::optional<QString> refusal;
+    bool refusedPremium = false;
     if (!options.manifestResolved && !options.resolved) {
         try {
             auto resolving = resolveManifestSource(item, m_hooks.streamingQuality(), &m_service);
@@ -33,6 +34,8 @@ QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, 
             refusal = m_hooks.texts().playbackGateStreamLimitToast;
         } catch (const PlaybackAgeRestricted &) {
             refusal = m_hooks.texts().profileContentBlockedToast;
+        } catch (const PlaybackPremiumRequired &) {
+            refusedPremium = true;
         }
         if (!resolution.manifest && options.keepOnFailure)
             resolution = ManifestResolution{options.keepOnFailure, item};
@@ -41,6 +44,10 @@ QCoro::Task<void> ManifestResolutionCoordinator::resolveAndLoad(MediaItem item, 
         co_return; // the controller is gone
     if (m_hooks.currentItem().id() != item.id())
         co_return; // the user moved on
+    if (refusedPremium) {
+        refuse(m_hooks.texts().playbackErrorPremiumTitle, PlaybackErrorCode::premiumBlock);
+        co_return;
+    }
     if (refusal) {
         refuse(*refusal, PlaybackErrorCode::http4xx);
         co_return;

@@ -209,6 +209,7 @@ QCoro::Task<void> PlaybackController::upgradeFromManifest(MediaItem item)
     ManifestResolution resolution{std::nullopt, item};
     // The refusal is taken out of the handler: a coroutine cannot await inside one.
     std::optional<QString> refusal;
+    bool refusedPremium = false;
     try {
         auto resolving = resolveManifestSource(item, streamingQuality(), &m_manifests->service());
         resolution = co_await std::move(resolving);
@@ -216,9 +217,15 @@ QCoro::Task<void> PlaybackController::upgradeFromManifest(MediaItem item)
         refusal = texts().playbackGateStreamLimitToast;
     } catch (const PlaybackAgeRestricted &) {
         refusal = texts().profileContentBlockedToast;
+    } catch (const PlaybackPremiumRequired &) {
+        refusedPremium = true;
     }
     if (!self || m_queue.current().id() != item.id())
         co_return;
+    if (refusedPremium) {
+        refusePlayback(texts().playbackErrorPremiumTitle, PlaybackErrorCode::premiumBlock);
+        co_return;
+    }
     if (refusal) {
         refusePlayback(*refusal, PlaybackErrorCode::http4xx);
         co_return;

@@ -100,6 +100,22 @@ QString retryLine(int number, const QString &method, const QString &path, millis
              QString::fromLatin1(requestId));
 }
 
+// "/me" takes only the renewed token, which the refresher hands out once the gate opens;
+// refreshes counts the refresher's runs.
+void renewOnlyWhenOpened(Harness &h, ChangeNotifier &gate, int &refreshes)
+{
+    h.server.route("/me", [](const test::RecordedRequest &request) {
+        return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json(R"({"id":"u1"})")
+                                                                   : test::ScriptedResponse::withStatus(401);
+    });
+    h.client.setRefresher([&h, &gate, &refreshes]() -> QCoro::Task<bool> {
+        ++refreshes;
+        co_await untilSignal(&gate, &ChangeNotifier::changed);
+        h.token = QStringLiteral("token-2");
+        co_return true;
+    });
+}
+
 }
 
 class ApiClientTest : public QObject {
@@ -493,18 +509,9 @@ private slots:
     void concurrentUnauthorizedCallsShareOneRefresh()
     {
         Harness h;
-        h.server.route("/me", [](const test::RecordedRequest &request) {
-            return request.header("Authorization") == "Bearer token-2" ? test::ScriptedResponse::json("{}")
-                                                                       : test::ScriptedResponse::withStatus(401);
-        });
         ChangeNotifier gate;
         int refreshes = 0;
-        h.client.setRefresher([&]() -> QCoro::Task<bool> {
-            ++refreshes;
-            co_await untilSignal(&gate, &ChangeNotifier::changed);
-            h.token = QStringLiteral("token-2");
-            co_return true;
-        });
+        renewOnlyWhenOpened(h, gate, refreshes);
 
         std::vector<QCoro::Task<QJsonObject>> calls;
         for (int i = 0; i < 10; ++i)
@@ -518,6 +525,39 @@ private slots:
 
         QCOMPARE(refreshes, 1);
         QCOMPARE(h.server.count("/me"), 20);
+        QCOMPARE(h.authFailures, 0);
+    }
+
+    // A refresh asked for outside a call (a download's confirmation, a checkout) and the
+    // refresh of a refused call are one flight, whichever starts it: the service turns a
+    // refresh token over, so a second refresh with it would be refused and end the session.
+    void aRefreshAskedForByHandSharesTheCallsFlight_data()
+    {
+        QTest::addColumn<bool>("askedFirst");
+        QTest::newRow("asked for before the refusal") << true;
+        QTest::newRow("asked for during the call's refresh") << false;
+    }
+    void aRefreshAskedForByHandSharesTheCallsFlight()
+    {
+        QFETCH(bool, askedFirst);
+        Harness h;
+        ChangeNotifier gate;
+        int refreshes = 0;
+        renewOnlyWhenOpened(h, gate, refreshes);
+
+        std::optional<QCoro::Task<bool>> asked;
+        if (askedFirst)
+            asked = h.client.refreshSession();
+        QCoro::Task<QJsonObject> call = h.client.postNoContent(QStringLiteral("/me"));
+        QTRY_COMPARE(h.server.count("/me"), 1);
+        QTRY_COMPARE(refreshes, 1);
+        if (!askedFirst)
+            asked = h.client.refreshSession();
+        emit gate.changed();
+
+        QVERIFY(test::runTask(std::move(*asked)));
+        QCOMPARE(test::runTask(std::move(call)).value("id").toString(), QStringLiteral("u1"));
+        QCOMPARE(refreshes, 1);
         QCOMPARE(h.authFailures, 0);
     }
 

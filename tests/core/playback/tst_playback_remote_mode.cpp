@@ -105,13 +105,17 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("heldError");
         QTest::addColumn<QStringList>("loads");
+        QTest::addColumn<QString>("errorCode");
         const AppLocalizations &en = appLocalizationsEn();
-        QTest::newRow("age restricted") << 403 << "AGE_RESTRICTED" << QString(en.profileContentBlockedToast) << QStringList();
+        QTest::newRow("age restricted") << 403 << "AGE_RESTRICTED" << QString(en.profileContentBlockedToast) << QStringList()
+                                        << "http_4xx";
         QTest::newRow("stream limit") << 403 << "STREAM_LIMIT_EXCEEDED" << QString(en.playbackGateStreamLimitToast)
-                                      << QStringList();
-        QTest::newRow("premium required plays the own source")
-            << 403 << "PREMIUM_REQUIRED" << QString() << QStringList{"load /own.mp4 0"};
-        QTest::newRow("server error plays the own source") << 500 << "BOOM" << QString() << QStringList{"load /own.mp4 0"};
+                                      << QStringList() << "http_4xx";
+        // The account's premium has ended: said as such, not as a failure to try again.
+        QTest::newRow("premium required") << 403 << "PREMIUM_REQUIRED" << QString(en.playbackErrorPremiumTitle)
+                                          << QStringList() << "premium_block";
+        QTest::newRow("server error plays the own source") << 500 << "BOOM" << QString() << QStringList{"load /own.mp4 0"}
+                                                           << "";
     }
 
     void refusals()
@@ -120,6 +124,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, heldError);
         QFETCH(QStringList, loads);
+        QFETCH(QString, errorCode);
         m_api->server.route(kPlaybackPath, [&](const test::RecordedRequest &) {
             return test::ScriptedResponse::withStatus(status, QJsonDocument(QJsonObject{{"code", code}}).toJson());
         });
@@ -128,7 +133,7 @@ private slots:
         QCOMPARE(m_controller->errorMessage().value_or(QString()), heldError);
         QCOMPARE(m_controller->isPlaying(), heldError.isEmpty());
         if (!heldError.isEmpty())
-            QCOMPARE(m_controller->errorCode(), std::optional(PlaybackErrorCode::http4xx));
+            QCOMPARE(wireValue(*m_controller->errorCode()), errorCode);
     }
 
     void qualityChangeKeepsPauseSpeedAndPosition()

@@ -48,7 +48,9 @@ private slots:
         m_clock = std::make_unique<test::FakeClock>();
         m_api = std::make_unique<test::LoopbackApi>();
         m_ageChecks = 0;
-        m_service = std::make_unique<RemotePlaybackService>(m_api->client, [this] { ++m_ageChecks; });
+        m_premiumEnded = 0;
+        m_service = std::make_unique<RemotePlaybackService>(m_api->client, [this] { ++m_ageChecks; },
+                                                            [this] { ++m_premiumEnded; });
     }
 
     void cleanup()
@@ -121,11 +123,13 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("raised");
         QTest::addColumn<int>("ageChecks");
-        QTest::newRow("age restricted") << 403 << "AGE_RESTRICTED" << "PlaybackAgeRestricted" << 1;
-        QTest::newRow("premium required plays the own source") << 403 << "PREMIUM_REQUIRED" << "" << 0;
-        QTest::newRow("other 403 re-checks maturity") << 403 << "GEO_BLOCKED" << "" << 1;
-        QTest::newRow("stream limit, any status") << 409 << "STREAM_LIMIT_EXCEEDED" << "PlaybackStreamLimitExceeded" << 0;
-        QTest::newRow("not found") << 404 << "NOT_FOUND" << "" << 0;
+        QTest::addColumn<int>("premiumEnded");
+        QTest::newRow("age restricted") << 403 << "AGE_RESTRICTED" << "PlaybackAgeRestricted" << 1 << 0;
+        // The account's premium has ended: said, and told to whoever keeps the account.
+        QTest::newRow("premium required") << 403 << "PREMIUM_REQUIRED" << "PlaybackPremiumRequired" << 0 << 1;
+        QTest::newRow("other 403 re-checks maturity") << 403 << "GEO_BLOCKED" << "" << 1 << 0;
+        QTest::newRow("stream limit, any status") << 409 << "STREAM_LIMIT_EXCEEDED" << "PlaybackStreamLimitExceeded" << 0 << 0;
+        QTest::newRow("not found") << 404 << "NOT_FOUND" << "" << 0 << 0;
     }
 
     void refusals()
@@ -134,6 +138,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, raised);
         QFETCH(int, ageChecks);
+        QFETCH(int, premiumEnded);
         m_api->server.route(kPlaybackPath, [&](const test::RecordedRequest &) {
             return test::ScriptedResponse::withStatus(status, errorBody(code));
         });
@@ -143,6 +148,7 @@ private slots:
         if (raised.isEmpty())
             QCOMPARE(*probe.value(), std::optional<PlaybackManifest>());
         QCOMPARE(m_ageChecks, ageChecks);
+        QCOMPARE(m_premiumEnded, premiumEnded);
         // Every refusal counts as a failure: the next fetch waits.
         QCOMPARE(m_service->throttleRemaining(kItem), 5000ms);
     }
@@ -283,6 +289,7 @@ private:
     std::unique_ptr<test::LoopbackApi> m_api;
     std::unique_ptr<RemotePlaybackService> m_service;
     int m_ageChecks = 0;
+    int m_premiumEnded = 0;
 };
 
 QTEST_MAIN(RemotePlaybackServiceTest)

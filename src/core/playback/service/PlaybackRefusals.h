@@ -25,6 +25,15 @@ public:
     }
 };
 
+// The account no longer holds the premium the item needs: the service said so.
+class PlaybackPremiumRequired : public AppException {
+public:
+    PlaybackPremiumRequired()
+        : AppException(QStringLiteral("PlaybackPremiumRequired: the account's premium has ended"))
+    {
+    }
+};
+
 // An address for another player needs a subscription.
 class ExternalPlaybackPremiumRequired : public AppException {
 public:

@@ -47,6 +47,7 @@ ServiceSlot<RemotePlaybackService> &playbackRepositorySlot()
 struct RemotePlaybackService::State {
     ApiClient *client = nullptr;
     std::function<void()> onAgeRestricted;
+    std::function<void()> onPremiumRequired;
     QHash<QString, ManifestFetch> inFlight;
     QHash<QString, PlaybackManifest> cache;
     QHash<QString, QDateTime> failures;
@@ -56,6 +57,12 @@ struct RemotePlaybackService::State {
     {
         if (fetchGeneration == generation)
             failures.insert(itemId, appClock().now());
+    }
+
+    void premiumRequired() const
+    {
+        if (onPremiumRequired)
+            onPremiumRequired();
     }
 
     void ageRestricted() const
@@ -95,7 +102,11 @@ struct RemotePlaybackService::State {
         if (refusal) {
             if (refusal->code() == kStreamLimitCode)
                 throw PlaybackStreamLimitExceeded();
-            if (refusal->statusCode() == 403 && refusal->code() != kPremiumRequiredCode) {
+            if (refusal->statusCode() == 403 && refusal->code() == kPremiumRequiredCode) {
+                state->premiumRequired();
+                throw PlaybackPremiumRequired();
+            }
+            if (refusal->statusCode() == 403) {
                 state->ageRestricted();
                 if (refusal->code() == kAgeRestrictedCode)
                     throw PlaybackAgeRestricted();
@@ -105,11 +116,13 @@ struct RemotePlaybackService::State {
     }
 };
 
-RemotePlaybackService::RemotePlaybackService(ApiClient &client, std::function<void()> onAgeRestricted)
+RemotePlaybackService::RemotePlaybackService(ApiClient &client, std::function<void()> onAgeRestricted,
+                                             std::function<void()> onPremiumRequired)
     : m_state(std::make_shared<State>())
 {
     m_state->client = &client;
     m_state->onAgeRestricted = std::move(onAgeRestricted);
+    m_state->onPremiumRequired = std::move(onPremiumRequired);
 }
 
 RemotePlaybackService::~RemotePlaybackService() = default;
@@ -266,6 +279,8 @@ QCoro::Task<ManifestResolution> resolveManifestSource(MediaItem item, StreamQual
         throw;
     } catch (const PlaybackAgeRestricted &) {
         throw;
+    } catch (const PlaybackPremiumRequired &) {
+        throw;
     } catch (const AppException &) {
         // Late or unreadable: the item plays its own source.
     }
@@ -281,12 +296,15 @@ QCoro::Task<ManifestResolution> resolveManifestSource(MediaItem item, StreamQual
 
 RemotePlaybackService *appPlaybackRepository() { return playbackRepositorySlot().get(); }
 
-void initAppPlaybackRepository(std::function<void()> onAgeRestricted)
+void initAppPlaybackRepository(std::function<void()> onAgeRestricted, std::function<void()> onPremiumRequired)
 {
     ServiceSlot<RemotePlaybackService> &slot = playbackRepositorySlot();
     if (slot.get())
         return;
-    slot.fillOnce([&] { return std::make_unique<RemotePlaybackService>(appApiClient(), std::move(onAgeRestricted)); });
+    slot.fillOnce([&] {
+        return std::make_unique<RemotePlaybackService>(appApiClient(), std::move(onAgeRestricted),
+                                                       std::move(onPremiumRequired));
+    });
     // Another viewer may see other titles, at other resume positions.
     QObject::connect(&activeProfileId(), &ChangeNotifier::changed, &activeProfileId(), [] {
         if (RemotePlaybackService *service = appPlaybackRepository())

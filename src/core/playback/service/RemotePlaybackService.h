@@ -19,7 +19,7 @@ class ApiClient;
 // The playback side of the REST API: manifests (one shared fetch per id, kept until
 // 300 s before their expiry, a failed id fetched again only 5 s after its failure),
 // manifests of several items at once, addresses for an external player, and progress
-// and view reports. Refusals of the stream limit and of the viewing profile raise
+// and view reports. Refusals of the stream limit, of premium and of the viewing profile raise
 // (PlaybackRefusals.h); every other failure answers none. invalidateManifests() forgets
 // everything, and fetches still running then neither cache nor record a failure.
 // Manifests live in memory only: their signed URLs never reach disk.
@@ -33,8 +33,10 @@ public:
     static constexpr std::chrono::seconds failureThrottle{5};
 
     // The client must outlive the service. onAgeRestricted runs when the service
-    // refuses an item for the viewing profile.
-    explicit RemotePlaybackService(ApiClient &client, std::function<void()> onAgeRestricted = {});
+    // refuses an item for the viewing profile, onPremiumRequired when it refuses one
+    // because the account holds no premium (any more).
+    explicit RemotePlaybackService(ApiClient &client, std::function<void()> onAgeRestricted = {},
+                                   std::function<void()> onPremiumRequired = {});
     ~RemotePlaybackService();
     RemotePlaybackService(const RemotePlaybackService &) = delete;
     RemotePlaybackService &operator=(const RemotePlaybackService &) = delete;
@@ -79,7 +81,7 @@ RemotePlaybackService *appPlaybackRepository();
 // Builds the service over appApiClient() unless one is installed, and makes every
 // change of the active profile forget its manifests. The caller adds the other
 // invalidation events (sign-in and sign-out) it knows of.
-void initAppPlaybackRepository(std::function<void()> onAgeRestricted);
+void initAppPlaybackRepository(std::function<void()> onAgeRestricted, std::function<void()> onPremiumRequired = {});
 // Tests install their own service; nullptr empties the slot.
 void setAppPlaybackRepository(RemotePlaybackService *service);
 

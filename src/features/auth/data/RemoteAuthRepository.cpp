@@ -144,7 +144,7 @@ QCoro::Task<std::optional<Session>> RemoteAuthRepository::signInWithSocial(QStri
 QCoro::Task<bool> RemoteAuthRepository::refreshSession()
 {
     try {
-        QCoro::Task<bool> renewing = renewSession();
+        QCoro::Task<bool> renewing = m_api.refreshSession();
         co_return co_await std::move(renewing);
     } catch (const ApiException &) {
         co_return false;

@@ -24,8 +24,9 @@ public:
     // Reads the stored session at start. A keychain that fails keeps its entry and
     // leaves this run signed out; an entry that does not read as a session is deleted.
     QCoro::Task<void> restore();
-    // POST "/auth/refresh" with the stored refresh token. False on an HTTP or transport
-    // failure and without a stored token; other failures are raised.
+    // POST "/auth/refresh" with the stored refresh token, through the client's one refresh
+    // flight (a refresh already running is awaited, not repeated). False on an HTTP or
+    // transport failure and without a stored token; other failures are raised.
     QCoro::Task<bool> refreshSession();
     // The service refused the session for good: signed out at once, the stored copy
     // deleted in the background, and sessionRefused() when there was a session.

@@ -76,8 +76,8 @@ QCoro::Task<DetailDownloadResult> dispatchDetailDownloadExternally(std::optional
     co_return DetailDownloadResult::openedExternally;
 }
 
-// The manifest, or none when the service refuses it for the stream limit or the age
-// restriction; other failures propagate.
+// The manifest, or none when the service refuses it for the stream limit, premium or the
+// age restriction; other failures propagate.
 QCoro::Task<std::optional<PlaybackManifest>> detailDownloadManifest(PlaybackManifestSource &manifests, QString mediaId)
 {
     try {
@@ -86,6 +86,7 @@ QCoro::Task<std::optional<PlaybackManifest>> detailDownloadManifest(PlaybackMani
         co_return manifest;
     } catch (const PlaybackStreamLimitExceeded &) {
     } catch (const PlaybackAgeRestricted &) {
+    } catch (const PlaybackPremiumRequired &) {
     }
     co_return std::nullopt;
 }
