@@ -1,5 +1,5 @@
 // test-runs: long
-// test-limit: 900
+// test-limit: 1200
 #include "ArrowReach.h"
 #include "FirstLaunchHome.h"
 #include "KeyboardWalkSupport.h"
@@ -17,7 +17,7 @@
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QSize>
+#include <QRect>
 #include <QUrl>
 #include <array>
 
@@ -126,22 +126,34 @@ QStringList movedAgainstTheArrow(const ArrowReach &reach)
     return faults;
 }
 
+// Where the window stands: as a window manager maximises it on an 800x600 screen (below
+// its 38-pixel title bar), and at the smallest, the default and a full-HD size.
+struct Placement {
+    const char *name;
+    QRect geometry;
+};
+const std::array<Placement, 4> kPlacements{{{"800x600 screen maximised", QRect(0, 38, 800, 562)},
+                                            {"800x600", QRect(0, 0, 800, 600)},
+                                            {"1280x800", QRect(0, 0, 1280, 800)},
+                                            {"1920x1080", QRect(0, 0, 1920, 1080)}}};
+
 void addSizedRows(const QStringList &places)
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("placement");
     QTest::addColumn<QString>("place");
     for (const char *language : {"en", "fa"})
-        for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)})
+        for (const Placement &placement : kPlacements)
             for (const QString &place : places)
-                QTest::addRow("%s %dx%d %s", language, size.width(), size.height(), qPrintable(place))
-                    << QString::fromLatin1(language) << size << place;
+                QTest::addRow("%s %s %s", language, placement.name, qPrintable(place))
+                    << QString::fromLatin1(language) << placement.geometry << place;
 }
 
 }
 
 // The program in sample mode under the arrows alone: on every page and in every sheet
-// and dialog, in both languages and at the smallest, the default and a full-HD window,
+// and dialog, in both languages, in a window maximised on an 800x600 screen and at the
+// smallest, the default and a full-HD size,
 // every control the user can stop on is reached from the first focus by arrows, the
 // shell's chrome (the sidebar, the mini player, the floating downloads button) is entered
 // only from the side it stands on, no arrow moves the focus against its way, and Up and
@@ -164,11 +176,11 @@ class ArrowReachabilityTest : public QObject {
         return nullptr;
     }
 
-    // Opens the location in the language and window size as a user arrives from a page.
-    void arriveFromAPage(const QString &language, QSize size, const QString &location)
+    // Opens the location in the language and window placement as a user arrives from a page.
+    void arriveFromAPage(const QString &language, const QRect &placement, const QString &location)
     {
         setLanguage(language);
-        m_window->resize(size);
+        m_window->setGeometry(placement);
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
         arriveAt(m_window, location);
@@ -219,11 +231,11 @@ class ArrowReachabilityTest : public QObject {
 
     // Plays the film from its page's play action by Return and closes its player by
     // Escape once it plays.
-    void startFilm(const QString &language, QSize size, const QString &place)
+    void startFilm(const QString &language, const QRect &placement, const QString &place)
     {
         signIn();
         if (!demoPlayback().isPremiumUnlocked()) {
-            arriveFromAPage(language, size, QStringLiteral("/premium"));
+            arriveFromAPage(language, placement, QStringLiteral("/premium"));
             QWidget *trial = nullptr;
             QTRY_VERIFY((trial = shown(QStringLiteral("paywall-cta"))));
             trial->setFocus(Qt::OtherFocusReason);
@@ -231,7 +243,7 @@ class ArrowReachabilityTest : public QObject {
             QTRY_VERIFY(demoPlayback().isPremiumUnlocked());
         }
         appSettings().setPlayMethod(PlayMethod::builtIn);
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         QWidget *play = nullptr;
         QTRY_VERIFY((play = shown(QStringLiteral("detail-action:play"))));
         play->setFocus(Qt::OtherFocusReason);
@@ -283,9 +295,9 @@ private slots:
     void everyPageIsReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         expectEverythingReached(m_window, false);
     }
 
@@ -300,10 +312,10 @@ private slots:
     void everyLayerIsReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         const QStringList parts = place.split(u' ');
-        arriveFromAPage(language, size, parts.first());
+        arriveFromAPage(language, placement, parts.first());
         walkTheLayer(parts.last());
     }
 
@@ -316,10 +328,10 @@ private slots:
     void pagesUnderTheMiniPlayer()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         if (!shown(QStringLiteral("glass-mini-player"))) {
-            arriveFromAPage(language, size, QStringLiteral("/album/al1"));
+            arriveFromAPage(language, placement, QStringLiteral("/album/al1"));
             QWidget *play = nullptr;
             QTRY_VERIFY((play = shown(QStringLiteral("detail-action:play"))));
             play->setFocus(Qt::OtherFocusReason);
@@ -329,7 +341,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(shown(QStringLiteral("glass-mini-player")));
         }
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         QVERIFY(shown(QStringLiteral("glass-mini-player")));
         expectEverythingReached(m_window, false);
     }
@@ -343,16 +355,16 @@ private slots:
     void signedInPagesAndLayersAreReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         demoPlayback().stop();
         signIn();
         const QStringList parts = place.split(u' ');
-        arriveFromAPage(language, size, parts.first());
+        arriveFromAPage(language, placement, parts.first());
         expectEverythingReached(m_window, false);
         if (QTest::currentTestFailed() || parts.size() < 2)
             return;
-        arriveFromAPage(language, size, parts.first());
+        arriveFromAPage(language, placement, parts.first());
         walkTheLayer(parts.last());
     }
 
@@ -363,14 +375,14 @@ private slots:
     void aStartedFilmsPageIsReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         if (demoPlayback().queue().current().id() != QUrl(place).fileName()) {
-            startFilm(language, size, place);
+            startFilm(language, placement, place);
             if (QTest::currentTestFailed())
                 return;
         }
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         QTRY_VERIFY(shown(QStringLiteral("continue-banner")));
         QVERIFY(shown(QStringLiteral("glass-mini-player")));
         expectEverythingReached(m_window, false);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <algorithm>
@@ -341,6 +342,34 @@ QWidget *wayBack(const QWidget *current, Direction direction)
     return nullptr;
 }
 
+// Up or Down that finds nothing of the page that way, or only the chrome at the window's
+// foot, while a view around the control moved from can still scroll that way, scrolls it
+// on instead: what it has not shown yet (a rail that builds its cards once in view, a
+// synopsis) comes into sight before the focus leaves the page. The control moved from
+// stays in sight.
+bool scrollOnToward(const QWidget *current, Direction direction)
+{
+    if (direction != Direction::up && direction != Direction::down)
+        return false;
+    const bool down = direction == Direction::down;
+    for (const QWidget *w = current->parentWidget(); w; w = w->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (!area)
+            continue;
+        QScrollBar *bar = area->verticalScrollBar();
+        if (down ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum())
+            continue;
+        const QRect shown(current->mapTo(area->viewport(), QPoint()), current->size());
+        const int room = down ? shown.top() : area->viewport()->height() - 1 - shown.bottom();
+        const int step = std::min(room, area->viewport()->height() / 2);
+        if (step <= 0)
+            return false;
+        bar->setValue(bar->value() + (down ? step : -step));
+        return true;
+    }
+    return false;
+}
+
 }
 
 DpadTraversalPolicy &DpadTraversalPolicy::router()
@@ -399,6 +428,14 @@ QWidget *DpadTraversalPolicy::targetInDirection(const QWidget *current, Directio
 bool DpadTraversalPolicy::inDirection(QWidget *current, Direction direction)
 {
     QWidget *target = targetInDirection(current, direction);
+    const bool leavesForTheFoot = target && FocusTree::standsAtFoot(target) && !FocusTree::standsAtFoot(current);
+    if ((!target || leavesForTheFoot) && scrollOnToward(current, direction)) {
+        // What the view built as it scrolled may lie that way already.
+        QWidget *revealed = targetInDirection(current, direction);
+        if (!revealed || FocusTree::standsAtFoot(revealed))
+            return true;
+        target = revealed;
+    }
     if (!target)
         return false;
     if (FocusTree::floats(target))
