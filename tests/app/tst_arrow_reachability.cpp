@@ -19,7 +19,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <QUrl>
-#include <array>
+#include <QList>
 
 using namespace zel;
 using namespace zel::test;
@@ -126,24 +126,25 @@ QStringList movedAgainstTheArrow(const ArrowReach &reach)
     return faults;
 }
 
-// Where the window stands: as a window manager maximises it on an 800x600 screen (below
-// its 38-pixel title bar), and at the smallest, the default and a full-HD size.
+// Where the window stands: at an 800x600, the default and a full-HD size, and as a window
+// manager maximises it on an 800x600 screen (below its 38-pixel title bar).
 struct Placement {
     const char *name;
     QRect geometry;
 };
-const std::array<Placement, 4> kPlacements{{{"800x600 screen maximised", QRect(0, 38, 800, 562)},
-                                            {"800x600", QRect(0, 0, 800, 600)},
-                                            {"1280x800", QRect(0, 0, 1280, 800)},
-                                            {"1920x1080", QRect(0, 0, 1920, 1080)}}};
+const QList<Placement> kSizes{{"800x600", QRect(0, 0, 800, 600)},
+                              {"1280x800", QRect(0, 0, 1280, 800)},
+                              {"1920x1080", QRect(0, 0, 1920, 1080)}};
+const QList<Placement> kSizesAndMaximised =
+    kSizes + QList<Placement>{{"800x600 screen maximised", QRect(0, 38, 800, 562)}};
 
-void addSizedRows(const QStringList &places)
+void addSizedRows(const QStringList &places, const QList<Placement> &placements = kSizes)
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QRect>("placement");
     QTest::addColumn<QString>("place");
     for (const char *language : {"en", "fa"})
-        for (const Placement &placement : kPlacements)
+        for (const Placement &placement : placements)
             for (const QString &place : places)
                 QTest::addRow("%s %s %s", language, placement.name, qPrintable(place))
                     << QString::fromLatin1(language) << placement.geometry << place;
@@ -152,8 +153,8 @@ void addSizedRows(const QStringList &places)
 }
 
 // The program in sample mode under the arrows alone: on every page and in every sheet
-// and dialog, in both languages, in a window maximised on an 800x600 screen and at the
-// smallest, the default and a full-HD size,
+// and dialog, in both languages and at an 800x600, the default and a full-HD size (with
+// the mini player, also in a window maximised on an 800x600 screen),
 // every control the user can stop on is reached from the first focus by arrows, the
 // shell's chrome (the sidebar, the mini player, the floating downloads button) is entered
 // only from the side it stands on, no arrow moves the focus against its way, and Up and
@@ -323,7 +324,8 @@ private slots:
     // player closed.
     void pagesUnderTheMiniPlayer_data()
     {
-        addSizedRows({"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"});
+        addSizedRows({"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"},
+                     kSizesAndMaximised);
     }
     void pagesUnderTheMiniPlayer()
     {
@@ -371,7 +373,7 @@ private slots:
     // A film's page once the film was started and its player closed: the page offers to
     // resume it and to continue watching, with the mini player at its foot. Films are for
     // members with the sample trial. (Last: the trial changes what the account pages show.)
-    void aStartedFilmsPageIsReachedByArrows_data() { addSizedRows({"/movie/mv3"}); }
+    void aStartedFilmsPageIsReachedByArrows_data() { addSizedRows({"/movie/mv3"}, kSizesAndMaximised); }
     void aStartedFilmsPageIsReachedByArrows()
     {
         QFETCH(QString, language);

@@ -108,6 +108,16 @@ QWidget *findIn(QWidget *section, const QString &key)
     return nullptr;
 }
 
+// A control of a control (a card's own play button) shows with the one around it taking
+// the focus, which the walk reaches instead.
+bool nestedInAControl(const QWidget *control, const QWidget *area)
+{
+    for (const QWidget *w = control->parentWidget(); w && w != area; w = w->parentWidget())
+        if (FocusTree::isCandidate(w))
+            return true;
+    return false;
+}
+
 // What the area's pages build once their views have scrolled over all of it (a rail
 // builds its cards only in view), named as the walk tells them apart; the views are left
 // where they were.
@@ -123,7 +133,8 @@ QStringList builtWhenScrolled(QWidget *window, QWidget *area)
             bar->setValue(value);
             waitSettled(window);
             for (QWidget *control : controlsIn(area))
-                if (const QString key = sectionKeyOf(control); !key.isEmpty() && !built.contains(key))
+                if (const QString key = sectionKeyOf(control);
+                    !key.isEmpty() && !built.contains(key) && !nestedInAControl(control, area))
                     built << key;
             if (value >= bar->maximum())
                 break;
