@@ -23,6 +23,42 @@
 #include <cmath>
 #include <limits>
 
+// The rules of an arrow move, in the order a move applies them, each with the case that
+// needs it. A new rule goes here first, with its case, and a test that walks that case.
+//  1. The focused control keeps the arrows it uses: a text field Left and Right (a
+//     one-line field lets Up and Down go), a spin box or multi-line text all four, and a
+//     control that claims a key through ShortcutOverride (a tab bar, a slider).
+//  2. A floating control is a detour: Up, or the way back, returns to the control the
+//     focus came from (the Downloads button entered from a row goes back to that row).
+//  3. The nearest scope is searched first, then the ones around it; Left and Right stay
+//     inside a list (a rail's last card does not jump to the next rail).
+//  4. From a page's body, the body's controls come first and its chrome only when none
+//     lies that way (Back and the Downloads button are not taken for the next row).
+//  5. Up and Down keep to the part of the window they start in (the sidebar beside the
+//     page).
+//  6. The chrome at the window's foot is entered by Down, or across from a control level
+//     with it, never by Up (the mini player is not the row above a page's top).
+//  7. A control scrolled out of its view is reached only by a move heading into the view
+//     from beyond that edge (Down from the mini player never lands under the page).
+//  8. Up and Down skip a control nested in the one moved from, or around it (a tile's
+//     own button is not the row below the tile).
+//  9. The nearest control that way wins, sideways distance weighing five times the
+//     distance ahead; a control lying across the line of the move counts as straight
+//     ahead (a wide button under a short link), as does a wide control or a list's row
+//     (a seek bar, a track row) anywhere along its length.
+// 10. A move passes over nothing standing between the control moved from and the one it
+//     would reach: the nearest of those comes first (the level chips between an avatar
+//     and a form's Save; the page's last row first going up from the foot).
+// 11. A control nested in a list's row that the move also reaches is entered through the
+//     row (a download's Export after the download).
+// 12. Entering another list lands on the item it remembers or chooses, not on the
+//     nearest one (a rail returns to the card left).
+// 13. Up or Down that finds nothing of the page that way, or only the chrome at the foot,
+//     scrolls the page's view on while it can (a film's More like this builds its cards
+//     only once in view, under a mini player in a small window).
+// 14. With nowhere to go the focus stays where it is (a button would otherwise turn the
+//     arrow into Tab and wrap round to the far side of the screen).
+
 namespace zel {
 namespace {
 
