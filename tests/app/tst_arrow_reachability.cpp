@@ -1,5 +1,5 @@
 // test-runs: long
-// test-limit: 900
+// test-limit: 1200
 #include "ArrowReach.h"
 #include "FirstLaunchHome.h"
 #include "KeyboardWalkSupport.h"
@@ -17,9 +17,9 @@
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QSize>
+#include <QRect>
 #include <QUrl>
-#include <array>
+#include <QList>
 
 using namespace zel;
 using namespace zel::test;
@@ -126,22 +126,35 @@ QStringList movedAgainstTheArrow(const ArrowReach &reach)
     return faults;
 }
 
-void addSizedRows(const QStringList &places)
+// Where the window stands: at an 800x600, the default and a full-HD size, and as a window
+// manager maximises it on an 800x600 screen (below its 38-pixel title bar).
+struct Placement {
+    const char *name;
+    QRect geometry;
+};
+const QList<Placement> kSizes{{"800x600", QRect(0, 0, 800, 600)},
+                              {"1280x800", QRect(0, 0, 1280, 800)},
+                              {"1920x1080", QRect(0, 0, 1920, 1080)}};
+const QList<Placement> kSizesAndMaximised =
+    kSizes + QList<Placement>{{"800x600 screen maximised", QRect(0, 38, 800, 562)}};
+
+void addSizedRows(const QStringList &places, const QList<Placement> &placements = kSizes)
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("placement");
     QTest::addColumn<QString>("place");
     for (const char *language : {"en", "fa"})
-        for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)})
+        for (const Placement &placement : placements)
             for (const QString &place : places)
-                QTest::addRow("%s %dx%d %s", language, size.width(), size.height(), qPrintable(place))
-                    << QString::fromLatin1(language) << size << place;
+                QTest::addRow("%s %s %s", language, placement.name, qPrintable(place))
+                    << QString::fromLatin1(language) << placement.geometry << place;
 }
 
 }
 
 // The program in sample mode under the arrows alone: on every page and in every sheet
-// and dialog, in both languages and at the smallest, the default and a full-HD window,
+// and dialog, in both languages and at an 800x600, the default and a full-HD size (with
+// the mini player, also in a window maximised on an 800x600 screen),
 // every control the user can stop on is reached from the first focus by arrows, the
 // shell's chrome (the sidebar, the mini player, the floating downloads button) is entered
 // only from the side it stands on, no arrow moves the focus against its way, and Up and
@@ -164,11 +177,11 @@ class ArrowReachabilityTest : public QObject {
         return nullptr;
     }
 
-    // Opens the location in the language and window size as a user arrives from a page.
-    void arriveFromAPage(const QString &language, QSize size, const QString &location)
+    // Opens the location in the language and window placement as a user arrives from a page.
+    void arriveFromAPage(const QString &language, const QRect &placement, const QString &location)
     {
         setLanguage(language);
-        m_window->resize(size);
+        m_window->setGeometry(placement);
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
         arriveAt(m_window, location);
@@ -219,11 +232,11 @@ class ArrowReachabilityTest : public QObject {
 
     // Plays the film from its page's play action by Return and closes its player by
     // Escape once it plays.
-    void startFilm(const QString &language, QSize size, const QString &place)
+    void startFilm(const QString &language, const QRect &placement, const QString &place)
     {
         signIn();
         if (!demoPlayback().isPremiumUnlocked()) {
-            arriveFromAPage(language, size, QStringLiteral("/premium"));
+            arriveFromAPage(language, placement, QStringLiteral("/premium"));
             QWidget *trial = nullptr;
             QTRY_VERIFY((trial = shown(QStringLiteral("paywall-cta"))));
             trial->setFocus(Qt::OtherFocusReason);
@@ -231,7 +244,7 @@ class ArrowReachabilityTest : public QObject {
             QTRY_VERIFY(demoPlayback().isPremiumUnlocked());
         }
         appSettings().setPlayMethod(PlayMethod::builtIn);
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         QWidget *play = nullptr;
         QTRY_VERIFY((play = shown(QStringLiteral("detail-action:play"))));
         play->setFocus(Qt::OtherFocusReason);
@@ -283,9 +296,9 @@ private slots:
     void everyPageIsReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         expectEverythingReached(m_window, false);
     }
 
@@ -300,10 +313,10 @@ private slots:
     void everyLayerIsReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         const QStringList parts = place.split(u' ');
-        arriveFromAPage(language, size, parts.first());
+        arriveFromAPage(language, placement, parts.first());
         walkTheLayer(parts.last());
     }
 
@@ -311,15 +324,16 @@ private slots:
     // player closed.
     void pagesUnderTheMiniPlayer_data()
     {
-        addSizedRows({"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"});
+        addSizedRows({"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"},
+                     kSizesAndMaximised);
     }
     void pagesUnderTheMiniPlayer()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         if (!shown(QStringLiteral("glass-mini-player"))) {
-            arriveFromAPage(language, size, QStringLiteral("/album/al1"));
+            arriveFromAPage(language, placement, QStringLiteral("/album/al1"));
             QWidget *play = nullptr;
             QTRY_VERIFY((play = shown(QStringLiteral("detail-action:play"))));
             play->setFocus(Qt::OtherFocusReason);
@@ -329,7 +343,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(shown(QStringLiteral("glass-mini-player")));
         }
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         QVERIFY(shown(QStringLiteral("glass-mini-player")));
         expectEverythingReached(m_window, false);
     }
@@ -343,34 +357,34 @@ private slots:
     void signedInPagesAndLayersAreReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         demoPlayback().stop();
         signIn();
         const QStringList parts = place.split(u' ');
-        arriveFromAPage(language, size, parts.first());
+        arriveFromAPage(language, placement, parts.first());
         expectEverythingReached(m_window, false);
         if (QTest::currentTestFailed() || parts.size() < 2)
             return;
-        arriveFromAPage(language, size, parts.first());
+        arriveFromAPage(language, placement, parts.first());
         walkTheLayer(parts.last());
     }
 
     // A film's page once the film was started and its player closed: the page offers to
     // resume it and to continue watching, with the mini player at its foot. Films are for
     // members with the sample trial. (Last: the trial changes what the account pages show.)
-    void aStartedFilmsPageIsReachedByArrows_data() { addSizedRows({"/movie/mv3"}); }
+    void aStartedFilmsPageIsReachedByArrows_data() { addSizedRows({"/movie/mv3"}, kSizesAndMaximised); }
     void aStartedFilmsPageIsReachedByArrows()
     {
         QFETCH(QString, language);
-        QFETCH(QSize, size);
+        QFETCH(QRect, placement);
         QFETCH(QString, place);
         if (demoPlayback().queue().current().id() != QUrl(place).fileName()) {
-            startFilm(language, size, place);
+            startFilm(language, placement, place);
             if (QTest::currentTestFailed())
                 return;
         }
-        arriveFromAPage(language, size, place);
+        arriveFromAPage(language, placement, place);
         QTRY_VERIFY(shown(QStringLiteral("continue-banner")));
         QVERIFY(shown(QStringLiteral("glass-mini-player")));
         expectEverythingReached(m_window, false);

@@ -4,6 +4,7 @@
 #include "core/focus/DpadTraversalPolicy.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 // Along a row first: rails build only the cards in view, and a vertical move that
 // scrolls the page away drops the card it started from.
 constexpr std::array arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
+// How many presses of one arrow that only scroll the page on the walk makes from a control.
+constexpr int kScrollsPerArrow = 20;
 
 // Where a move runs across its line: from `from` to `to`, both included.
 struct Stretch {
@@ -105,6 +108,43 @@ QWidget *findIn(QWidget *section, const QString &key)
     return nullptr;
 }
 
+// A control of a control (a card's own play button) shows with the one around it taking
+// the focus, which the walk reaches instead.
+bool nestedInAControl(const QWidget *control, const QWidget *area)
+{
+    for (const QWidget *w = control->parentWidget(); w && w != area; w = w->parentWidget())
+        if (FocusTree::isCandidate(w))
+            return true;
+    return false;
+}
+
+// What the area's pages build once their views have scrolled over all of it (a rail
+// builds its cards only in view), named as the walk tells them apart; the views are left
+// where they were.
+QStringList builtWhenScrolled(QWidget *window, QWidget *area)
+{
+    QStringList built;
+    for (QAbstractScrollArea *view : area->findChildren<QAbstractScrollArea *>()) {
+        QScrollBar *bar = view->verticalScrollBar();
+        if (!view->isVisible() || bar->maximum() <= bar->minimum())
+            continue;
+        const int kept = bar->value();
+        for (int value = bar->minimum();; value = std::min(value + std::max(1, bar->pageStep()), bar->maximum())) {
+            bar->setValue(value);
+            waitSettled(window);
+            for (QWidget *control : controlsIn(area))
+                if (const QString key = sectionKeyOf(control);
+                    !key.isEmpty() && !built.contains(key) && !nestedInAControl(control, area))
+                    built << key;
+            if (value >= bar->maximum())
+                break;
+        }
+        bar->setValue(kept);
+        waitSettled(window);
+    }
+    return built;
+}
+
 }
 
 QString sectionKeyOf(QWidget *widget)
@@ -120,6 +160,10 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
     QList<QPointer<QWidget>> expected;
     for (QWidget *widget : controlsIn(area))
         expected.append(widget);
+    const QPointer<QWidget> first = QApplication::focusWidget();
+    const QStringList builtInSections = builtWhenScrolled(window, area);
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
     // Held by guarded pointers: a card built anew may take the address of one that was
     // seen and deleted.
     QHash<const QWidget *, QPointer<QWidget>> seen;
@@ -144,7 +188,9 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
         if (!from || !from->isVisible())
             return nullptr;
         from->setFocus(Qt::OtherFocusReason);
-        scrollIntoView(from);
+        // Where the user left the page: a control in view is pressed on as it stands.
+        if (!inView(from))
+            scrollIntoView(from);
         settle();
         if (QApplication::focusWidget() != from)
             return nullptr;
@@ -170,8 +216,16 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
         QPointer<QWidget> node = start;
         const QPointer<QWidget> section = sectionAround(start);
         const QString key = sectionKeyOf(start);
+        // A press that only scrolled the page on is made again, as the user does, until the
+        // focus moves or the page no longer scrolls.
+        const auto onlyScrolled = [&] {
+            const ArrowPress &last = reach.presses.constLast();
+            return last.to == last.from && !last.fromRectAfter.isEmpty() && last.fromRectAfter != last.fromRect;
+        };
         for (Qt::Key arrow : arrowKeys) {
             QWidget *now = press(node, section, key, arrow);
+            for (int again = 0; now && reach.escape.isEmpty() && onlyScrolled() && again < kScrollsPerArrow; ++again)
+                now = press(node, section, key, arrow);
             if (!reach.escape.isEmpty())
                 return;
             if (now && contains(area, now) && isNew(now))
@@ -186,6 +240,9 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
     for (const QPointer<QWidget> &widget : expected)
         if (widget && widget->isVisible() && isNew(widget))
             reach.unreached << describe(widget);
+    for (const QString &key : builtInSections)
+        if (!seenInSections.contains(key) && !reach.unreached.contains(key))
+            reach.unreached << key;
     return reach;
 }
 

@@ -43,7 +43,8 @@ struct ArrowReach {
 QString sectionKeyOf(QWidget *widget);
 
 // From the focus, presses every arrow on every control it reaches, key by key as a
-// remote does, and notes what the area holds that none reached. Depth first: a control
+// remote does, and notes what the area holds that none reached, counting what its views
+// build only once scrolled to (a rail's cards below the fold). Depth first: a control
 // is walked from as soon as it is reached, before a move that scrolls the page away
 // drops it (rails build only the cards in view); a card dropped since is built again by
 // scrolling its section back into view. A modal area (a layer) must keep every arrow.

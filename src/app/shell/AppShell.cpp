@@ -247,11 +247,13 @@ void AppShell::onLocationChanged()
         m_lastPath = path;
         // After navigating from the sidebar or the tab bar, focus returns to the active
         // item once the new page has taken its place; arriving any other way, the page
-        // takes focus.
+        // takes focus, also from the mini player (one Escape there, one page back).
         if (!first && fromNavigation)
             AppActivity::queue(this, [this] { focusActiveNavigation(); });
         else if (QWidget *focus = FocusTree::primaryFocusFor(this);
-                 !first && (navigationHasFocus() || focus == m_downloadsButton))
+                 !first && focus
+                 && (navigationHasFocus() || focus == m_downloadsButton
+                     || (m_miniPlayer && m_miniPlayer->isAncestorOf(focus))))
             focus->clearFocus();
     }
     readPlayerDeepLink();

@@ -16,11 +16,48 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+// The rules of an arrow move, in the order a move applies them, each with the case that
+// needs it. A new rule goes here first, with its case, and a test that walks that case.
+//  1. The focused control keeps the arrows it uses: a text field Left and Right (a
+//     one-line field lets Up and Down go), a spin box or multi-line text all four, and a
+//     control that claims a key through ShortcutOverride (a tab bar, a slider).
+//  2. A floating control is a detour: Up, or the way back, returns to the control the
+//     focus came from (the Downloads button entered from a row goes back to that row).
+//  3. The nearest scope is searched first, then the ones around it; Left and Right stay
+//     inside a list (a rail's last card does not jump to the next rail).
+//  4. From a page's body, the body's controls come first and its chrome only when none
+//     lies that way (Back and the Downloads button are not taken for the next row).
+//  5. Up and Down keep to the part of the window they start in (the sidebar beside the
+//     page).
+//  6. The chrome at the window's foot is entered by Down, or across from a control level
+//     with it, never by Up (the mini player is not the row above a page's top).
+//  7. A control scrolled out of its view is reached only by a move heading into the view
+//     from beyond that edge (Down from the mini player never lands under the page).
+//  8. Up and Down skip a control nested in the one moved from, or around it (a tile's
+//     own button is not the row below the tile).
+//  9. The nearest control that way wins, sideways distance weighing five times the
+//     distance ahead; a control lying across the line of the move counts as straight
+//     ahead (a wide button under a short link), as does a wide control or a list's row
+//     (a seek bar, a track row) anywhere along its length.
+// 10. A move passes over nothing standing between the control moved from and the one it
+//     would reach: the nearest of those comes first (the level chips between an avatar
+//     and a form's Save; the page's last row first going up from the foot).
+// 11. A control nested in a list's row that the move also reaches is entered through the
+//     row (a download's Export after the download).
+// 12. Entering another list lands on the item it remembers or chooses, not on the
+//     nearest one (a rail returns to the card left).
+// 13. Up or Down that finds nothing of the page that way, or only the chrome at the foot,
+//     scrolls the page's view on while it can (a film's More like this builds its cards
+//     only once in view, under a mini player in a small window).
+// 14. With nowhere to go the focus stays where it is (a button would otherwise turn the
+//     arrow into Tab and wrap round to the far side of the screen).
 
 namespace zel {
 namespace {
@@ -341,6 +378,34 @@ QWidget *wayBack(const QWidget *current, Direction direction)
     return nullptr;
 }
 
+// Up or Down that finds nothing of the page that way, or only the chrome at the window's
+// foot, while a view around the control moved from can still scroll that way, scrolls it
+// on instead: what it has not shown yet (a rail that builds its cards once in view, a
+// synopsis) comes into sight before the focus leaves the page. The control moved from
+// stays in sight.
+bool scrollOnToward(const QWidget *current, Direction direction)
+{
+    if (direction != Direction::up && direction != Direction::down)
+        return false;
+    const bool down = direction == Direction::down;
+    for (const QWidget *w = current->parentWidget(); w; w = w->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (!area)
+            continue;
+        QScrollBar *bar = area->verticalScrollBar();
+        if (down ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum())
+            continue;
+        const QRect shown(current->mapTo(area->viewport(), QPoint()), current->size());
+        const int room = down ? shown.top() : area->viewport()->height() - 1 - shown.bottom();
+        const int step = std::min(room, area->viewport()->height() / 2);
+        if (step <= 0)
+            return false;
+        bar->setValue(bar->value() + (down ? step : -step));
+        return true;
+    }
+    return false;
+}
+
 }
 
 DpadTraversalPolicy &DpadTraversalPolicy::router()
@@ -399,6 +464,14 @@ QWidget *DpadTraversalPolicy::targetInDirection(const QWidget *current, Directio
 bool DpadTraversalPolicy::inDirection(QWidget *current, Direction direction)
 {
     QWidget *target = targetInDirection(current, direction);
+    const bool leavesForTheFoot = target && FocusTree::standsAtFoot(target) && !FocusTree::standsAtFoot(current);
+    if ((!target || leavesForTheFoot) && scrollOnToward(current, direction)) {
+        // What the view built as it scrolled may lie that way already.
+        QWidget *revealed = targetInDirection(current, direction);
+        if (!revealed || FocusTree::standsAtFoot(revealed))
+            return true;
+        target = revealed;
+    }
     if (!target)
         return false;
     if (FocusTree::floats(target))
