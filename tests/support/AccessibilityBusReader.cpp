@@ -87,7 +87,15 @@ QList<AccessibilityBusReader::Event> AccessibilityBusReader::take() { return std
 
 QStringList AccessibilityBusReader::voiced() { return std::exchange(m_voiced, {}); }
 
-QString AccessibilityBusReader::focusName() { return property(m_focus, QStringLiteral("Name")); }
+QString AccessibilityBusReader::roleName(const QString &object)
+{
+    const qsizetype slash = object.indexOf(u'/');
+    if (slash < 0)
+        return {};
+    const QDBusReply<QString> role = m_bus.call(QDBusMessage::createMethodCall(
+        object.left(slash), object.mid(slash), QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName")));
+    return role.isValid() ? role.value() : QString();
+}
 
 QString AccessibilityBusReader::property(const QString &object, const QString &name)
 {

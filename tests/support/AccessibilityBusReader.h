@@ -42,7 +42,11 @@ public:
     // last focused), as a reader follows the focus and reads its changes.
     QStringList voiced();
     // The accessible name of the object last focused, asked over the bus.
-    QString focusName();
+    QString focusName() { return nameOf(m_focus); }
+    // The accessible name of the object (bus name and path), asked over the bus.
+    QString nameOf(const QString &object) { return property(object, QStringLiteral("Name")); }
+    // The name of the object's role ("push button"), asked over the bus.
+    QString roleName(const QString &object);
 
 private slots:
     void onEvent(const QDBusMessage &message);

@@ -2,6 +2,7 @@
 // test-runs: row by row
 #include "AccessibilityBusReader.h"
 #include "KeyFlows.h"
+#include "SampleAppWithReader.h"
 #include "KeyringSession.h"
 #include "Screenshots.h"
 #include "ScriptedFamily.h"
@@ -42,13 +43,10 @@ private slots:
     void aWrongAddressIsHeard()
     {
         QFETCH(QString, language);
-        AccessibilityBusReader reader;
-        QVERIFY(reader.isReady());
-        ScriptedService service; // never asked in sample mode
-        QVERIFY(service.isReady());
-        WholeApp app(service);
-        app.setEnvironment(AccessibilityBusReader::programSwitch(), QStringLiteral("1"));
-        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        SampleAppWithReader run;
+        WholeApp &app = run.app;
+        AccessibilityBusReader &reader = run.reader;
+        QVERIFY2(run.start(language), app.lastState().dump() + app.output());
         const AppLocalizations &texts = shownTexts(app);
         QVERIFY2(activateByKeys(app, texts.homeHeaderSignIn)
                      && app.waitFor([](const AppState &state) { return state.location().startsWith("/auth"); })

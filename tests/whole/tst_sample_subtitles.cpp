@@ -5,7 +5,11 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 
+#include "Screenshots.h"
+
+#include <QRect>
 #include <QtTest>
+#include <climits>
 #include <algorithm>
 
 using namespace zel::test;
@@ -35,6 +39,36 @@ QString shownSubtitle(WholeApp &app)
 bool focusTopBar(WholeApp &app)
 {
     return app.pressUntil("Up", [](const AppState &state) { return state.focusName().startsWith(u"player-bar-"); }, 6);
+}
+
+// From the playing film's top bar, along it (the arrows run the other way in Persian) to
+// the subtitle switch, which is pressed.
+bool turnSubtitlesOn(WholeApp &app)
+{
+    const auto onSubtitles = [](const AppState &state) { return focusIs(state, "player-bar-subtitles"); };
+    if (!(app.pressUntil("Right", onSubtitles, 6) || app.pressUntil("Left", onSubtitles, 6))
+        || app.lastState().focusText() != shownTexts(app).playerTurnOnSubtitles.toString())
+        return false;
+    app.press({"Return"});
+    return true;
+}
+
+// Where the subtitle line and the film's controls lie while the controls show: the
+// line's bottom and the top of the highest control below the picture.
+struct SubtitlePlace {
+    QRect line;
+    int controlsTop = 0;
+};
+
+SubtitlePlace subtitlePlace(WholeApp &app)
+{
+    SubtitlePlace place{shownRect(app, {{"name", "video-subtitle-line"}, {"any", true}}), INT_MAX};
+    for (const QString &control : {QStringLiteral("player-seek-bar"), QStringLiteral("player-transport-row")}) {
+        const QRect rect = shownRect(app, {{"name", control}, {"any", true}});
+        if (!rect.isEmpty())
+            place.controlsTop = std::min(place.controlsTop, rect.top());
+    }
+    return place;
 }
 
 // Plays the sample title from its page (Play focused) until the player has gone past
@@ -79,13 +113,7 @@ private slots:
         QVERIFY2(playFromTitlePage(app, itemId), app.lastState().dump().constData());
         QVERIFY(shownSubtitle(app).isEmpty());
 
-        // Along the bar (the arrows run the other way in Persian) to the switch.
-        QVERIFY2(focusTopBar(app), app.lastState().dump().constData());
-        const auto onSubtitles = [](const AppState &state) { return focusIs(state, "player-bar-subtitles"); };
-        QVERIFY2(app.pressUntil("Right", onSubtitles, 6) || app.pressUntil("Left", onSubtitles, 6),
-                 app.lastState().dump().constData());
-        QCOMPARE(app.lastState().focusText(), shownTexts(app).playerTurnOnSubtitles.toString());
-        app.press({"Return"});
+        QVERIFY2(focusTopBar(app) && turnSubtitlesOn(app), app.lastState().dump().constData());
         QString shown;
         QVERIFY2(app.waitFor([&](const AppState &) {
                      shown = shownSubtitle(app);
@@ -93,6 +121,33 @@ private slots:
                  }),
                  app.lastState().dump().constData());
         QVERIFY2(language == QLatin1String("fa") ? inPersianScript(shown) : inLatinScript(shown), qPrintable(shown));
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // While the film's controls show, the subtitles stand above them, clear of the seek
+    // bar and the buttons under it; once the controls hide, they go back down.
+    void subtitlesRiseAboveTheControls_data() { addLanguageRows(); }
+    void subtitlesRiseAboveTheControls()
+    {
+        QFETCH(QString, language);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        QVERIFY2(openSampleTitleAsMember(app, QStringLiteral("The Last Caravan")), app.lastState().dump().constData());
+        QVERIFY2(playFromTitlePage(app, QStringLiteral("mv1")), app.lastState().dump().constData());
+        QVERIFY2(focusTopBar(app) && turnSubtitlesOn(app), app.lastState().dump().constData());
+        const QString close = shownTexts(app).playerClosePlayer.toString();
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(close) && !shownSubtitle(app).isEmpty(); }),
+                 app.lastState().dump().constData());
+        const SubtitlePlace up = subtitlePlace(app);
+        QVERIFY2(!up.line.isEmpty() && up.controlsTop != INT_MAX && up.line.bottom() < up.controlsTop,
+                 qPrintable(QStringLiteral("subtitles down to %1, controls from %2").arg(up.line.bottom()).arg(up.controlsTop)));
+
+        QVERIFY2(app.waitFor([&](const AppState &state) { return !state.shows(close); }), app.lastState().dump().constData());
+        const QRect down = shownRect(app, {{"name", "video-subtitle-line"}, {"any", true}});
+        QVERIFY2(down.bottom() > up.controlsTop,
+                 qPrintable(QStringLiteral("subtitles down to %1 with the controls hidden").arg(down.bottom())));
         QCOMPARE(app.terminate(), 0);
     }
 

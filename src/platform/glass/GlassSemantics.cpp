@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <bit>
 
 namespace zel {
 namespace {
@@ -261,6 +262,34 @@ QAccessibleInterface *semanticsFactory(const QString &, QObject *object)
 
 namespace {
 
+// What a control last told readers of itself, kept on the control.
+constexpr char kToldName[] = "zelToldName";
+constexpr char kToldState[] = "zelToldState";
+
+quint64 stateBits(const QAccessible::State &state) { return std::bit_cast<quint64>(state); }
+
+// The states a control's own change tells of (focus, hovering and showing are told by
+// Qt as they change).
+QAccessible::State toldState(const QAccessible::State &state)
+{
+    QAccessible::State told;
+    told.disabled = state.disabled;
+    told.checked = state.checked;
+    told.checkStateMixed = state.checkStateMixed;
+    told.pressed = state.pressed;
+    told.expanded = state.expanded;
+    told.collapsed = state.collapsed;
+    told.selected = state.selected;
+    told.busy = state.busy;
+    return told;
+}
+
+QAccessible::State toldState(quint64 bits) { return toldState(std::bit_cast<QAccessible::State>(bits)); }
+
+}
+
+namespace {
+
 // A message lent to the focused control as its description, kept while the focus stays
 // there so that a reader asking after the change reads it; the control's own description
 // comes back when the focus leaves, unless something described the control meanwhile.
@@ -329,10 +358,25 @@ void GlassSemantics::notifyChanged(QWidget *control)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent nameEvent(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&nameEvent);
-    QAccessibleStateChangeEvent stateEvent(control, QAccessible::State());
-    QAccessible::updateAccessibility(&stateEvent);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    if (!iface)
+        return;
+    // Told only of what changed: a control refreshed as it was (a bar rebuilt each time
+    // it shows) would tell a reader the same name again and again.
+    const QString name = iface->text(QAccessible::Name);
+    const QAccessible::State state = toldState(iface->state());
+    const QVariant before = control->property(kToldName);
+    const QAccessible::State stateBefore = toldState(control->property(kToldState).toULongLong());
+    control->setProperty(kToldName, name);
+    control->setProperty(kToldState, stateBits(state));
+    if (!before.isValid() || before.toString() != name) {
+        QAccessibleEvent nameEvent(control, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameEvent);
+    }
+    if (const quint64 changed = stateBits(state) ^ stateBits(stateBefore); changed || !before.isValid()) {
+        QAccessibleStateChangeEvent stateEvent(control, toldState(changed));
+        QAccessible::updateAccessibility(&stateEvent);
+    }
 }
 
 void GlassSemantics::notifyValueChanged(QWidget *control)

@@ -39,6 +39,8 @@ AppButton::AppButton(const QString &label, QWidget *parent) : KitButton(parent)
 
 void AppButton::setLabel(const QString &label)
 {
+    if (label == text())
+        return; // a reader is told of a new name only
     setText(label);
     GlassSemantics::notifyChanged(this);
     updateGeometry();

@@ -21,6 +21,8 @@ AppChip::AppChip(const QString &label, QWidget *parent) : KitButton(parent)
 
 void AppChip::setLabel(const QString &label)
 {
+    if (label == text())
+        return; // a reader is told of a new name only
     setText(label);
     GlassSemantics::notifyChanged(this);
     updateGeometry();

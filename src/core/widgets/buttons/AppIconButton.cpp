@@ -38,6 +38,8 @@ void AppIconButton::setMirroredInRightToLeft(bool mirrored)
 
 void AppIconButton::setLabel(const QString &label)
 {
+    if (label == text())
+        return; // a reader is told of a new name only
     setText(label);
     GlassTooltip::attach(this, label, Tokens::tooltipWait);
     GlassSemantics::notifyChanged(this);
@@ -76,6 +78,8 @@ void AppIconButton::setTint(const QColor &tint)
 
 void AppIconButton::setBadgeCount(int count)
 {
+    if (std::max(0, count) == m_badgeCount)
+        return;
     m_badgeCount = std::max(0, count);
     GlassSemantics::notifyChanged(this);
     updateGeometry();

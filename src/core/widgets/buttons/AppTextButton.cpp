@@ -21,6 +21,8 @@ AppTextButton::AppTextButton(const QString &label, QWidget *parent) : KitButton(
 
 void AppTextButton::setLabel(const QString &label)
 {
+    if (label == text())
+        return; // a reader is told of a new name only
     setText(label);
     GlassSemantics::notifyChanged(this);
     updateGeometry();

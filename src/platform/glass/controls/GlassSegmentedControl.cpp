@@ -32,6 +32,8 @@ void GlassSegmentedControl::setSelectedIndex(int index)
 
 void GlassSegmentedControl::setLabel(const QString &label)
 {
+    if (label == m_label)
+        return; // a reader is told of a new name only
     m_label = label;
     GlassSemantics::notifyChanged(this);
 }

@@ -65,6 +65,8 @@ void GlassSlider::setInactiveAlpha(qreal alpha)
 
 void GlassSlider::setLabel(const QString &label)
 {
+    if (label == m_label)
+        return; // a reader is told of a new name only
     m_label = label;
     GlassSemantics::notifyChanged(this);
 }

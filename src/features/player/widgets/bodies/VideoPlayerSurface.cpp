@@ -218,6 +218,7 @@ void VideoPlayerSurface::hideControls()
     }
     m_controlsVisible = false;
     m_chrome->hide();
+    layoutLayers();
     showSideCardsWhenDue();
 }
 
@@ -477,11 +478,15 @@ void VideoPlayerSurface::layoutLayers()
     // window-sized buffers that were taken, let go and taken again for every film.
     if (m_picture && testAttribute(Qt::WA_Resized))
         m_picture->setGeometry(QRect(mapTo(m_picture->parentWidget(), QPoint()), size()));
-    m_subtitleLine->setGeometry(rect());
+    m_chrome->setGeometry(rect()); // places the controls at once, for the subtitles to clear
+    // While the controls show, the subtitles stand above them rather than under them.
+    QRect subtitles = rect();
+    if (m_controlsVisible)
+        subtitles.setBottom(std::min(subtitles.bottom(), m_seekBar->mapTo(this, QPoint()).y() - 1));
+    m_subtitleLine->setGeometry(subtitles);
     m_subtitleLine->raise();
     m_buffering->setGeometry(rect());
     m_buffering->raise();
-    m_chrome->setGeometry(rect());
     m_chrome->raise();
     m_sideCards->setGeometry(rect());
     m_sideCards->raise();
