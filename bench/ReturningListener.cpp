@@ -20,6 +20,8 @@ ReturningListener::ReturningListener()
                                               {"content_type", "song"}},
                                   QJsonObject{{"id", found.id}, {"title", found.name}, {"content_type", "song"}}});
     m_app.setReturningUser();
+    // Measured as shipped: the idle program's checks repeat at their own pace.
+    m_app.setWaitSchedule(WaitSchedule());
 }
 
 bool ReturningListener::fail(const char *step)

@@ -24,6 +24,18 @@ constexpr std::chrono::seconds kAnswerLimit(30);
 constexpr std::chrono::milliseconds kFirstPause(10);
 constexpr std::chrono::milliseconds kLongestPause(200);
 
+// What a whole-app test waits on, in seconds rather than minutes; the time-outs of
+// requests stay as shipped, so a busy machine does not make a slow answer a failure.
+WaitSchedule quickSchedule()
+{
+    WaitSchedule schedule;
+    schedule.connectivityCheck = std::chrono::seconds(2);
+    schedule.configAttemptPause = std::chrono::seconds(1);
+    schedule.offlineHoldPoll = std::chrono::milliseconds(500);
+    schedule.firstRetryBackoff = std::chrono::milliseconds(100);
+    return schedule;
+}
+
 // The program the tests start: the one built beside them, or the one ZEL_APP_UNDER_TEST
 // names (the same program from a sanitizer build, say).
 QString programUnderTest()
@@ -95,7 +107,7 @@ QRect AppState::screenAvailable() const { return rectFrom(json.value(QLatin1Stri
 
 QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
-WholeApp::WholeApp(ScriptedService &service) : m_service(service)
+WholeApp::WholeApp(ScriptedService &service) : m_service(service), m_schedule(quickSchedule())
 {
     static int instances = 0;
     // A full path: the program may be given another temporary folder than the test's.
@@ -129,6 +141,8 @@ bool WholeApp::start()
     }
     if (m_sampleMode)
         arguments << QLatin1String(kSampleCatalogueSwitch);
+    setEnvironment(QLatin1String(kWaitScheduleVariable),
+                   QString::fromUtf8(QJsonDocument(m_schedule.toJson()).toJson(QJsonDocument::Compact)));
     m_process.start(programUnderTest(), arguments);
     if (!m_process.waitForStarted())
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sync/WaitSchedule.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -14,6 +16,9 @@
 namespace zel::test {
 
 class ScriptedService;
+
+// The variable of the program's environment that carries its wait schedule (as JSON).
+inline constexpr char kWaitScheduleVariable[] = "ZEL_WAIT_SCHEDULE";
 
 // What the running application shows, as its control socket reports it.
 struct AppState {
@@ -187,6 +192,11 @@ public:
     // that every connect fails to reach at once ("Network is unreachable"), as on a
     // machine whose network interface is down. Not a slow address: nothing waits.
     void setNetworkGone(bool gone) { m_networkGone = gone; }
+    // The waits the program keeps for the next start(): unless a test gives others, the
+    // checks that repeat every half minute in use repeat every two seconds, and a failed
+    // configuration request is tried again after a second.
+    void setWaitSchedule(const WaitSchedule &schedule) { m_schedule = schedule; }
+    const WaitSchedule &waitSchedule() const { return m_schedule; }
 
     // The files in the program's home (its data, settings and downloads) whose names
     // match the wildcard ("*.mp4").
@@ -207,6 +217,7 @@ private:
     QString m_controlName;
     bool m_sampleMode = false;
     bool m_networkGone = false;
+    WaitSchedule m_schedule;
     QByteArray m_output;
     AppState m_last;
 };

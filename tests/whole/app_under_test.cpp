@@ -10,12 +10,15 @@
 #include "core/bootstrap/BootstrapSettings.h"
 #include "core/network/ApiConfig.h"
 #include "core/playback/PlaybackDefaults.h"
+#include "core/sync/WaitSchedule.h"
 #include "HostProgram.h"
 #include "main.h"
 #include "RecordingLinkPort.h"
 #include "RemoteControl.h"
+#include "WholeApp.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QMainWindow>
 
 int main(int argc, char *argv[])
@@ -37,6 +40,8 @@ int main(int argc, char *argv[])
         settings.shippedConfigPath = zel::BootstrapSettings::production().shippedConfigPath;
         zel::ApiConfig::redirectForTesting(apiBase);
         zel::playbackDefaults().engineOptions = {{"ao", "null"}, {"ao-null-untimed", "no"}};
+        zel::setWaitSchedule(zel::WaitSchedule::fromJson(
+            QJsonDocument::fromJson(qgetenv(zel::test::kWaitScheduleVariable)).object()));
         const zel::test::RecordingLinkPort links;
         const zel::test::RemoteControl control(controlName, window, links);
         if (!control.isListening())

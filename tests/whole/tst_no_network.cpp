@@ -83,8 +83,8 @@ private slots:
         sinceLaunch.start();
         QVERIFY2(app.start(), app.output().constData());
         const QString continueOffline = shownTexts(app).gateContinueOffline;
-        // Three attempts on the one host, 15 s apart: the offer comes after half a
-        // minute, not after three request time-outs besides.
+        // Three attempts on the one host, a pause of the schedule apart: the offer comes
+        // after those pauses, not after three request time-outs besides.
         QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(continueOffline); }, std::chrono::seconds(45)),
                  app.lastState().dump() + app.output().mid(logBefore));
         qInfo("\"Continue offline\" shown %lld ms after launch", qlonglong(sinceLaunch.elapsed()));

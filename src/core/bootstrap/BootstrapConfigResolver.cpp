@@ -6,6 +6,7 @@
 #include "BootstrapFailureClassifier.h"
 #include "ConfigFetcher.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/sync/WaitSchedule.h"
 
 #include <QNetworkAccessManager>
 
@@ -91,7 +92,7 @@ QCoro::Task<BootstrapResolution> BootstrapConfigResolver::resolve(DomainFailedCa
                     emitEvent(*event, parameters);
                 }
                 if (anotherAttemptFollows) {
-                    QCoro::Task<void> pause = cancellableDelay(BootstrapResolverPolicy::pauseBetweenAttempts, token);
+                    QCoro::Task<void> pause = cancellableDelay(waitSchedule().configAttemptPause, token);
                     co_await std::move(pause);
                 }
             }

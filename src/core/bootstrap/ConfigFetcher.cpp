@@ -4,6 +4,7 @@
 #include "base/PendingWaits.h"
 #include "BootstrapExceptions.h"
 #include "core/network/AcceptLanguage.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/utils/StrictDecoding.h"
 #include "SignedConfigVerifier.h"
 
@@ -31,11 +32,12 @@ public:
         connect(m_reply, &QNetworkReply::finished, this, &ConfigFetch::onFinished);
         m_tokenConnection = connect(token.notifier(), &CancellationNotifier::cancelled, this,
                                     [this] { fail(std::make_exception_ptr(BootstrapCancelled())); });
-        connect(m_timer.get(), &ClockTimer::timeout, this, [this] {
+        const std::chrono::milliseconds limit = waitSchedule().configRequestTimeout;
+        connect(m_timer.get(), &ClockTimer::timeout, this, [this, limit] {
             fail(std::make_exception_ptr(TimeoutException(QStringLiteral("bootstrap config request timed out after %1 s")
-                                                              .arg(kConfigRequestTimeout.count()))));
+                                                              .arg(std::chrono::duration<double>(limit).count()))));
         });
-        m_timer->start(kConfigRequestTimeout);
+        m_timer->start(limit);
     }
 
     ~ConfigFetch() override

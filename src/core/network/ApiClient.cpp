@@ -7,6 +7,7 @@
 #include "base/NetworkGate.h"
 #include "core/activity/AppActivity.h"
 #include "core/data/ActiveProfile.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/utils/SharedResult.h"
 #include "NetworkException.h"
 #include "platform/memory/FreedHeap.h"
@@ -35,7 +36,6 @@ using std::chrono::milliseconds;
 constexpr qsizetype kLargeAnswerBytes = 1024 * 1024;
 
 constexpr int kGetRetryBudget = 2;
-constexpr milliseconds kFirstBackoff{500};
 constexpr std::chrono::seconds kLongestRetryAfter{5};
 
 std::optional<QString> g_lastFailedRequestId;
@@ -266,7 +266,7 @@ QCoro::Task<Response> attempt(std::shared_ptr<ApiClientState> state, Call call, 
 
 milliseconds jitteredBackoff(int retry, QRandomGenerator &random)
 {
-    const double base = static_cast<double>(kFirstBackoff.count()) * (1 << retry);
+    const double base = static_cast<double>(waitSchedule().firstRetryBackoff.count()) * (1 << retry);
     return milliseconds(std::llround(base / 2 + random.generateDouble() * base / 2));
 }
 
@@ -402,7 +402,8 @@ QCoro::Task<QJsonObject> ApiClient::get(const QString &path, bool auth, std::opt
     if (const auto joined = state.inFlightReads.constFind(key); joined != state.inFlightReads.constEnd())
         return awaitShared(*joined);
 
-    const Call call = makeCall(state, "GET", path, auth, std::nullopt, profileId, timeout.value_or(kDefaultTimeout));
+    const Call call = makeCall(state, "GET", path, auth, std::nullopt, profileId,
+                               timeout.value_or(waitSchedule().requestTimeout));
     const auto read = SharedResult<QJsonObject>::launch([state = m_state, call] { return send(state, call); });
     if (!read.isFinished()) {
         state.inFlightReads.insert(key, read);
@@ -421,13 +422,13 @@ QCoro::Task<QJsonObject> ApiClient::get(const QString &path, bool auth, std::opt
 QCoro::Task<QJsonObject> ApiClient::post(const QString &path, std::optional<QJsonObject> body, bool auth)
 {
     return send(m_state, makeCall(*m_state, "POST", path, auth, jsonBody(body), profileIdFor(*m_state, auth),
-                                  kDefaultTimeout));
+                                  waitSchedule().requestTimeout));
 }
 
 QCoro::Task<QJsonObject> ApiClient::postNoContentInOrder(const QString &path, const OrderedJsonFields &body, bool auth)
 {
     return send(m_state, makeCall(*m_state, "POST", path, auth, orderedJsonText(body), profileIdFor(*m_state, auth),
-                                  kDefaultTimeout));
+                                  waitSchedule().requestTimeout));
 }
 
 QCoro::Task<QJsonObject> ApiClient::postNoContent(const QString &path, std::optional<QJsonObject> body, bool auth)
@@ -438,13 +439,13 @@ QCoro::Task<QJsonObject> ApiClient::postNoContent(const QString &path, std::opti
 QCoro::Task<QJsonObject> ApiClient::deleteResource(const QString &path, std::optional<QJsonObject> body)
 {
     return send(m_state, makeCall(*m_state, "DELETE", path, true, jsonBody(body), profileIdFor(*m_state, true),
-                                  kDefaultTimeout));
+                                  waitSchedule().requestTimeout));
 }
 
 QCoro::Task<QJsonObject> ApiClient::patch(const QString &path, const QJsonObject &body)
 {
-    return send(m_state,
-                makeCall(*m_state, "PATCH", path, true, jsonBody(body), profileIdFor(*m_state, true), kDefaultTimeout));
+    return send(m_state, makeCall(*m_state, "PATCH", path, true, jsonBody(body), profileIdFor(*m_state, true),
+                                  waitSchedule().requestTimeout));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "OfflineStallHold.h"
 
+#include "core/sync/WaitSchedule.h"
+
 #include <QPointer>
 
 namespace zel {
@@ -33,7 +35,7 @@ QCoro::Task<void> OfflineStallHold::check()
         co_return;
     m_held = Held{itemId, at};
     m_hooks.hold();
-    m_timer->start(retryInterval, true);
+    m_timer->start(waitSchedule().offlineHoldPoll, true);
 }
 
 QCoro::Task<void> OfflineStallHold::askAgain()

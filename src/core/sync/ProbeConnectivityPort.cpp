@@ -2,6 +2,7 @@
 
 #include "HttpProbe.h"
 #include "core/network/ApiConfig.h"
+#include "WaitSchedule.h"
 
 #include <QPointer>
 #include <vector>
@@ -24,7 +25,7 @@ ConnectivityPort::Unsubscribe ProbeConnectivityPort::subscribe(Listener listener
     if (!m_timer) {
         m_timer = appClock().createTimer();
         connect(m_timer.get(), &ClockTimer::timeout, this, [this] { tick(); });
-        m_timer->start(kInterval, true);
+        m_timer->start(waitSchedule().connectivityCheck, true);
     }
     tick();
     return [self = QPointer<ProbeConnectivityPort>(this), id] {
