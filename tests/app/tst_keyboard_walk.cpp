@@ -51,6 +51,7 @@ using zel::test::accessibleNameOf;
 using zel::test::addLanguageRowsWith;
 using zel::test::contains;
 using zel::test::describe;
+using zel::test::screenshotPath;
 using zel::test::sectionAround;
 using zel::test::showsPlaceholders;
 
