@@ -9,6 +9,7 @@
 #include <QtTest>
 
 using namespace zel::test;
+using zel::AppLocalizations;
 
 namespace {
 

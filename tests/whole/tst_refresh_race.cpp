@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace zel::test;
+using zel::AppLocalizations;
 
 namespace {
 
