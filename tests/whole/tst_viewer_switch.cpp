@@ -23,6 +23,7 @@ using namespace zel::test;
 namespace {
 
 const CatalogueTitle &kFilm = ScriptedCatalogue::adultMovie;
+const QString kPin = QStringLiteral("2468");
 
 // A call to the program's player on the desktop's media bus.
 QDBusMessage playerCall(const QString &interface, const QString &method)
@@ -36,6 +37,29 @@ bool holdsNothingOf(const AppState &state, const QString &itemId)
     const QJsonObject playback = state.playback();
     return !playback.value("playing").toBool() && playback.value("item").toString() != itemId
            && playback.value("pending").toString() != itemId;
+}
+
+// Sara's home leads with the film for adults only.
+void serveFamilyWithFilm(ScriptedService &service)
+{
+    ScriptedFamily::serve(service);
+    service.setHomeFeed("p1", {{"sections", QJsonArray{QJsonObject{{"id", "tonight"},
+                                                                    {"title", ScriptedService::homeRailTitle},
+                                                                    {"items", QJsonArray{ScriptedCatalogue::adultMovieCard()}}}}}});
+}
+
+// Sara plays the film from her home past the given point, then leaves the full player
+// for the mini player.
+bool playFilmIntoTheMiniPlayer(WholeApp &app, qint64 pastMs)
+{
+    if (!openTitleFromHome(app, kFilm))
+        return false;
+    app.press({"Return"});
+    return app.waitFor([pastMs](const AppState &state) {
+               return state.playback().value("open").toBool() && playsPast(state, kFilm.id, pastMs);
+           })
+           && app.pressUntil("Escape", [](const AppState &state) { return !state.playback().value("open").toBool(); }, 3)
+           && app.state().playback().value("item").toString() == kFilm.id;
 }
 
 }
@@ -65,23 +89,11 @@ private slots:
         QFETCH(QString, way);
         ScriptedService service;
         QVERIFY(service.isReady());
-        ScriptedFamily::serve(service);
-        service.setHomeFeed("p1", {{"sections", QJsonArray{QJsonObject{{"id", "tonight"},
-                                                                        {"title", ScriptedService::homeRailTitle},
-                                                                        {"items", QJsonArray{ScriptedCatalogue::adultMovieCard()}}}}}});
+        serveFamilyWithFilm(service);
         WholeApp app(service);
         QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog());
         const zel::AppLocalizations &texts = shownTexts(app);
-
-        QVERIFY2(openTitleFromHome(app, kFilm), app.lastState().dump() + service.requestLog());
-        app.press({"Return"});
-        QVERIFY2(app.waitFor([](const AppState &state) {
-                     return state.playback().value("open").toBool() && playsPast(state, kFilm.id, 300);
-                 }),
-                 app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return !state.playback().value("open").toBool(); }, 3),
-                 app.lastState().dump().constData());
-        QCOMPARE(app.state().playback().value("item").toString(), kFilm.id);
+        QVERIFY2(playFilmIntoTheMiniPlayer(app, 300), app.lastState().dump() + service.requestLog());
 
         QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::kidsName), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
@@ -116,6 +128,56 @@ private slots:
         const AppState after = app.state();
         QVERIFY2(holdsNothingOf(after, kFilm.id), after.dump().constData());
         QVERIFY2(!after.location().contains(QLatin1String("player=")), qPrintable(after.location()));
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // Back on her own profile (through the exit PIN), Sara finds her film waiting where
+    // she left it, paused, and the desktop's play/pause plays it on from there.
+    void aSwitchBackFindsTheFilmWaiting_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("fa") << QStringLiteral("fa");
+    }
+    void aSwitchBackFindsTheFilmWaiting()
+    {
+        QFETCH(QString, language);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        serveFamilyWithFilm(service);
+        WholeApp app(service);
+        app.setReturningUser(language);
+        ScriptedFamily::setExitPin(app, kPin);
+        QVERIFY2(app.start() && signInAndReturnHome(app, service), app.lastState().dump() + service.requestLog());
+        const zel::AppLocalizations &texts = shownTexts(app);
+        QVERIFY2(playFilmIntoTheMiniPlayer(app, 1000), app.lastState().dump() + service.requestLog());
+        // Collapsed, the film pauses.
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("playing").toBool(); }),
+                 app.lastState().dump().constData());
+        const qint64 leftAt = app.state().playback().value("position_ms").toInteger();
+
+        QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::kidsName), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
+                 app.lastState().dump().constData());
+        QVERIFY2(holdsNothingOf(app.state(), kFilm.id), app.lastState().dump().constData());
+
+        QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::adultName), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.profilePinEnterTitle); }),
+                 app.lastState().dump().constData());
+        QVERIFY2(walkTo(app, Control::named("pin-digit-1")), app.lastState().dump().constData());
+        app.type(kPin);
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.location() == "/profile/p1" && state.playback().value("item").toString() == kFilm.id;
+                 }),
+                 app.lastState().dump().constData());
+        QVERIFY2(!app.state().playback().value("playing").toBool(), app.lastState().dump().constData());
+
+        // The desktop hands its play/pause media key to the player on the media bus.
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            playerCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlayPause")));
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, kFilm.id, leftAt + 500); }),
+                 app.lastState().dump() + service.requestLog());
         QCOMPARE(app.terminate(), 0);
     }
 };

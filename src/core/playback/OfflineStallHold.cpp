@@ -25,13 +25,15 @@ QCoro::Task<void> OfflineStallHold::check()
     QPointer<OfflineStallHold> self(this);
     const QString itemId = m_hooks.currentItemId();
     const Duration at = m_hooks.position();
+    const quint64 releases = m_releases;
     m_asking = true;
     const bool reachable = co_await m_hooks.reachable();
     if (!self)
         co_return;
     m_asking = false;
-    // Another item since, or a service that answers: the stream's own failure stands.
-    if (reachable || m_held || m_hooks.currentItemId() != itemId)
+    // Another item or session since, or a service that answers: the stream's own
+    // failure stands.
+    if (reachable || m_held || releases != m_releases || m_hooks.currentItemId() != itemId)
         co_return;
     m_held = Held{itemId, at};
     m_hooks.hold();
@@ -55,6 +57,13 @@ QCoro::Task<void> OfflineStallHold::askAgain()
     m_asking = false;
     if (reachable)
         serviceBack();
+}
+
+void OfflineStallHold::release()
+{
+    ++m_releases;
+    m_held.reset();
+    m_timer->stop();
 }
 
 void OfflineStallHold::serviceBack()

@@ -48,6 +48,9 @@ public:
     void streamStopped();
     // The app's reachability says the service is back.
     void serviceBack();
+    // The session it held ended (closed, another viewer): nothing resumes, nothing more
+    // is asked.
+    void release();
     bool isHolding() const { return m_held.has_value(); }
 
 private:
@@ -63,6 +66,8 @@ private:
     std::unique_ptr<ClockTimer> m_timer;
     std::optional<Held> m_held;
     bool m_asking = false;
+    // Bumped by release(): an answer to an ask from before holds nothing.
+    quint64 m_releases = 0;
 };
 
 }

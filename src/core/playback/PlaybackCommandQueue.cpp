@@ -159,6 +159,14 @@ QCoro::Task<bool> PlaybackCommandQueue::submit(Transition transition)
     co_return co_await submission->outcome;
 }
 
+void PlaybackCommandQueue::abandon()
+{
+    if (auto waiting = std::exchange(m_state->pending, nullptr))
+        waiting->outcome.complete(false);
+    if (m_state->busy)
+        m_state->generation.advance();
+}
+
 bool PlaybackCommandQueue::isBusy() const { return m_state->busy; }
 
 bool PlaybackCommandQueue::hasPending() const { return m_state->pending != nullptr; }

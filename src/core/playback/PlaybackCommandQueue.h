@@ -46,6 +46,9 @@ public:
     // queue the transition starts before this returns. The queue keeps the function
     // alive until its transition has finished, so a lambda's captures stay valid.
     QCoro::Task<bool> submit(Transition transition);
+    // The session the transitions served ended: the running one's token goes stale (its
+    // own code runs on, touching nothing) and a waiting one never runs (answers false).
+    void abandon();
 
     bool isBusy() const;
     bool hasPending() const;

@@ -168,7 +168,7 @@ PlaybackPhase PlaybackController::phase() const
     inputs.isPlaying = m_isPlaying;
     if (m_errors->message())
         inputs.heldError = HeldPlaybackError{m_errors->code(), m_errors->errorCount()};
-    inputs.sessionOpen = m_sessionOpen.value();
+    inputs.sessionOpen = m_session.open().value();
     return playbackPhaseOf(inputs, m_queue.current());
 }
 
@@ -238,15 +238,6 @@ QCoro::Task<void> PlaybackController::runDetached(QCoro::Task<void> task, const 
     }
 }
 
-void PlaybackController::markPlaybackStarted()
-{
-    m_sessionStarted = true;
-    m_persistence->reopen();
-    m_sessionOpen.setValue(true);
-    if (m_ports.audioFocus)
-        m_ports.audioFocus->request();
-}
-
 // --- Play requests ---------------------------------------------------------------------
 
 PlayRequest PlaybackController::beginPlayRequest(const MediaItem &item)
@@ -256,6 +247,7 @@ PlayRequest PlaybackController::beginPlayRequest(const MediaItem &item)
     m_expiryWatchdog->stop();
     m_errors->clear(); // an error of the item before is not this request's
     m_pendingPhase = PlaybackRequested{request};
+    m_session.opening();
     m_pauseReason.reset();
     notify();
     return request;
@@ -316,6 +308,9 @@ QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayReques
         if (options.shuffle)
             std::shuffle(upcoming.begin(), upcoming.end(), *QRandomGenerator::global());
         m_queue.clearUpcoming();
+        // A session that ends while the start loads (another viewer, a close) takes
+        // the list with it: nothing of it lands in the next term's queue.
+        const quint64 term = m_session.term();
         PlayOptions playOptions{options.startAt, options.isTrailer, options.offlineEntitled,
                                 options.manifestResolved, options.manifest, options.startOnEmbedded};
         // Submitted before the co_await: g++ 12 destroys a capturing temporary inside a
@@ -325,7 +320,7 @@ QCoro::Task<void> PlaybackController::playAll(QList<MediaItem> items, PlayReques
         const bool ran = co_await submitted;
         if (!self)
             co_return;
-        if (ran) {
+        if (ran && term == m_session.term()) {
             m_queue.appendUpcoming(upcoming);
             m_queue.seedOriginalOrder(QList<MediaItem>{start} + upcoming);
             afterQueueEdit();
@@ -342,6 +337,7 @@ QCoro::Task<void> PlaybackController::play(MediaItem item, PlayOptions options)
 {
     m_stopSnapshot.reset();
     supersedePlayRequest();
+    m_session.opening();
     QPointer<PlaybackController> self(this);
     try {
         auto submitted = m_commands->submit(
@@ -362,10 +358,10 @@ QCoro::Task<void> PlaybackController::playCore(GenerationToken token, MediaItem 
     QPointer<PlaybackController> self(this);
     m_pauseReason.reset();
     m_errors->forgetManifestRetry();
-    if (m_sessionStarted && m_ports.history)
+    if (m_session.engaged() && m_ports.history)
         m_ports.history->recordNow(m_queue.current());
     m_playedItemId.reset();
-    if (m_manifests && !m_sessionStarted)
+    if (m_manifests && !m_session.engaged())
         m_queue.resetTo(item);
     else if (m_queue.current().id() == item.id())
         m_queue.replaceCurrent(item); // a restored current item carries no source; the given one resolves

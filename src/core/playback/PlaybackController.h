@@ -11,6 +11,7 @@
 #include "PlaybackIntent.h"
 #include "PlaybackPhase.h"
 #include "PlaybackQueue.h"
+#include "PlaybackSession.h"
 
 #include <QCoroTask>
 #include <chrono>
@@ -129,8 +130,10 @@ public:
     PlaybackEngine &engine() const { return *m_engine; }
     bool isPlaying() const { return m_isPlaying; }
     PlaybackIntent intent() const { return m_intent; }
-    // True from the first successful start until closeSession.
-    const ValueNotifier<bool> &sessionOpen() const { return m_sessionOpen; }
+    // The session's state and the viewer it plays for (PlaybackSession.h).
+    const PlaybackSession &session() const { return m_session; }
+    // True from the first successful start until the session ends.
+    const ValueNotifier<bool> &sessionOpen() const { return m_session.open(); }
     const ValueNotifier<Duration> &positionListenable() const { return m_positionMirror; }
     Duration position() const;
     Duration duration() const;
@@ -246,12 +249,15 @@ public:
     // The app or the video surface was hidden: a playing movie or episode pauses until
     // the next resume.
     void pauseForHiddenPage();
-    // Ends the playback session: stopped, nothing persisted; the queue stays.
+    // The session's transitions (PlaybackSession.h draws them).
+    // Closed by the user (the mini player's Close, the desktop's Stop): stopped, the
+    // saved queue, the offline hold and the held error dropped, any start still loading
+    // abandoned; the queue stays for a later play.
     void closeSession();
-    // Another viewer takes over (a profile switch, a sign-out): the session ends as
-    // closeSession ends it, and nothing of it stays to be resumed: the queue, the
-    // restored item, the warm window and any start still loading are dropped. The queue
-    // is saved for the next viewer's scope from now on.
+    // Another viewer takes over (a profile switch, a sign-out): the leaving viewer's
+    // progress is recorded and its queue saved under its own scope; then nothing of its
+    // session stays (queue, restored item, warm window, a start still loading) and the
+    // next viewer's saved queue is restored, paused, as at start-up.
     void endViewerSession(const QString &nextScope);
     // The app is going away: save what is pending now and pause.
     void flushForAppDetach();
@@ -283,6 +289,13 @@ private:
     static QCoro::Task<void> runDetached(QCoro::Task<void> task, const char *what);
     void markPlaybackStarted();
     void supersedePlayRequest();
+    // The session's offline hold: paused with the offline notice, and played on from
+    // where it stopped once the service answers unless the session moved on meanwhile.
+    void holdOffline();
+    bool stillHeldOffline() const;
+    void resumeFromHold(Duration at);
+    // Reads the scope's saved queue into the (empty or start-up) queue, paused.
+    void restoreScopeQueue(const QString &scope);
 
     // Transitions and their parts (a stale token skips every later engine call).
     QCoro::Task<void> playCore(GenerationToken token, MediaItem item, PlayOptions options);
@@ -367,8 +380,7 @@ private:
 
     bool m_isPlaying = false;
     PlaybackIntent m_intent = PlaybackIntent::stopped;
-    ValueNotifier<bool> m_sessionOpen{false};
-    bool m_sessionStarted = false;
+    PlaybackSession m_session;
     ValueNotifier<Duration> m_positionMirror{Duration::zero()};
     int m_playRequestSeq = 0;
     std::optional<PendingPlayPhase> m_pendingPhase;

@@ -10,8 +10,31 @@
 #include "PlaybackErrorCoordinator.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace zel {
+namespace {
+
+// Steps until the queue lands on an item that is not blocked, passing over those that
+// are; when it lands on none, the queue stays as it was and there is none.
+std::optional<MediaItem> stepOntoPlayable(PlaybackQueue &queue, const std::function<std::optional<MediaItem>()> &step,
+                                          const std::function<bool(const MediaItem &)> &blocked)
+{
+    const PlaybackQueue before = queue;
+    // Repeat-all refills the queue: after one round every item was offered once.
+    const qsizetype round = queue.history().size() + queue.upcoming().size() + 1;
+    for (qsizetype tried = 0; tried <= round; ++tried) {
+        const std::optional<MediaItem> next = step();
+        if (!next)
+            break;
+        if (!blocked(*next))
+            return next;
+    }
+    queue = before;
+    return std::nullopt;
+}
+
+}
 
 void PlaybackController::next(bool autoplay)
 {
@@ -24,7 +47,11 @@ void PlaybackController::next(bool autoplay)
 void PlaybackController::previous()
 {
     supersedePlayRequest();
-    if (m_queue.history().isEmpty()) {
+    const QList<MediaItem> &behind = m_queue.history();
+    const bool playableBehind = std::any_of(behind.cbegin(), behind.cend(), [this](const MediaItem &item) {
+        return !isGated(item, item.id() == m_ungatedItemId);
+    });
+    if (!playableBehind) {
         runDetached(m_engine->seek(Duration::zero()), "restart");
         m_decodeStepDown->onSeek();
         notify();
@@ -44,7 +71,11 @@ void PlaybackController::advanceOrStop(const QueueStep &step, bool autoplay)
 std::optional<MediaItem> PlaybackController::stepQueueEagerly(const QueueStep &step, bool autoplay)
 {
     const MediaItem previous = m_queue.current();
-    const std::optional<MediaItem> next = step();
+    // A step lands only where Play would start: the account's premium and the active
+    // profile's maturity gates pass it.
+    const std::optional<MediaItem> next = stepOntoPlayable(m_queue, step, [this](const MediaItem &item) {
+        return isGated(item, item.id() == m_ungatedItemId);
+    });
     if (!next) {
         m_intent = PlaybackIntent::stopped;
         m_isPlaying = false;

@@ -182,23 +182,9 @@ void PlaybackController::createOfflineHold()
         .currentItemId = [this] { return m_queue.current().id(); },
         .position = [this] { return position(); },
         .streamed = [this] { return m_ports.reachability && streamsCurrent(); },
-        .hold =
-            [this] {
-                if (m_isPlaying) {
-                    m_isPlaying = false;
-                    pauseEngine();
-                }
-                m_errors->setMessage(texts().stateOfflineTitle, PlaybackErrorCode::network);
-                notify();
-            },
-        .stillHeld =
-            [this] {
-                return m_errors->code() == PlaybackErrorCode::network && m_errors->message() == texts().stateOfflineTitle;
-            },
-        .resume =
-            [this](Duration at) {
-                runDetached(play(m_queue.current(), PlayOptions{.startAt = at}), "playing on once the service is back");
-            },
+        .hold = [this] { holdOffline(); },
+        .stillHeld = [this] { return stillHeldOffline(); },
+        .resume = [this](Duration at) { resumeFromHold(at); },
     });
     // The app's own reachability may see the service back before the hold asks again.
     ConnectivityStatus &connectivity = demoConnectivity();

@@ -1,13 +1,10 @@
-// Transport (play, pause, stop, seek, volume, speed), the automatic pauses, the restore
-// of the saved queue and the end of a session.
+// Transport (play, pause, stop, seek, volume, speed), the automatic pauses and the load
+// of a restored item.
 #include "PlaybackController.h"
 
 #include "base/PendingWaits.h"
 #include "core/playback/decode/DecodeStepDownCoordinator.h"
 #include "core/playback/engine/PlaybackEngine.h"
-#include "core/playback/queue/QueuePersistenceCoordinator.h"
-#include "core/playback/queue/QueueStore.h"
-#include "core/utils/UncaughtErrors.h"
 #include "l10n/AppLocalizations.h"
 #include "PlaybackCommandQueue.h"
 #include "PlaybackErrorCoordinator.h"
@@ -100,14 +97,14 @@ void PlaybackController::seek(double fraction)
     if (!m_queue.hasCurrent())
         return;
     if (restorePendingForCurrent()) {
-        m_sessionStarted = true;
+        m_session.engage();
         runDetached(loadRestoredItem(fraction), "loading the restored item");
         return;
     }
     const Duration total = duration();
     if (total <= Duration::zero())
         return;
-    m_sessionStarted = true;
+    m_session.engage();
     m_stopSnapshot.reset();
     const Duration target(std::llround(double(total.count()) * transportSeekFraction(fraction)));
     runDetached(m_engine->seek(target), "seek");
@@ -185,27 +182,6 @@ void PlaybackController::pauseForHiddenPage()
 
 // --- Restore -------------------------------------------------------------------------------
 
-void PlaybackController::restoreQueue(const QueueStore &store, const QString &scope)
-{
-    m_queueStore = std::make_unique<QueueStore>(store);
-    const std::optional<QueueSnapshot> snapshot = m_persistence->wire(*m_queueStore, scope);
-    if (!snapshot)
-        return;
-    const QHash<QString, MediaItem> catalogue = m_catalogById();
-    const QueueSnapshot::Lookup lookup = [&catalogue](const QString &id) -> std::optional<MediaItem> {
-        const auto found = catalogue.constFind(id);
-        return found == catalogue.cend() ? std::nullopt : std::optional(*found);
-    };
-    const std::optional<MediaItem> current =
-        snapshot->currentItem ? snapshot->currentItem : lookup(snapshot->currentId);
-    if (!current || current->id().isEmpty()) // saved while nothing was queued
-        return;
-    m_queue.restoreFrom(snapshot->autoQueueEnabled, *current, snapshot->resolveHistory(lookup), snapshot->repeatMode,
-                        snapshot->shuffleEnabled, snapshot->resolveUpcoming(lookup));
-    m_restoredResume = {current->id(), std::chrono::milliseconds(snapshot->positionMs)};
-    notify();
-}
-
 bool PlaybackController::restorePendingForCurrent() const
 {
     return m_restoredResume && m_restoredResume->first == m_queue.current().id();
@@ -259,60 +235,6 @@ void PlaybackController::afterRestoredLoadPlay()
     }
     if (m_ports.history)
         m_ports.history->scheduleHeartbeat();
-    notify();
-}
-
-// --- Session end ---------------------------------------------------------------------------
-
-void PlaybackController::closeSession()
-{
-    supersedePlayRequest();
-    stop();
-    m_persistence->clearPersisted();
-    m_sessionStarted = false;
-    m_sessionOpen.setValue(false);
-    notify();
-}
-
-void PlaybackController::endViewerSession(const QString &nextScope)
-{
-    closeSession();
-    // A start still loading for the previous viewer goes stale: a transition that does
-    // nothing takes its turn.
-    startReportingFailure(m_commands->submit([](GenerationToken) -> QCoro::Task<void> { co_return; }),
-                          QStringLiteral("ending the previous viewer's start"));
-    m_queue = PlaybackQueue({});
-    m_restoredResume.reset();
-    m_stopSnapshot.reset();
-    m_subtitlePick.reset();
-    m_currentManifest.reset();
-    m_loadedItemId.reset();
-    m_playedItemId.reset();
-    m_ungatedItemId.reset();
-    m_pauseReason.reset();
-    m_errors->clear();
-    if (m_queueStore)
-        m_persistence->wire(*m_queueStore, nextScope);
-    if (m_ports.warmWindow)
-        m_ports.warmWindow->forget();
-    emit viewerSessionEnded();
-    notify();
-}
-
-void PlaybackController::flushForAppDetach()
-{
-    const bool savePending = m_persistence->cancelDebounce();
-    m_sleepTimer->stopSilently();
-    if (m_ports.history)
-        m_ports.history->cancelHeartbeat();
-    if (savePending)
-        m_persistence->saveNow();
-    if (m_sessionStarted && m_ports.history)
-        m_ports.history->recordNow(m_queue.current());
-    if (m_isPlaying) {
-        m_isPlaying = false;
-        pauseEngine();
-    }
     notify();
 }
 
