@@ -2,6 +2,7 @@
 #include "ArrowWalk.h"
 #include "KeyFlows.h"
 #include "ScriptedService.h"
+#include "Screenshots.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 
