@@ -1,6 +1,7 @@
 // test-needs: session-bus display
 #include "KeyFlows.h"
 #include "ScriptedService.h"
+#include "Screenshots.h"
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 
