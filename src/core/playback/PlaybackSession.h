@@ -15,10 +15,8 @@ namespace zel {
 //        stopped; the hold, the held error and the saved queue dropped: nothing
 //        resumes by itself, whatever the network does
 //   any ─viewer change, sign-out─▶ nothingLoaded
-//        the leaving viewer's last progress and saved queue go under its own profile,
-//        the start in flight lands nowhere, the arriving viewer's saved queue is
-//        restored paused
-//   any ─sign-in whose profile may play the item─▶ unchanged, owned by that profile
+//        the leaving viewer's saved queue stays under its own profile, the start in
+//        flight lands nowhere, the arriving viewer's saved queue is restored paused
 //   closed ─play─▶ opening
 //
 // A session belongs to the viewer whose profile was active when it opened (viewer()).
@@ -50,8 +48,6 @@ public:
     void closed();
     // Another viewer takes over: a new term with nothing loaded.
     void viewerLeft();
-    // A signed-in profile adopts what the guest plays.
-    void adoptedBy(const QString &viewer) { m_viewer = viewer; }
 
 private:
     void end(PlaybackSessionState next);
