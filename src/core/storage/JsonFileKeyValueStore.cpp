@@ -77,13 +77,14 @@ void JsonFileKeyValueStore::keepLastGoodCopy()
         qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << problem;
 }
 
-void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &path)
+void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &path, const KeptCopyIsNewer &isNewer)
 {
     m_apart = std::make_unique<KeptApartKeys>(path, keys);
     // Read also when not needed: reading sets aside a folder or a link there, which would
     // refuse every later write.
     const std::optional<QJsonObject> kept = m_apart->read();
-    if ((m_foundFile && m_loadOutcome == LoadOutcome::loaded) || !kept || kept->isEmpty()) {
+    if ((m_foundFile && m_loadOutcome == LoadOutcome::loaded) || !kept || kept->isEmpty()
+        || (isNewer && !isNewer(*kept, values()))) {
         m_apart->follow(values());
         return;
     }
@@ -151,10 +152,10 @@ JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome()
     return JsonFileKeyValueStore::LoadOutcome::loaded;
 }
 
-void keepAppPreferencesApart(const QStringList &keys)
+void keepAppPreferencesApart(const QStringList &keys, const JsonFileKeyValueStore::KeptCopyIsNewer &isNewer)
 {
     if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
-        file->keepApart(keys, QFileInfo(file->path()).absoluteDir().filePath(QStringLiteral("kept-apart.json")));
+        file->keepApart(keys, QFileInfo(file->path()).absoluteDir().filePath(QStringLiteral("kept-apart.json")), isNewer);
 }
 
 bool flushAppPreferences()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace zel {
@@ -40,10 +41,13 @@ public:
     // How the file read at construction: the user is told when it was not.
     LoadOutcome loadOutcome() const { return m_loadOutcome; }
 
+    // Whether the kept copy is to replace what the store restored (the kept values, the
+    // store's); without one it always is.
+    using KeptCopyIsNewer = std::function<bool(const QJsonObject &kept, const QJsonObject &restored)>;
     // Keeps these keys in a second file as well, from now on. When the preferences file
     // was missing or unreadable at construction, their values come back from that file
-    // first, over those of the last good copy.
-    void keepApart(const QStringList &keys, const QString &path);
+    // first, over those of the last good copy, unless that copy is the newer one.
+    void keepApart(const QStringList &keys, const QString &path, const KeptCopyIsNewer &isNewer = {});
 
     // The default location: "preferences.json" in the application's config folder.
     static QString defaultPath();
@@ -71,6 +75,6 @@ bool flushAppPreferences();
 JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome();
 // Keeps these keys of the process preferences apart ("kept-apart.json" beside them) when
 // they live in a file; nothing for tests' memory stores.
-void keepAppPreferencesApart(const QStringList &keys);
+void keepAppPreferencesApart(const QStringList &keys, const JsonFileKeyValueStore::KeptCopyIsNewer &isNewer = {});
 
 }

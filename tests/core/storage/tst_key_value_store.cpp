@@ -1,3 +1,4 @@
+#include "core/account/KidsLock.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "SettingsDamage.h"
 
@@ -294,6 +295,38 @@ private slots:
         JsonFileKeyValueStore missing(path);
         missing.keepApart({QStringLiteral("pin")}, apart);
         QCOMPARE(missing.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("1")));
+    }
+
+    // A kept-apart copy that could not be rewritten at the last changes is older than the
+    // last good copy: the preferences file lost, the lock comes back from the newer one.
+    void anOlderKeptApartLockNeverReplacesANewerOne()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
+        const QString pin = QStringLiteral("auth.profile_switch_pin_hash");
+        const QStringList kept = kidsLockKeys();
+        QByteArray older;
+        for (const QString &hash : {QStringLiteral("old"), QStringLiteral("new")}) {
+            JsonFileKeyValueStore store(path);
+            store.keepApart(kept, apart, isNewerKidsLock);
+            store.setString(pin, hash);
+            stampKidsLock(store, QStringLiteral("u1"));
+            QVERIFY(store.flush());
+            if (older.isEmpty()) {
+                QFile copy(apart);
+                QVERIFY(copy.open(QIODevice::ReadOnly));
+                older = copy.readAll();
+            }
+        }
+        QFile copy(apart);
+        QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(older) == older.size());
+        copy.close();
+        QVERIFY(QFile::remove(path));
+
+        JsonFileKeyValueStore store(path);
+        store.keepApart(kept, apart, isNewerKidsLock);
+        QCOMPARE(store.getString(pin), std::optional<QString>(QStringLiteral("new")));
     }
 };
 
