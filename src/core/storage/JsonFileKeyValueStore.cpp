@@ -131,11 +131,13 @@ bool JsonFileKeyValueStore::flush()
     // A file that could not be read back would lose everything at the next start.
     if (text.size() > maxFileBytes) {
         qWarning() << "preferences: not written, over" << maxFileBytes << "bytes";
+        emit writeFailed();
         return false;
     }
     QString problem;
     if (!replaceStoreFile(m_path, text, &problem)) {
         qWarning() << "preferences: cannot write" << m_path << problem;
+        emit writeFailed();
         return false;
     }
     m_dirty = false;
@@ -143,6 +145,12 @@ bool JsonFileKeyValueStore::flush()
     if (m_apart)
         m_apart->follow(values());
     return true;
+}
+
+void whenAppPreferencesWriteFails(QObject *context, std::function<void()> told)
+{
+    if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
+        QObject::connect(file, &JsonFileKeyValueStore::writeFailed, context, std::move(told));
 }
 
 JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome()

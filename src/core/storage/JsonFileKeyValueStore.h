@@ -34,7 +34,8 @@ public:
     // Written to the file at once, as one replacement of it.
     void writeMany(const QList<std::pair<QString, QJsonValue>> &changes) override;
 
-    // Writes pending changes now; answers false when the file could not be written.
+    // Writes pending changes now; answers false when the file could not be written. The
+    // changes stay pending then, and the next write (at the next change) tries them again.
     bool flush();
     const QString &path() const { return m_path; }
     QString lastGoodPath() const { return m_path + QStringLiteral(".last-good"); }
@@ -51,6 +52,10 @@ public:
 
     // The default location: "preferences.json" in the application's config folder.
     static QString defaultPath();
+
+signals:
+    // A write of changes failed; the old file is intact.
+    void writeFailed();
 
 private:
     void load();
@@ -71,6 +76,9 @@ private:
 // Writes the process preferences now when they live in a file (not in tests' memory
 // stores); answers false when the file could not be written.
 bool flushAppPreferences();
+// Calls told whenever a write of the process preferences fails (for as long as context
+// lives); nothing for tests' memory stores.
+void whenAppPreferencesWriteFails(QObject *context, std::function<void()> told);
 // How the process preferences loaded (always "loaded" for tests' memory stores).
 JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome();
 // Keeps these keys of the process preferences apart ("kept-apart.json" beside them) when
