@@ -56,12 +56,17 @@ StoreFileRead readStoreFile(const QString &path, qint64 cap)
     if (status.st_size > cap)
         return storeFileDamaged(QStringLiteral("larger than %1 bytes").arg(cap));
     StoreFileRead result;
-    // One byte over the cap tells a file that grew while it was read.
-    result.bytes = file.read(cap + 1);
+    // Read at the size the file has (a buffer of the cap for each of many small files
+    // would hold memory for nothing); one byte more tells a file that grew meanwhile,
+    // which is then read on to the cap, one byte over it telling one too large.
+    result.bytes = file.read(qint64(status.st_size) + 1);
+    if (result.bytes.size() > status.st_size && file.error() == QFileDevice::NoError)
+        result.bytes += file.read(cap + 1 - result.bytes.size());
     if (file.error() != QFileDevice::NoError)
         return storeFileDamaged(file.errorString());
     if (result.bytes.size() > cap)
         return storeFileDamaged(QStringLiteral("larger than %1 bytes").arg(cap));
+    result.bytes.squeeze();
     result.outcome = StoreFileRead::Outcome::read;
     return result;
 }

@@ -858,6 +858,7 @@ struct AppLocalizations {
     Text settingsWrongPassword;
     Text shellContentUpdated;
     Text shellContentUpdatedRefresh;
+    Text shellChangeNotSaved;
     Text shellNoPlayableStream;
     Text sidebarLogIn;
     Message<QString(const QString &name)> sidebarOpenProfile;

@@ -859,6 +859,7 @@ constinit const AppLocalizations kEnglish{
     .settingsWrongPassword = u"That password isn't right.",
     .shellContentUpdated = u"Content updated",
     .shellContentUpdatedRefresh = u"Refresh",
+    .shellChangeNotSaved = u"Your change could not be saved. It will be saved with your next change.",
     .shellNoPlayableStream = u"This title has no playable stream yet.",
     .sidebarLogIn = u"Log in",
     .sidebarOpenProfile = [](const QString &name) { return name + QStringLiteral(", open profile"); },

@@ -869,6 +869,7 @@ constinit const AppLocalizations kPersian{
     .settingsWrongPassword = u"رمز عبور درست نیست.",
     .shellContentUpdated = u"محتوا به‌روز شد",
     .shellContentUpdatedRefresh = u"تازه‌سازی",
+    .shellChangeNotSaved = u"تغییر شما ذخیره نشد. با تغییر بعدی‌تان ذخیره می‌شود.",
     .shellNoPlayableStream = u"این عنوان هنوز نسخه قابل پخش ندارد.",
     .sidebarLogIn = u"ورود",
     .sidebarOpenProfile = [](const QString &name) { return name + QStringLiteral("، باز کردن پروفایل"); },

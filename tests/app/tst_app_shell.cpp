@@ -482,25 +482,35 @@ private slots:
         QVERIFY(!GlassToast::current(&w.window));
     }
 
-    void anEndedSessionIsToldInTheActiveLanguage_data()
+    void aNoticeForTheShellIsToldInTheActiveLanguage_data()
     {
+        QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
-        QTest::newRow("en") << "en" << QStringLiteral("Your session has ended. Sign in again.");
-        QTest::newRow("fa") << "fa" << QStringLiteral("نشست شما به پایان رسید. دوباره وارد شوید.");
+        QTest::newRow("session ended, en") << "session" << "en" << QStringLiteral("Your session has ended. Sign in again.");
+        QTest::newRow("session ended, fa") << "session" << "fa" << QStringLiteral("نشست شما به پایان رسید. دوباره وارد شوید.");
+        QTest::newRow("change not saved, en") << "save" << "en"
+            << QStringLiteral("Your change could not be saved. It will be saved with your next change.");
+        QTest::newRow("change not saved, fa") << "save" << "fa"
+            << QStringLiteral("تغییر شما ذخیره نشد. با تغییر بعدی‌تان ذخیره می‌شود.");
     }
 
-    void anEndedSessionIsToldInTheActiveLanguage()
+    // An ended session, or a change of the settings that could not be saved, is told over
+    // the page the user is on.
+    void aNoticeForTheShellIsToldInTheActiveLanguage()
     {
+        QFETCH(QString, notice);
         QFETCH(QString, language);
         QFETCH(QString, message);
         ShellWindow w(1280, language);
-        w.router->go(QStringLiteral("/library"));
+        const bool session = notice == QLatin1String("session");
+        ValueNotifier<bool> &untold = session ? w.sources.sessionEndUntold : w.sources.saveFailureUntold;
+        w.router->go(session ? QStringLiteral("/library") : QStringLiteral("/settings"));
         QVERIFY(!GlassToast::current(&w.window));
-        w.sources.sessionEndUntold.setValue(true);
+        untold.setValue(true);
         QVERIFY(GlassToast::current(&w.window));
         QCOMPARE(GlassToast::current(&w.window)->message(), message);
-        QVERIFY(!w.sources.sessionEndUntold.value());
+        QVERIFY(!untold.value());
     }
 
     void offlineShowsThePill_data()

@@ -127,6 +127,13 @@ AppShell::AppShell(Router &router, HistoryService &history, AppShellSources &sou
         GlassToast::show(this, appLocalizations().authSessionEndedToast, options);
     };
     connect(&m_sources.sessionEndUntold, &ChangeNotifier::changed, this, tellSessionEnd);
+    connect(&m_sources.saveFailureUntold, &ChangeNotifier::changed, this, [this] {
+        if (!m_sources.saveFailureUntold.value())
+            return;
+        m_sources.saveFailureUntold.setValue(false);
+        GlassToast::show(this, appLocalizations().shellChangeNotSaved,
+                         {.kind = GlassToastKind::error, .duration = GlassToastTokens::defaultDuration * 2});
+    });
     // Ended before the shell was built: told once the shell is up.
     AppActivity::queue(this, tellSessionEnd);
 

@@ -39,6 +39,9 @@ struct AppShellSources {
     // Set when the service ended the session without the user signing out, until the
     // shell has told the user; it may be set before the shell is built.
     ValueNotifier<bool> sessionEndUntold{false};
+    // Set when a change of the settings could not be saved, until the shell has told the
+    // user over the page where it was made (the next save tries again).
+    ValueNotifier<bool> saveFailureUntold{false};
     // Opens the player on the deep link's item at the start second; answers false when
     // the id has no playable item.
     std::function<QCoro::Task<bool>(QString id, QString kind, std::optional<int> startSeconds)> openPlayerDeepLink;

@@ -19,8 +19,10 @@ void registerPlatformLayers()
     // The kids lock, and the sample account with its profiles: losing the preferences
     // file must not open an adult profile without the PIN. (A service session keeps the
     // lock in the keychain too.)
+    // A copy older than the restored lock (one that could not be rewritten) stays unused.
     keepAppPreferencesApart(kidsLockKeys() + QStringList{QString::fromLatin1(DemoAuthRepository::kSessionKey),
-                                                         QString::fromLatin1(DemoProfileRepository::kProfilesKey)});
+                                                         QString::fromLatin1(DemoProfileRepository::kProfilesKey)},
+                            isNewerKidsLock);
     externalLinkPort();
 }
 

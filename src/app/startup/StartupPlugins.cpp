@@ -32,6 +32,7 @@
 #include "core/playback/PlaybackDefaults.h"
 #include "core/playback/series/LiveEpisodeAdjacency.h"
 #include "core/settings/SettingsService.h"
+#include "core/storage/JsonFileKeyValueStore.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/sync/ConnectivityStatus.h"
@@ -78,6 +79,7 @@
 #include "StartupSlots.h"
 #include "TelemetryStartup.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 
 namespace zel {
@@ -177,6 +179,12 @@ AnalyticsIdentityFacts currentIdentityFacts()
 
 // The service can refuse the stored session from the first request of a start on, long
 // before the shell is built: the shell is told through a flag it reads when it is.
+// A change of the settings that could not be saved is told where the user made it.
+void tellUnsavedChanges()
+{
+    whenAppPreferencesWriteFails(QCoreApplication::instance(), [] { appShellSources().saveFailureUntold.setValue(true); });
+}
+
 void reportEndedSessions()
 {
     auto *remote = qobject_cast<RemoteAuthRepository *>(&appAuthRepository());
@@ -196,6 +204,7 @@ void plugAccounts(StartupSlots &hooks)
         co_await restoreKidsLockFromKeychain(appSecureStore(), appPreferences(), appAuthRepository());
         keepKidsLockInKeychain(appSecureStore(), appPreferences(), appAuthRepository());
         reportEndedSessions();
+        tellUnsavedChanges();
     };
     hooks.hasSession = [] { return appAuthRepository().currentSession().has_value(); };
     hooks.initAppProfileRepository = []() -> QCoro::Task<void> {

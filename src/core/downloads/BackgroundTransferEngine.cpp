@@ -66,12 +66,6 @@ std::optional<RestoredSubtitleChild> restoredSubtitleChild(const QString &taskId
     return RestoredSubtitleChild{parent, language, taskId};
 }
 
-void removeDownloadFile(const QString &path)
-{
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        QFile::remove(path);
-}
-
 }
 
 BackgroundTransferEngine::BackgroundTransferEngine(FileDownloader &downloader, QObject *parent)
@@ -127,6 +121,13 @@ std::optional<QString> BackgroundTransferEngine::taskFilePath(const QString &id)
     if (const auto record = m_downloader.taskRecord(id))
         return m_downloader.filePath(record->task);
     return std::nullopt;
+}
+
+void BackgroundTransferEngine::removeDownloadFile(const QString &path)
+{
+    // Checked where it is used: a path from anywhere else is never removed.
+    if (m_downloader.isOwnFilePlace(path) && QFileInfo(path).isFile())
+        QFile::remove(path);
 }
 
 void BackgroundTransferEngine::deleteFile(const QString &id, const std::optional<QString> &filePath)

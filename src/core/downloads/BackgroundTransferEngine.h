@@ -43,6 +43,7 @@ public:
 
 private:
     std::optional<QString> taskFilePath(const QString &id) const;
+    void removeDownloadFile(const QString &path);
     void listUnclaimedFilesAgain();
 
     FileDownloader &m_downloader;

@@ -123,6 +123,7 @@ QJsonObject DownloadItem::toJson() const
     json.insert(QStringLiteral("retryCount"), retryCount);
     json.insert(QStringLiteral("nextRetryAt"), downloadJsonOrNull(nextRetryAt));
     json.insert(QStringLiteral("requiresWiFi"), requiresWiFi);
+    json.insert(QStringLiteral("foundAgain"), foundAgain);
     json.insert(QStringLiteral("lastHttpStatus"), downloadJsonOrNull(lastHttpStatus));
     json.insert(QStringLiteral("sourceHost"), downloadJsonOrNull(sourceHost));
     return json;
@@ -190,6 +191,7 @@ DownloadItem DownloadItem::fromMetaData(const QString &id, const QString &mediaI
     item.retryCount = app.value(QStringLiteral("retryCount")).toInt(0);
     item.nextRetryAt = downloadTimeFrom(app.value(QStringLiteral("nextRetryAt")));
     item.requiresWiFi = app.value(QStringLiteral("requiresWiFi")).toBool(false);
+    item.foundAgain = app.value(QStringLiteral("foundAgain")).toBool(false);
     return item;
 }
 

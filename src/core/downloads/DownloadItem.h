@@ -46,6 +46,8 @@ struct DownloadItem {
     bool requiresWiFi = false;
     std::optional<int> lastHttpStatus;
     std::optional<QString> sourceHost; // lower case
+    // Listed again from its file after its record was lost: only the user removes it.
+    bool foundAgain = false;
 
     // All fields under their names, absent ones as null, kind and status by name,
     // times as ISO-8601.

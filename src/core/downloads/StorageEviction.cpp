@@ -19,7 +19,8 @@ QList<DownloadItem> StorageCapEvictor::selectForEviction(const QList<DownloadIte
         if (item.status != DownloadItemStatus::done)
             continue;
         used += item.totalBytes;
-        (item.watchedAt ? watched : unwatched).append(item);
+        if (!item.foundAgain)
+            (item.watchedAt ? watched : unwatched).append(item);
     }
     qint64 overflow = used + incomingBytes - capBytes;
     if (overflow <= 0)

@@ -12,7 +12,9 @@ class DownloadStore;
 class SettingsService;
 
 // Picks finished downloads to remove so that an incoming one fits under the cap: the
-// longest-ago watched first, then unwatched ones in store order.
+// longest-ago watched first, then unwatched ones in store order. A download found again
+// after its record was lost takes room but is never picked: the user did not choose it
+// again, and only the user removes it.
 struct StorageCapEvictor {
     static QList<DownloadItem> selectForEviction(const QList<DownloadItem> &items, qint64 incomingBytes, qint64 capBytes);
 };

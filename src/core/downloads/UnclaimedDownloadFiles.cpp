@@ -3,6 +3,9 @@
 #include "DownloadFiles.h"
 #include "DownloadItem.h"
 
+#include "base/DisplayText.h"
+#include "platform/transfer/FinishedFileMark.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -26,9 +29,12 @@ MediaKind kindByExtension(const QString &fileName)
     return videos.contains(QFileInfo(fileName).suffix().toLower()) ? MediaKind::movie : MediaKind::song;
 }
 
-// The plain files of one folder, links left out (a link may lead out of the folders).
+// The plain files of one folder, links left out (a link may lead out of the folders);
+// none of a folder that is itself a link.
 QFileInfoList plainFiles(const QString &folder)
 {
+    if (QFileInfo(folder).isSymLink())
+        return {};
     return QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
 }
 
@@ -48,10 +54,15 @@ struct Finder {
     const std::function<bool(const QString &)> &isClaimed;
     QList<TaskRecord> found;
 
-    // A kind of none is told by the name's extension; only the transfer folder holds partial files.
+    // A kind of none is told by the name's extension; only the transfer folder holds partial
+    // files. The transfer folder is the app's own; in the shared folders a file is the
+    // app's only when it carries the mark of a finished download. A name a record could
+    // not hold is never listed (nor counted).
     void take(const QFileInfo &file, std::optional<MediaKind> kind, const std::optional<QString> &owner)
     {
-        if (isSubtitleFile(file))
+        if (isSubtitleFile(file) || !isPlainTransferFileName(file.fileName()))
+            return;
+        if (kind && !hasFinishedDownloadMark(file.absoluteFilePath()))
             return;
         QString name = file.fileName();
         const bool partial = name.endsWith(kPartialSuffix);
@@ -68,7 +79,8 @@ struct Finder {
         if (item.id.isEmpty())
             return;
         item.mediaId = item.id;
-        item.title = item.id;
+        item.title = withoutControlCharacters(item.id);
+        item.foundAgain = true;
         item.kind = kind.value_or(kindByExtension(name));
         item.seriesId = owner;
         TaskRecord record;
@@ -106,8 +118,11 @@ QList<TaskRecord> unclaimedDownloadFiles(const UnclaimedDownloadFolders &folders
             finder.take(file, kind, std::nullopt);
     }
     for (const MediaKind kind : {MediaKind::series, MediaKind::podcast}) {
-        const QDir owners(shared.filePath(categoryFolder(kind)));
-        for (const QFileInfo &owner : owners.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString category = shared.filePath(categoryFolder(kind));
+        if (QFileInfo(category).isSymLink())
+            continue;
+        for (const QFileInfo &owner :
+             QDir(category).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
             for (const QFileInfo &file : plainFiles(owner.absoluteFilePath()))
                 finder.take(file, kind, owner.fileName());
         }

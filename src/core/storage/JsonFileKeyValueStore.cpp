@@ -77,13 +77,14 @@ void JsonFileKeyValueStore::keepLastGoodCopy()
         qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << problem;
 }
 
-void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &path)
+void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &path, const KeptCopyIsNewer &isNewer)
 {
     m_apart = std::make_unique<KeptApartKeys>(path, keys);
     // Read also when not needed: reading sets aside a folder or a link there, which would
     // refuse every later write.
     const std::optional<QJsonObject> kept = m_apart->read();
-    if ((m_foundFile && m_loadOutcome == LoadOutcome::loaded) || !kept || kept->isEmpty()) {
+    if ((m_foundFile && m_loadOutcome == LoadOutcome::loaded) || !kept || kept->isEmpty()
+        || (isNewer && !isNewer(*kept, values()))) {
         m_apart->follow(values());
         return;
     }
@@ -130,11 +131,13 @@ bool JsonFileKeyValueStore::flush()
     // A file that could not be read back would lose everything at the next start.
     if (text.size() > maxFileBytes) {
         qWarning() << "preferences: not written, over" << maxFileBytes << "bytes";
+        emit writeFailed();
         return false;
     }
     QString problem;
     if (!replaceStoreFile(m_path, text, &problem)) {
         qWarning() << "preferences: cannot write" << m_path << problem;
+        emit writeFailed();
         return false;
     }
     m_dirty = false;
@@ -144,6 +147,12 @@ bool JsonFileKeyValueStore::flush()
     return true;
 }
 
+void whenAppPreferencesWriteFails(QObject *context, std::function<void()> told)
+{
+    if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
+        QObject::connect(file, &JsonFileKeyValueStore::writeFailed, context, std::move(told));
+}
+
 JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome()
 {
     if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
@@ -151,10 +160,10 @@ JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome()
     return JsonFileKeyValueStore::LoadOutcome::loaded;
 }
 
-void keepAppPreferencesApart(const QStringList &keys)
+void keepAppPreferencesApart(const QStringList &keys, const JsonFileKeyValueStore::KeptCopyIsNewer &isNewer)
 {
     if (auto *file = dynamic_cast<JsonFileKeyValueStore *>(&appPreferences()))
-        file->keepApart(keys, QFileInfo(file->path()).absoluteDir().filePath(QStringLiteral("kept-apart.json")));
+        file->keepApart(keys, QFileInfo(file->path()).absoluteDir().filePath(QStringLiteral("kept-apart.json")), isNewer);
 }
 
 bool flushAppPreferences()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace zel {
@@ -33,20 +34,28 @@ public:
     // Written to the file at once, as one replacement of it.
     void writeMany(const QList<std::pair<QString, QJsonValue>> &changes) override;
 
-    // Writes pending changes now; answers false when the file could not be written.
+    // Writes pending changes now; answers false when the file could not be written. The
+    // changes stay pending then, and the next write (at the next change) tries them again.
     bool flush();
     const QString &path() const { return m_path; }
     QString lastGoodPath() const { return m_path + QStringLiteral(".last-good"); }
     // How the file read at construction: the user is told when it was not.
     LoadOutcome loadOutcome() const { return m_loadOutcome; }
 
+    // Whether the kept copy is to replace what the store restored (the kept values, the
+    // store's); without one it always is.
+    using KeptCopyIsNewer = std::function<bool(const QJsonObject &kept, const QJsonObject &restored)>;
     // Keeps these keys in a second file as well, from now on. When the preferences file
     // was missing or unreadable at construction, their values come back from that file
-    // first, over those of the last good copy.
-    void keepApart(const QStringList &keys, const QString &path);
+    // first, over those of the last good copy, unless that copy is the newer one.
+    void keepApart(const QStringList &keys, const QString &path, const KeptCopyIsNewer &isNewer = {});
 
     // The default location: "preferences.json" in the application's config folder.
     static QString defaultPath();
+
+signals:
+    // A write of changes failed; the old file is intact.
+    void writeFailed();
 
 private:
     void load();
@@ -67,10 +76,13 @@ private:
 // Writes the process preferences now when they live in a file (not in tests' memory
 // stores); answers false when the file could not be written.
 bool flushAppPreferences();
+// Calls told whenever a write of the process preferences fails (for as long as context
+// lives); nothing for tests' memory stores.
+void whenAppPreferencesWriteFails(QObject *context, std::function<void()> told);
 // How the process preferences loaded (always "loaded" for tests' memory stores).
 JsonFileKeyValueStore::LoadOutcome appPreferencesLoadOutcome();
 // Keeps these keys of the process preferences apart ("kept-apart.json" beside them) when
 // they live in a file; nothing for tests' memory stores.
-void keepAppPreferencesApart(const QStringList &keys);
+void keepAppPreferencesApart(const QStringList &keys, const JsonFileKeyValueStore::KeptCopyIsNewer &isNewer = {});
 
 }

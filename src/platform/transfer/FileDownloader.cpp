@@ -4,6 +4,7 @@
 #include "base/NetworkTypeSignal.h"
 #include "base/ProcessServices.h"
 #include "base/WebUrl.h"
+#include "FinishedFileMark.h"
 #include "TaskRecordDatabase.h"
 #include "TransferWorker.h"
 
@@ -31,19 +32,6 @@ bool isRetryableTransferStatus(int status)
     return status == 408 || status == 429 || (status >= 500 && status <= 599);
 }
 
-// A file name that stays inside its directory: no separators, no "." or "..", no
-// leading dot, no control characters.
-bool isPlainTransferFileName(const QString &name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.size() > 255)
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
 // An id, a plain file name, a folder that stays inside the downloads' own.
 bool isSoundTransferPlace(const TransferTask &task)
 {
@@ -66,14 +54,31 @@ bool isSoundRecordedTask(const TaskRecord &record)
             || (QUrl(record.task.url).isLocalFile() && isFinalTransferStatus(record.status)));
 }
 
+// Stored paths are absolute and clean: a relative one would be checked against one
+// folder and used against the working directory.
 bool liesInsideFolder(const QString &path, const QString &folder)
 {
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(path)).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+    return QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path
+        && path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+}
+
+// No part of the path below the folder is a link (one may lead out of the folders).
+bool reachedWithoutLinks(const QString &path, const QString &folder)
+{
+    QString place = QDir::cleanPath(folder);
+    for (const QString &part : path.mid(place.size() + 1).split(QLatin1Char('/'))) {
+        place += QLatin1Char('/') + part;
+        if (QFileInfo(place).isSymLink())
+            return false;
+    }
+    return true;
 }
 
 // Moves a file, copying across file systems; the copy is complete before the source goes.
+// Either way the file arrives in the shared folder marked as the app's own.
 bool moveTransferFile(const QString &from, const QString &to)
 {
+    markFinishedDownload(from);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     if (errno != EXDEV)
@@ -82,6 +87,7 @@ bool moveTransferFile(const QString &from, const QString &to)
     QFile::remove(staging);
     if (!QFile::copy(from, staging))
         return false;
+    markFinishedDownload(staging);
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(staging);
         return false;
@@ -100,16 +106,18 @@ FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(paren
         m_options.baseDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (m_options.sharedDirectory.isEmpty())
         m_options.sharedDirectory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // Clean and absolute, as every path kept under them must be.
+    m_options.baseDirectory = QDir::cleanPath(QDir(m_options.baseDirectory).absolutePath());
+    m_options.sharedDirectory = QDir::cleanPath(QDir(m_options.sharedDirectory).absolutePath());
     if (m_options.databasePath.isEmpty())
         m_options.databasePath = QDir(m_options.baseDirectory).filePath(QStringLiteral("zel_downloads.db"));
     QDir().mkpath(QFileInfo(m_options.databasePath).absolutePath());
     // A record read back is held to what enqueue() takes, and its file must lie in one of
-    // the downloads' folders: one planted or damaged otherwise is never listed, so never
-    // deleted through.
+    // the downloads' folders, reached through no link: one planted or damaged otherwise is
+    // never listed, so never deleted through.
     m_db = std::make_unique<TaskRecordDatabase>(m_options.databasePath, [this](const TaskRecord &record) {
         return isSoundRecordedTask(record) && liesInsideFolder(directoryOf(record.task), m_options.baseDirectory)
-            && (record.filePath.isEmpty() || liesInsideFolder(record.filePath, m_options.baseDirectory)
-                || liesInsideFolder(record.filePath, m_options.sharedDirectory));
+            && (record.filePath.isEmpty() || isOwnFilePlace(record.filePath));
     });
     // Told from the event loop: the repair happens inside whatever read or wrote the list.
     m_db->onRepairedInUse(
@@ -145,6 +153,15 @@ QString FileDownloader::directoryOf(const TransferTask &task) const
 QString FileDownloader::partPathOf(const TransferTask &task) const
 {
     return QDir(directoryOf(task)).filePath(task.filename + QStringLiteral(".part"));
+}
+
+bool FileDownloader::isOwnFilePlace(const QString &path) const
+{
+    for (const QString &folder : {m_options.baseDirectory, m_options.sharedDirectory}) {
+        if (liesInsideFolder(path, folder))
+            return reachedWithoutLinks(path, folder);
+    }
+    return false;
 }
 
 QString FileDownloader::filePath(const TransferTask &task) const

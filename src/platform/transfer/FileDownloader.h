@@ -71,6 +71,9 @@ public:
     // and keeps the new path in its record. Nothing when the file is missing, the
     // folder would leave the shared folder, or the move fails.
     QCoro::Task<std::optional<QString>> moveToSharedStorage(QString taskId, QString subdirectory);
+    // Whether a path may be read or removed as a download's file: absolute, inside the
+    // downloads' own folder or the shared one, and reached through no link.
+    bool isOwnFilePlace(const QString &path) const;
     // Where the task's file is: its recorded (moved) path, else its place in its directory.
     QString filePath(const TransferTask &task) const;
     // "{filename}" in the body becomes the task's file name.

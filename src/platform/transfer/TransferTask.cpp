@@ -7,6 +7,17 @@
 
 namespace zel {
 
+bool isPlainTransferFileName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.size() > 255)
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 constexpr std::array<std::pair<TransferStatus, const char *>, 8> kTransferStatusNames{{

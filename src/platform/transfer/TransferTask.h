@@ -14,6 +14,10 @@ std::optional<TransferStatus> transferStatusFromName(const QString &name);
 // Complete, failed, canceled and not found: the task will not run again by itself.
 bool isFinalTransferStatus(TransferStatus status);
 
+// A file name that stays inside its directory: no separators, no "." or "..", no
+// leading dot, no control characters.
+bool isPlainTransferFileName(const QString &name);
+
 // One file to fetch.
 struct TransferTask {
     QString taskId;

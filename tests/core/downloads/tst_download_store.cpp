@@ -15,6 +15,7 @@
 #include "LogCapture.h"
 #include "LoopbackApi.h"
 #include "platform/transfer/FileDownloader.h"
+#include "platform/transfer/FinishedFileMark.h"
 #include "RunTask.h"
 #include "SettleWait.h"
 #include "Sha256.h"
@@ -23,7 +24,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,12 +54,35 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Removes the copy the downloader keeps of one task's record.
-bool removeRecordCopy(const DownloadStoreHarness &h, const QByteArray &taskId)
+// The copy the downloader keeps of one task's record.
+QString recordCopyPath(const DownloadStoreHarness &h, const QByteArray &taskId)
 {
     const QByteArray digest = QCryptographicHash::hash(taskId, QCryptographicHash::Sha256).toHex();
-    return QFile::remove(QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
-                             .filePath(QString::fromLatin1(digest) + QStringLiteral(".json")));
+    return QDir(h.dir.filePath(QStringLiteral("data/zel_downloads_records")))
+        .filePath(QString::fromLatin1(digest) + QStringLiteral(".json"));
+}
+
+bool removeRecordCopy(const DownloadStoreHarness &h, const QByteArray &taskId)
+{
+    return QFile::remove(recordCopyPath(h, taskId));
+}
+
+// A copy of a finished song's record, as if the downloader had kept it, claiming the file
+// at the path.
+bool plantRecordCopy(const DownloadStoreHarness &h, const QString &taskId, const QString &filePath, qint64 size)
+{
+    TaskRecord record;
+    record.task.taskId = taskId;
+    record.task.url = QStringLiteral("https://h/") + taskId + QStringLiteral(".mp3");
+    record.task.filename = QFileInfo(filePath).fileName();
+    record.task.directory = record.task.group = QString::fromLatin1(BackgroundTransferEngine::kGroup);
+    record.task.metaData = song(taskId).metaDataText();
+    record.status = TransferStatus::complete;
+    record.progress = 1;
+    record.expectedFileSize = size;
+    record.filePath = filePath;
+    record.enqueueOrder = 100;
+    return writeFile(recordCopyPath(h, taskId.toUtf8()), QJsonDocument(record.toJson()).toJson());
 }
 
 QStringList sortedIds(const DownloadStore &store)
@@ -597,6 +623,109 @@ private slots:
         // Deleting the partial download takes its partial file away.
         runTask(h.store->remove(QStringLiteral("half")));
         QVERIFY(!QFile::exists(partial));
+    }
+
+    void filesTheAppCannotProveItsOwn_data()
+    {
+        QTest::addColumn<QString>("planted");     // a file made, in the test folder
+        QTest::addColumn<bool>("marked");         // it carries the mark of a finished download
+        QTest::addColumn<QString>("link");        // "from=to", made first; empty: none
+        QTest::addColumn<QString>("recordPath");  // a record copy claims the file there ("<dir>" the test folder); empty: none
+        QTest::addColumn<QString>("listedTitle"); // empty: never listed
+        QTest::newRow("the user's own song") << QStringLiteral("Downloads/Music/own.mp3") << false << QString() << QString() << QString();
+        QTest::newRow("the user's own episode") << QStringLiteral("Downloads/Series/show/own.mp4") << false << QString() << QString() << QString();
+        QTest::newRow("a category folder that is a link") << QStringLiteral("elsewhere/film.mp4") << true
+            << QStringLiteral("Downloads/Movies=elsewhere") << QString() << QString();
+        QTest::newRow("a name with a control character") << QStringLiteral("Downloads/Music/bad\u0001name.mp3") << true
+            << QString() << QString() << QString();
+        QTest::newRow("a name that turns its direction") << QStringLiteral("Downloads/Music/\u202Eevil\u2066.mp3") << true
+            << QString() << QString() << QStringLiteral("evil");
+        QTest::newRow("a record copy with a relative path") << QStringLiteral("cwd/victim.mp3") << false << QString()
+            << QStringLiteral("victim.mp3") << QString();
+        QTest::newRow("a record copy with a path out of the folder") << QStringLiteral("elsewhere/victim.mp3") << false
+            << QString() << QStringLiteral("<dir>/Downloads/Music/../../elsewhere/victim.mp3") << QString();
+        QTest::newRow("a record copy through a linked folder") << QStringLiteral("elsewhere/victim.mp3") << false
+            << QStringLiteral("Downloads/Linked=elsewhere") << QStringLiteral("<dir>/Downloads/Linked/victim.mp3") << QString();
+        QTest::newRow("a record copy of a foreign path") << QStringLiteral("elsewhere/victim.mp3") << false << QString()
+            << QStringLiteral("<dir>/elsewhere/victim.mp3") << QString();
+    }
+
+    // After the list is rebuilt, only files the app can prove its own are listed: the
+    // user's files in the shared folders, files reached through a link and files a damaged
+    // or planted record copy points at are never listed, counted or deleted. What the
+    // "found again" count says is what the list shows, and titles show no control or
+    // direction characters.
+    void filesTheAppCannotProveItsOwn()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, marked);
+        QFETCH(QString, link);
+        QFETCH(QString, recordPath);
+        QFETCH(QString, listedTitle);
+        DownloadStoreHarness h;
+        h.serve("/a.mp3", sampleBytes(30'000));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("kept")));
+        if (!link.isEmpty()) {
+            const QStringList ends = link.split(QLatin1Char('='));
+            QVERIFY(QDir().mkpath(h.dir.filePath(ends.at(1))));
+            QVERIFY(QDir().mkpath(QFileInfo(h.dir.filePath(ends.at(0))).path()));
+            QVERIFY(QFile::link(h.dir.filePath(ends.at(1)), h.dir.filePath(ends.at(0))));
+        }
+        const QString plantedPath = h.dir.filePath(planted);
+        QVERIFY(writeFile(plantedPath, sampleBytes(100)));
+        QVERIFY(!marked || markFinishedDownload(plantedPath));
+        if (!recordPath.isEmpty())
+            QVERIFY(plantRecordCopy(h, QStringLiteral("planted"), recordPath.replace(QLatin1String("<dir>"), h.dir.path()), 100));
+
+        h.store.reset();
+        h.engine.reset();
+        h.downloader.reset();
+        QVERIFY(QFile::remove(h.options.databasePath));
+        // A relative path is used against the working directory.
+        const QString workingDirectory = QDir::currentPath();
+        QVERIFY(QDir().mkpath(h.dir.filePath(QStringLiteral("cwd"))) && QDir::setCurrent(h.dir.filePath(QStringLiteral("cwd"))));
+        const auto back = qScopeGuard([&workingDirectory] { QDir::setCurrent(workingDirectory); });
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+
+        QStringList titles;
+        for (const DownloadItem &item : h.store->items()) {
+            if (item.id != QLatin1String("kept"))
+                titles << item.title;
+        }
+        QCOMPARE(titles, listedTitle.isEmpty() ? QStringList() : QStringList{listedTitle});
+        QCOMPARE(h.engine->recoveredDownloads(), std::optional<qsizetype>(h.store->items().size()));
+        for (const DownloadItem &item : h.store->items())
+            runTask(h.store->remove(item.id));
+        QVERIFY(h.store->items().isEmpty());
+        QCOMPARE(QFile::exists(plantedPath), listedTitle.isEmpty());
+    }
+
+    // A file found again after its record was lost takes room but is never removed to make
+    // room: only the user's word removes it.
+    void aFileFoundAgainIsNeverEvictedByTheLimit()
+    {
+        DownloadStoreHarness h;
+        h.serve("/a.mp3", sampleBytes(30'000));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("kept")), h.url("/a.mp3"), false)));
+        QVERIFY(runTask(h.store->enqueue(song(QStringLiteral("lost")), h.url("/a.mp3"), false)));
+        QTRY_VERIFY(h.settled(QStringLiteral("kept")) && h.settled(QStringLiteral("lost")));
+        const QString lostFile = *h.store->item(QStringLiteral("lost"))->filePath;
+        h.store.reset();
+        h.engine.reset();
+        h.downloader.reset();
+        QVERIFY(QFile::remove(h.options.databasePath) && removeRecordCopy(h, "lost"));
+        h.restart();
+        runTask(h.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QVERIFY(h.store->item(QStringLiteral("lost")) && h.store->item(QStringLiteral("lost"))->foundAgain);
+
+        h.cap = 1;
+        runTask(h.store->evictForIncomingBytes(30'000));
+        QVERIFY(!h.store->item(QStringLiteral("kept")));
+        QVERIFY(h.store->item(QStringLiteral("lost")) && QFile::exists(lostFile));
+        runTask(h.store->remove(QStringLiteral("lost")));
+        QVERIFY(!QFile::exists(lostFile));
     }
 
     // A first start finds files of its kind in the shared folders (the user's own music):

@@ -1,10 +1,13 @@
+#include "core/account/KidsLock.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "SettingsDamage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -294,6 +297,61 @@ private slots:
         JsonFileKeyValueStore missing(path);
         missing.keepApart({QStringLiteral("pin")}, apart);
         QCOMPARE(missing.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("1")));
+    }
+
+    // A save that cannot replace the file says so and leaves the old file; the change
+    // stays and is written with the next one.
+    void aFailedSaveIsToldAndMadeAgainWithTheNextChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        JsonFileKeyValueStore store(path);
+        store.setString(QStringLiteral("pin"), QStringLiteral("old"));
+        QVERIFY(store.flush());
+        // Nothing can be renamed over a folder that holds something.
+        QVERIFY(QFile::remove(path) && QDir(path).mkpath(QStringLiteral("in-the-way")));
+        QSignalSpy failed(&store, &JsonFileKeyValueStore::writeFailed);
+        store.setString(QStringLiteral("pin"), QStringLiteral("new"));
+        QVERIFY(failed.wait());
+        QVERIFY(QDir(path).removeRecursively());
+
+        store.setString(QStringLiteral("language"), QStringLiteral("fa"));
+        QVERIFY(store.flush());
+        JsonFileKeyValueStore reopened(path);
+        QCOMPARE(reopened.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(failed.size(), 1);
+    }
+
+    // A kept-apart copy that could not be rewritten at the last changes is older than the
+    // last good copy: the preferences file lost, the lock comes back from the newer one.
+    void anOlderKeptApartLockNeverReplacesANewerOne()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
+        const QString pin = QStringLiteral("auth.profile_switch_pin_hash");
+        const QStringList kept = kidsLockKeys();
+        QByteArray older;
+        for (const QString &hash : {QStringLiteral("old"), QStringLiteral("new")}) {
+            JsonFileKeyValueStore store(path);
+            store.keepApart(kept, apart, isNewerKidsLock);
+            store.setString(pin, hash);
+            stampKidsLock(store, QStringLiteral("u1"));
+            QVERIFY(store.flush());
+            if (older.isEmpty()) {
+                QFile copy(apart);
+                QVERIFY(copy.open(QIODevice::ReadOnly));
+                older = copy.readAll();
+            }
+        }
+        QFile copy(apart);
+        QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(older) == older.size());
+        copy.close();
+        QVERIFY(QFile::remove(path));
+
+        JsonFileKeyValueStore store(path);
+        store.keepApart(kept, apart, isNewerKidsLock);
+        QCOMPARE(store.getString(pin), std::optional<QString>(QStringLiteral("new")));
     }
 };
 

@@ -88,6 +88,51 @@ private slots:
         QCOMPARE(f.rememberedProfile(), QStringLiteral("p3"));
     }
 
+    void onlyThisAccountsNewerLockReplacesTheFiles_data()
+    {
+        QTest::addColumn<QString>("entry"); // "older": the entry before the PIN changed
+        QTest::newRow("an older entry (a write that failed)") << QStringLiteral("older");
+        QTest::newRow("an empty entry") << QStringLiteral("{\"values\":{}}");
+        QTest::newRow("another account's newer entry without a PIN")
+            << QStringLiteral("{\"values\":{\"kids_lock.stamp\":{\"account\":\"someone-else\",\"order\":1000}}}");
+        QTest::newRow("this account's entry without a stamp")
+            << QStringLiteral("{\"values\":{\"profile.active_by_account\":{}}}");
+    }
+
+    // The files hold a newer lock than the keychain's entry, or one of this account where
+    // the entry is another's: a start keeps the files' PIN and kids profile.
+    void onlyThisAccountsNewerLockReplacesTheFiles()
+    {
+        QFETCH(QString, entry);
+        LockFixture f;
+        QTRY_VERIFY(f.record().contains(QStringLiteral("p3")));
+        const QString older = f.record();
+        setProfileSwitchPin(QStringLiteral("1357"));
+        QTRY_VERIFY(f.record() != older);
+        runTask(f.stores.secure.write(QString::fromLatin1(kKidsLockKeychainKey), entry == QLatin1String("older") ? older : entry));
+
+        runTask(restoreKidsLockFromKeychain(f.stores.secure, f.stores.preferences, *f.auth));
+        QCOMPARE(attemptProfileSwitchPin(QStringLiteral("1357")).status, PinAttemptStatus::success);
+        QCOMPARE(f.rememberedProfile(), QStringLiteral("p3"));
+    }
+
+    // A keychain write that fails is made again at the next change of the lock.
+    void aFailedWriteIsMadeAgainAtTheNextChange()
+    {
+        LockFixture f;
+        QTRY_VERIFY(f.record().contains(QStringLiteral("p3")));
+        const QString before = f.record();
+        f.stores.secure.setFailing(true);
+        setProfileSwitchPin(QStringLiteral("1357"));
+        f.stores.secure.setFailing(false);
+        QCOMPARE(f.record(), before);
+        f.active.setValue(QStringLiteral("p4"));
+        QTRY_VERIFY(f.record().contains(QStringLiteral("p4")));
+        f.loseTheFiles();
+        runTask(restoreKidsLockFromKeychain(f.stores.secure, f.stores.preferences, *f.auth));
+        QCOMPARE(attemptProfileSwitchPin(QStringLiteral("1357")).status, PinAttemptStatus::success);
+    }
+
     // A record that cannot be read, or is not a lock, never reads as "no lock": the
     // account is left on a profile no list holds, which counts as restricted.
     void anUnreadableRecordLeavesTheAccountLocked_data()

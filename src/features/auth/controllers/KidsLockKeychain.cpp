@@ -23,13 +23,23 @@ const QLatin1String kUnknownProfileId("locked");
 
 QString lockKey() { return QString::fromLatin1(kKidsLockKeychainKey); }
 
-QByteArray lockRecordText(const KeyValueStore &preferences)
+QJsonObject heldLock(const KeyValueStore &preferences)
 {
     QJsonObject values;
     for (const QString &key : kidsLockKeys()) {
         if (const std::optional<QJsonValue> value = preferences.value(key))
             values.insert(key, *value);
     }
+    return values;
+}
+
+// The entry is the session's: its stamp names the session's account, at the files' order.
+QByteArray lockRecordText(const KeyValueStore &preferences, const QString &account)
+{
+    QJsonObject values = heldLock(preferences);
+    QJsonObject stamp = values.value(QLatin1String(kKidsLockStampKey)).toObject();
+    stamp.insert(QStringLiteral("account"), account);
+    values.insert(QLatin1String(kKidsLockStampKey), stamp);
     return QJsonDocument(QJsonObject{{kLockValuesMember, values}}).toJson(QJsonDocument::Compact);
 }
 
@@ -45,6 +55,9 @@ bool isWellFormedLock(const QJsonObject &values)
         if (values.contains(QLatin1String(number)) && !values.value(QLatin1String(number)).isDouble())
             return false;
     }
+    const QJsonValue stamp = values.value(QLatin1String(kKidsLockStampKey));
+    if (!stamp.isUndefined() && !stamp.isObject())
+        return false;
     const QJsonValue profiles = values.value(QLatin1String(kActiveProfileByAccountKey));
     if (profiles.isUndefined())
         return true;
@@ -106,6 +119,12 @@ QCoro::Task<void> restoreKidsLockFromKeychain(SecureStore &keychain, KeyValueSto
         rememberUnknownProfile(preferences, account);
         co_return;
     }
+    // Only the newest copy of this account's lock replaces the one the files hold: an
+    // entry left by a write that failed, an empty one or another account's stays unused.
+    if (kidsLockAccount(*values) != account || kidsLockOrder(*values) <= kidsLockOrder(heldLock(preferences))) {
+        qInfo() << "the kids lock in the keychain is not newer than the files' for this account; the files' stays";
+        co_return;
+    }
     QList<std::pair<QString, QJsonValue>> changes;
     for (const QString &key : kidsLockKeys())
         changes.append({key, values->value(key)}); // an absent key is removed
@@ -118,13 +137,17 @@ void keepKidsLockInKeychain(SecureStore &keychain, KeyValueStore &preferences, A
     const auto keep = [&keychain, &preferences, &auth, written] {
         if (!auth.currentSession())
             return;
-        QByteArray text = lockRecordText(preferences);
+        QByteArray text = lockRecordText(preferences, auth.currentSession()->userId);
         if (text == *written)
             return;
         *written = text;
         startReportingFailure(writeLockRecord(keychain, std::move(text), written), QStringLiteral("kids lock keeping"));
     };
-    QObject::connect(&kidsLockChanges(), &ChangeNotifier::changed, &auth, keep);
+    // Every change is stamped before any copy of it is written.
+    QObject::connect(&kidsLockChanges(), &ChangeNotifier::changed, &auth, [&preferences, &auth, keep] {
+        stampKidsLock(preferences, auth.currentSession() ? auth.currentSession()->userId : QString());
+        keep();
+    });
     QObject::connect(&auth, &AuthRepository::authState, &auth, [keep, &keychain, written](AuthEvent event) {
         if (event == AuthEvent::authenticated) {
             keep();

@@ -14,14 +14,15 @@ class SecureStore;
 inline constexpr auto kKidsLockKeychainKey = "zel.kids_lock.v1";
 
 // With a restored session, puts the keychain's lock into the preferences over what the
-// files hold. A session stored by an older version has no lock entry: the files' lock
-// stays. An entry that cannot be read or is damaged leaves the account on a profile no
+// files hold when it is this account's and newer than theirs (see kKidsLockStampKey). A
+// session stored by an older version has no lock entry: the files' lock stays. An entry that cannot be read or is damaged leaves the account on a profile no
 // list holds, which every check counts as restricted, so that leaving it asks for the
 // PIN (see replaceUnlistedActiveProfile).
 QCoro::Task<void> restoreKidsLockFromKeychain(SecureStore &keychain, KeyValueStore &preferences, const AuthRepository &auth);
 
-// From now on writes the lock to the keychain whenever it changes while a session is
-// signed in, and at each sign-in; a sign-out removes it with the session.
+// From now on stamps every change of the lock and writes the lock to the keychain whenever
+// it changes while a session is signed in, and at each sign-in and now; a write that
+// failed is made again at the next change. A sign-out removes it with the session.
 void keepKidsLockInKeychain(SecureStore &keychain, KeyValueStore &preferences, AuthRepository &auth);
 
 }
