@@ -6,6 +6,7 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 #include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -47,9 +48,7 @@ private:
 private slots:
     void onlyTitlesAreOffered_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
+        addLanguageRows();
     }
     void onlyTitlesAreOffered()
     {

@@ -6,6 +6,7 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 #include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -81,9 +82,7 @@ private:
 private slots:
     void theUsersHandDecides_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
+        addLanguageRows();
     }
     void theUsersHandDecides()
     {

@@ -6,6 +6,7 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 #include "l10n/AppLocalizations.h"
+#include "Screenshots.h"
 
 #include <QtTest>
 
@@ -50,9 +51,7 @@ private:
 private slots:
     void keptTitlesPlayAfterARestart_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
+        addLanguageRows();
     }
     void keptTitlesPlayAfterARestart()
     {
