@@ -198,6 +198,8 @@ struct AppLocalizations {
     Text detailLike;
     Text detailLinkCopied;
     Text detailListSeparator;
+    // Under a title's skeleton once its first request has run out of time.
+    Text detailLoadingStillTrying;
     Text detailLyrics;
     Message<QString(const QString &count)> detailMonthlyListeners;
     Text detailMoreActions;

@@ -199,6 +199,7 @@ constinit const AppLocalizations kEnglish{
     .detailLike = u"Like",
     .detailLinkCopied = u"Link copied",
     .detailListSeparator = u", ",
+    .detailLoadingStillTrying = u"Still trying — the service is slow to answer.",
     .detailLyrics = u"Lyrics",
     .detailMonthlyListeners = [](const QString &count) { return count + QStringLiteral(" monthly listeners"); },
     .detailMoreActions = u"More actions",

@@ -205,6 +205,7 @@ constinit const AppLocalizations kPersian{
     .detailLike = u"پسندیدن",
     .detailLinkCopied = u"لینک کپی شد",
     .detailListSeparator = u"، ",
+    .detailLoadingStillTrying = u"همچنان در تلاشیم؛ سرویس دیر پاسخ می‌دهد.",
     .detailLyrics = u"متن آهنگ",
     .detailMonthlyListeners = [](const QString &count) { return count + QStringLiteral(" شنونده ماهانه"); },
     .detailMoreActions = u"اقدامات بیشتر",

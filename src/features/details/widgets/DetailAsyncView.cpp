@@ -6,9 +6,11 @@
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/sync/ConnectivityStatus.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "core/widgets/states/StateViews.h"
+#include "core/widgets/states/StillTryingNote.h"
 #include "features/details/controllers/DetailControllerBase.h"
 #include "l10n/AppLocalizations.h"
 
@@ -54,10 +56,11 @@ void DetailAsyncView::rebuild()
         offset = old->verticalScrollBar()->value();
     QWidget *next;
     if (m_controller->isLoading()) {
-        next = m_builders.skeleton();
+        next = loadingView();
         // Its Play comes with the content: nothing else stands in for it meanwhile.
         DpadInitialFocus::awaitControlsBehind(next);
     } else {
+        m_stillTryingAt.reset();
         next = m_controller->error() || !m_builders.hasData() ? errorPanel() : m_builders.content();
         // The skeleton has no control to hold the focus, and a title may load for longer
         // than the page waits for one: what replaces it takes the focus the user has not
@@ -93,10 +96,32 @@ void DetailAsyncView::keepFocusIn(QWidget *next)
     same->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget *DetailAsyncView::loadingView()
+{
+    if (!m_stillTryingAt)
+        m_stillTryingAt = QDeadlineTimer(waitSchedule().requestTimeout);
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_builders.skeleton(), 1);
+    const std::chrono::milliseconds left(m_stillTryingAt->remainingTime());
+    column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, [this] { retry(); }, left, view));
+    return view;
+}
+
+void DetailAsyncView::retry()
+{
+    if (!m_controller)
+        return;
+    // A new load waits its own first request before it says it is still trying.
+    m_stillTryingAt.reset();
+    startReportingFailure(m_controller->retry(), QStringLiteral("detail retry"));
+}
+
 QWidget *DetailAsyncView::errorPanel()
 {
     const AppLocalizations &l10n = appLocalizations();
-    QPointer<DetailControllerBase> controller(m_controller);
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("detail-error"));
     auto *column = new QVBoxLayout(panel);
@@ -112,10 +137,7 @@ QWidget *DetailAsyncView::errorPanel()
     column->addStretch(1);
     column->addWidget(failureColumn(
         DetailErrorTokens::measures, {GlassGlyph::error, l10n.detailErrorTitle, l10n.detailErrorMessage, l10n.buttonRetry},
-        [controller] {
-            if (controller)
-                startReportingFailure(controller->retry(), QStringLiteral("detail retry"));
-        },
+        [this] { retry(); },
         m_controller->error(), panel));
     column->addStretch(1);
     return panel;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -11,7 +13,8 @@ namespace zel {
 class DetailControllerBase;
 
 // Shows a detail controller's state, rebuilt on each of its notifications: the skeleton
-// while it loads, the error panel ("Something went wrong", retry) when it failed or has
+// while it loads (with a note that it is still trying, and a Retry, once the load has
+// taken longer than its first request may), the error panel ("Something went wrong", retry) when it failed or has
 // nothing to show, the page's content otherwise. The scroll position survives rebuilds.
 class DetailAsyncView : public QWidget {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
 
 private:
     QWidget *errorPanel();
+    // The skeleton with the still-trying note under it.
+    QWidget *loadingView();
+    void retry();
     // A title rebuilt while the user is on it (its full load arriving after its
     // download showed) keeps the focus on the control of the same name.
     void keepFocusIn(QWidget *next);
@@ -37,6 +43,9 @@ private:
     Builders m_builders;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_current = nullptr;
+    // When the load being shown has waited as long as its first request may; rebuilds
+    // during the same load keep it.
+    std::optional<QDeadlineTimer> m_stillTryingAt;
 };
 
 }
