@@ -22,7 +22,13 @@ set(ZEL_SAMPLE_VIDEOS
   "x29|42|Wild Compass" "x30|49|Frozen Signal" "x31|56|Silver Storm" "x32|23|Crimson Echo"
   "x33|30|Hidden Lantern" "x34|37|Electric Orchard" "x35|44|Quiet Mirror" "x36|51|Golden Letter"
   "sr1-s1e1|44|High Water" "sr1-s1e2|41|Salt Lines" "sr1-s1e3|48|Undertow"
-  "sr1-s2e1|43|Low Tide" "sr1-s2e2|46|Breakwater" "sr1-s2e3|50|Neon Dawn")
+  "sr1-s2e1|43|Low Tide" "sr1-s2e2|46|Breakwater" "sr1-s2e3|50|Neon Dawn"
+  "sr2-s1e1|20|Part 1" "sr2-s2e1|27|Part 2" "sr2-s3e1|34|Part 3" "sr3-s1e1|24|Part 1"
+  "sr4-s1e1|31|Part 1" "sr4-s2e1|21|Part 2" "f1-s1e1|28|Part 1" "f2-s1e1|35|Part 1"
+  "h1-s1e1|25|Part 1" "h1-s2e1|32|Part 2" "x25-s1e1|22|Part 1" "x26-s1e1|29|Part 1"
+  "x27-s1e1|36|Part 1" "x28-s1e1|26|Part 1" "x29-s1e1|33|Part 1" "x30-s1e1|23|Part 1"
+  "x31-s1e1|30|Part 1" "x32-s1e1|20|Part 1" "x33-s1e1|27|Part 1" "x34-s1e1|34|Part 1"
+  "x35-s1e1|24|Part 1" "x36-s1e1|31|Part 1")
 
 include(GNUInstallDirs)
 find_program(ZEL_FFMPEG ffmpeg REQUIRED)

@@ -124,6 +124,26 @@ struct VideoRow {
     qint64 artSeed = 0;
 };
 
+// How many seasons each sample series has; a series not listed has one. The card line
+// and the series page both read this, so they cannot disagree.
+struct SeasonCountRow {
+    const char *id = nullptr;
+    int seasons = 0;
+};
+
+constexpr std::array<SeasonCountRow, 7> kSeasonCounts{{
+    {"sr1", 2}, {"sr2", 3}, {"sr3", 1}, {"sr4", 2}, {"f1", 1}, {"f2", 1}, {"h1", 2},
+}};
+
+int seasonCountOf(const QString &seriesId)
+{
+    for (const SeasonCountRow &row : kSeasonCounts) {
+        if (seriesId == QLatin1String(row.id))
+            return row.seasons;
+    }
+    return 1;
+}
+
 // A film's card line gives its length, read from the film itself so the card, the
 // page and the player agree.
 QString filmSubtitle(const MediaSource &source)
@@ -131,14 +151,23 @@ QString filmSubtitle(const MediaSource &source)
     return samplePhrase("Film · ", "فیلم، ") + formatVideoDuration(source.duration(), appLocalizations());
 }
 
-// A row without a subtitle is a film whose line is made from its length.
+// A series' card line gives its number of seasons in the words its page uses.
+QString seriesSubtitle(const QString &seriesId)
+{
+    return samplePhrase("Series · ", "سریال، ") + appLocalizations().detailSeasonCount(seasonCountOf(seriesId));
+}
+
+// A row without a subtitle has a line made from its length (a film) or its seasons
+// (a series).
 MediaItem video(const VideoRow &row)
 {
-    const MediaSource source = sampleVideoSource(QString::fromLatin1(row.id));
+    const QString id = QString::fromLatin1(row.id);
+    const MediaSource source = sampleVideoSource(id);
+    const QString madeSubtitle = row.kind == MediaKind::series ? seriesSubtitle(id) : filmSubtitle(source);
     return MediaItem({
-        .id = QString::fromLatin1(row.id),
+        .id = id,
         .title = QString::fromUtf8(row.title),
-        .subtitle = row.subtitle ? samplePhrase(row.subtitle, row.persianSubtitle) : filmSubtitle(source),
+        .subtitle = row.subtitle ? samplePhrase(row.subtitle, row.persianSubtitle) : madeSubtitle,
         .kind = row.kind,
         .artSeed = row.artSeed,
         .source = source,
@@ -191,14 +220,14 @@ const QList<MediaItem> &series()
 {
     return sampleInAppLanguage([] {
         return QList<MediaItem>{
-            video({"sr1", MediaKind::series, "Neon Tide", "Series · 2 seasons", "سریال، ۲ فصل", "Thriller", 2022, 4.5,
+            video({"sr1", MediaKind::series, "Neon Tide", nullptr, nullptr, "Thriller", 2022, 4.5,
                    "A harbour city floods every night, and someone is using the tide to hide the truth.",
                    {QStringLiteral("Language"), QStringLiteral("Flashing lights")}, 51}),
-            video({"sr2", MediaKind::series, "The Bazaar", "Series · 3 seasons", "سریال، ۳ فصل", "Drama", 2020, 4.4,
+            video({"sr2", MediaKind::series, "The Bazaar", nullptr, nullptr, "Drama", 2020, 4.4,
                    "Rival families share one covered market and a century of grudges.", kNoAdvisories, 53}),
-            video({"sr3", MediaKind::series, "Cold Meridian", "Series · 1 season", "سریال، ۱ فصل", "Mystery", 2021, 4.1,
+            video({"sr3", MediaKind::series, "Cold Meridian", nullptr, nullptr, "Mystery", 2021, 4.1,
                    "A weather station at the edge of the map stops sending reports.", kNoAdvisories, 57}),
-            video({"sr4", MediaKind::series, "Starlight Station", "Series · 2 seasons", "سریال، ۲ فصل", "Sci-fi", 2024, 4.0,
+            video({"sr4", MediaKind::series, "Starlight Station", nullptr, nullptr, "Sci-fi", 2024, 4.0,
                    "A night-shift crew keeps a space port running between two wars.", kNoAdvisories, 59}),
         };
     });
@@ -450,6 +479,41 @@ SeriesDetail buildNeonTide()
     return SeriesDetail(QStringLiteral("sr1"), std::move(seasons));
 }
 
+// ---- The other series: one episode a season, each with its own sample video ----
+
+SeriesDetail buildSeasonsOf(const MediaItem &series)
+{
+    QList<Season> seasons;
+    for (int number = 1; number <= seasonCountOf(series.id()); ++number) {
+        const QString id = QStringLiteral("%1-s%2e1").arg(series.id()).arg(number);
+        const MediaSource source = sampleVideoSource(id);
+        seasons.append(Season(number, {Episode({
+                                          .id = id,
+                                          .seasonNumber = number,
+                                          .episodeNumber = 1,
+                                          .title = QStringLiteral("Part %1").arg(number),
+                                          .duration = source.duration(),
+                                          .source = source,
+                                      })}));
+    }
+    return SeriesDetail(series.id(), std::move(seasons));
+}
+
+// Every series of the catalogue and of the history row, so each card opens a page
+// whose seasons it states and that plays.
+QHash<QString, SeriesDetail> buildSeriesDetails()
+{
+    QHash<QString, SeriesDetail> details{{QStringLiteral("sr1"), buildNeonTide()}};
+    QList<MediaItem> candidates = allCatalogItems();
+    for (const HistoryEntry &entry : demoHomeFeed().history())
+        candidates.append(entry.item());
+    for (const MediaItem &item : candidates) {
+        if (item.kind() == MediaKind::series && !details.contains(item.id()))
+            details.insert(item.id(), buildSeasonsOf(item));
+    }
+    return details;
+}
+
 // ---- Derived lists ----
 
 QList<MediaItem> buildAllCatalogItems()
@@ -598,8 +662,7 @@ const QHash<QString, MediaItem> &demoCatalogById()
 
 const QHash<QString, SeriesDetail> &demoSeriesDetails()
 {
-    static const QHash<QString, SeriesDetail> details{{QStringLiteral("sr1"), buildNeonTide()}};
-    return details;
+    return sampleInAppLanguage([] { return buildSeriesDetails(); });
 }
 
 QString samplePhrase(const char *english, const char *persian)

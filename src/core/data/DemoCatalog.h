@@ -37,7 +37,8 @@ const QHash<QString, ArtistProfile> &demoArtistProfiles();
 // Every item of allCatalogItems and the albums, by id.
 const QHash<QString, MediaItem> &demoCatalogById();
 
-// Series sr1 with two seasons of three episodes, by series id.
+// Every series of the catalogue and the history row, by series id: sr1 with two seasons
+// of three episodes, the others with the seasons their cards state, one episode each.
 const QHash<QString, SeriesDetail> &demoSeriesDetails();
 
 // A phrase of the sample prose in the app's language.

@@ -2,10 +2,13 @@
 #include "ScopedLanguage.h"
 #include "SampleMediaTable.h"
 #include "core/data/SampleMedia.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -25,6 +28,16 @@ QStringList idsOf(const QList<MediaItem> &items)
 QStringList split(const char *ids) { return QString::fromLatin1(ids).split(QLatin1Char(' ')); }
 
 using test::valueAt;
+
+// The series cards of the catalogue and of the history row.
+QList<MediaItem> seriesCards()
+{
+    QList<MediaItem> cards = allCatalogItems();
+    for (const HistoryEntry &entry : demoHomeFeed().history())
+        cards.append(entry.item());
+    cards.removeIf([](const MediaItem &card) { return card.kind() != MediaKind::series; });
+    return cards;
+}
 
 const MediaItem &item(const QString &id) { return test::demoItem(id); }
 
@@ -217,7 +230,6 @@ private slots:
     void seriesSr1HasTwoSeasonsOfThreeEpisodes()
     {
         const SeriesDetail &series = valueAt(demoSeriesDetails(), QStringLiteral("sr1"));
-        QCOMPARE(demoSeriesDetails().size(), 1);
         QStringList ids;
         for (const Season &season : series.seasons()) {
             for (const Episode &episode : season.episodes()) {
@@ -235,6 +247,44 @@ private slots:
         QCOMPARE(first.recapEnd(), std::optional<std::chrono::microseconds>(20s));
         QCOMPARE(first.subtitleAsset(), std::optional(QStringLiteral("assets/subs/neon-tide-s1e1.vtt")));
         QVERIFY(!series.seasons()[0].episodes()[1].recapEnd());
+    }
+
+    // Each series card, in either language, states the seasons its page lists, and the
+    // page has an episode to play.
+    void everySeriesCardAgreesWithItsPage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("id");
+        for (const char *language : {"en", "fa"}) {
+            for (const MediaItem &card : seriesCards())
+                QTest::addRow("%s %s", language, qPrintable(card.id())) << QString::fromLatin1(language) << card.id();
+        }
+    }
+
+    void everySeriesCardAgreesWithItsPage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, id);
+        m_language.set(language);
+        const QList<MediaItem> cards = seriesCards();
+        const auto card = std::find_if(cards.cbegin(), cards.cend(), [&](const MediaItem &c) { return c.id() == id; });
+        QVERIFY(card != cards.cend());
+        const auto page = demoSeriesDetails().constFind(id);
+        const QList<Season> seasons = page == demoSeriesDetails().cend() ? QList<Season>() : page->seasons();
+        const QString subtitle = card->subtitle();
+        const QString pageCount = appLocalizations().detailSeasonCount(seasons.size());
+        m_language.set(QStringLiteral("en"));
+
+        static const QRegularExpression statedCount(QStringLiteral("[0-9\u06F0-\u06F9]+ (seasons?|\u0641\u0635\u0644)"));
+        const QRegularExpressionMatch stated = statedCount.match(subtitle);
+        if (stated.hasMatch())
+            QCOMPARE(stated.captured(), pageCount);
+        QVERIFY2(!seasons.isEmpty(), qPrintable(subtitle));
+        for (const Season &season : seasons) {
+            QVERIFY(!season.episodes().isEmpty());
+            for (const Episode &episode : season.episodes())
+                QVERIFY2(episode.source().videoUrl(), qPrintable(episode.id()));
+        }
     }
 
     // The sample catalogue plays without a network: every item's media is a file the

@@ -2,6 +2,7 @@
 #include "core/data/DemoCatalog.h"
 #include "core/sync/OfflineMiss.h"
 #include "FakeClock.h"
+#include "features/auth/data/ContentRestriction.h"
 #include "features/explore/data/BuiltInExploreCatalogue.h"
 #include "features/explore/data/ExploreRepository.h"
 #include "features/explore/data/SearchFacetsRepository.h"
@@ -168,6 +169,37 @@ private slots:
         QVERIFY(!genres.isEmpty());
         QCOMPARE(genres.last().type, SuggestType::genre);
         QCOMPARE(genres.last().slug, std::optional(built_in_explore::slugOf(genres.last().title)));
+    }
+
+    // The suggestions offer a profile only what its home and results show it.
+    void suggestionsFollowTheProfilesMaturity_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("kids") << "kids" << false;
+        QTest::newRow("teen") << "teen" << false;
+        QTest::newRow("adult") << "adult" << true;
+    }
+
+    void suggestionsFollowTheProfilesMaturity()
+    {
+        QFETCH(QString, level);
+        QFETCH(bool, offered);
+        CatalogueFixture f;
+        const Profile profile{.id = QStringLiteral("p1"), .name = QStringLiteral("Viewer"), .maturityLevel = level,
+                              .isKids = level == QLatin1String("kids")};
+        const SuggestRepository repository([profile]() -> QCoro::Task<std::optional<Profile>> { co_return profile; });
+        const QList<SuggestItem> suggestions = f.answer(repository.suggest(QStringLiteral("neon")));
+        QStringList titles;
+        for (const SuggestItem &item : suggestions) {
+            titles << item.title;
+            if (item.type != SuggestType::media)
+                continue;
+            const auto card = demoCatalogById().constFind(item.id);
+            QVERIFY2(card != demoCatalogById().cend(), qPrintable(item.id));
+            QVERIFY2(!isBlockedForProfile(*card, profile), qPrintable(item.title));
+        }
+        QCOMPARE(titles.contains(QStringLiteral("Neon Tide")), offered);
     }
 
     void railsAreCachedInMemoryAndServedOffline()

@@ -5,6 +5,8 @@
 #include "core/data/DemoCatalog.h"
 #include "core/network/ApiClient.h"
 #include "core/utils/ServiceSlot.h"
+#include "features/auth/controllers/ActiveProfileMaturityCache.h"
+#include "features/auth/data/ContentRestriction.h"
 #include "platform/router/Location.h"
 
 namespace zel {
@@ -25,11 +27,11 @@ QString suggestKindWord(MediaKind kind)
     }
 }
 
-QList<SuggestItem> builtInSuggestions(const QString &text)
+QList<SuggestItem> builtInSuggestions(const QString &text, const std::optional<Profile> &profile)
 {
     const QString query = text.trimmed().toLower();
     QList<SuggestItem> suggestions;
-    for (const MediaItem &item : allCatalogItems()) {
+    for (const MediaItem &item : filterItemsForProfile(allCatalogItems(), profile)) {
         if (suggestions.size() >= SuggestRepository::kLimit)
             return suggestions;
         if (item.title().toLower().contains(query))
@@ -48,9 +50,21 @@ QList<SuggestItem> builtInSuggestions(const QString &text)
 
 }
 
+SuggestRepository::SuggestRepository(ViewerContext::ProfileResolver resolveProfile)
+    : m_resolveProfile(resolveProfile ? std::move(resolveProfile) : ViewerContext::ProfileResolver(resolveActiveProfile))
+{
+}
+
 QCoro::Task<QList<SuggestItem>> SuggestRepository::suggest(QString query) const
 {
-    co_return builtInSuggestions(query);
+    QCoro::Task<std::optional<Profile>> lookup = m_resolveProfile();
+    std::optional<Profile> profile;
+    try {
+        profile = co_await std::move(lookup);
+    } catch (const AppException &) {
+        // An unknown viewer is offered what a restricted one is, as the results show.
+    }
+    co_return builtInSuggestions(query, profile);
 }
 
 QCoro::Task<QList<SuggestItem>> RemoteSuggestRepository::suggest(QString query) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SuggestItem.h"
+#include "features/auth/controllers/ViewerContext.h"
 
 #include <QCoroTask>
 
@@ -8,14 +9,20 @@ namespace zel {
 
 class ApiClient;
 
-// Type-ahead suggestions. This base suggests from the built-in catalogue (titles, then
-// genres, at most 8); the service's repository replaces it at start-up.
+// Type-ahead suggestions. This base suggests from the built-in catalogue (titles the
+// watching profile may see, then genres, at most 8); the service's repository, which
+// answers for the profile a request names, replaces it at start-up.
 class SuggestRepository {
 public:
     static constexpr int kLimit = 8;
 
+    // Without a resolver, the active profile of the process.
+    explicit SuggestRepository(ViewerContext::ProfileResolver resolveProfile = {});
     virtual ~SuggestRepository() = default;
     virtual QCoro::Task<QList<SuggestItem>> suggest(QString query) const;
+
+private:
+    ViewerContext::ProfileResolver m_resolveProfile;
 };
 
 // GET "/search/suggest" with the text as typed and the limit.
