@@ -1,18 +1,23 @@
 #include "AccountScreens.h"
 #include "FakeClock.h"
 #include "Screenshots.h"
+#include "RenderedContrast.h"
 #include "ScriptedProfiles.h"
 #include "core/account/ProfilePinRepository.h"
+#include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/pin/ProfilePinPad.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/screens/PlaybackProfileScreen.h"
 #include "features/auth/screens/ProfileScreen.h"
 #include "features/auth/widgets/ProfileSwitcherSheet.h"
 #include "features/auth/widgets/SidebarAccountCard.h"
+#include "core/l10n/ActiveLanguage.h"
+#include "l10n/AppLocalizations.h"
 #include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/surfaces/GlassOverlay.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 
 using namespace zel;
 using namespace zel::test;
@@ -140,6 +145,62 @@ private slots:
         QVERIFY(!name->visibleRegion().isEmpty());
         auto *row = f.find<QWidget>("hub-switch-profile");
         QVERIFY(row->rect().contains(QRect(name->mapTo(row, QPoint()), name->size())));
+        activeProfileId().setValue(QStringLiteral("p1"));
+    }
+
+    // Opened by keys, the switcher rests on who is watching now, rings that picture clear
+    // of it and tells a reader it is the current profile; the others carry no ring.
+    void theSwitcherOpensOnTheActiveProfile_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<GlassBrightness>("brightness");
+        QTest::addColumn<QString>("current");
+        const QList<std::pair<QString, QString>> languages{{"en", "Current profile"}, {"fa", "پروفایل فعلی"}};
+        for (const auto &[language, current] : languages) {
+            QTest::addRow("%s light", qPrintable(language)) << language << GlassBrightness::light << current;
+            QTest::addRow("%s dark", qPrintable(language)) << language << GlassBrightness::dark << current;
+        }
+    }
+    void theSwitcherOpensOnTheActiveProfile()
+    {
+        QFETCH(QString, language);
+        QFETCH(GlassBrightness, brightness);
+        QFETCH(QString, current);
+        HubFixture f(language);
+        GlassTheme::provide(&f.window, GlassTheme::simple(brightness));
+        QVERIFY(f.signIn());
+        activeProfileId().setValue(QStringLiteral("p2"));
+        f.go(QStringLiteral("/auth"));
+        f.activate(f.find<QWidget>("hub-switch-profile"));
+        QTRY_VERIFY(f.inOverlay("profile-tile-p2"));
+        QWidget *active = f.inOverlay("profile-tile-p2");
+        QTRY_VERIFY2(QApplication::focusWidget() == active,
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "nothing"));
+
+        const AppLocalizations &l10n = appLocalizations();
+        const auto read = [](QWidget *tile, QAccessible::Text text) {
+            return QAccessible::queryAccessibleInterface(tile)->text(text);
+        };
+        QCOMPARE(read(active, QAccessible::Name), l10n.switcherProfileSemantic(active->findChild<GlassLabel *>()->text()));
+        QCOMPARE(read(active, QAccessible::Description), current);
+        QVERIFY(QAccessible::queryAccessibleInterface(active)->state().selected);
+
+        // Around each picture, the few pixels where the ring of the active one lies.
+        const QImage picture = f.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto aroundPicture = [&](QWidget *tile) {
+            auto *art = tile->findChild<ArtworkImage *>();
+            const QRect box(art->mapTo(&f.window, QPoint()), art->size());
+            const int reach = ProfileSwitcherTokens::activeRingGap + ProfileSwitcherTokens::activeRingWidth;
+            return measureInk(picture, QRegion(box.adjusted(-reach, -reach, reach, reach), QRegion::Ellipse)
+                                           - QRegion(box.adjusted(-1, -1, 1, 1), QRegion::Ellipse));
+        };
+        const InkMeasure ring = aroundPicture(active);
+        QVERIFY2(ring.ratio >= 3.0, qPrintable(QString::number(ring.ratio)));
+        for (const QString id : {"p1", "p3"}) {
+            QWidget *other = f.inOverlay(QStringLiteral("profile-tile-") + id);
+            QVERIFY(read(other, QAccessible::Description).isEmpty());
+            QVERIFY2(aroundPicture(other).ratio < 1.5, qPrintable(id));
+        }
         activeProfileId().setValue(QStringLiteral("p1"));
     }
 

@@ -8,14 +8,15 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/DirectionalChevron.h"
-#include "core/widgets/media/ArtworkImage.h"
 #include "features/auth/controllers/ProfileSwitchGate.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfileRepository.h"
+#include "features/auth/widgets/SwitcherAvatar.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/controls/GlassActivityIndicator.h"
 #include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/surfaces/GlassOverlay.h"
+#include "platform/glass/surfaces/ModalFocus.h"
 #include "platform/glass/painting/GlassTheme.h"
 #include "platform/glass/ThemeColour.h"
 
@@ -28,18 +29,22 @@ namespace {
 
 using SwitcherTokens = ProfileSwitcherTokens;
 
+// Read after the active profile's name.
+QString currentProfileText()
+{
+    return appLocalizations().isPersian() ? QStringLiteral("پروفایل فعلی") : QStringLiteral("Current profile");
+}
+
 // One profile: its artwork in a circle over its name.
 MediaFocusable *switcherTile(const Profile &profile, std::function<void()> onTap)
 {
+    const bool active = profile.id == activeProfileId().value();
     auto *content = new QWidget;
     content->setFixedWidth(SwitcherTokens::tileWidth);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(SwitcherTokens::nameGap);
-    auto *art = new ArtworkImage;
-    art->setFixedSize(SwitcherTokens::avatarSize, SwitcherTokens::avatarSize);
-    art->setSource(std::nullopt, profile.artSeed(), MediaShape::circle, GlassGlyph::person);
-    column->addWidget(art, 0, Qt::AlignHCenter);
+    column->setSpacing(SwitcherTokens::nameGap - SwitcherTokens::activeRingGap - SwitcherTokens::activeRingWidth);
+    column->addWidget(new SwitcherAvatar(profile, active), 0, Qt::AlignHCenter);
     auto *name = new GlassLabel(profile.name, SwitcherTokens::nameSize);
     name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     column->addWidget(name);
@@ -49,7 +54,9 @@ MediaFocusable *switcherTile(const Profile &profile, std::function<void()> onTap
     tile->setChild(content);
     QString label = appLocalizations().switcherProfileSemantic(profile.name);
     tile->setSemanticLabel(label);
-    tile->setSelected(profile.id == activeProfileId().value());
+    tile->setSelected(active);
+    if (active)
+        tile->setAccessibleDescription(currentProfileText());
     tile->setOnActivate(std::move(onTap));
     return tile;
 }
@@ -129,16 +136,26 @@ void ProfileSwitcherSheet::showProfiles(const QList<Profile> &profiles)
     auto *row = new QHBoxLayout(grid);
     row->setSpacing(SwitcherTokens::spacing);
     row->addStretch();
+    MediaFocusable *opening = nullptr;
     for (const Profile &profile : profiles) {
         const QString id = profile.id;
-        row->addWidget(switcherTile(profile, [this, id] {
+        auto *tile = switcherTile(profile, [this, id] {
             startReportingFailure(select(id), QStringLiteral("profile switch"));
-        }));
+        });
+        if (!opening || id == activeProfileId().value())
+            opening = tile;
+        row->addWidget(tile);
     }
     row->addStretch();
     replaceBody(grid);
-    if (!profiles.isEmpty())
-        grid->findChild<MediaFocusable *>()->setFocus(Qt::OtherFocusReason);
+    // The sheet opens on who is watching now (else the first profile), as a remote user
+    // expects, not on "Manage Profiles" below.
+    if (opening)
+        ModalFocus::takeFirstFocus(opening);
+    // The list usually arrives after the sheet showed and its first control took focus.
+    grid->show();
+    if (QWidget *layer = ModalFocus::topIn(this); layer && layer->isAncestorOf(this))
+        ModalFocus::focusFirst(layer);
 }
 
 QCoro::Task<void> ProfileSwitcherSheet::select(QString profileId)

@@ -14,6 +14,8 @@ class GlassLabel;
 struct ProfileSwitcherTokens {
     static constexpr int tileWidth = 96;
     static constexpr int avatarSize = 80;
+    static constexpr int activeRingWidth = 3;
+    static constexpr int activeRingGap = 3;
     static constexpr int nameGap = 8;
     static constexpr qreal nameSize = 14;
     static constexpr qreal tileRadius = 14;
@@ -27,9 +29,10 @@ struct ProfileSwitcherTokens {
     static constexpr int trailingGap = 6;
 };
 
-// "Who is watching?": the account's profiles as tiles. Choosing one passes the switch
-// gate (the exit PIN when leaving a restricted profile for an unrestricted one) and then
-// opens that profile's page, which makes it active; a refused PIN keeps the sheet open.
+// "Who is watching?": the account's profiles as tiles, opening on the active one, which
+// is ringed and read as the current profile. Choosing one passes the switch gate (the
+// exit PIN when leaving a restricted profile for an unrestricted one) and then opens
+// that profile's page, which makes it active; a refused PIN keeps the sheet open.
 class ProfileSwitcherSheet : public QWidget {
     Q_OBJECT
 public:
