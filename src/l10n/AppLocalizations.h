@@ -473,6 +473,7 @@ struct AppLocalizations {
     Text hubSignOutConfirm;
     Text hubSignOutTitle;
     Text hubSwitchProfile;
+    Text hubCurrentProfile;
     Text hubTitle;
     Message<QString(const QString &date)> hubTrialEnds;
     Text hubTrialTitle;

@@ -475,6 +475,7 @@ constinit const AppLocalizations kEnglish{
     .hubSignOutConfirm = u"Sign Out",
     .hubSignOutTitle = u"Sign out?",
     .hubSwitchProfile = u"Switch profile",
+    .hubCurrentProfile = u"Current profile",
     .hubTitle = u"Profile",
     .hubTrialEnds = [](const QString &date) { return QStringLiteral("Trial ends ") + date; },
     .hubTrialTitle = u"Premium trial",

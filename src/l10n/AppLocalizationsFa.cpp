@@ -482,6 +482,7 @@ constinit const AppLocalizations kPersian{
     .hubSignOutConfirm = u"خروج از حساب",
     .hubSignOutTitle = u"خارج شوید؟",
     .hubSwitchProfile = u"تغییر پروفایل",
+    .hubCurrentProfile = u"پروفایل فعلی",
     .hubTitle = u"پروفایل",
     .hubTrialEnds = [](const QString &date) { return QStringLiteral("پایان دوره آزمایشی: ") + date; },
     .hubTrialTitle = u"دوره آزمایشی پرمیوم",

@@ -29,12 +29,6 @@ namespace {
 
 using SwitcherTokens = ProfileSwitcherTokens;
 
-// Read after the active profile's name.
-QString currentProfileText()
-{
-    return appLocalizations().isPersian() ? QStringLiteral("پروفایل فعلی") : QStringLiteral("Current profile");
-}
-
 // One profile: its artwork in a circle over its name.
 MediaFocusable *switcherTile(const Profile &profile, std::function<void()> onTap)
 {
@@ -56,7 +50,7 @@ MediaFocusable *switcherTile(const Profile &profile, std::function<void()> onTap
     tile->setSemanticLabel(label);
     tile->setSelected(active);
     if (active)
-        tile->setAccessibleDescription(currentProfileText());
+        tile->setAccessibleDescription(appLocalizations().hubCurrentProfile);
     tile->setOnActivate(std::move(onTap));
     return tile;
 }
