@@ -13,6 +13,7 @@
 #include "base/PendingWaits.h"
 #include "core/cache/MediaItemRegistry.h"
 #include "core/data/ActiveProfile.h"
+#include "core/data/ViewerChange.h"
 #include "core/downloads/DownloadItem.h"
 #include "core/playback/engine/MpvEngine.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
@@ -165,7 +166,7 @@ private slots:
         makeController();
         DemoAuthRepository auth;
         test::runTask(auth.login(QStringLiteral("sara@example.com"), QStringLiteral("pw")));
-        endPlaybackWithItsViewer(auth, *m_controller, *m_overlay);
+        endPlaybackWithItsViewer(*m_controller, *m_overlay);
         serveManifest("ep-1");
         test::runTask(playGated(&m_context, PlayGateRequest{.items = {itemOf("ep-1", MediaKind::movie, premium)}}, services()));
         QTRY_VERIFY(m_controller->sessionOpen().value());
@@ -177,7 +178,7 @@ private slots:
         connect(m_controller.get(), &PlaybackController::viewerSessionEnded, this, [&ended] { ended = true; });
         const QString profileBefore = activeProfileId().value();
         if (switchProfile) {
-            activeProfileId().setValue(QStringLiteral("p-next"));
+            switchActiveProfile(QStringLiteral("p-next"));
         } else {
             member = false;
             test::runTask(auth.logout(false));

@@ -39,6 +39,45 @@ bool holdsNothingOf(const AppState &state, const QString &itemId)
            && playback.value("pending").toString() != itemId;
 }
 
+// The requests for the item's progress, oldest first.
+QList<RecordedRequest> progressPosts(const ScriptedService &service, const QString &itemId)
+{
+    QList<RecordedRequest> posts;
+    for (const RecordedRequest &request : service.server().requests()) {
+        if (request.method == "POST" && request.path() == "/media/" + itemId.toUtf8() + "/progress")
+            posts.append(request);
+    }
+    return posts;
+}
+
+// The authorization the latest request with a token carried.
+QByteArray lastBearer(const ScriptedService &service)
+{
+    const QList<RecordedRequest> &requests = service.server().requests();
+    for (auto request = requests.crbegin(); request != requests.crend(); ++request) {
+        const QByteArray authorization = request->header("Authorization");
+        if (authorization.startsWith("Bearer ") && authorization.size() > 7)
+            return authorization;
+    }
+    return {};
+}
+
+// Whether the service heard the item's last progress before the sign-out.
+bool progressHeardBeforeSignOut(const ScriptedService &service, const QString &itemId)
+{
+    const QByteArray progress = "/media/" + itemId.toUtf8() + "/progress";
+    qsizetype lastProgress = -1;
+    qsizetype signOut = -1;
+    const QList<RecordedRequest> &requests = service.server().requests();
+    for (qsizetype at = 0; at < requests.size(); ++at) {
+        if (requests.at(at).path() == progress)
+            lastProgress = at;
+        else if (requests.at(at).path() == "/auth/logout" && signOut < 0)
+            signOut = at;
+    }
+    return lastProgress >= 0 && lastProgress < signOut;
+}
+
 // Sara's home leads with the film for adults only.
 void serveFamilyWithFilm(ScriptedService &service)
 {
@@ -128,6 +167,72 @@ private slots:
         const AppState after = app.state();
         QVERIFY2(holdsNothingOf(after, kFilm.id), after.dump().constData());
         QVERIFY2(!after.location().contains(QLatin1String("player=")), qPrintable(after.location()));
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // Sara's film plays on in the mini player when she switches to her child's profile or
+    // signs out: the film's last progress reaches the service as hers, under her profile
+    // and with her session's token, before the sign-out lets the tokens go.
+    void theLeavingViewersLastProgressIsTheirs_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("signOut");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s switch", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s sign-out", language) << QString::fromLatin1(language) << true;
+        }
+    }
+    void theLeavingViewersLastProgressIsTheirs()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, signOut);
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        serveFamilyWithFilm(service);
+        WholeApp app(service);
+        QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog());
+        const zel::AppLocalizations &texts = shownTexts(app);
+        QVERIFY2(playFilmIntoTheMiniPlayer(app, 300), app.lastState().dump() + service.requestLog());
+        // Collapsed, the film pauses; the desktop's play/pause plays it on in the mini player.
+        QVERIFY2(app.waitFor([](const AppState &state) { return !state.playback().value("playing").toBool(); }),
+                 app.lastState().dump().constData());
+        const qint64 pausedAt = app.state().playback().value("position_ms").toInteger();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            playerCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlayPause")));
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, kFilm.id, pausedAt + 300); }),
+                 app.lastState().dump() + service.requestLog());
+        const qsizetype reportedBefore = progressPosts(service, kFilm.id).size();
+        const QByteArray token = lastBearer(service);
+        QVERIFY2(!token.isEmpty(), service.requestLog().constData());
+
+        if (signOut) {
+            QVERIFY2(activateByKeys(app, texts.navProfile), app.lastState().dump().constData());
+            QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/auth"; }),
+                     app.lastState().dump().constData());
+            QVERIFY2(activateByKeys(app, texts.hubSignOut), app.lastState().dump().constData());
+            QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.hubSignOutTitle); }),
+                     app.lastState().dump().constData());
+            QVERIFY2(activateByKeys(app, texts.hubSignOutConfirm), app.lastState().dump().constData());
+            QVERIFY2(app.waitFor([&](const AppState &state) {
+                         return state.location() == "/" && service.server().count("/auth/logout") == 1;
+                     }),
+                     app.lastState().dump() + service.requestLog());
+        } else {
+            QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::kidsName), app.lastState().dump().constData());
+            QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
+                     app.lastState().dump().constData());
+        }
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return !state.playback().value("playing").toBool()
+                            && progressPosts(service, kFilm.id).size() > reportedBefore;
+                 }),
+                 app.lastState().dump() + service.requestLog());
+        const RecordedRequest last = progressPosts(service, kFilm.id).constLast();
+        QCOMPARE(last.header("X-Viewing-Profile-Id"), QByteArray("p1"));
+        QCOMPARE(last.header("Authorization"), token);
+        if (signOut)
+            QVERIFY2(progressHeardBeforeSignOut(service, kFilm.id), service.requestLog().constData());
         QCOMPARE(app.terminate(), 0);
     }
 

@@ -1,23 +1,17 @@
 #include "ViewerPlaybackGuard.h"
 
-#include "core/data/ActiveProfile.h"
+#include "core/data/ViewerChange.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "features/auth/data/AuthRepository.h"
 
 namespace zel {
 
-void endPlaybackWithItsViewer(AuthRepository &auth, PlaybackController &playback, PlayerOverlayController &overlay)
+void endPlaybackWithItsViewer(PlaybackController &playback, PlayerOverlayController &overlay)
 {
-    const auto end = [&playback, &overlay] {
+    // The controller is the connection's context: the link goes with it.
+    QObject::connect(&viewerChange(), &ViewerChange::leaving, &playback, [&playback, &overlay](const QString &next) {
         overlay.close();
-        playback.endViewerSession(activeProfileId().value());
-    };
-    // The controller is each connection's context: the links go with it.
-    QObject::connect(&activeProfileId(), &ChangeNotifier::changed, &playback, end);
-    QObject::connect(&auth, &AuthRepository::authState, &playback, [end](AuthEvent event) {
-        if (event == AuthEvent::unauthenticated)
-            end();
+        playback.endViewerSession(next);
     });
 }
 

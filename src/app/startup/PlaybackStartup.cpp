@@ -18,7 +18,6 @@
 #include "core/playback/session/AudioFocusCoordinator.h"
 #include "core/playback/warm/WarmWindowCoordinator.h"
 #include "core/settings/SettingsService.h"
-#include "features/auth/data/AppAuthRepository.h"
 #include "platform/audiosession/AudioSession.h"
 
 #include <QApplication>
@@ -37,9 +36,7 @@ void startPlayback(KeyValueStore &preferences)
 {
     try {
         PlaybackController &playback = demoPlayback();
-        // Before the history follows the next profile: the previous viewer's progress is
-        // recorded as theirs when their session ends.
-        endPlaybackWithItsViewer(appAuthRepository(), playback, demoPlayerOverlay());
+        endPlaybackWithItsViewer(playback, demoPlayerOverlay());
         // Lives as long as the player it serves, and is unplugged from it before it goes.
         auto *focus = &ProcessServices::get(
             [&playback] { return std::make_unique<AudioFocusCoordinator>(AudioFocusCoordinator::hooksFor(playback)); });

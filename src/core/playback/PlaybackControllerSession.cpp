@@ -64,7 +64,8 @@ void PlaybackController::closeSession()
     notify();
 }
 
-// any → nothingLoaded, for the next viewer.
+// any → nothingLoaded, for the next viewer. Runs as the change is announced, while the
+// active profile and the session's tokens are still the leaving viewer's.
 void PlaybackController::endViewerSession(const QString &nextScope)
 {
     supersedePlayRequest();

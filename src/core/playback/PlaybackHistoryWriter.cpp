@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "core/data/CatalogueMode.h"
+#include "core/data/ViewerChange.h"
 #include "core/history/EpisodeLookup.h"
 #include "core/history/WatchHistoryStore.h"
 #include "core/playback/service/RemotePlaybackService.h"
@@ -37,6 +38,7 @@ PlaybackHistoryWriter::Hooks PlaybackHistoryWriter::hooksFor(const PlaybackContr
         .duration = [&controller] { return controller.duration(); },
         .isPlaying = [&controller] { return controller.isPlaying(); },
         .hasPlayed = [&controller](const QString &itemId) { return controller.hasPlayed(itemId); },
+        .viewer = [&controller] { return controller.session().viewer(); },
     };
 }
 
@@ -61,9 +63,11 @@ void PlaybackHistoryWriter::reportProgress(const MediaItem &item)
     const Duration position = m_hooks.position();
     const Duration duration = m_hooks.duration();
     if (RemotePlaybackService *service = m_service())
-        startReportingFailure(service->postProgress(item.id(), duration, position), QStringLiteral("progress report"));
-    if (m_store && !m_profileId.isEmpty() && keptInHistory(item))
-        m_store->recordProgress(m_profileId, item.id(), item.kind(), position, duration);
+        viewerChange().send(service->postProgress(item.id(), duration, position), QStringLiteral("progress report"));
+    const QString viewer = m_hooks.viewer ? m_hooks.viewer() : QString();
+    const QString &owner = viewer.isEmpty() ? m_profileId : viewer;
+    if (m_store && !owner.isEmpty() && keptInHistory(item))
+        m_store->recordProgress(owner, item.id(), item.kind(), position, duration);
 }
 
 void PlaybackHistoryWriter::recordNow(const MediaItem &item)

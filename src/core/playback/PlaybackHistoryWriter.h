@@ -38,6 +38,8 @@ public:
         std::function<bool()> isPlaying;
         // Whether the item has really played since it started (see PlaybackController).
         std::function<bool(const QString &itemId)> hasPlayed;
+        // The profile the playback session plays for; empty before it opened.
+        std::function<QString()> viewer;
     };
     static Hooks hooksFor(const PlaybackController &controller);
 
@@ -45,7 +47,8 @@ public:
     PlaybackHistoryWriter(Hooks hooks, std::function<RemotePlaybackService *()> service, QObject *parent = nullptr);
     ~PlaybackHistoryWriter() override;
 
-    // The store outlives the writer; called again after every profile switch.
+    // The store outlives the writer; called again after every profile switch. The local
+    // history goes under the session's viewer, and under profileId while none opened one.
     void wire(KeyValueStore &preferences, QString profileId);
 
     void recordNow(const MediaItem &item) override;

@@ -129,6 +129,21 @@ private slots:
         QCOMPARE(m_api->server.count("/media/x/progress"), 1);
     }
 
+    // The history follows the next profile before the session that played the film has
+    // ended: the film's last position still goes to the history of the viewer it plays for.
+    void theLastProgressGoesToTheSessionsViewer()
+    {
+        test::runTask(m_controller->play(itemOf("x", MediaKind::movie)));
+        QCOMPARE(m_controller->session().viewer(), QStringLiteral("p1"));
+        m_env->clock.advance(5s);
+        m_writer->wire(m_env->stores.preferences, "p2");
+        m_controller->toggle();
+        QTRY_COMPARE(m_api->server.count("/media/x/progress"), 1);
+        const WatchHistoryStore history(m_env->stores.preferences);
+        QCOMPARE(history.loadAll("p1").size(), 1);
+        QVERIFY(history.loadAll("p2").isEmpty());
+    }
+
 private:
     // engine: none for the simulated one.
     void makeController(std::unique_ptr<PlaybackEngine> engine)

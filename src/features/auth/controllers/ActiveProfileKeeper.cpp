@@ -4,6 +4,7 @@
 #include "base/ChangeNotifier.h"
 #include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
+#include "core/data/ViewerChange.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/auth/data/AppProfileRepository.h"
@@ -33,7 +34,7 @@ void adoptRememberedProfile(const KeyValueStore &preferences, const QString &acc
     const QString remembered = rememberedProfiles(preferences).value(account).toString();
     if (remembered.isEmpty() || remembered == activeProfileId().value())
         return;
-    activeProfileId().setValue(remembered);
+    switchActiveProfile(remembered);
     startReportingFailure(replaceUnlistedActiveProfile(), QStringLiteral("remembered profile check"));
 }
 
@@ -84,7 +85,7 @@ QCoro::Task<void> replaceUnlistedActiveProfile()
             co_return;
     }
     if (const std::optional<QString> successor = successorOf(profiles))
-        activeProfileId().setValue(*successor);
+        switchActiveProfile(*successor);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "base/ProcessServices.h"
 #include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
+#include "core/data/ViewerChange.h"
 #include "core/widgets/pin/ProfilePinSheet.h"
 #include "features/auth/data/AppProfileRepository.h"
 #include "features/auth/data/ProfileRepository.h"
@@ -111,7 +112,7 @@ QCoro::Task<bool> ProfileSwitchGate::activate(QPointer<QWidget> context, QString
     dropGrant();
     if (!granted)
         co_return false;
-    activeProfileId().setValue(targetId);
+    switchActiveProfile(targetId);
     co_return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "AuthException.h"
 #include "base/Clock.h"
+#include "core/data/ActiveProfile.h"
+#include "core/data/ViewerChange.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/utils/StableHash.h"
 
@@ -83,6 +85,8 @@ QCoro::Task<void> DemoAuthRepository::resetPassword(QString, QString, QString) {
 
 QCoro::Task<void> DemoAuthRepository::logout(bool)
 {
+    if (currentSession())
+        co_await viewerChange().leave(activeProfileId().value());
     replace(std::nullopt);
     co_return;
 }
@@ -91,6 +95,8 @@ QCoro::Task<void> DemoAuthRepository::deleteAccount(QString password)
 {
     if (password.isEmpty())
         throw AuthException(QStringLiteral("auth.error.wrongPassword"));
+    if (currentSession())
+        co_await viewerChange().leave(activeProfileId().value());
     replace(std::nullopt);
     co_return;
 }

@@ -1,6 +1,8 @@
 #include "RemoteAuthRepository.h"
 
 #include "AuthException.h"
+#include "core/data/ActiveProfile.h"
+#include "core/data/ViewerChange.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiException.h"
 #include "core/network/NetworkException.h"
@@ -185,9 +187,17 @@ QCoro::Task<void> RemoteAuthRepository::clearSession()
     emitAuthEvent(AuthEvent::unauthenticated);
 }
 
+QCoro::Task<void> RemoteAuthRepository::leaveWithSession()
+{
+    if (currentSession())
+        co_await viewerChange().leave(activeProfileId().value());
+}
+
 void RemoteAuthRepository::handleAuthFailure()
 {
     const bool hadSession = currentSession().has_value();
+    // The tokens were refused: nothing is gained by waiting for what the viewer sends.
+    [[maybe_unused]] QCoro::Task<void> leaving = leaveWithSession();
     // Runs on in the background; the session is already gone for every reader.
     [[maybe_unused]] QCoro::Task<void> clearing = clearSession();
     if (hadSession) {
@@ -217,6 +227,8 @@ QCoro::Task<void> RemoteAuthRepository::resetPassword(QString email, QString new
 
 QCoro::Task<void> RemoteAuthRepository::logout(bool allDevices)
 {
+    // Before the service lets the tokens go.
+    co_await leaveWithSession();
     QJsonObject body;
     body.insert(QStringLiteral("all_devices"), allDevices);
     try {
@@ -234,6 +246,8 @@ QCoro::Task<void> RemoteAuthRepository::deleteAccount(QString password)
     body.insert(QStringLiteral("password"), password);
     QCoro::Task<QJsonObject> request = m_api.deleteResource(QStringLiteral("/account"), body);
     co_await std::move(request);
+    // The account and its tokens are gone: nothing is gained by waiting.
+    [[maybe_unused]] QCoro::Task<void> leaving = leaveWithSession();
     co_await clearSession();
 }
 

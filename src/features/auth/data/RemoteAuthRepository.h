@@ -59,6 +59,9 @@ private:
     // once the keychain holds it; a failed write changes nothing and is raised.
     QCoro::Task<Session> storeNewSession(QJsonObject response);
     QCoro::Task<void> clearSession();
+    // The viewer leaves with the session, announced while its tokens still hold; awaited,
+    // what the announcement sends (the playing item's last progress) has gone out.
+    QCoro::Task<void> leaveWithSession();
 
     ApiClient &m_api;
     DeviceIdentity m_device;
