@@ -1,6 +1,7 @@
 // test-needs: session-bus display
 // test-runs: row by row
 #include "ArrowWalk.h"
+#include "core/account/KidsLock.h"
 #include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "l10n/AppLocalizations.h"
@@ -17,6 +18,7 @@
 #include <QDBusVariant>
 #include <QJsonArray>
 #include <QtTest>
+#include <algorithm>
 
 using namespace zel::test;
 
@@ -76,6 +78,15 @@ bool progressHeardBeforeSignOut(const ScriptedService &service, const QString &i
             signOut = at;
     }
     return lastProgress >= 0 && lastProgress < signOut;
+}
+
+// Whether the service has heard a request made as the profile.
+bool heardAs(const ScriptedService &service, const QByteArray &profileId)
+{
+    const QList<RecordedRequest> &requests = service.server().requests();
+    return std::any_of(requests.cbegin(), requests.cend(), [&profileId](const RecordedRequest &request) {
+        return request.header("X-Viewing-Profile-Id") == profileId;
+    });
 }
 
 // Sara's home leads with the film for adults only.
@@ -233,6 +244,42 @@ private slots:
         QCOMPARE(last.header("Authorization"), token);
         if (signOut)
             QVERIFY2(progressHeardBeforeSignOut(service, kFilm.id), service.requestLog().constData());
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // A guest plays a song from the home page, then signs in as Sara, whose account last
+    // watched as her child: the song, which the child may hear, plays on without a break.
+    void aGuestsPlaybackGoesOnAfterSignInWhenTheProfileMayWatchIt_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("fa") << QStringLiteral("fa");
+    }
+    void aGuestsPlaybackGoesOnAfterSignInWhenTheProfileMayWatchIt()
+    {
+        QFETCH(QString, language);
+        const CatalogueTitle &title = ScriptedCatalogue::song;
+        ScriptedService service;
+        QVERIFY(service.isReady());
+        ScriptedFamily::serve(service);
+        // A guest's home is asked for as the profile every start begins on.
+        service.setHomeFeed("p1", service.catalogue().homeFeed());
+        WholeApp app(service);
+        app.setReturningUser(language);
+        app.setPreference(QString::fromLatin1(zel::kActiveProfileByAccountKey), QJsonObject{{"u-1", ScriptedFamily::kidsId}});
+        QVERIFY2(app.start() && openTitleFromHome(app, title), app.lastState().dump() + service.requestLog());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, 300); }),
+                 app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 4),
+                 app.lastState().dump().constData());
+
+        QVERIFY2(signInByKeys(app, service), app.lastState().dump() + service.requestLog());
+        QVERIFY2(app.waitFor([&](const AppState &) { return heardAs(service, ScriptedFamily::kidsId.toUtf8()); }),
+                 service.requestLog().constData());
+        const qint64 signedInAt = app.state().playback().value("position_ms").toInteger();
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, title.id, signedInAt + 1000); }),
+                 app.lastState().dump() + service.requestLog());
         QCOMPARE(app.terminate(), 0);
     }
 

@@ -21,10 +21,10 @@ QCoro::Task<void> reported(QCoro::Task<void> report, QString label)
 
 }
 
-QCoro::Task<void> ViewerChange::leave(QString nextProfileId)
+QCoro::Task<void> ViewerChange::leave(QString nextProfileId, ViewerChangeKind kind)
 {
     m_announcing = true;
-    emit leaving(nextProfileId);
+    emit leaving(nextProfileId, kind);
     m_announcing = false;
     std::vector<QCoro::Task<void>> reports = std::exchange(m_reports, {});
     for (QCoro::Task<void> &report : reports)
@@ -44,12 +44,12 @@ ViewerChange &viewerChange()
     return ProcessServices::get([] { return std::make_unique<ViewerChange>(); });
 }
 
-void switchActiveProfile(const QString &profileId)
+void switchActiveProfile(const QString &profileId, ViewerChangeKind kind)
 {
     if (profileId == activeProfileId().value())
         return;
     // A switch waits for nothing: every request takes its profile id as it is made.
-    [[maybe_unused]] QCoro::Task<void> leaving = viewerChange().leave(profileId);
+    [[maybe_unused]] QCoro::Task<void> leaving = viewerChange().leave(profileId, kind);
     activeProfileId().setValue(profileId);
 }
 

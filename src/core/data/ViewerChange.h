@@ -7,6 +7,8 @@
 
 namespace zel {
 
+enum class ViewerChangeKind { profileSwitch, signIn, signOut };
+
 // The viewer of the app changes (a profile switch, a sign-out) in one step whose first
 // moment still belongs to the leaving viewer: leaving() goes out while the active profile
 // and the session's tokens are theirs, so what their playback session settles then (its
@@ -19,13 +21,13 @@ public:
 
     // Announces the change to nextProfileId (for a sign-out: the profile that stays) and
     // waits for the reports sent while it was announced.
-    QCoro::Task<void> leave(QString nextProfileId);
+    QCoro::Task<void> leave(QString nextProfileId, ViewerChangeKind kind);
     // Sends a report for the viewer of the moment in the background; while a change is
     // announced, the change waits for it.
     void send(QCoro::Task<void> report, const QString &label);
 
 signals:
-    void leaving(const QString &nextProfileId);
+    void leaving(const QString &nextProfileId, zel::ViewerChangeKind kind);
 
 private:
     bool m_announcing = false;
@@ -35,6 +37,6 @@ private:
 ViewerChange &viewerChange();
 
 // Makes profileId the active profile, announcing the change first.
-void switchActiveProfile(const QString &profileId);
+void switchActiveProfile(const QString &profileId, ViewerChangeKind kind = ViewerChangeKind::profileSwitch);
 
 }

@@ -259,6 +259,9 @@ public:
     // session stays (queue, restored item, warm window, a start still loading) and the
     // next viewer's saved queue is restored, paused, as at start-up.
     void endViewerSession(const QString &nextScope);
+    // A guest signed in and the profile taken on may watch what plays: the session goes
+    // on as that viewer's, its queue saved under that viewer's scope from now on.
+    void continueForSignedInViewer(const QString &viewer);
     // The app is going away: save what is pending now and pause.
     void flushForAppDetach();
 

@@ -97,6 +97,19 @@ void PlaybackController::endViewerSession(const QString &nextScope)
     notify();
 }
 
+// active → active, for the viewer who signed in. The guest's saved queue stays under
+// the guest's scope as it stands now.
+void PlaybackController::continueForSignedInViewer(const QString &viewer)
+{
+    m_session.adopted(viewer);
+    if (!m_queueStore)
+        return;
+    m_persistence->cancelDebounce();
+    m_persistence->saveNow();
+    m_persistence->wire(*m_queueStore, viewer);
+    m_persistence->saveNow();
+}
+
 void PlaybackController::restoreQueue(const QueueStore &store, const QString &scope)
 {
     m_queueStore = std::make_unique<QueueStore>(store);

@@ -17,6 +17,12 @@ void PlaybackSession::started(const QString &viewer)
     m_open.setValue(true);
 }
 
+void PlaybackSession::adopted(const QString &viewer)
+{
+    if (m_open.value())
+        m_viewer = viewer;
+}
+
 void PlaybackSession::heldOffline() { m_state = PlaybackSessionState::heldOffline; }
 
 void PlaybackSession::released()

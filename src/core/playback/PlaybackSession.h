@@ -15,8 +15,13 @@ namespace zel {
 //        stopped; the hold, the held error and the saved queue dropped: nothing
 //        resumes by itself, whatever the network does
 //   any ─viewer change, sign-out─▶ nothingLoaded
-//        the leaving viewer's saved queue stays under its own profile, the start in
-//        flight lands nowhere, the arriving viewer's saved queue is restored paused
+//        taken as the change is announced, while the profile and the tokens are still
+//        the leaving viewer's: its last progress and history go under its profile, its
+//        saved queue stays under its own scope, the start in flight lands nowhere, the
+//        arriving viewer's saved queue is restored paused
+//   active ─sign-in, the profile taken on may watch the item─▶ active
+//        the session goes on as the signed-in viewer's (a sign-in that may not: as a
+//        viewer change)
 //   closed ─play─▶ opening
 //
 // A session belongs to the viewer whose profile was active when it opened (viewer()).
@@ -40,6 +45,8 @@ public:
     void opening();
     // An item started: the session opens for the viewer given (unless already open).
     void started(const QString &viewer);
+    // The open session goes on for another viewer (a guest who signed in).
+    void adopted(const QString &viewer);
     // A restored item was acted on without playing (a seek).
     void engage() { m_engaged = true; }
     void heldOffline();

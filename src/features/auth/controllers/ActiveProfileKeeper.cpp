@@ -34,7 +34,7 @@ void adoptRememberedProfile(const KeyValueStore &preferences, const QString &acc
     const QString remembered = rememberedProfiles(preferences).value(account).toString();
     if (remembered.isEmpty() || remembered == activeProfileId().value())
         return;
-    switchActiveProfile(remembered);
+    switchActiveProfile(remembered, ViewerChangeKind::signIn);
     startReportingFailure(replaceUnlistedActiveProfile(), QStringLiteral("remembered profile check"));
 }
 

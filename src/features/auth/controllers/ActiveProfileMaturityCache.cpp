@@ -140,17 +140,25 @@ QCoro::Task<void> ActiveProfileMaturityCache::revalidate(bool force)
 
 bool ActiveProfileMaturityCache::snapshotSaysUnrestricted() const
 {
-    const auto entry = m_snapshot.constFind(activeProfileId().value());
+    return snapshotSaysUnrestricted(activeProfileId().value());
+}
+
+bool ActiveProfileMaturityCache::snapshotSaysUnrestricted(const QString &profileId) const
+{
+    const auto entry = m_snapshot.constFind(profileId);
     return entry != m_snapshot.constEnd() && !*entry;
 }
 
 bool ActiveProfileMaturityCache::isBlocked(const MediaItem &item) const
 {
-    if (const std::optional<Profile> cached = profile())
-        return isBlockedForProfile(item, cached);
-    if (snapshotSaysUnrestricted())
-        return false;
-    return isMatureContent(item);
+    return isBlockedFor(activeProfileId().value(), item);
+}
+
+bool ActiveProfileMaturityCache::isBlockedFor(const QString &profileId, const MediaItem &item) const
+{
+    if (m_cached && m_cached->id == profileId && !isGuest())
+        return isBlockedForProfile(item, m_cached);
+    return !snapshotSaysUnrestricted(profileId) && isMatureContent(item);
 }
 
 ActiveProfileMaturityCache &appActiveProfileCache()

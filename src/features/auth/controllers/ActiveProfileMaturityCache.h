@@ -44,6 +44,8 @@ public:
     QCoro::Task<void> revalidate(bool force = false);
     // The synchronous check the player uses.
     bool isBlocked(const MediaItem &item) const;
+    // The same check for the profile with this id, active or about to be.
+    bool isBlockedFor(const QString &profileId, const MediaItem &item) const;
     // Whether the remembered restrictions hold the active profile as unrestricted.
     bool snapshotSaysUnrestricted() const;
 
@@ -51,6 +53,7 @@ public:
     static bool isGuest();
 
 private:
+    bool snapshotSaysUnrestricted(const QString &profileId) const;
     QCoro::Task<std::optional<Profile>> lookup(bool keepOnFailure);
     QCoro::Task<std::optional<Profile>> runLookup(bool keepOnFailure);
 

@@ -86,7 +86,7 @@ QCoro::Task<void> DemoAuthRepository::resetPassword(QString, QString, QString) {
 QCoro::Task<void> DemoAuthRepository::logout(bool)
 {
     if (currentSession())
-        co_await viewerChange().leave(activeProfileId().value());
+        co_await viewerChange().leave(activeProfileId().value(), ViewerChangeKind::signOut);
     replace(std::nullopt);
     co_return;
 }
@@ -96,7 +96,7 @@ QCoro::Task<void> DemoAuthRepository::deleteAccount(QString password)
     if (password.isEmpty())
         throw AuthException(QStringLiteral("auth.error.wrongPassword"));
     if (currentSession())
-        co_await viewerChange().leave(activeProfileId().value());
+        co_await viewerChange().leave(activeProfileId().value(), ViewerChangeKind::signOut);
     replace(std::nullopt);
     co_return;
 }

@@ -190,7 +190,7 @@ QCoro::Task<void> RemoteAuthRepository::clearSession()
 QCoro::Task<void> RemoteAuthRepository::leaveWithSession()
 {
     if (currentSession())
-        co_await viewerChange().leave(activeProfileId().value());
+        co_await viewerChange().leave(activeProfileId().value(), ViewerChangeKind::signOut);
 }
 
 void RemoteAuthRepository::handleAuthFailure()
