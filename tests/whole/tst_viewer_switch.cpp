@@ -284,16 +284,27 @@ private slots:
     }
 
     // Back on her own profile (through the exit PIN), Sara finds her film waiting where
-    // she left it, paused, and the desktop's play/pause plays it on from there.
+    // she left it, paused, also when the program was closed on the child's profile and
+    // started again there; the desktop's Play, and its play/pause, which the media key
+    // sends, play it on from there as the mini player's Play does.
     void aSwitchBackFindsTheFilmWaiting_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("fa") << QStringLiteral("fa");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QString>("command");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s", language) << QString::fromLatin1(language) << false << QStringLiteral("PlayPause");
+            for (const char *command : {"Play", "PlayPause"}) {
+                QTest::addRow("%s restart %s", language, command)
+                    << QString::fromLatin1(language) << true << QString::fromLatin1(command);
+            }
+        }
     }
     void aSwitchBackFindsTheFilmWaiting()
     {
         QFETCH(QString, language);
+        QFETCH(bool, restart);
+        QFETCH(QString, command);
         ScriptedService service;
         QVERIFY(service.isReady());
         serveFamilyWithFilm(service);
@@ -312,6 +323,13 @@ private slots:
         QVERIFY2(app.waitFor([](const AppState &state) { return state.location() == "/profile/p2"; }),
                  app.lastState().dump().constData());
         QVERIFY2(holdsNothingOf(app.state(), kFilm.id), app.lastState().dump().constData());
+        if (restart) {
+            QCOMPARE(app.terminate(), 0);
+            QVERIFY2(app.start(), app.output().constData());
+            QVERIFY2(app.waitFor([](const AppState &state) { return ScriptedFamily::showsKidsHome(state); }),
+                     app.lastState().dump() + service.requestLog());
+            QVERIFY2(holdsNothingOf(app.state(), kFilm.id), app.lastState().dump().constData());
+        }
 
         QVERIFY2(chooseProfileByKeys(app, ScriptedFamily::adultName), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.profilePinEnterTitle); }),
@@ -324,9 +342,9 @@ private slots:
                  app.lastState().dump().constData());
         QVERIFY2(!app.state().playback().value("playing").toBool(), app.lastState().dump().constData());
 
-        // The desktop hands its play/pause media key to the player on the media bus.
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(
-            playerCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlayPause")));
+        // The desktop hands its media keys to the player on the media bus.
+        const QDBusMessage reply =
+            QDBusConnection::sessionBus().call(playerCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), command));
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
         QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, kFilm.id, leftAt + 500); }),
                  app.lastState().dump() + service.requestLog());
