@@ -87,7 +87,7 @@ ScriptedResponse ScriptedService::session()
     const QJsonObject fields{{"access_token", access},
                              {"refresh_token", refresh},
                              {"expires_at", expiry.toString(Qt::ISODate)},
-                             {"user_id", "u-1"},
+                             {"user_id", m_userId},
                              {"display_name", "Sara"},
                              {"email", email}};
     for (auto field = fields.begin(); field != fields.end(); ++field)

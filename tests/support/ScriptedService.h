@@ -58,6 +58,9 @@ public:
     // Fields of the account that every session answer from now on carries besides the
     // tokens and the user ("has_premium", "trial_eligible", ...); at first none.
     void setAccountFields(const QJsonObject &fields) { m_accountFields = fields; }
+    // The user the next sessions are for: another account signed in with the same
+    // credentials, profiles (its own "p1") and feeds; at first "u-1".
+    void setUserId(const QString &userId) { m_userId = userId; }
 
     // Every access token issued so far stops being accepted, as if its time had run out.
     void expireAccessTokens();
@@ -91,6 +94,7 @@ private:
     QJsonArray m_profiles;
     QHash<QString, QJsonObject> m_feeds;
     QJsonObject m_accountFields;
+    QString m_userId = QStringLiteral("u-1");
     ScriptedCatalogue m_catalogue{*this, std::chrono::minutes(10)};
 };
 

@@ -2,6 +2,7 @@
 // test-runs: row by row
 #include "KeyFlows.h"
 #include "KeyringSession.h"
+#include "RunTask.h"
 #include "l10n/AppLocalizations.h"
 #include "Screenshots.h"
 #include "ScriptedFamily.h"
@@ -214,6 +215,53 @@ private slots:
             m_app->press({"Return"});
         expectKidsHomeThenThePin(restart);
         QVERIFY(QTest::currentTestFailed() || keyringKidsLock().has_value());
+    }
+
+    // The keychain's copy of the lock damaged between two runs (a write cut short): with
+    // the files still Sara's, they hold; with the config folder gone as well, no copy is
+    // believed and the child's profile is chosen again from the list. Either way the
+    // child's home opens, the adult's is never asked for, and no request names a profile
+    // the account does not have.
+    void aDamagedKeychainLockOpensTheKidsProfile_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("filesLost");
+        for (const char *language : {"en", "fa"}) {
+            QTest::addRow("%s files kept", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s files lost", language) << QString::fromLatin1(language) << true;
+        }
+    }
+    void aDamagedKeychainLockOpensTheKidsProfile()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, filesLost);
+        startAsKids(language);
+        QCOMPARE(m_app->terminate(), 0);
+        QVERIFY(keyringKidsLock().has_value());
+        zel::KeychainSecureStore keyring = appKeyring();
+        runTask(keyring.write(QLatin1String(zel::kKidsLockKeychainKey), QStringLiteral("{\"values\":")));
+        if (filesLost) {
+            QDir config = QFileInfo(m_app->preferencesPath()).dir();
+            QVERIFY(config.cdUp() && config.removeRecursively());
+        }
+
+        const qsizetype restart = m_service->server().requests().size();
+        QVERIFY2(m_app->start(), m_app->output().constData());
+        const auto onboarding = [](const AppState &state) { return focusIs(state, "onboarding-skip"); };
+        QVERIFY2(m_app->waitFor([&](const AppState &state) { return onboarding(state) || showsKidsHome(state); }),
+                 m_app->lastState().dump() + m_service->requestLog());
+        if (onboarding(m_app->lastState()))
+            m_app->press({"Return"});
+        QVERIFY2(m_app->waitFor(showsKidsHome), m_app->lastState().dump() + m_service->requestLog());
+        QCOMPARE(requestsFor(*m_service, "p1", restart), 0);
+        QVERIFY2(requestsFor(*m_service, "locked", restart) == 0, m_service->requestLog().constData());
+        if (!filesLost)
+            expectKidsHomeThenThePin(restart);
+        // The lock is kept again, naming the child's profile.
+        QVERIFY(m_app->waitFor([](const AppState &) {
+            const std::optional<QString> lock = keyringKidsLock();
+            return lock && lock->contains("\"" + ScriptedFamily::kidsId + "\"");
+        }));
     }
 
     // Signing every device out is the account's business: the child meets the PIN, and

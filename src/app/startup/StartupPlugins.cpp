@@ -34,6 +34,7 @@
 #include "core/settings/SettingsService.h"
 #include "core/storage/JsonFileKeyValueStore.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/storage/ProfileStoreKey.h"
 #include "core/storage/SecureStore.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
@@ -65,6 +66,7 @@
 #include "features/explore/data/SuggestRepository.h"
 #include "features/home/data/AppHomeRepository.h"
 #include "features/home/data/RemoteRecommendationsRepository.h"
+#include "features/library/data/PlaylistService.h"
 #include "features/library/data/RemotePlaylistService.h"
 #include "features/onboarding/data/OnboardingState.h"
 #include "features/premium/data/CheckoutRepository.h"
@@ -196,10 +198,27 @@ void reportEndedSessions()
         appShellSources().sessionEndUntold.setValue(true);
 }
 
+// The per-profile stores are the signed-in account's from their first read on; those
+// an older version kept for everybody become the account signed in now.
+void keepProfileStoresWithTheAccount()
+{
+    const auto account = [] {
+        const std::optional<Session> &session = appAuthRepository().currentSession();
+        return session ? session->userId : QString();
+    };
+    setProfileStoreAccount(account);
+    carryProfileStoresOverToAccount(appPreferences(), account());
+    // The stores read at each use follow by themselves; the playlists held in memory
+    // are read again.
+    QObject::connect(&appAuthRepository(), &AuthRepository::authState, &demoPlaylistService(),
+                     [] { demoPlaylistService().reload(); });
+}
+
 void plugAccounts(StartupSlots &hooks)
 {
     hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
         co_await initAppAuthRepository();
+        keepProfileStoresWithTheAccount();
         // The kids lock comes back with the session, before any profile is adopted.
         co_await restoreKidsLockFromKeychain(appSecureStore(), appPreferences(), appAuthRepository());
         keepKidsLockInKeychain(appSecureStore(), appPreferences(), appAuthRepository());
@@ -409,6 +428,7 @@ void plugServicesIntoStartup(StartupSlots &hooks, CatalogueMode mode)
         hooks.initAppAuthRepository = []() -> QCoro::Task<void> {
             demoAuthRepository().keepSessionIn(appPreferences());
             demoProfileRepository().keepProfilesIn(appPreferences());
+            keepProfileStoresWithTheAccount();
             co_return;
         };
     }

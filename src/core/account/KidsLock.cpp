@@ -5,6 +5,7 @@
 #include "core/storage/KeyValueStore.h"
 #include "ProfilePinRepository.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace zel {
@@ -17,6 +18,11 @@ const QLatin1String kStampOrder("order");
 QJsonObject stampOf(const QJsonObject &values)
 {
     return values.value(QLatin1String(kKidsLockStampKey)).toObject();
+}
+
+QSet<QString> &untrustedAccounts()
+{
+    return ProcessServices::get([] { return std::make_unique<QSet<QString>>(); });
 }
 
 }
@@ -62,5 +68,16 @@ void stampKidsLock(KeyValueStore &preferences, const QString &account)
     const QJsonObject stamp{{kStampAccount, account}, {kStampOrder, std::max<qint64>(kidsLockOrder(held), 0) + 1}};
     preferences.setValue(QString::fromLatin1(kKidsLockStampKey), stamp);
 }
+
+bool isKidsLockOf(const QJsonObject &values, const QString &account)
+{
+    return !account.isEmpty() && kidsLockAccount(values) == account && kidsLockOrder(values) >= 0;
+}
+
+void markKidsLockUntrusted(const QString &account) { untrustedAccounts().insert(account); }
+
+bool isKidsLockUntrusted(const QString &account) { return untrustedAccounts().contains(account); }
+
+void forgetUntrustedKidsLock(const QString &account) { untrustedAccounts().remove(account); }
 
 }

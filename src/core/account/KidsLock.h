@@ -35,5 +35,15 @@ QString kidsLockAccount(const QJsonObject &values);
 bool isNewerKidsLock(const QJsonObject &copy, const QJsonObject &held);
 // Stamps the lock held in the preferences as changed now by the account.
 void stampKidsLock(KeyValueStore &preferences, const QString &account);
+// Whether the files' lock is the account's own: stamped by it.
+bool isKidsLockOf(const QJsonObject &values, const QString &account);
+
+// An account whose lock no copy could be believed at this start (the keychain's entry
+// unreadable or damaged, the files' lock not stamped by the account): its profile is
+// chosen anew from its list, a kids profile first, and until then none is asked for.
+// Held for this process only; forgotten once a profile was chosen.
+void markKidsLockUntrusted(const QString &account);
+bool isKidsLockUntrusted(const QString &account);
+void forgetUntrustedKidsLock(const QString &account);
 
 }

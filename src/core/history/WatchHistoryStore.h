@@ -4,13 +4,15 @@
 #include "WatchHistoryEntry.h"
 #include "core/models/HistoryEntry.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/storage/ProfileStoreKey.h"
 
 #include <QList>
 #include <chrono>
 
 namespace zel {
 
-// Per-profile watch progress on this device, under "history." + the profile id: a JSON
+// Per-profile watch progress on this device, under "history." and the account's profile
+// (profileStoreKey): a JSON
 // text of entries, newest first, at most 100, none older than 90 days. Nothing is held
 // in memory: every call reads the store and every write rewrites the profile's list.
 // A stored entry that does not read is skipped, and the next write leaves it out.
@@ -21,7 +23,7 @@ public:
 
     explicit WatchHistoryStore(KeyValueStore &preferences, const EpisodeLookup &episodes = episodeLookup());
 
-    static QString keyFor(const QString &profileId) { return QStringLiteral("history.") + profileId; }
+    static QString keyFor(const QString &profileId) { return profileStoreKey(QStringLiteral("history."), profileId); }
 
     // Records one position; a zero duration records nothing.
     void recordProgress(const QString &profileId, const QString &mediaId, MediaKind kind,

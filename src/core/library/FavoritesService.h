@@ -5,8 +5,9 @@
 
 namespace zel {
 
-// The liked items of each profile on this device ("favorites." + profile id). Artist
-// follows live in the same list as "artist:" + the artist id, and only here. On the
+// The liked items of each profile on this device ("favorites." and the account's
+// profile, see profileStoreKey). Artist follows live in the same list as "artist:" + the
+// artist id, and only here. On the
 // sample catalogue a profile starts with the sample account's likes and follow.
 class FavoritesService final : public ProfileIdList {
 public:

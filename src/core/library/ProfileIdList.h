@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/KeyValueStore.h"
+#include "core/storage/ProfileStoreKey.h"
 
 #include <QStringList>
 
@@ -27,7 +28,7 @@ public:
     void remove(const QString &profileId, const QString &mediaId);
 
 private:
-    QString keyFor(const QString &profileId) const { return m_keyPrefix + profileId; }
+    QString keyFor(const QString &profileId) const { return profileStoreKey(m_keyPrefix, profileId); }
 
     KeyValueStore &m_preferences;
     QString m_keyPrefix;

@@ -5,7 +5,8 @@
 
 namespace zel {
 
-// The saved-for-later titles of each profile on this device ("watchlist." + profile id).
+// The saved-for-later titles of each profile on this device ("watchlist." and the
+// account's profile, see profileStoreKey).
 // On the sample catalogue a profile starts with the sample account's titles.
 class WatchlistService final : public ProfileIdList {
 public:

@@ -5,6 +5,7 @@
 #include "core/library/WatchlistService.h"
 #include "core/playback/queue/QueueStore.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/storage/ProfileStoreKey.h"
 
 #include <QLoggingCategory>
 
@@ -12,20 +13,6 @@ namespace zel {
 namespace {
 
 Q_LOGGING_CATEGORY(lcGuestData, "zel.auth.guest")
-
-// A guest queue that does not read or is older than the store keeps is no queue: it
-// leaves the account's alone.
-void copyQueueSnapshot(KeyValueStore &preferences, const QString &fromScope, const QString &toScope)
-{
-    QueueStore queues(preferences);
-    if (const std::optional<QueueSnapshot> snapshot = queues.load(fromScope))
-        queues.save(toScope, *snapshot);
-}
-
-void copyIds(ProfileIdList &&list, const QString &fromScope, const QString &toScope)
-{
-    list.addAll(toScope, list.ids(fromScope));
-}
 
 }
 
@@ -35,17 +22,34 @@ void migrateGuestData(KeyValueStore &preferences, const QString &fromScope, cons
         return;
     try {
         WatchHistoryStore history(preferences);
+        QueueStore queues(preferences);
+        WatchlistService watchlist(preferences);
+        FavoritesService favorites(preferences);
+        QList<WatchHistoryEntry> entries;
+        // A guest queue that does not read or is older than the store keeps is no queue:
+        // it leaves the account's alone.
+        std::optional<QueueSnapshot> queue;
+        QStringList watchlistIds;
+        QStringList favoriteIds;
+        {
+            // What the guest left is the guest's, read as theirs though the account is in.
+            const GuestProfileStores guest;
+            entries = history.loadAll(fromScope);
+            queue = queues.load(fromScope);
+            watchlistIds = watchlist.ids(fromScope);
+            favoriteIds = favorites.ids(fromScope);
+        }
         // Only as many as the history keeps can survive; a longer stored list (written
         // by hand or by an older version) would otherwise cost one rewrite per entry.
-        QList<WatchHistoryEntry> entries = history.loadAll(fromScope);
         entries.resize(std::min(entries.size(), WatchHistoryStore::kMaxEntries));
         for (const WatchHistoryEntry &entry : std::as_const(entries)) {
             history.recordProgress(toScope, entry.mediaId, entry.kind, std::chrono::milliseconds(entry.positionMs),
                                    std::chrono::milliseconds(entry.durationMs));
         }
-        copyQueueSnapshot(preferences, fromScope, toScope);
-        copyIds(WatchlistService(preferences), fromScope, toScope);
-        copyIds(FavoritesService(preferences), fromScope, toScope);
+        if (queue)
+            queues.save(toScope, *queue);
+        watchlist.addAll(toScope, watchlistIds);
+        favorites.addAll(toScope, favoriteIds);
     } catch (const std::exception &failure) {
         qCWarning(lcGuestData) << "copying the guest's data stopped:" << failure.what();
     }

@@ -18,8 +18,6 @@ namespace zel {
 namespace {
 
 const QLatin1String kLockValuesMember("values");
-// An id no profile list holds: the profile of an account whose lock cannot be read.
-const QLatin1String kUnknownProfileId("locked");
 
 QString lockKey() { return QString::fromLatin1(kKidsLockKeychainKey); }
 
@@ -76,12 +74,15 @@ std::optional<QJsonObject> lockValuesOf(const QString &text)
     return values.toObject();
 }
 
-void rememberUnknownProfile(KeyValueStore &preferences, const QString &account)
+// The keychain's entry says nothing: the files' lock still stands when the account
+// stamped it; otherwise no copy is to be believed and the account's profile is chosen
+// again (see markKidsLockUntrusted).
+void distrustUnlessTheFilesAreTheAccounts(const KeyValueStore &preferences, const QString &account)
 {
-    const QString key = QString::fromLatin1(kActiveProfileByAccountKey);
-    QJsonObject remembered = preferences.value(key).value_or(QJsonValue()).toObject();
-    remembered.insert(account, kUnknownProfileId);
-    preferences.setValue(key, remembered);
+    if (isKidsLockOf(heldLock(preferences), account))
+        return;
+    qWarning() << "no copy of the kids lock can be believed; a kids profile is chosen again";
+    markKidsLockUntrusted(account);
 }
 
 QCoro::Task<void> writeLockRecord(SecureStore &keychain, QByteArray text, std::weak_ptr<QByteArray> written)
@@ -108,7 +109,7 @@ QCoro::Task<void> restoreKidsLockFromKeychain(SecureStore &keychain, KeyValueSto
         stored = co_await keychain.read(lockKey());
     } catch (const SecureStoreException &failure) {
         qWarning().noquote() << "the kids lock could not be read from the keychain:" << failure.text();
-        rememberUnknownProfile(preferences, account);
+        distrustUnlessTheFilesAreTheAccounts(preferences, account);
         co_return;
     }
     if (!stored)
@@ -116,12 +117,15 @@ QCoro::Task<void> restoreKidsLockFromKeychain(SecureStore &keychain, KeyValueSto
     const std::optional<QJsonObject> values = lockValuesOf(*stored);
     if (!values) {
         qWarning() << "the kids lock in the keychain is damaged";
-        rememberUnknownProfile(preferences, account);
+        distrustUnlessTheFilesAreTheAccounts(preferences, account);
         co_return;
     }
     // Only the newest copy of this account's lock replaces the one the files hold: an
     // entry left by a write that failed, an empty one or another account's stays unused.
-    if (kidsLockAccount(*values) != account || kidsLockOrder(*values) <= kidsLockOrder(heldLock(preferences))) {
+    // Files another account changed last are not this account's copy at all.
+    const QJsonObject held = heldLock(preferences);
+    if (kidsLockAccount(*values) != account
+        || (isKidsLockOf(held, account) && kidsLockOrder(*values) <= kidsLockOrder(held))) {
         qInfo() << "the kids lock in the keychain is not newer than the files' for this account; the files' stays";
         co_return;
     }
@@ -135,7 +139,9 @@ void keepKidsLockInKeychain(SecureStore &keychain, KeyValueStore &preferences, A
 {
     auto written = std::make_shared<QByteArray>();
     const auto keep = [&keychain, &preferences, &auth, written] {
-        if (!auth.currentSession())
+        // A lock nobody can believe is not made believable by copying it: the entry
+        // stays as it is until the account's profile has been chosen again.
+        if (!auth.currentSession() || isKidsLockUntrusted(auth.currentSession()->userId))
             return;
         QByteArray text = lockRecordText(preferences, auth.currentSession()->userId);
         if (text == *written)

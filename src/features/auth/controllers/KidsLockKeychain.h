@@ -15,9 +15,10 @@ inline constexpr auto kKidsLockKeychainKey = "zel.kids_lock.v1";
 
 // With a restored session, puts the keychain's lock into the preferences over what the
 // files hold when it is this account's and newer than theirs (see kKidsLockStampKey). A
-// session stored by an older version has no lock entry: the files' lock stays. An entry that cannot be read or is damaged leaves the account on a profile no
-// list holds, which every check counts as restricted, so that leaving it asks for the
-// PIN (see replaceUnlistedActiveProfile).
+// session stored by an older version has no lock entry: the files' lock stays. An entry
+// that cannot be read or is damaged leaves the files' lock when the account stamped it;
+// otherwise the account's lock is untrusted (markKidsLockUntrusted) and its profile is
+// chosen again, a kids profile first (see keepActiveProfilePerAccount).
 QCoro::Task<void> restoreKidsLockFromKeychain(SecureStore &keychain, KeyValueStore &preferences, const AuthRepository &auth);
 
 // From now on stamps every change of the lock and writes the lock to the keychain whenever

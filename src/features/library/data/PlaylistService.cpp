@@ -37,12 +37,14 @@ void PlaylistService::hydrate(KeyValueStore &preferences, const QString &profile
     m_preferences = &preferences;
     load(profileId);
     if (!std::exchange(m_followsActiveProfile, true)) {
-        ValueNotifier<QString> *active = &activeProfileId();
-        connect(active, &ChangeNotifier::changed, this, [this, active] {
-            load(active->value());
-            emit changed();
-        });
+        connect(&activeProfileId(), &ChangeNotifier::changed, this, &PlaylistService::reload);
     }
+    emit changed();
+}
+
+void PlaylistService::reload()
+{
+    load(activeProfileId().value());
     emit changed();
 }
 

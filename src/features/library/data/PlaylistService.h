@@ -2,6 +2,7 @@
 
 #include "base/ChangeNotifier.h"
 #include "Playlist.h"
+#include "core/storage/ProfileStoreKey.h"
 
 #include <QList>
 #include <optional>
@@ -11,17 +12,21 @@ namespace zel {
 class KeyValueStore;
 
 // The local playlists of the active viewer profile. Each profile's set is kept in the
-// preferences store under "playlists." + the profile id and is loaded again whenever
+// preferences store under "playlists." and the account's profile (profileStoreKey) and is
+// loaded again whenever
 // the active profile changes. Every change notifies once, then writes the profile's
 // set; until hydrate() has given the service its store, changes stay in memory only.
 class PlaylistService : public ChangeNotifier {
     Q_OBJECT
 public:
-    static QString keyFor(const QString &profileId) { return QStringLiteral("playlists.") + profileId; }
+    static QString keyFor(const QString &profileId) { return profileStoreKey(QStringLiteral("playlists."), profileId); }
 
     // Loads the profile's set from the store and keeps the store. The first call also
     // starts following the active profile. Notifies.
     void hydrate(KeyValueStore &preferences, const QString &profileId);
+    // Loads the active profile's set again, as another account signed in or out sees
+    // its own. Notifies.
+    void reload();
 
     // A snapshot in creation order.
     QList<Playlist> playlists() const { return m_playlists; }

@@ -17,10 +17,13 @@ RemotePlaylistIdMap::RemotePlaylistIdMap(KeyValueStore &preferences) : m_prefere
 
 QHash<QString, QString> &RemotePlaylistIdMap::entriesOf(const QString &profileId)
 {
-    if (const auto cached = m_profiles.find(profileId); cached != m_profiles.end())
+    // Held by the stored key, which names the account too: another account's profile
+    // with the same id has its own map.
+    const QString key = keyFor(profileId);
+    if (const auto cached = m_profiles.find(key); cached != m_profiles.end())
         return *cached;
-    QHash<QString, QString> &entries = m_profiles[profileId];
-    const auto stored = m_preferences.getString(keyFor(profileId));
+    QHash<QString, QString> &entries = m_profiles[key];
+    const auto stored = m_preferences.getString(key);
     if (!stored)
         return entries;
     const QJsonObject object = QJsonDocument::fromJson(stored->toUtf8()).object();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/ProfileStoreKey.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,12 +12,13 @@ namespace zel {
 class KeyValueStore;
 
 // Which server playlist mirrors which local one, per viewer profile, kept under
-// "playlist_remote_ids." + the profile id as a JSON object of local id to server id.
+// "playlist_remote_ids." and the account's profile (profileStoreKey) as a JSON object of
+// local id to server id.
 // A profile's map is read once and then served from memory; every change writes the
 // whole map back.
 class RemotePlaylistIdMap {
 public:
-    static QString keyFor(const QString &profileId) { return QStringLiteral("playlist_remote_ids.") + profileId; }
+    static QString keyFor(const QString &profileId) { return profileStoreKey(QStringLiteral("playlist_remote_ids."), profileId); }
 
     // The store must outlive the map.
     explicit RemotePlaylistIdMap(KeyValueStore &preferences);
@@ -29,7 +32,7 @@ private:
     QHash<QString, QString> &entriesOf(const QString &profileId);
 
     KeyValueStore &m_preferences;
-    QHash<QString, QHash<QString, QString>> m_profiles;
+    QHash<QString, QHash<QString, QString>> m_profiles; // by stored key
 };
 
 // The process's map, over appPreferences() as it is at first use. Tests install their
