@@ -332,9 +332,8 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         const Across from = spanning ? acrossOf(currentRect, vertical, true) : line;
         return Across{std::min(to.from, from.from), std::max(to.to, from.to), 0};
     };
-    // A list standing between is a row of the page across the whole of the list (as far
-    // as its items that way reach) or spanning row the move would enter, wherever its own
-    // items stand across it.
+    // A list standing between is a row of the page across the whole of the list or
+    // spanning row the move would enter, wherever its own items stand across it.
     const auto listStretchTo = [&](const Weighed &reached) -> std::optional<Across> {
         if (!vertical || (fromFoot && direction == Direction::up))
             return std::nullopt;
@@ -344,9 +343,9 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
             return std::nullopt;
         QRectF span = reached.rect;
         if (entersList)
-            for (const Weighed &item : weighed)
-                if (sectionAround(item.widget) == entered)
-                    span = span.united(item.rect);
+            for (const QWidget *item : FocusTree::directionalCandidates(scope))
+                if (sectionAround(item) == entered)
+                    span = span.united(QRectF(FocusTree::windowRect(item)));
         const Across to = acrossOf(span, vertical, true);
         const Across from = acrossOf(currentRect, vertical, true);
         return Across{std::min(to.from, from.from), std::max(to.to, from.to), 0};
