@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QUrl>
 #include <QList>
+#include <chrono>
 
 using namespace zel;
 using namespace zel::test;
@@ -135,14 +136,11 @@ struct Placement {
 const QList<Placement> kSizes{{"800x600", QRect(0, 0, 800, 600)},
                               {"1280x800", QRect(0, 0, 1280, 800)},
                               {"1920x1080", QRect(0, 0, 1920, 1080)}};
-const QList<Placement> kSizesAndMaximised =
-    kSizes + QList<Placement>{{"800x600 screen maximised", QRect(0, 38, 800, 562)}};
+const Placement kMaximised{"800x600 screen maximised", QRect(0, 38, 800, 562)};
+const QList<Placement> kSizesAndMaximised = kSizes + QList<Placement>{kMaximised};
 
-void addSizedRows(const QStringList &places, const QList<Placement> &placements = kSizes)
+void addRows(const QStringList &places, const QList<Placement> &placements)
 {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QRect>("placement");
-    QTest::addColumn<QString>("place");
     for (const char *language : {"en", "fa"})
         for (const Placement &placement : placements)
             for (const QString &place : places)
@@ -150,11 +148,19 @@ void addSizedRows(const QStringList &places, const QList<Placement> &placements 
                     << QString::fromLatin1(language) << placement.geometry << place;
 }
 
+void addSizedRows(const QStringList &places, const QList<Placement> &placements = kSizes)
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QRect>("placement");
+    QTest::addColumn<QString>("place");
+    addRows(places, placements);
+}
+
 }
 
 // The program in sample mode under the arrows alone: on every page and in every sheet
-// and dialog, in both languages and at an 800x600, the default and a full-HD size (with
-// the mini player, also in a window maximised on an 800x600 screen),
+// and dialog, in both languages and at an 800x600, the default and a full-HD size (and
+// every page with the mini player in a window maximised on an 800x600 screen),
 // every control the user can stop on is reached from the first focus by arrows, the
 // shell's chrome (the sidebar, the mini player, the floating downloads button) is entered
 // only from the side it stands on, no arrow moves the focus against its way, and Up and
@@ -165,6 +171,7 @@ class ArrowReachabilityTest : public QObject {
     FirstLaunchHome m_home;
     QMainWindow *m_window = nullptr;
     QString m_playlistId;
+    bool m_filmStarted = false;
 
     void settle() const { settleWalked(m_window); }
     void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
@@ -250,7 +257,8 @@ class ArrowReachabilityTest : public QObject {
         play->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(play, Qt::Key_Return);
         QTRY_COMPARE(demoPlayback().queue().current().id(), QUrl(place).fileName());
-        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() > PlaybackController::Duration::zero(), 15000);
+        // Watched for a second, so that the place it is left at is kept as one to resume.
+        QTRY_VERIFY_WITH_TIMEOUT(demoPlayback().isPlaying() && demoPlayback().position() >= std::chrono::seconds(1), 15000);
         QWidget *player = nullptr;
         QTRY_VERIFY((player = shown(QStringLiteral("player-overlay"))));
         settle();
@@ -284,15 +292,17 @@ private slots:
         delete m_window;
     }
 
-    void everyPageIsReachedByArrows_data()
+    QStringList everyPage() const
     {
-        addSizedRows({"/", "/explore", "/library", "/library/likes", "/library/playlists", "/library/continue-watching",
-                      "/library/watch-later", "/album/al1", "/track/sg2", "/artist/ar1", "/movie/mv3", "/series/sr1",
-                      "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads", "/devices",
-                      "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
-                      "/profiles/new", "/home/section/iranian_series", "/explore/rail/trending", "/no-such-page",
-                      "/explore?tab=tracks&q=Tehran", "/library/playlist/" + m_playlistId});
+        return {"/", "/explore", "/library", "/library/likes", "/library/playlists", "/library/continue-watching",
+                "/library/watch-later", "/album/al1", "/track/sg2", "/artist/ar1", "/movie/mv3", "/series/sr1",
+                "/podcast/pc1", "/album/none", "/premium", "/auth", "/settings", "/downloads", "/devices",
+                "/releases", "/login", "/register", "/forgot-password", "/reset-password", "/profiles",
+                "/profiles/new", "/home/section/iranian_series", "/explore/rail/trending", "/no-such-page",
+                "/explore?tab=tracks&q=Tehran", "/library/playlist/" + m_playlistId};
     }
+
+    void everyPageIsReachedByArrows_data() { addSizedRows(everyPage()); }
     void everyPageIsReachedByArrows()
     {
         QFETCH(QString, language);
@@ -321,11 +331,16 @@ private slots:
     }
 
     // With the mini player at the foot of every page, after a song was started and its
-    // player closed.
+    // player closed, and the floating downloads button over it: every page in the window
+    // a window manager leaves on an 800x600 screen, and some at every size.
     void pagesUnderTheMiniPlayer_data()
     {
-        addSizedRows({"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"},
-                     kSizesAndMaximised);
+        const QStringList atEverySize{"/", "/library", "/auth", "/movie/mv3", "/series/sr1", "/profiles/new", "/downloads"};
+        addSizedRows(atEverySize, kSizesAndMaximised);
+        // (A page that does not exist shows outside the shell, with no mini player.)
+        QStringList others = everyPage();
+        others.removeIf([&](const QString &place) { return atEverySize.contains(place) || place == u"/no-such-page"; });
+        addRows(others, {kMaximised});
     }
     void pagesUnderTheMiniPlayer()
     {
@@ -379,10 +394,13 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QRect, placement);
         QFETCH(QString, place);
-        if (demoPlayback().queue().current().id() != QUrl(place).fileName()) {
+        // Started once, by this case itself: the queue left playing under the pages before
+        // may have run on to anything, the film included, without its being watched.
+        if (!m_filmStarted) {
             startFilm(language, placement, place);
             if (QTest::currentTestFailed())
                 return;
+            m_filmStarted = true;
         }
         arriveFromAPage(language, placement, place);
         QTRY_VERIFY(shown(QStringLiteral("continue-banner")));

@@ -61,18 +61,47 @@ Shown shownIn(QWidget *area)
     return shown;
 }
 
+// Another list standing wholly between the control moved from and the list entered (or
+// the spanning control reached): a row of the page passed over, wherever across the
+// list entered and the control moved from its items' middles stand.
+QStringList listsPassedOver(const Shown &before, const ArrowPress &press, const QRect &reached)
+{
+    const QWidget *entered = sectionAround(press.to);
+    const QWidget *left = sectionAround(press.from);
+    QRect span = press.fromRect.united(reached);
+    if (entered && entered != left)
+        for (const auto &[control, rect] : before)
+            if (control && sectionAround(control) == entered)
+                span = span.united(rect);
+    QStringList over;
+    for (const auto &[control, rect] : before) {
+        const QWidget *list = control ? sectionAround(control) : nullptr;
+        if (!list || list == entered || list == left || FocusTree::standsAtFoot(control)
+            || DpadTraversalPolicy::groupAround(control) != DpadTraversalPolicy::groupAround(press.from))
+            continue;
+        if (between(rect, press.fromRect, reached, Stretch{span.left(), span.right()}, press.key)
+            && rect.center().x() >= span.left() && rect.center().x() <= span.right())
+            over << describe(control);
+    }
+    return over;
+}
+
 // What a press passed over, by where everything stood as it was pressed.
 QStringList passedOver(const Shown &before, const ArrowPress &press)
 {
     QStringList over;
     if ((press.key != Qt::Key_Up && press.key != Qt::Key_Down) || !press.to)
         return over;
-    // Entering a list lands on its remembered or chosen item, wherever that is.
-    if (const QWidget *entered = sectionAround(press.to); entered && entered != sectionAround(press.from))
-        return over;
     const auto reached = std::find_if(before.cbegin(), before.cend(), [&](const auto &shown) { return shown.first == press.to; });
+    const bool upFromTheFoot = press.key == Qt::Key_Up && FocusTree::standsAtFoot(press.from);
+    // Entering a list lands on its remembered or chosen item, wherever that is: only
+    // another list is passed over on the way.
+    if (const QWidget *entered = sectionAround(press.to); entered && entered != sectionAround(press.from))
+        return reached == before.cend() || upFromTheFoot ? over : listsPassedOver(before, press, reached->second);
     if (reached == before.cend())
         return over;
+    if (FocusTree::isWide(press.to) && !upFromTheFoot)
+        over = listsPassedOver(before, press, reached->second);
     // A move passes over what stands between across the middle of the control moved
     // from (across the whole of a row of a list), and across the control it reaches
     // straight ahead unless that spans its row (the hero under the rails), or anywhere
@@ -94,7 +123,7 @@ QStringList passedOver(const Shown &before, const ArrowPress &press)
             || contains(press.to, control) || FocusTree::standsAtFoot(control)
             || DpadTraversalPolicy::groupAround(control) != DpadTraversalPolicy::groupAround(press.from))
             continue;
-        if (between(rect, from, reached->second, stretch, press.key))
+        if (between(rect, from, reached->second, stretch, press.key) && !over.contains(describe(control)))
             over << describe(control);
     }
     return over;

@@ -25,8 +25,9 @@ struct ArrowPress {
     QString toText;
     // Up or Down that passed over controls of the area shown wholly between the two as
     // the key was pressed: on the way of the control moved from or across the control
-    // reached (across the page, up from the chrome at the window's foot; none when it
-    // entered a list).
+    // reached (across the page, up from the chrome at the window's foot; when it entered
+    // a list or reached a spanning row, another list standing between anywhere across
+    // the two).
     QStringList passedOver;
 };
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // The rules of an arrow move, in the order a move applies them, each with the case that
 // needs it. A new rule goes here first, with its case, and a test that walks that case.
@@ -35,7 +36,8 @@
 //  4. From a page's body, the body's controls come first and its chrome only when none
 //     lies that way (Back and the Downloads button are not taken for the next row).
 //  5. Up and Down keep to the part of the window they start in (the sidebar beside the
-//     page).
+//     page), except that Down goes on from the sidebar's foot to the chrome at the
+//     window's foot (the Downloads button, without scrolling through the page to it).
 //  6. The chrome at the window's foot is entered by Down, or across from a control level
 //     with it, never by Up (the mini player is not the row above a page's top).
 //  7. A control scrolled out of its view is reached only by a move heading into the view
@@ -48,7 +50,10 @@
 //     (a seek bar, a track row) anywhere along its length.
 // 10. A move passes over nothing standing between the control moved from and the one it
 //     would reach: the nearest of those comes first (the level chips between an avatar
-//     and a form's Save; the page's last row first going up from the foot).
+//     and a form's Save; the page's last row first going up from the foot). Up and Down
+//     pass over no list standing between anywhere across the list or spanning row they
+//     would enter (the season chips between a series' Play and its episodes, the level
+//     chips between a narrow window's Save and the avatars).
 // 11. A control nested in a list's row that the move also reaches is entered through the
 //     row (a download's Export after the download).
 // 12. Entering another list lands on the item it remembers or chooses, not on the
@@ -259,7 +264,8 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         // lies on it: Up and Down go on to the row above or below.
         if (vertical && (FocusTree::isInside(candidate, current) || FocusTree::isInside(current, candidate)))
             continue;
-        if (const QWidget *group = column ? groupOf(candidate) : nullptr; group && group != column)
+        if (const QWidget *group = column ? groupOf(candidate) : nullptr;
+            group && group != column && !(direction == Direction::down && FocusTree::standsAtFoot(candidate)))
             continue;
         if (confinedTo) {
             const QWidget *nearest = FocusTree::enclosingScope(candidate);
@@ -326,13 +332,44 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
         const Across from = spanning ? acrossOf(currentRect, vertical, true) : line;
         return Across{std::min(to.from, from.from), std::max(to.to, from.to), 0};
     };
+    // A list standing between is a row of the page across the whole of the list or
+    // spanning row the move would enter, wherever its own items stand across it.
+    const auto listStretchTo = [&](const Weighed &reached) -> std::optional<Across> {
+        if (!vertical || (fromFoot && direction == Direction::up))
+            return std::nullopt;
+        const QWidget *entered = sectionAround(reached.widget);
+        const bool entersList = entered && entered != section;
+        if (!entersList && !FocusTree::isWide(reached.widget))
+            return std::nullopt;
+        QRectF span = reached.rect;
+        if (entersList)
+            for (const QWidget *item : FocusTree::directionalCandidates(scope))
+                if (sectionAround(item) == entered)
+                    span = span.united(QRectF(FocusTree::windowRect(item)));
+        const Across to = acrossOf(span, vertical, true);
+        const Across from = acrossOf(currentRect, vertical, true);
+        return Across{std::min(to.from, from.from), std::max(to.to, from.to), 0};
+    };
+    // (By its items' middles: a list in a column beside, whose edge only touches the
+    // span, stands beside the way rather than on it.)
+    const auto middleAcross = [](const QRectF &rect) {
+        return QRectF(rect.center().x(), rect.top(), 0, rect.height());
+    };
+    const auto inAnotherList = [&](const Weighed &candidate, const Weighed &reached) {
+        const QWidget *list = sectionAround(candidate.widget);
+        return list && list != section && list != sectionAround(reached.widget);
+    };
     const Weighed *between = best;
     for (qsizetype step = 0; between && step <= weighed.size(); ++step) {
         best = between;
         between = nullptr;
         const Across stretch = stretchTo(*best);
+        const std::optional<Across> listStretch = listStretchTo(*best);
         for (const Weighed &candidate : weighed)
-            if (&candidate != best && liesBetween(candidate.rect, currentRect, best->rect, stretch, direction)
+            if (&candidate != best
+                && (liesBetween(candidate.rect, currentRect, best->rect, stretch, direction)
+                    || (listStretch && inAnotherList(candidate, *best)
+                        && liesBetween(middleAcross(candidate.rect), currentRect, best->rect, *listStretch, direction)))
                 && (!between || candidate.beats(*between)))
                 between = &candidate;
     }

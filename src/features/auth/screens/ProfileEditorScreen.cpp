@@ -3,6 +3,8 @@
 #include "core/account/ProfilePinRepository.h"
 #include "core/data/ActiveProfile.h"
 #include "core/focus/FocusHandover.h"
+#include "core/focus/SectionFocusItem.h"
+#include "core/focus/SectionFocusScope.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/navigation/NavigationVerbs.h"
 #include "core/network/ApiException.h"
@@ -194,9 +196,15 @@ QWidget *ProfileEditorScreen::form()
         chip->setObjectName(QStringLiteral("profile-level-") + level);
         chip->setSelected(level == m_level);
         chip->setOnPressed([this, level] { setLevel(level); });
+        SectionFocusItem::tag(chip, chip->objectName());
+        if (level == m_level)
+            SectionFocusItem::markChosen(chip);
         levelRow->addWidget(chip);
     }
     levelRow->addStretch();
+    // One row of choices: the arrows enter it on the level chosen and pass over it only
+    // as a whole.
+    SectionFocusScope::attach(levels, QStringLiteral("profile-level"));
     column->addWidget(levels);
     column->addSpacing(EditorTokens::lineGap);
     auto *line = new GlassLabel(m_level != QLatin1String("adult") ? QString(l10n.profileEditorRestrictedLine)

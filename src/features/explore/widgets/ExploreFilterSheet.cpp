@@ -2,6 +2,7 @@
 
 #include "base/AppException.h"
 #include "base/Clock.h"
+#include "core/focus/DpadTraversalPolicy.h"
 #include "core/focus/FocusTree.h"
 #include "core/l10n/ActiveLanguage.h"
 #include "core/l10n/ContentLabels.h"
@@ -316,6 +317,10 @@ QWidget *ExploreFilterSheet::buildTagSection(const SearchFacet &facet)
         });
         column->addSpacing(4);
         column->addWidget(section.fold, 0, Qt::AlignLeading);
+        // It stands alone on its line under the chips, at the line's start: Up and Down
+        // stop on it from chips anywhere across the section.
+        FocusTree::markRow(section.fold);
+        DpadTraversalPolicy::markStrip(box);
     }
     m_tags.append(section);
     return box;
