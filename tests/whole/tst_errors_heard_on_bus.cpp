@@ -128,17 +128,16 @@ private slots:
         QFETCH(QString, language);
         ServiceAppWithReader run;
         QVERIFY(run.isReady());
-        AccessibilityBusReader &reader = run.reader;
-        ScriptedService &service = run.service;
         WholeApp &app = run.app;
-        QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog());
+        AccessibilityBusReader &reader = run.reader;
+        QVERIFY2(startSignedInAtHome(app, run.service, language), app.lastState().dump() + run.service.requestLog());
         const AppLocalizations &texts = shownTexts(app);
         const QString focused = app.lastState().focus().value("spoken").toString();
         QVERIFY2(!focused.isEmpty() && app.waitFor([&](const AppState &) { return reader.focusName() == focused; }),
                  qPrintable("the reader stands on " + reader.focusName() + ", not on " + focused));
         reader.voiced();
 
-        service.server().stop();
+        run.service.server().stop();
         QStringList voiced;
         const bool heard = app.waitFor(
             [&](const AppState &state) {
