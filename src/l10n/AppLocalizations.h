@@ -374,6 +374,8 @@ struct AppLocalizations {
     Text explorePagerOf;
     Text explorePagerPagePrefix;
     Text explorePagerPrevious;
+    // A range slider's two ends as a reader says them ("2000 to 2025").
+    Message<QString(const QString &start, const QString &end)> exploreRangeRead;
     Text exploreRating;
     Text exploreRatingAny;
     Text exploreRecencyPlayed;

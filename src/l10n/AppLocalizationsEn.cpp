@@ -379,6 +379,7 @@ constinit const AppLocalizations kEnglish{
     .explorePagerOf = u" of ",
     .explorePagerPagePrefix = u"Page ",
     .explorePagerPrevious = u"Previous page",
+    .exploreRangeRead = [](const QString &start, const QString &end) { return QStringLiteral("%1 to %2").arg(start, end); },
     .exploreRating = u"Rating",
     .exploreRatingAny = u"Minimum rating: any",
     .exploreRecencyPlayed = u"Played",

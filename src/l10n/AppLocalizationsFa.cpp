@@ -386,6 +386,7 @@ constinit const AppLocalizations kPersian{
     .explorePagerOf = u" از ",
     .explorePagerPagePrefix = u"صفحهٔ ",
     .explorePagerPrevious = u"صفحهٔ قبل",
+    .exploreRangeRead = [](const QString &start, const QString &end) { return QStringLiteral("%1 تا %2").arg(start, end); },
     .exploreRating = u"امتیاز",
     .exploreRatingAny = u"حداقل امتیاز: هرکدام",
     .exploreRecencyPlayed = u"پخش‌شده",

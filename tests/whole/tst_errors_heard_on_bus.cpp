@@ -27,12 +27,23 @@ bool readerVoices(WholeApp &app, AccessibilityBusReader &reader, const QString &
     return heard;
 }
 
+// The program against the loopback service with a screen reader listening on the
+// accessibility bus from before it starts.
+struct ServiceAppWithReader {
+    AccessibilityBusReader reader;
+    ScriptedService service;
+    WholeApp app{service};
+
+    ServiceAppWithReader() { app.setEnvironment(AccessibilityBusReader::programSwitch(), QStringLiteral("1")); }
+    bool isReady() const { return reader.isReady() && service.isReady(); }
+};
+
 }
 
 // A screen reader on the session's accessibility bus hears an error the moment it
 // appears, on the control it stands on, by the events Qt's bridge passes on (an alert it
-// does not): a wrong e-mail sent from the sign-in form and a wrong exit PIN, in either
-// language.
+// does not): a wrong e-mail sent from the sign-in form, a wrong exit PIN and the Offline
+// pill, in either language.
 class ErrorsHeardOnBusTest : public QObject {
     Q_OBJECT
 
@@ -82,13 +93,12 @@ private slots:
     void aWrongPinIsHeard()
     {
         QFETCH(QString, language);
-        AccessibilityBusReader reader;
-        QVERIFY(reader.isReady());
-        ScriptedService service;
-        QVERIFY(service.isReady());
+        ServiceAppWithReader run;
+        QVERIFY(run.isReady());
+        AccessibilityBusReader &reader = run.reader;
+        ScriptedService &service = run.service;
+        WholeApp &app = run.app;
         ScriptedFamily::serve(service);
-        WholeApp app(service);
-        app.setEnvironment(AccessibilityBusReader::programSwitch(), QStringLiteral("1"));
         app.setReturningUser(language);
         ScriptedFamily::setExitPin(app, QStringLiteral("2468"));
         QVERIFY2(app.start(), app.output().constData());
@@ -108,6 +118,35 @@ private slots:
         app.type(QStringLiteral("1357"));
         QStringList voiced;
         QVERIFY2(readerVoices(app, reader, texts.profilePinIncorrect, voiced), qPrintable(voiced.join(" | ")));
+    }
+
+    // The service goes out of reach: the Offline pill appears at the top, and the reader
+    // hears it on the control it stands on, which keeps the focus.
+    void theOfflinePillIsHeard_data() { addLanguageRows(); }
+    void theOfflinePillIsHeard()
+    {
+        QFETCH(QString, language);
+        ServiceAppWithReader run;
+        QVERIFY(run.isReady());
+        WholeApp &app = run.app;
+        AccessibilityBusReader &reader = run.reader;
+        QVERIFY2(startSignedInAtHome(app, run.service, language), app.lastState().dump() + run.service.requestLog());
+        const AppLocalizations &texts = shownTexts(app);
+        const QString focused = app.lastState().focus().value("spoken").toString();
+        QVERIFY2(!focused.isEmpty() && app.waitFor([&](const AppState &) { return reader.focusName() == focused; }),
+                 qPrintable("the reader stands on " + reader.focusName() + ", not on " + focused));
+        reader.voiced();
+
+        run.service.server().stop();
+        QStringList voiced;
+        const bool heard = app.waitFor(
+            [&](const AppState &state) {
+                voiced << reader.voiced();
+                return state.shows(texts.offlineIndicatorLabel) && voiced.contains(texts.offlineIndicatorLabel);
+            },
+            std::chrono::seconds(75));
+        QVERIFY2(heard, qPrintable(voiced.join(" | ") + "\n" + app.lastState().dump()));
+        QCOMPARE(reader.focusName(), focused);
     }
 };
 

@@ -13,6 +13,17 @@
 
 using namespace zel::test;
 
+namespace {
+
+constexpr char kSkipButton[] = "video-skip-button";
+constexpr char kPlayerSeekBar[] = "player-seek-bar";
+
+QString episodePlaying(const AppState &state) { return state.playback().value(QLatin1String("item")).toString(); }
+
+qint64 episodePositionMs(const AppState &state) { return state.playback().value(QLatin1String("position_ms")).toInteger(); }
+
+}
+
 // The full player as a remote drives it: its top bar keeps its place when the player is
 // opened again from the mini player, and a menu closed with Escape leaves the focus on a
 // control the user sees.
@@ -106,6 +117,53 @@ private slots:
         QVERIFY2(focusIs(after, "player-bar-overflow") && after.focusInView() && after.shows(closeLabel),
                  after.dump().constData());
         QVERIFY(after.playback().value("open").toBool());
+        QCOMPARE(app.terminate(), 0);
+    }
+
+    // An episode's intro offers "Skip intro" above the seek bar, clear of the frame the
+    // bar draws when focused; once the controls hide, the focus waits on Skip, so a single
+    // Return skips the intro.
+    void oneReturnSkipsTheIntro_data() { addLanguageRows(); }
+    void oneReturnSkipsTheIntro()
+    {
+        QFETCH(QString, language);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        const zel::AppLocalizations &texts = shownTexts(app);
+        // The sample's episodes of Neon Tide open on an intro marked from 0:00 to 0:30.
+        QVERIFY2(openSampleTitleAsMember(app, QStringLiteral("Neon Tide")), app.lastState().dump().constData());
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     return state.playback().value("open").toBool() && state.playback().value("playing").toBool();
+                 }),
+                 app.lastState().dump().constData());
+        const QString episode = episodePlaying(app.lastState());
+        const QString close = texts.playerClosePlayer.toString();
+        QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(texts.playerSkipIntro) && state.shows(close); }),
+                 app.lastState().dump().constData());
+
+        // The seek bar's frame is drawn inside the bar: Skip keeps off the bar altogether.
+        const QRect skip = shownRect(app, {{"name", QLatin1String(kSkipButton)}});
+        const QRect seekBar = shownRect(app, {{"name", QLatin1String(kPlayerSeekBar)}});
+        QVERIFY2(!skip.isEmpty() && !seekBar.isEmpty(), app.lastState().dump().constData());
+        QVERIFY2(!skip.intersects(seekBar),
+                 qPrintable(QStringLiteral("Skip at %1,%2 %3x%4 meets the seek bar at %5,%6 %7x%8")
+                                .arg(skip.x()).arg(skip.y()).arg(skip.width()).arg(skip.height())
+                                .arg(seekBar.x()).arg(seekBar.y()).arg(seekBar.width()).arg(seekBar.height())));
+
+        // The controls hide of themselves while the intro plays: the focus is on Skip.
+        QVERIFY2(app.waitFor([&](const AppState &state) { return !state.shows(close); }), app.lastState().dump().constData());
+        QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, QLatin1String(kSkipButton)); }),
+                 app.lastState().dump().constData());
+        QVERIFY2(episodePositionMs(app.lastState()) < 30000, app.lastState().dump().constData());
+
+        app.press({"Return"});
+        QVERIFY2(app.waitFor([&](const AppState &state) {
+                     return episodePlaying(state) == episode && episodePositionMs(state) >= 30000 && !state.shows(texts.playerSkipIntro);
+                 }),
+                 app.lastState().dump().constData());
         QCOMPARE(app.terminate(), 0);
     }
 };

@@ -53,15 +53,20 @@
 #include "ScopedPreferences.h"
 #include "Screenshots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QUrlQuery>
+#include <QtMath>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 using namespace zel;
 using namespace zel::test;
@@ -259,6 +264,57 @@ void stepThumb(GlassSlider *slider, GlassSlider::Thumb thumb, int steps)
 
 // The slider widgets of the sheet as soon as the facets have arrived.
 GlassSlider *sliderOf(const SheetFixture &f, const char *name) { return f.find<GlassSlider>(name); }
+
+// The sheet in a theme and the language's direction, shown over the theme's background
+// and active, driven by keys.
+void showThemedSheet(SheetFixture &f, const QString &language, GlassBrightness brightness)
+{
+    const GlassTheme theme = GlassTheme::simple(brightness);
+    f.window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+    GlassTheme::provide(&f.window, theme);
+    QPalette palette = f.window.palette();
+    palette.setColor(QPalette::Window, theme.background);
+    f.window.setPalette(palette);
+    f.window.setAutoFillBackground(true);
+    f.open();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    InputModality::instance().setKeyDriven(true);
+}
+
+// How far a thumb's edge stands out from what lies just outside it, all the way round:
+// at each of 36 bearings, the strongest of the pixels along its rim against the pixel a
+// little way out; the weakest bearing counts.
+double thumbEdgeContrast(const QImage &picture, QPointF centre)
+{
+    const qreal radius = GlassSliderTokens::thumbDiameter / 2;
+    const auto pixelAt = [&picture](QPointF point) {
+        return picture.pixel(int(std::floor(point.x())), int(std::floor(point.y())));
+    };
+    double weakest = 21;
+    for (int degrees = 0; degrees < 360; degrees += 10) {
+        const qreal angle = qDegreesToRadians(qreal(degrees));
+        const QPointF bearing(std::cos(angle), std::sin(angle));
+        const QRgb outside = pixelAt(centre + bearing * (radius + 2));
+        double strongest = 1;
+        for (const qreal in : {0.5, 1.0, 1.5})
+            strongest = std::max(strongest, contrastRatio(pixelAt(centre + bearing * (radius - in)), outside));
+        weakest = std::min(weakest, strongest);
+    }
+    return weakest;
+}
+
+// How many pixels of a thumb (its rim included) differ between two pictures.
+int thumbPixelsChanged(const QImage &before, const QImage &after, QPointF centre)
+{
+    const qreal radius = GlassSliderTokens::thumbDiameter / 2 - 1;
+    int changed = 0;
+    for (int y = int(centre.y() - radius); y <= int(centre.y() + radius); ++y)
+        for (int x = int(centre.x() - radius); x <= int(centre.x() + radius); ++x)
+            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() <= radius && before.pixel(x, y) != after.pixel(x, y))
+                ++changed;
+    return changed;
+}
 
 // The screen over the service on loopback: searches go to GET "/search".
 struct RemoteResults {
@@ -708,17 +764,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(GlassBrightness, brightness);
         SheetFixture f(13, language);
-        const GlassTheme theme = GlassTheme::simple(brightness);
-        f.window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
-        GlassTheme::provide(&f.window, theme);
-        QPalette palette = f.window.palette();
-        palette.setColor(QPalette::Window, theme.background);
-        f.window.setPalette(palette);
-        f.window.setAutoFillBackground(true);
-        f.open();
-        QApplication::setActiveWindow(&f.window);
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        InputModality::instance().setKeyDriven(true);
+        showThemedSheet(f, language, brightness);
         const auto modality = qScopeGuard([] { InputModality::instance().setKeyDriven(std::nullopt); });
         for (const char *name : {"explore-year-slider", "explore-rating-slider"}) {
             GlassSlider *slider = sliderOf(f, name);
@@ -736,6 +782,65 @@ private slots:
                                                   .arg(QLatin1String(name))
                                                   .arg(ratio, 0, 'f', 2)));
             slider->clearFocus();
+        }
+    }
+
+    // Both thumbs of the year and rating sliders stand out 3:1 from what lies round them
+    // (the sheet, as the track stops short of them) in both themes; the focus frame,
+    // drawn over the slider where the sheet's edge leaves no room beside it, crosses
+    // neither thumb; and a reader is told both ends of the range in the language's digits.
+    void theRangeSlidersThumbsShowAndBothEndsAreRead_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<GlassBrightness>("brightness");
+        QTest::addColumn<QString>("yearRead");
+        QTest::addColumn<QString>("ratingRead");
+        const QString fa1990 = QStringLiteral("\u06F1\u06F9\u06F9\u06F0");
+        const QString fa2000 = QStringLiteral("\u06F2\u06F0\u06F0\u06F0");
+        const QString fa10 = QStringLiteral("\u06F1\u06F0");
+        for (const GlassBrightness brightness : {GlassBrightness::light, GlassBrightness::dark}) {
+            const char *theme = brightness == GlassBrightness::light ? "light" : "dark";
+            QTest::addRow("en %s", theme) << QStringLiteral("en") << brightness << QStringLiteral("1990 to 2000")
+                                          << QStringLiteral("0 to 10");
+            QTest::addRow("fa %s", theme) << QStringLiteral("fa") << brightness
+                                          << fa1990 + QStringLiteral(" \u062A\u0627 ") + fa2000
+                                          << QStringLiteral("\u06F0 \u062A\u0627 ") + fa10;
+        }
+    }
+    void theRangeSlidersThumbsShowAndBothEndsAreRead()
+    {
+        QFETCH(QString, language);
+        QFETCH(GlassBrightness, brightness);
+        QFETCH(QString, yearRead);
+        QFETCH(QString, ratingRead);
+        SheetFixture f(13, language);
+        showThemedSheet(f, language, brightness);
+        const auto modality = qScopeGuard([] { InputModality::instance().setKeyDriven(std::nullopt); });
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        for (const auto &[name, read] : {std::pair{"explore-year-slider", yearRead}, {"explore-rating-slider", ratingRead}}) {
+            GlassSlider *slider = sliderOf(f, name);
+            QVERIFY2(slider, name);
+            QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Description), read);
+            slider->setFocus(Qt::OtherFocusReason);
+            f.settle();
+            const QImage focused = f.window.grab().toImage();
+            slider->clearFocus();
+            f.settle();
+            const QImage unfocused = f.window.grab().toImage();
+            unfocused.save(screenshotPath(QStringLiteral("%1-thumbs-%2.png").arg(QLatin1String(name), tag)));
+            for (const GlassSlider::Thumb thumb : {GlassSlider::Thumb::start, GlassSlider::Thumb::end}) {
+                const QString which =
+                    QString::fromLatin1(name) + (thumb == GlassSlider::Thumb::start ? QStringLiteral(" start") : QStringLiteral(" end"));
+                const QPointF centre = slider->mapTo(&f.window, slider->thumbCentre(thumb));
+                const double ratio = thumbEdgeContrast(unfocused, centre);
+                QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 thumb: its edge reaches %2:1 against what is round it")
+                                                      .arg(which)
+                                                      .arg(ratio, 0, 'f', 2)));
+                const int crossed = thumbPixelsChanged(unfocused, focused, centre);
+                QVERIFY2(crossed == 0, qPrintable(QStringLiteral("%1 thumb: the focus frame changes %2 of its pixels")
+                                                      .arg(which)
+                                                      .arg(crossed)));
+            }
         }
     }
 

@@ -785,6 +785,25 @@ void TestPlayerOverlay::skipButtonFollowsTheWindows()
     QVERIFY(positionIs(90s));
     QCoreApplication::processEvents();
     QVERIFY(!surface->skipButton());
+    // The intro again with the controls up: Skip rises clear of the seek bar and its
+    // frame; as they hide with the focus on one of them, the focus goes to Skip, where
+    // one Return skips.
+    at(65s);
+    skip = surface->skipButton();
+    QVERIFY(skip);
+    AppIconButton *play = surface->transportRow()->button(QStringLiteral("play-pause"));
+    QTest::keyClick(surface, Qt::Key_Down);
+    QVERIFY(surface->controlsVisible());
+    play->setFocus(Qt::TabFocusReason);
+    const QRect bar(surface->seekBar()->mapTo(surface, QPoint()), surface->seekBar()->size());
+    QVERIFY2(!skip->geometry().intersects(bar), qPrintable(QStringLiteral("Skip's bottom %1, the seek bar's top %2")
+                                                                .arg(skip->geometry().bottom())
+                                                                .arg(bar.top())));
+    w.hideControls();
+    QVERIFY(!surface->controlsVisible());
+    QCOMPARE(QApplication::focusWidget(), skip);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(positionIs(90s));
     // Another episode has no marks, so no button.
     w.fixture.play(LiveSeries::episode(QStringLiteral("e2")));
     QCoreApplication::processEvents();

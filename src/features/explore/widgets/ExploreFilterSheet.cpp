@@ -36,6 +36,13 @@ namespace {
 
 using SheetTokens = ExploreFilterSheetTokens;
 
+// A range as a reader says it, both ends in the language's digits.
+QString rangeRead(const QString &start, const QString &end)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    return l10n.exploreRangeRead(localizeDigits(start, l10n), localizeDigits(end, l10n));
+}
+
 const QStringList &filterSheetTagKeys()
 {
     static const QStringList keys{QStringLiteral("genre"), QStringLiteral("mood"), QStringLiteral("country"),
@@ -389,8 +396,8 @@ QWidget *ExploreFilterSheet::buildYearSection(const SearchFacet &facet)
     section.slider->setRange(section.min, section.max);
     section.slider->setDivisions(std::clamp(section.max - section.min, 1, SheetTokens::maxDivisions));
     section.slider->setValues(from, to);
-    section.slider->setRangeText([min = section.min, max = section.max](double start, double end) {
-        return yearRangeText(start, end, min, max);
+    section.slider->setRangeText([](double start, double end) {
+        return rangeRead(QString::number(std::lround(start)), QString::number(std::lround(end)));
     });
     connect(section.slider, &GlassSlider::valuesChanged, this, [this](double start, double end) {
         const std::optional<QString> year = yearValue(start, end, m_year->min, m_year->max);
@@ -431,9 +438,7 @@ QWidget *ExploreFilterSheet::buildRatingSection(const SearchFacet &facet)
     section.slider->setRange(section.min, section.max);
     section.slider->setDivisions(std::clamp((section.max - section.min) * 2, 1, SheetTokens::maxDivisions));
     section.slider->setValues(start, end);
-    section.slider->setRangeText([min = section.min, max = section.max](double low, double high) {
-        return ratingRangeText(low, high, min, max);
-    });
+    section.slider->setRangeText([](double low, double high) { return rangeRead(ratingText(low), ratingText(high)); });
     connect(section.slider, &GlassSlider::valuesChanged, this, [this](double low, double high) {
         ExploreResultsFilter::Changes changes;
         changes.clearFRatingMin = low <= m_rating->min;

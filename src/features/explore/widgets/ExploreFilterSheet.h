@@ -68,8 +68,9 @@ public:
     static std::optional<QString> yearValue(double start, double end, int min, int max);
     // A rating bound as written: whole numbers without decimals, others with one.
     static QString ratingText(double value);
-    // What a range section says of its range, on screen and to a reader: "Any year" or
-    // "Any rating" at full range, else "1990 - 1999" in the language's digits.
+    // What a range section shows of its range: "Any year" or "Any rating" at full range,
+    // else "1990 - 1999" in the language's digits. A reader hears both ends always
+    // ("1990 to 1999"), as the slider's number alone would say only one.
     static QString yearRangeText(double start, double end, int min, int max);
     static QString ratingRangeText(double low, double high, int min, int max);
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace zel {
@@ -49,6 +50,8 @@ void GlassSlider::setValues(double start, double end)
     m_start = nextStart;
     m_end = nextEnd;
     update();
+    if (isRange())
+        tellRangeChanged();
 }
 
 void GlassSlider::setActiveColour(const QColor &colour)
@@ -81,6 +84,7 @@ void GlassSlider::setRangeText(std::function<QString(double, double)> format)
 {
     m_rangeText = std::move(format);
     GlassSemantics::notifyValueChanged(this);
+    tellRangeChanged();
 }
 
 std::optional<SemanticsValue> GlassSlider::semanticsValue() const
@@ -88,9 +92,15 @@ std::optional<SemanticsValue> GlassSlider::semanticsValue() const
     if (!isRange())
         return SemanticsValue{m_end, m_min, m_max, keyStep(), m_valueText ? m_valueText(m_end) : QString()};
     const double current = m_keyThumb == Thumb::start ? m_start : m_end;
-    const QString range =
-        m_rangeText ? m_rangeText(m_start, m_end) : QString::number(m_start) + QStringLiteral(" - ") + QString::number(m_end);
-    return SemanticsValue{current, m_min, m_max, keyStep(), range};
+    return SemanticsValue{current, m_min, m_max, keyStep(), rangeText()};
+}
+
+QString GlassSlider::semanticsDescription() const { return isRange() ? rangeText() : QString(); }
+
+QString GlassSlider::rangeText() const
+{
+    return m_rangeText ? m_rangeText(m_start, m_end)
+                       : QString::number(m_start) + QStringLiteral(" - ") + QString::number(m_end);
 }
 
 void GlassSlider::setSemanticsValue(double value) { moveThumb(isRange() ? m_keyThumb : Thumb::end, value); }
@@ -112,8 +122,8 @@ double GlassSlider::snapped(double value) const
 
 QRectF GlassSlider::trackRect() const
 {
-    const qreal inset = Tokens::thumbDiameter / 2;
-    return {inset, (height() - Tokens::trackHeight) / 2, std::max<qreal>(0, width() - 2 * inset), Tokens::trackHeight};
+    const QRectF room = QRectF(contentsRect()).adjusted(Tokens::thumbDiameter / 2, 0, -Tokens::thumbDiameter / 2, 0);
+    return {room.left(), (height() - Tokens::trackHeight) / 2, std::max<qreal>(0, room.width()), Tokens::trackHeight};
 }
 
 qreal GlassSlider::xOf(double value) const
@@ -152,16 +162,44 @@ void GlassSlider::moveThumb(Thumb thumb, double value)
     update();
     GlassSemantics::notifyValueChanged(this);
     if (isRange()) {
+        tellRangeChanged();
         emit valuesChanged(m_start, m_end);
         return;
     }
     emit valueChanged(m_end);
 }
 
+void GlassSlider::tellRangeChanged()
+{
+    // A reader says the range from the description: it is told when that changes.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 void GlassSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const GlassTheme theme = GlassTheme::of(this);
+    const qreal d = Tokens::thumbDiameter;
+    QList<std::pair<Thumb, QRectF>> discs;
+    for (const Thumb thumb : {Thumb::start, Thumb::end}) {
+        if (isRange() || thumb == Thumb::end) {
+            const QPointF centre = thumbCentre(thumb);
+            discs.append({thumb, QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d)});
+        }
+    }
+    // The track is cut round each thumb: the thumb's rim meets the sheet, not the track.
+    QPainterPath open;
+    open.addRect(rect());
+    for (const auto &[thumb, disc] : std::as_const(discs)) {
+        QPainterPath gap;
+        gap.addEllipse(disc.adjusted(-Tokens::thumbGap, -Tokens::thumbGap, Tokens::thumbGap, Tokens::thumbGap));
+        open -= gap;
+    }
+    painter.save();
+    painter.setClipPath(open);
     const QRectF track = trackRect();
     GlassPainter::paintSurface(painter, track, GlassShape::capsule(), GlassStyle::flat, theme,
                                GlassTheme::withAlpha(theme.onSurface, m_inactiveAlpha));
@@ -170,13 +208,15 @@ void GlassSlider::paintEvent(QPaintEvent *)
     const QRectF chosen(std::min(a, b), track.top(), std::abs(b - a), track.height());
     GlassPainter::paintMovingSurface(painter, chosen, GlassShape::capsule(), GlassStyle::flat, theme,
                                      m_active.isValid() ? m_active : theme.accent);
-    const qreal d = Tokens::thumbDiameter;
-    for (const Thumb thumb : {Thumb::start, Thumb::end}) {
-        if (!isRange() && thumb == Thumb::start)
-            continue;
-        const QPointF centre = thumbCentre(thumb);
-        const QRectF disc(centre.x() - d / 2, centre.y() - d / 2, d, d);
-        GlassPainter::paintMovingSurface(painter, disc, GlassShape::oval(), GlassStyle::flat, theme, Qt::white);
+    painter.restore();
+    // Drawn afresh, as the fill is: a thumb moves with the value, and a face kept for each
+    // place it passes would only fill the face cache.
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &[thumb, disc] : std::as_const(discs)) {
+        const qreal half = Tokens::thumbRim / 2;
+        painter.setPen(QPen(theme.onSurface, Tokens::thumbRim));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(disc.adjusted(half, half, -half, -half));
         if (isRange() && hasFocus() && thumb == m_keyThumb) {
             painter.setPen(QPen(theme.accent, 2));
             painter.setBrush(Qt::NoBrush);

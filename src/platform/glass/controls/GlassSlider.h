@@ -13,6 +13,12 @@ struct GlassSliderTokens {
     static constexpr int height = 28;
     static constexpr qreal trackHeight = 4;
     static constexpr qreal thumbDiameter = 20;
+    // A white thumb alone vanishes on a light sheet: its rim in the on-surface colour
+    // stands out in either theme.
+    static constexpr qreal thumbRim = 2;
+    // The track stops this far short of a thumb, so that the sheet, not the track, is
+    // what the thumb stands out from.
+    static constexpr qreal thumbGap = 3;
     static constexpr qreal inactiveAlpha = 0.25;
     static constexpr qreal keyStepFraction = 0.05; // of the range, without divisions
 };
@@ -60,6 +66,8 @@ public:
     // A value to read out and set: the one thumb's, or with two the value of the thumb
     // that has the keyboard, read out as the whole range.
     std::optional<SemanticsValue> semanticsValue() const override;
+    // Two thumbs' range, for readers that say a slider's number and not its text.
+    QString semanticsDescription() const override;
     void setSemanticsValue(double value) override;
 
 signals:
@@ -83,7 +91,10 @@ private:
     double snapped(double value) const;
     double valueAt(qreal x) const;
     qreal xOf(double value) const;
+    // Where the track runs, inside the contents margins.
     QRectF trackRect() const;
+    QString rangeText() const;
+    void tellRangeChanged();
     void moveThumb(Thumb thumb, double value);
     int arrowStep(const QKeyEvent *event) const;
     double keyStep() const;

@@ -33,6 +33,8 @@ namespace {
 
 bool isPlayerBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
 
+bool isArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
+
 // The chrome's dimming: dark at the top, clear from 30 %, darkest at the bottom.
 class VideoChromeScrim final : public QWidget {
 public:
@@ -213,7 +215,11 @@ void VideoPlayerSurface::hideControls()
     if (QWidget *focus = window()->focusWidget(); focus && m_chrome->isAncestorOf(focus)) {
         m_lastChromeFocus = focus; // no focus change is announced in an inactive window
         m_takingFocus = true;
-        setFocus(Qt::OtherFocusReason);
+        // Skip, when offered, is what one Return should do with the controls gone.
+        if (m_skip->isVisibleTo(this))
+            m_skip->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
         m_takingFocus = false;
     }
     m_controlsVisible = false;
@@ -277,7 +283,15 @@ void VideoPlayerSurface::refreshSkipButton()
         m_skip->setAccessibleName(label);
     }
     m_skip->setOnPressed(std::move(skip));
+    if (m_skip->isVisibleTo(this))
+        return;
     m_skip->show();
+    // Offered while the controls are hidden, it takes the focus from the bare picture.
+    if (!m_controlsVisible && window()->focusWidget() == this) {
+        m_takingFocus = true;
+        m_skip->setFocus(Qt::OtherFocusReason);
+        m_takingFocus = false;
+    }
 }
 
 void VideoPlayerSurface::showDoubleTapIndicator(bool forward)
@@ -355,6 +369,9 @@ bool VideoPlayerSurface::eventFilter(QObject *watched, QEvent *event)
         // Any key inside the player keeps visible controls up (never consumed here).
         if (m_controlsVisible && watched->isWidgetType() && (watched == this || isAncestorOf(static_cast<QWidget *>(watched))))
             scheduleAutoHide();
+        // An arrow on Skip with the controls hidden brings them up to move into.
+        else if (!m_controlsVisible && watched == m_skip && isArrowKey(static_cast<QKeyEvent *>(event)->key()))
+            showControls();
         break;
     case QEvent::MouseButtonPress:
         // Holding the pointer on the chrome keeps it up; letting go restarts the timer.
@@ -497,8 +514,11 @@ void VideoPlayerSurface::layoutLayers()
     const QSize skip = m_skip->sizeHint();
     const int skipX = layoutDirection() == Qt::RightToLeft ? VideoPlayerSurfaceTokens::skipEndInset
                                                           : width() - VideoPlayerSurfaceTokens::skipEndInset - skip.width();
-    m_skip->setGeometry(skipX, height() - VideoPlayerSurfaceTokens::skipBottomInset - skip.height(), skip.width(),
-                        skip.height());
+    // While the controls show, Skip rises above the seek bar, as the subtitles do.
+    int skipBottom = height() - VideoPlayerSurfaceTokens::skipBottomInset;
+    if (m_controlsVisible)
+        skipBottom = std::min(skipBottom, m_seekBar->mapTo(this, QPoint()).y() - VideoPlayerSurfaceTokens::skipAboveSeekBar);
+    m_skip->setGeometry(skipX, skipBottom - skip.height(), skip.width(), skip.height());
     m_skip->raise();
     if (m_autoAdvance) {
         const QSize size = m_autoAdvance->sizeHint().boundedTo(QSize(AutoAdvanceOverlayTokens::maxWidth, height()));

@@ -38,6 +38,9 @@ struct VideoPlayerSurfaceTokens {
     static constexpr std::chrono::milliseconds doubleTapIndicator{800};
     static constexpr int skipEndInset = 20;
     static constexpr int skipBottomInset = 110;
+    // While the controls show, Skip stays this far above the seek bar, clear of the
+    // frame the bar draws when focused.
+    static constexpr int skipAboveSeekBar = 12;
     static constexpr int skipMinWidth = 160;
 };
 
