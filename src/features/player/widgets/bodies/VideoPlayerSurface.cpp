@@ -12,6 +12,7 @@
 #include "features/player/widgets/notices/EpisodeNavSideCards.h"
 #include "features/player/data/PlayerMeasures.h"
 #include "features/player/widgets/chrome/FocusableSeekBar.h"
+#include "features/player/widgets/chrome/PlaybackSpeedBadge.h"
 #include "l10n/AppLocalizations.h"
 #include "features/player/widgets/video/MpvSubtitleText.h"
 #include "features/player/widgets/chrome/PlayerControlBar.h"
@@ -87,6 +88,7 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
             m_inputs.onClose();
     });
     m_topBar = new PlayerControlBar(close, {}, m_chrome);
+    m_speed = new PlaybackSpeedBadge(m_playback);
     m_seekBar = new FocusableSeekBar(l10n.playerSeekPosition, [this](double fraction) { m_playback.seek(fraction); });
     m_transport = new TransportRow({});
     auto *column = new QVBoxLayout(m_chrome);
@@ -98,6 +100,7 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     bottom->setContentsMargins(VideoPlayerSurfaceTokens::chromeSide, 0, VideoPlayerSurfaceTokens::chromeSide,
                                VideoPlayerSurfaceTokens::chromeBottom);
     bottom->setSpacing(VideoPlayerSurfaceTokens::seekGap);
+    bottom->addWidget(m_speed, 0, Qt::AlignLeading);
     bottom->addWidget(m_seekBar);
     bottom->addWidget(m_transport);
     column->addLayout(bottom);
@@ -159,6 +162,7 @@ void VideoPlayerSurface::refresh()
     actions.insert(at, fullscreen);
     m_topBar->setActions(actions);
 
+    m_speed->refresh();
     m_seekBar->setValue(m_playback.progress());
     TransportRowInputs transport;
     transport.isPlaying = m_playback.isPlaying();

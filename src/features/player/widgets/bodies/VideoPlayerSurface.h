@@ -19,6 +19,7 @@ class EpisodeNavSideCards;
 class ClockTimer;
 class FocusableSeekBar;
 class MpvSubtitleText;
+class PlaybackSpeedBadge;
 class VideoBufferingScrim;
 class VideoPicture;
 class VideoSubtitleLine;
@@ -149,6 +150,7 @@ private:
     EpisodeNavSideCards *m_sideCards = nullptr;
     QWidget *m_chrome = nullptr;
     PlayerControlBar *m_topBar = nullptr;
+    PlaybackSpeedBadge *m_speed = nullptr;
     FocusableSeekBar *m_seekBar = nullptr;
     TransportRow *m_transport = nullptr;
     AutoAdvanceOverlay *m_autoAdvance = nullptr;
