@@ -185,8 +185,7 @@ void VideoPlayerSurface::refresh()
     refreshSkipButton();
 
     if (!m_inputs.autoAdvanceSeconds) {
-        delete m_autoAdvance;
-        m_autoAdvance = nullptr;
+        dropAutoAdvanceCard();
     } else {
         if (!m_autoAdvance) {
             m_autoAdvance = new AutoAdvanceOverlay(
@@ -200,11 +199,35 @@ void VideoPlayerSurface::refresh()
                 },
                 this);
             m_autoAdvance->show();
+            // The card takes the focus as it appears: one press plays the next episode
+            // (or cancels) while the countdown runs, wherever the focus was.
+            m_autoAdvance->playNowButton()->setFocus(Qt::OtherFocusReason);
         }
         m_autoAdvance->setCountdown(*m_inputs.autoAdvanceSeconds, m_inputs.autoAdvanceLabel);
     }
     // No repaint of the surface itself: it would draw the picture again on every tick.
     layoutLayers();
+}
+
+void VideoPlayerSurface::dropAutoAdvanceCard()
+{
+    if (!m_autoAdvance)
+        return;
+    // The focus it holds comes back to the controls, or to the picture while they hide.
+    AutoAdvanceOverlay *card = std::exchange(m_autoAdvance, nullptr);
+    if (card->isAncestorOf(window()->focusWidget())) {
+        if (m_controlsVisible) {
+            focusChrome();
+        } else {
+            setFocusPolicy(Qt::StrongFocus);
+            m_takingFocus = true;
+            setFocus(Qt::OtherFocusReason);
+            m_takingFocus = false;
+        }
+    }
+    // It may be going from inside its own button's press: it is deleted later.
+    card->hide();
+    card->deleteLater();
 }
 
 void VideoPlayerSurface::scheduleAutoHide() { m_autoHide->start(VideoPlayerSurfaceTokens::autoHide); }

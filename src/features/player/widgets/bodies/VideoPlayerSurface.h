@@ -134,6 +134,8 @@ private:
     void showControls();
     void wakeControls();
     void focusChrome();
+    // Takes the countdown card away, handing on the focus it held.
+    void dropAutoAdvanceCard();
     void layoutLayers();
     // Episodes show their neighbours with the controls, and near their end without.
     void showSideCardsWhenDue();
