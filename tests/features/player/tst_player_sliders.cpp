@@ -1,7 +1,6 @@
 // The player's three sliders by keys, in both languages and both themes: Right moves the
 // position, the volume and the speed the same way, the volume reads in the language's
 // digits, and each level stands out from the sheet it lies on.
-#include "core/theme/GlassTier.h"
 #include "features/player/widgets/bodies/PlayerBodies.h"
 #include "features/player/widgets/bodies/PlayerOverlay.h"
 #include "features/player/widgets/chrome/FocusableSeekBar.h"
@@ -12,11 +11,11 @@
 #include "platform/glass/surfaces/GlassOverlay.h"
 #include "PlayerFixture.h"
 #include "RenderedContrast.h"
+#include "ThemedPlayerWindow.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace zel;
 using namespace std::chrono_literals;
@@ -40,24 +39,11 @@ void closeSheets()
     QTRY_VERIFY(!shownSheet());
 }
 
-// The audio player in a window that provides the app's theme of one brightness.
-struct ThemedPlayer {
-    test::PlayerFixture fixture;
-    QWidget page;
-    PlayerOverlay *overlay = nullptr;
-
-    ThemedPlayer(const QString &language, GlassBrightness brightness) : fixture(language)
+// The player on a podcast; its sheets open over it.
+struct SliderPlayer : test::ThemedPlayerWindow {
+    SliderPlayer(const QString &language, GlassBrightness brightness)
+        : ThemedPlayerWindow(test::playerTestItem(QStringLiteral("pc"), MediaKind::podcast, 200s), language, brightness)
     {
-        GlassTheme::provide(&page, kAppGlassTier.theme(brightness));
-        fixture.play(test::playerTestItem(QStringLiteral("pc"), MediaKind::podcast, 200s));
-        test::runTask(fixture.overlay.open());
-        overlay = new PlayerOverlay(&fixture.controller, &fixture.overlay, &page);
-        auto *layout = new QVBoxLayout(&page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(overlay);
-        page.resize(960, 720);
-        page.show();
-        QApplication::setActiveWindow(&page);
     }
 
     // The level against the sheet: the track's filled start against the sheet above it.
@@ -80,21 +66,13 @@ class TestPlayerSliders : public QObject {
     Q_OBJECT
 
 private slots:
-    void rightTurnsEveryoneUp_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<GlassBrightness>("brightness");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << GlassBrightness::light;
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << GlassBrightness::dark;
-        }
-    }
+    void rightTurnsEveryoneUp_data() { test::addLanguageAndThemeRows(); }
 
     void rightTurnsEveryoneUp()
     {
         QFETCH(QString, language);
         QFETCH(GlassBrightness, brightness);
-        ThemedPlayer player(language, brightness);
+        SliderPlayer player(language, brightness);
         PlaybackController &playback = player.fixture.controller;
         const bool persian = language == QLatin1String("fa");
 

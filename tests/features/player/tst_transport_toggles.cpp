@@ -1,7 +1,6 @@
 // Shuffle and repeat in the audio player, measured on the drawn pixels once the focus has
 // left them: on and off stand apart, repeat one is told from repeat all, and a reader
 // hears the state in the name.
-#include "core/theme/GlassTier.h"
 #include "core/widgets/buttons/AppIconButton.h"
 #include "features/player/widgets/bodies/PlayerBodies.h"
 #include "features/player/widgets/bodies/PlayerOverlay.h"
@@ -10,11 +9,11 @@
 #include "platform/glass/painting/GlassTheme.h"
 #include "PlayerFixture.h"
 #include "RenderedContrast.h"
+#include "ThemedPlayerWindow.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace zel;
 using namespace std::chrono_literals;
@@ -23,24 +22,11 @@ using zel::test::measureInk;
 
 namespace {
 
-// The player inside a page that provides the app's theme of one brightness.
-struct ThemedPlayer {
-    test::PlayerFixture fixture;
-    QWidget page;
-    PlayerOverlay *overlay = nullptr;
-
-    ThemedPlayer(const QString &language, GlassBrightness brightness) : fixture(language)
+// The player on a song, its shuffle and repeat pressed by keys and drawn.
+struct TogglePlayer : test::ThemedPlayerWindow {
+    TogglePlayer(const QString &language, GlassBrightness brightness)
+        : ThemedPlayerWindow(test::playerTestItem(QStringLiteral("sg"), MediaKind::song, 200s), language, brightness)
     {
-        GlassTheme::provide(&page, kAppGlassTier.theme(brightness));
-        fixture.play(test::playerTestItem(QStringLiteral("sg"), MediaKind::song, 200s));
-        test::runTask(fixture.overlay.open());
-        overlay = new PlayerOverlay(&fixture.controller, &fixture.overlay, &page);
-        auto *layout = new QVBoxLayout(&page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(overlay);
-        page.resize(960, 720);
-        page.show();
-        QApplication::setActiveWindow(&page);
     }
 
     TransportRow *row() const { return overlay->audioBody()->transportRow(); }
@@ -95,21 +81,13 @@ class TestTransportToggles : public QObject {
     Q_OBJECT
 
 private slots:
-    void onAndOffStandApart_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<GlassBrightness>("brightness");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << GlassBrightness::light;
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << GlassBrightness::dark;
-        }
-    }
+    void onAndOffStandApart_data() { test::addLanguageAndThemeRows(); }
 
     void onAndOffStandApart()
     {
         QFETCH(QString, language);
         QFETCH(GlassBrightness, brightness);
-        ThemedPlayer player(language, brightness);
+        TogglePlayer player(language, brightness);
         const AppLocalizations &l10n = appLocalizations();
         const QString shuffle = QStringLiteral("shuffle");
         const QString repeat = QStringLiteral("repeat");

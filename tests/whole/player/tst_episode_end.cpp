@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString playingItem(const AppState &state) { return state.playback().value("item").toString(); }
+QString currentItemOf(const AppState &state) { return state.playback().value("item").toString(); }
 
 // Opens the series page and starts it with its Play button, then waits until its first
 // episode plays.
@@ -50,7 +50,7 @@ private slots:
         QVERIFY2(app.waitFor([](const AppState &state) { return focusIs(state, "auto-advance-play-now"); }, 60s),
                  app.lastState().dump().constData());
         const AppState atCard = app.lastState();
-        QVERIFY2(atCard.shows(texts.playerPlayNow) && playingItem(atCard) == "sr2-s1e1", atCard.dump().constData());
+        QVERIFY2(atCard.shows(texts.playerPlayNow) && currentItemOf(atCard) == "sr2-s1e1", atCard.dump().constData());
         app.press({"Return"});
         QVERIFY2(app.waitFor([](const AppState &state) { return playsPast(state, "sr2-s2e1", 300); }),
                  app.lastState().dump().constData());
@@ -71,7 +71,7 @@ private slots:
         QVERIFY2(playSeries(app, QStringLiteral("sr3"), QStringLiteral("sr3-s1e1")), app.lastState().dump().constData());
         QVERIFY2(app.waitFor(
                      [](const AppState &state) {
-                         return playingItem(state) != "sr3-s1e1"
+                         return currentItemOf(state) != "sr3-s1e1"
                                 || (!state.playback().value("playing").toBool()
                                     && state.playback().value("position_ms").toInteger() >= 23000);
                      },
@@ -79,7 +79,7 @@ private slots:
                  app.lastState().dump().constData());
         // The end arrived and the player stayed on it, with nothing else started.
         const AppState after = app.state();
-        QCOMPARE(playingItem(after), QStringLiteral("sr3-s1e1"));
+        QCOMPARE(currentItemOf(after), QStringLiteral("sr3-s1e1"));
         QCOMPARE(after.playback().value("pending").toString(), QString());
         QVERIFY(!after.playback().value("playing").toBool());
         QCOMPARE(app.terminate(), 0);

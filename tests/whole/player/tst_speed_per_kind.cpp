@@ -15,9 +15,9 @@ using namespace zel::test;
 
 namespace {
 
-double engineSpeed(const AppState &state) { return state.playback().value("engine_speed").toDouble(); }
+double engineSpeedOf(const AppState &state) { return state.playback().value("engine_speed").toDouble(); }
 
-bool speedIs(const AppState &state, double rate) { return std::abs(engineSpeed(state) - rate) < 0.01; }
+bool speedIs(const AppState &state, double rate) { return std::abs(engineSpeedOf(state) - rate) < 0.01; }
 
 // Plays the title whose page is at the location from its Play button and waits until it
 // plays in the full player.
