@@ -199,9 +199,11 @@ void VideoPlayerSurface::refresh()
                 },
                 this);
             m_autoAdvance->show();
-            // The card takes the focus as it appears: one press plays the next episode
-            // (or cancels) while the countdown runs, wherever the focus was.
-            m_autoAdvance->playNowButton()->setFocus(Qt::OtherFocusReason);
+            // The card takes the focus as it appears, from wherever it was in the player:
+            // one press plays the next episode (or cancels) while the countdown runs. A
+            // sheet or menu open over the player keeps it.
+            if (QWidget *focus = window()->focusWidget(); !focus || focus == this || isAncestorOf(focus))
+                m_autoAdvance->playNowButton()->setFocus(Qt::OtherFocusReason);
         }
         m_autoAdvance->setCountdown(*m_inputs.autoAdvanceSeconds, m_inputs.autoAdvanceLabel);
     }
