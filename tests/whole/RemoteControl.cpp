@@ -8,6 +8,7 @@
 #include "core/crash/CrashReporter.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
+#include "core/playback/engine/MpvClientApi.h"
 #include "core/playback/session/MediaKeyScope.h"
 #include "platform/glass/GlassSemantics.h"
 #include "RecordingLinkPort.h"
@@ -57,6 +58,21 @@ QString shownText(const QWidget *widget)
     return widget->accessibleName();
 }
 
+// The rate libmpv itself plays at (the controller's own value without a libmpv player).
+double engineSpeed(const PlaybackController &playback)
+{
+    mpv_handle *handle = playback.nativeVideoController();
+    if (!handle)
+        return playback.speed();
+    const MpvClientApi &api = mpvClientApi();
+    char *text = api.get_property_string(handle, "speed");
+    if (!text)
+        return playback.speed();
+    const double rate = QByteArray(text).toDouble();
+    api.free(text);
+    return rate;
+}
+
 // What the player holds: the item current and the one a play request waits for, whether
 // it plays, where, and whether the full player is open.
 QJsonObject describePlayback()
@@ -68,6 +84,7 @@ QJsonObject describePlayback()
             {QStringLiteral("pending"), pending ? pending->id() : QString()},
             {QStringLiteral("playing"), playback.isPlaying()},
             {QStringLiteral("position_ms"), qint64(position.count())},
+            {QStringLiteral("engine_speed"), engineSpeed(playback)},
             {QStringLiteral("open"), demoPlayerOverlay().expanded()}};
 }
 

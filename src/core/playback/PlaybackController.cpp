@@ -422,6 +422,9 @@ QCoro::Task<void> PlaybackController::loadCurrent(std::optional<GenerationToken>
     QPointer<PlaybackController> self(this);
     m_errors->clear();
     const quint64 serial = ++m_loadSerial;
+    // The engine keeps its rate from one file to the next: the item plays at its kind's.
+    if (const double rate = m_speeds.speedFor(current.kind()); rate != speed())
+        m_engine->setSpeed(rate);
     co_await m_engine->load(*current.source(), start);
     // Loads without a token (the first item, a restored one) are not serialised: a newer
     // load says what the engine holds.

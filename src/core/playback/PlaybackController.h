@@ -12,6 +12,7 @@
 #include "PlaybackPhase.h"
 #include "PlaybackQueue.h"
 #include "PlaybackSession.h"
+#include "session/PlaybackSpeedMemory.h"
 
 #include <QCoroTask>
 #include <chrono>
@@ -397,6 +398,8 @@ private:
     std::optional<std::pair<QString, Duration>> m_stopSnapshot;
     std::optional<PlaybackPauseReason> m_pauseReason;
     double m_lastAudibleVolume = 1.0;
+    // Each kind keeps the speed chosen for it: a load switches the engine to it.
+    PlaybackSpeedMemory m_speeds;
     std::unique_ptr<ClockTimer> m_deadStreamTimer;
     std::optional<Duration> m_lastProgressPosition;
     bool m_bufferingAtLastCheck = false;

@@ -149,8 +149,10 @@ QCoro::Task<void> PlaybackController::loadAfterAdvance(GenerationToken token, Me
 void PlaybackController::maybeAutoQueue()
 {
     const MediaItem &current = m_queue.current();
+    // An episode goes on only to its own series' next episode (or what the user queued):
+    // a radio pick after the last one would play some other title, or the series itself.
     if (!m_queue.autoQueueEnabled() || m_queue.upcoming().size() > 2 || current.kind() == MediaKind::song
-        || current.kind() == MediaKind::album)
+        || current.kind() == MediaKind::album || current.kind() == MediaKind::series)
         return;
     QList<MediaItem> exclude = m_queue.upcoming();
     const QList<MediaItem> &history = m_queue.history();

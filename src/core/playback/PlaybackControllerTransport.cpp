@@ -135,7 +135,11 @@ void PlaybackController::setVolume(double level)
     m_engine->setVolume(clamped);
 }
 
-void PlaybackController::setSpeed(double rate) { m_engine->setSpeed(rate); }
+void PlaybackController::setSpeed(double rate)
+{
+    m_speeds.remember(m_queue.current().kind(), rate);
+    m_engine->setSpeed(rate);
+}
 
 void PlaybackController::toggleMute()
 {

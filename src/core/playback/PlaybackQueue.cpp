@@ -123,7 +123,9 @@ QList<MediaItem> autoQueuePicks(bool premiumAllowed, const QList<MediaItem> &cat
     QList<MediaItem> sameCreator;
     QList<MediaItem> sameKind;
     for (const MediaItem &item : catalogue) {
-        if ((item.isPremium() && !premiumAllowed) || isBlocked(item) || seen.contains(item.id()))
+        // A series is the shelf of its episodes, not an item to play on to.
+        if ((item.isPremium() && !premiumAllowed) || isBlocked(item) || seen.contains(item.id())
+            || item.kind() == MediaKind::series)
             continue;
         if (!item.subtitle().isEmpty() && item.subtitle() == seed.subtitle())
             sameCreator.append(item);

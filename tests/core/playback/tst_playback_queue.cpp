@@ -266,6 +266,12 @@ private slots:
                                                          << QStringList{} << QStringList{"f1"};
         QTest::newRow("premium kept with premium") << premium << seed << QStringList{} << true << QStringList{}
                                                    << QStringList{"p1", "f1"};
+        // An episode's radio would otherwise go on to the series shelves themselves.
+        QTest::newRow("a series is never picked")
+            << QList<MediaItem>{test::minimalItem("sr1", MediaKind::series), test::minimalItem("sr2", MediaKind::series),
+                                test::minimalItem("mv", MediaKind::movie)}
+            << test::minimalItem("sr1-s1e1", MediaKind::series) << QStringList{} << true << QStringList{}
+            << QStringList{};
         QTest::newRow("a listed-twice item can come twice")
             << QList<MediaItem>{song("d", "Ari"), song("d", "Ari")} << seed << QStringList{} << true << QStringList{}
             << QStringList{"d", "d"};

@@ -15,6 +15,18 @@ namespace zel {
 
 using Tokens = AppIconButtonTokens;
 
+namespace {
+
+// A glass button that toggles (shuffle, repeat) shows its on state as a solid accent
+// disc with the icon cut out in the page colour, so on and off differ at a glance, not
+// only by the focus ring.
+bool showsSelected(const AppIconButton *button)
+{
+    return button->style() == AppIconButtonStyle::glass && button->isCheckable() && button->isChecked();
+}
+
+}
+
 AppIconButton::AppIconButton(GlassGlyph glyph, const QString &label, QWidget *parent)
     : KitButton(parent), m_glyph(glyph)
 {
@@ -91,6 +103,8 @@ QColor AppIconButton::iconColour() const
     if (m_tint.isValid())
         return m_tint;
     const GlassTheme theme = GlassTheme::of(this);
+    if (showsSelected(this))
+        return theme.background;
     return m_style == AppIconButtonStyle::prominent ? theme.accent : theme.label;
 }
 
@@ -147,6 +161,8 @@ void AppIconButton::paintEvent(QPaintEvent *)
     if (plain) {
         if (isDown())
             painter.setOpacity(PlainTappableTokens::pressedOpacity);
+    } else if (showsSelected(this)) {
+        GlassPainter::paintSurface(painter, button, GlassShape::oval(), GlassStyle::flat, theme, theme.accent);
     } else {
         GlassPainter::paintSurface(painter, button, GlassShape::oval(),
                                    m_style == AppIconButtonStyle::prominent ? GlassStyle::prominent : GlassStyle::filled, theme);

@@ -17,6 +17,7 @@
 #include "features/player/widgets/chrome/PlayerControlBar.h"
 #include "features/player/widgets/sheets/SleepTimerSheet.h"
 #include "features/player/widgets/chrome/TransportRow.h"
+#include "features/player/widgets/chrome/PlaybackSpeedBadge.h"
 #include "features/player/widgets/sheets/UpNextSheet.h"
 
 #include <QResizeEvent>
@@ -97,7 +98,8 @@ void PlayerItemColumn::place()
     int below = m_title->heightForWidth(columnWidth) + PlayerBodyTokens::titleGap + PlayerBodyTokens::subtitleGap
                 + m_subtitle->heightForWidth(columnWidth) + PlayerBodyTokens::bottomGap;
     for (const auto &[widget, gap] : std::as_const(m_below))
-        below += gap + widget->sizeHint().height();
+        if (!widget->isHidden())
+            below += gap + widget->sizeHint().height();
     const int room = std::max(0, height() - below);
     if (m_media)
         m_media->setGeometry(left, 0, columnWidth, room);
@@ -116,10 +118,15 @@ void PlayerItemColumn::place()
     m_subtitle->setGeometry(left, y, columnWidth, subtitleHeight);
     y += subtitleHeight;
     for (const auto &[widget, gap] : std::as_const(m_below)) {
+        if (widget->isHidden())
+            continue;
         y += gap;
-        const int h = widget->sizeHint().height();
-        widget->setGeometry(left, y, columnWidth, h);
-        y += h;
+        const QSize size = widget->sizeHint();
+        if (widget->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed)
+            widget->setGeometry(left + (columnWidth - size.width()) / 2, y, size.width(), size.height());
+        else
+            widget->setGeometry(left, y, columnWidth, size.height());
+        y += size.height();
     }
 }
 
@@ -140,7 +147,7 @@ void PlayerPendingBody::setItem(const MediaItem &item) { m_column->setItem(item)
 AudioPlayerBody::AudioPlayerBody(PlaybackController &playback, PlayerTrackChoices &tracks, std::function<void()> onClose,
                                  QWidget *parent)
     : QWidget(parent), m_playback(playback), m_tracks(tracks), m_topBar(new PlayerControlBar(playerCloseButton(std::move(onClose)), {})),
-      m_column(new PlayerItemColumn),
+      m_column(new PlayerItemColumn), m_speed(new PlaybackSpeedBadge(playback)),
       m_seekBar(new FocusableSeekBar(appLocalizations().playerSeekPosition,
                                      [&playback](double fraction) { playback.seek(fraction); })),
       m_transport(new TransportRow({}))
@@ -150,6 +157,7 @@ AudioPlayerBody::AudioPlayerBody(PlaybackController &playback, PlayerTrackChoice
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_topBar);
     layout->addWidget(m_column, 1);
+    m_column->addBelow(m_speed, PlayerBodyTokens::speedGap);
     m_column->addBelow(m_seekBar, PlayerBodyTokens::seekGap);
     m_column->addBelow(m_transport, PlayerBodyTokens::transportGap);
     refresh();
@@ -208,6 +216,9 @@ void AudioPlayerBody::refresh()
         };
     }
     m_transport->setInputs(std::move(transport));
+    const bool speedShown = m_speed->isVisibleTo(m_column);
+    if (m_speed->refresh() != speedShown)
+        m_column->relayout();
     refreshPosition();
 }
 

@@ -16,6 +16,7 @@ class GlassActivityIndicator;
 class GlassLabel;
 class LyricsPanel;
 class PlaybackController;
+class PlaybackSpeedBadge;
 class PlayerControlBar;
 class PlayerTrackChoices;
 class TransportRow;
@@ -26,6 +27,7 @@ struct PlayerBodyTokens {
     static constexpr qreal artworkRadius = 24;
     static constexpr int titleGap = 16;
     static constexpr int subtitleGap = 6;
+    static constexpr int speedGap = 10;
     static constexpr int seekGap = 16;
     static constexpr int transportGap = 12;
     static constexpr int bottomGap = 8;
@@ -43,8 +45,10 @@ public:
 
     void setItem(const MediaItem &item);
     void setBuffering(bool buffering);
-    // Widgets under the texts (seek bar, transport row).
+    // Widgets under the texts (seek bar, transport row). A hidden one takes no room; one
+    // of fixed width is centred. relayout() after one shows or hides.
     void addBelow(QWidget *widget, int gapAbove);
+    void relayout() { place(); }
     // Shown in the artwork's place while set (the lyrics); none brings the artwork back.
     void setMedia(QWidget *media);
 
@@ -107,6 +111,7 @@ private:
     LyricsPanel *m_lyricsPanel = nullptr;
     PlayerControlBar *m_topBar = nullptr;
     PlayerItemColumn *m_column = nullptr;
+    PlaybackSpeedBadge *m_speed = nullptr;
     FocusableSeekBar *m_seekBar = nullptr;
     TransportRow *m_transport = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "features/player/widgets/notices/EpisodeNavSideCards.h"
 #include "features/player/data/PlayerMeasures.h"
 #include "features/player/widgets/chrome/FocusableSeekBar.h"
+#include "features/player/widgets/chrome/PlaybackSpeedBadge.h"
 #include "l10n/AppLocalizations.h"
 #include "features/player/widgets/video/MpvSubtitleText.h"
 #include "features/player/widgets/chrome/PlayerControlBar.h"
@@ -89,6 +90,7 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
             m_inputs.onClose();
     });
     m_topBar = new PlayerControlBar(close, {}, m_chrome);
+    m_speed = new PlaybackSpeedBadge(m_playback);
     m_seekBar = new FocusableSeekBar(l10n.playerSeekPosition, [this](double fraction) { m_playback.seek(fraction); });
     m_transport = new TransportRow({});
     auto *column = new QVBoxLayout(m_chrome);
@@ -100,6 +102,7 @@ VideoPlayerSurface::VideoPlayerSurface(PlaybackController &playback, VideoPlayer
     bottom->setContentsMargins(VideoPlayerSurfaceTokens::chromeSide, 0, VideoPlayerSurfaceTokens::chromeSide,
                                VideoPlayerSurfaceTokens::chromeBottom);
     bottom->setSpacing(VideoPlayerSurfaceTokens::seekGap);
+    bottom->addWidget(m_speed, 0, Qt::AlignLeading);
     bottom->addWidget(m_seekBar);
     bottom->addWidget(m_transport);
     column->addLayout(bottom);
@@ -161,6 +164,7 @@ void VideoPlayerSurface::refresh()
     actions.insert(at, fullscreen);
     m_topBar->setActions(actions);
 
+    m_speed->refresh();
     m_seekBar->setValue(m_playback.progress());
     TransportRowInputs transport;
     transport.isPlaying = m_playback.isPlaying();
@@ -183,8 +187,7 @@ void VideoPlayerSurface::refresh()
     refreshSkipButton();
 
     if (!m_inputs.autoAdvanceSeconds) {
-        delete m_autoAdvance;
-        m_autoAdvance = nullptr;
+        dropAutoAdvanceCard();
     } else {
         if (!m_autoAdvance) {
             m_autoAdvance = new AutoAdvanceOverlay(
@@ -198,11 +201,37 @@ void VideoPlayerSurface::refresh()
                 },
                 this);
             m_autoAdvance->show();
+            // The card takes the focus as it appears, from wherever it was in the player:
+            // one press plays the next episode (or cancels) while the countdown runs. A
+            // sheet or menu open over the player keeps it.
+            if (QWidget *focus = window()->focusWidget(); !focus || focus == this || isAncestorOf(focus))
+                m_autoAdvance->playNowButton()->setFocus(Qt::OtherFocusReason);
         }
         m_autoAdvance->setCountdown(*m_inputs.autoAdvanceSeconds, m_inputs.autoAdvanceLabel);
     }
     // No repaint of the surface itself: it would draw the picture again on every tick.
     layoutLayers();
+}
+
+void VideoPlayerSurface::dropAutoAdvanceCard()
+{
+    if (!m_autoAdvance)
+        return;
+    // The focus it holds comes back to the controls, or to the picture while they hide.
+    AutoAdvanceOverlay *card = std::exchange(m_autoAdvance, nullptr);
+    if (card->isAncestorOf(window()->focusWidget())) {
+        if (m_controlsVisible) {
+            focusChrome();
+        } else {
+            setFocusPolicy(Qt::StrongFocus);
+            m_takingFocus = true;
+            setFocus(Qt::OtherFocusReason);
+            m_takingFocus = false;
+        }
+    }
+    // It may be going from inside its own button's press: it is deleted later.
+    card->hide();
+    card->deleteLater();
 }
 
 void VideoPlayerSurface::scheduleAutoHide() { m_autoHide->start(VideoPlayerSurfaceTokens::autoHide); }

@@ -19,6 +19,7 @@ class EpisodeNavSideCards;
 class ClockTimer;
 class FocusableSeekBar;
 class MpvSubtitleText;
+class PlaybackSpeedBadge;
 class VideoBufferingScrim;
 class VideoPicture;
 class VideoSubtitleLine;
@@ -136,6 +137,8 @@ private:
     void showControls();
     void wakeControls();
     void focusChrome();
+    // Takes the countdown card away, handing on the focus it held.
+    void dropAutoAdvanceCard();
     void layoutLayers();
     // Episodes show their neighbours with the controls, and near their end without.
     void showSideCardsWhenDue();
@@ -152,6 +155,7 @@ private:
     EpisodeNavSideCards *m_sideCards = nullptr;
     QWidget *m_chrome = nullptr;
     PlayerControlBar *m_topBar = nullptr;
+    PlaybackSpeedBadge *m_speed = nullptr;
     FocusableSeekBar *m_seekBar = nullptr;
     TransportRow *m_transport = nullptr;
     AutoAdvanceOverlay *m_autoAdvance = nullptr;

@@ -1,6 +1,7 @@
 #include "SliderMenuSheet.h"
 
 #include "core/l10n/ActiveLanguage.h"
+#include "core/l10n/NumberFormatting.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/controls/AppSlider.h"
 #include "core/widgets/sheets/AppBottomSheet.h"
@@ -13,6 +14,13 @@
 
 namespace zel {
 namespace {
+
+// "85%", or "۸۵٪" in Persian digits and sign.
+QString volumePercentText(double volume)
+{
+    const AppLocalizations &l10n = appLocalizations();
+    return localizeDigits(QString::number(std::lround(volume * 100)), l10n) + (l10n.isPersian() ? u'٪' : u'%');
+}
 
 void showSliderSheet(QWidget *context, SliderMenuSheet::Setup setup, const QString &what)
 {
@@ -38,7 +46,10 @@ SliderMenuSheet::SliderMenuSheet(Setup setup, QWidget *parent)
     m_slider->setRange(m_setup.min, m_setup.max);
     if (m_setup.divisions)
         m_slider->setDivisions(*m_setup.divisions);
-    m_slider->setActiveColour(Qt::white);
+    // The level keeps the kit's accent (a white one vanishes on the light theme's sheet).
+    // Low to high runs left to right in both languages, as on the seek bar: the same
+    // arrow turns speed, volume and position the same way.
+    m_slider->setLayoutDirection(Qt::LeftToRight);
     m_slider->setValue(m_value);
     m_slider->setLabel(m_setup.title);
     m_slider->setValueText([this](double value) { return formatted(value); });
@@ -76,7 +87,7 @@ void SliderMenuSheet::showVolume(QWidget *context, double current, std::function
 {
     showSliderSheet(context,
                     {appLocalizations().playerVolume, current,
-                     [](double volume) { return QString::number(std::lround(volume * 100)) + u'%'; }, std::move(onSelect),
+                     [](double volume) { return volumePercentText(volume); }, std::move(onSelect),
                      0.0, 1.0, std::nullopt},
                     QStringLiteral("volume sheet"));
 }
