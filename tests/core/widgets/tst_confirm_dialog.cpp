@@ -27,15 +27,7 @@ private slots:
     void init() { InputModality::instance().setKeyDriven(true); }
     void cleanup() { InputModality::instance().setKeyDriven(std::nullopt); }
 
-    void aDestructiveConfirmOpensOnCancelInItsFrameWithItsTextWhole_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<GlassBrightness>("brightness");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << GlassBrightness::light;
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << GlassBrightness::dark;
-        }
-    }
+    void aDestructiveConfirmOpensOnCancelInItsFrameWithItsTextWhole_data() { addLanguageThemeRows(); }
     void aDestructiveConfirmOpensOnCancelInItsFrameWithItsTextWhole()
     {
         QFETCH(QString, language);
@@ -46,12 +38,7 @@ private slots:
         const AppLocalizations &texts = appLocalizationsFor(language);
         const GlassTheme theme = GlassTheme::simple(brightness);
         QWidget window;
-        window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
-        GlassTheme::provide(&window, theme);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, theme.background);
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
+        dressWindow(window, language, theme);
         window.resize(800, 600);
         window.show();
         QApplication::setActiveWindow(&window);
