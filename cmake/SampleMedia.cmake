@@ -7,6 +7,7 @@
 set(ZEL_SAMPLE_SONGS
   sg1|60 sg2|58 sg3|34 sg4|41 sg5|27 h2|38
   pc1|52 pc2|45 pc3|48 pc4|56
+  pc1-ep2|36 pc1-ep3|40 pc2-ep2|30 pc2-ep3|33 pc3-ep2|38 pc3-ep3|29 pc4-ep2|42 pc4-ep3|35
   x1|24 x2|31 x3|38 x4|45 x5|52 x6|29 x7|36 x8|43 x9|50 x10|22 x11|33 x12|40
   x37|47 x38|54 x39|26 x40|35 x41|42 x42|49 x43|56 x44|23 x45|30 x46|37 x47|44 x48|51)
 set(ZEL_SAMPLE_VIDEOS

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/glass/painting/GlassTheme.h"
+
 #include <QDir>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 namespace zel::test {
 
@@ -21,6 +24,30 @@ inline void addLanguageRows()
     QTest::addColumn<QString>("language");
     QTest::newRow("en") << QStringLiteral("en");
     QTest::newRow("fa") << QStringLiteral("fa");
+}
+
+// The rows of a test that runs in each language and theme: a "language" column ("en",
+// "fa") and a "brightness" column (light, dark).
+inline void addLanguageThemeRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<GlassBrightness>("brightness");
+    for (const char *language : {"en", "fa"}) {
+        QTest::addRow("%s light", language) << QString::fromLatin1(language) << GlassBrightness::light;
+        QTest::addRow("%s dark", language) << QString::fromLatin1(language) << GlassBrightness::dark;
+    }
+}
+
+// Gives a test's window the language's direction and the theme, over the theme's
+// background, as the program's window has them.
+inline void dressWindow(QWidget &window, const QString &language, const GlassTheme &theme)
+{
+    window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+    GlassTheme::provide(&window, theme);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, theme.background);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
 }
 
 }

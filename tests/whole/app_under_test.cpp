@@ -42,7 +42,9 @@ int main(int argc, char *argv[])
         zel::playbackDefaults().engineOptions = {{"ao", "null"}, {"ao-null-untimed", "no"}};
         zel::setWaitSchedule(zel::WaitSchedule::fromJson(
             QJsonDocument::fromJson(qgetenv(zel::test::kWaitScheduleVariable)).object()));
-        const zel::test::RecordingLinkPort links;
+        zel::test::RecordingLinkPort links;
+        // A desktop without a browser, where every link handed over is refused.
+        links.answer = !qEnvironmentVariableIsSet("ZEL_TEST_NO_BROWSER");
         const zel::test::RemoteControl control(controlName, window, links);
         if (!control.isListening())
             return 3;

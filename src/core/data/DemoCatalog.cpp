@@ -351,6 +351,52 @@ QList<MediaItem> buildCatalogOnlyItems()
     return items;
 }
 
+// ---- Podcast episodes ----
+
+// The episodes of the named podcasts, newest first. The newest is the podcast's own
+// sample (a podcast plays its newest episode); the older ones have samples of their own.
+struct PodcastEpisodesRow {
+    const char *podcastId = nullptr;
+    std::array<const char *, 3> titles{};
+};
+constexpr std::array<PodcastEpisodesRow, 4> kPodcastEpisodes{{
+    {"pc1", {"The Night Ferry", "The Lighthouse Keeper", "A Letter Never Sent"}},
+    {"pc2", {"Why the Sky Is Blue", "Clocks in Our Cells", "The Quiet Volcano"}},
+    {"pc3", {"Recording in a Cave", "The Lost Demo Tapes", "First Tour Stories"}},
+    {"pc4", {"The Harbour Alibi", "Footprints in Salt", "The Last Train Out"}},
+}};
+
+MediaItem podcastEpisode(const MediaItem &podcast, int index, const QString &title, const MediaSource &source)
+{
+    return MediaItem({
+        .id = QStringLiteral("%1-ep%2").arg(podcast.id()).arg(index + 1),
+        .title = title,
+        .subtitle = podcast.title(),
+        .kind = MediaKind::podcast,
+        .artSeed = podcast.artSeed() + index + 1,
+        .source = source,
+        .genre = podcast.genre(),
+        .isPodcastEpisode = true,
+    });
+}
+
+QList<MediaItem> buildPodcastEpisodes(const MediaItem &podcast)
+{
+    if (podcast.kind() != MediaKind::podcast || podcast.isPodcastEpisode() || !podcast.source())
+        return {};
+    const auto named = std::find_if(kPodcastEpisodes.cbegin(), kPodcastEpisodes.cend(),
+                                    [&](const PodcastEpisodesRow &row) { return podcast.id() == QLatin1String(row.podcastId); });
+    if (named == kPodcastEpisodes.cend())
+        return {podcastEpisode(podcast, 0, samplePhrase("Latest episode", "تازه‌ترین قسمت"), *podcast.source())};
+    QList<MediaItem> episodes;
+    for (int i = 0; i < int(named->titles.size()); ++i) {
+        const QString id = QStringLiteral("%1-ep%2").arg(podcast.id()).arg(i + 1);
+        episodes << podcastEpisode(podcast, i, QString::fromUtf8(named->titles.at(i)),
+                                   i == 0 ? *podcast.source() : sampleAudioSource(id));
+    }
+    return episodes;
+}
+
 // ---- Filler ----
 
 constexpr std::array<const char *, 12> kAdjectives{"Silver",  "Crimson", "Hidden",  "Electric", "Quiet", "Golden",
@@ -654,8 +700,11 @@ const QHash<QString, MediaItem> &demoCatalogById()
 {
     return sampleInAppLanguage([] {
         QHash<QString, MediaItem> map;
-        for (const MediaItem &item : allCatalogItems() + demoAlbumItems())
+        for (const MediaItem &item : allCatalogItems() + demoAlbumItems()) {
             map.insert(item.id(), item);
+            for (const MediaItem &episode : buildPodcastEpisodes(item))
+                map.insert(episode.id(), episode);
+        }
         return map;
     });
 }
@@ -663,6 +712,12 @@ const QHash<QString, MediaItem> &demoCatalogById()
 const QHash<QString, SeriesDetail> &demoSeriesDetails()
 {
     return sampleInAppLanguage([] { return buildSeriesDetails(); });
+}
+
+QList<MediaItem> samplePodcastEpisodes(const QString &podcastId)
+{
+    const auto podcast = demoCatalogById().constFind(podcastId);
+    return podcast == demoCatalogById().cend() ? QList<MediaItem>() : buildPodcastEpisodes(*podcast);
 }
 
 QString samplePhrase(const char *english, const char *persian)

@@ -34,12 +34,16 @@ const QList<MediaItem> &demoAlbumItems();
 const QHash<QString, AlbumDetail> &demoAlbumDetails();
 const QHash<QString, ArtistProfile> &demoArtistProfiles();
 
-// Every item of allCatalogItems and the albums, by id.
+// Every item of allCatalogItems and the albums, and the podcasts' episodes, by id.
 const QHash<QString, MediaItem> &demoCatalogById();
 
 // Every series of the catalogue and the history row, by series id: sr1 with two seasons
 // of three episodes, the others with the seasons their cards state, one episode each.
 const QHash<QString, SeriesDetail> &demoSeriesDetails();
+
+// The episodes of a sample podcast, newest first: every podcast has at least its newest,
+// which plays the podcast's own sample; none for any other id.
+QList<MediaItem> samplePodcastEpisodes(const QString &podcastId);
 
 // A phrase of the sample prose in the app's language.
 QString samplePhrase(const char *english, const char *persian);

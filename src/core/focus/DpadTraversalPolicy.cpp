@@ -53,7 +53,9 @@
 //     and a form's Save; the page's last row first going up from the foot). Up and Down
 //     pass over no list standing between anywhere across the list or spanning row they
 //     would enter (the season chips between a series' Play and its episodes, the level
-//     chips between a narrow window's Save and the avatars).
+//     chips between a narrow window's Save and the avatars). Down from a page's top
+//     chrome passes over nothing standing above the control it reaches across its width
+//     (a playlist's Play beside its artwork, under Back).
 // 11. A control nested in a list's row that the move also reaches is entered through the
 //     row (a download's Export after the download).
 // 12. Entering another list lands on the item it remembers or chooses, not on the
@@ -256,6 +258,7 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     // The sidebar stands beside the page: Up and Down keep to the one they start in.
     const QWidget *column = vertical ? groupOf(current) : nullptr;
     const bool fromFoot = FocusTree::standsAtFoot(current);
+    const bool fromTopChrome = !fromFoot && FocusTree::isChrome(current);
     QList<Weighed> weighed;
     for (QWidget *candidate : FocusTree::directionalCandidates(scope)) {
         if (candidate == current || !inPart(candidate, part))
@@ -323,6 +326,8 @@ QWidget *winnerIn(const QWidget *scope, const QWidget *current, Direction direct
     const auto stretchTo = [&](const Weighed &reached) {
         if (fromFoot && direction == Direction::up)
             return Across{-std::numeric_limits<qreal>::infinity(), std::numeric_limits<qreal>::infinity(), 0};
+        if (fromTopChrome && direction == Direction::down)
+            return acrossOf(reached.rect, vertical, true);
         const bool spanning = FocusTree::isWide(current) && FocusTree::isWide(reached.widget);
         // Entering a list lands on its remembered item, not where the candidate stands.
         const QWidget *entered = sectionAround(reached.widget);

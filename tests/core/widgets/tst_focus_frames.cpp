@@ -21,15 +21,7 @@ private slots:
     void init() { InputModality::instance().setKeyDriven(true); }
     void cleanup() { InputModality::instance().setKeyDriven(std::nullopt); }
 
-    void theFrameOfARowASliderAndAChipStandsOutOfWhatIsUnderIt_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<GlassBrightness>("brightness");
-        for (const char *language : {"en", "fa"}) {
-            QTest::addRow("%s light", language) << QString::fromLatin1(language) << GlassBrightness::light;
-            QTest::addRow("%s dark", language) << QString::fromLatin1(language) << GlassBrightness::dark;
-        }
-    }
+    void theFrameOfARowASliderAndAChipStandsOutOfWhatIsUnderIt_data() { addLanguageThemeRows(); }
     void theFrameOfARowASliderAndAChipStandsOutOfWhatIsUnderIt()
     {
         QFETCH(QString, language);
@@ -37,12 +29,7 @@ private slots:
         ScopedLanguage scoped(language);
         const GlassTheme theme = GlassTheme::simple(brightness);
         QWidget window;
-        window.setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
-        GlassTheme::provide(&window, theme);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, theme.background);
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
+        dressWindow(window, language, theme);
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(24);

@@ -1,5 +1,6 @@
 #include "AppDialog.h"
 
+#include "core/focus/FocusFrameOverlay.h"
 #include "core/navigation/DismissOnRouteChange.h"
 #include "platform/router/RouterView.h"
 
@@ -7,7 +8,13 @@ namespace zel {
 
 QCoro::Task<QVariant> AppDialog::show(QWidget *context, std::function<QWidget *()> buildContent, bool barrierDismissible)
 {
-    auto *entry = new GlassDialogEntry(buildContent(), {.barrierDismissible = barrierDismissible});
+    QWidget *content = buildContent();
+    // The actions wear the app's focus frame, as every other control does.
+    if (auto *dialog = qobject_cast<GlassDialog *>(content)) {
+        for (QAbstractButton *action : dialog->actionButtons())
+            FocusFrameOverlay::track(action, AppDialogTokens::actionFrameRadius);
+    }
+    auto *entry = new GlassDialogEntry(content, {.barrierDismissible = barrierDismissible});
     // A dialog belongs to its page: leaving the page closes it.
     new DismissOnRouteChange(entry, RouterView::routerOf(context), [entry] { entry->close(); });
     co_return co_await GlassOverlayEntry::present(context, entry);

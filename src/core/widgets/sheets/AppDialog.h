@@ -10,6 +10,7 @@ namespace zel {
 
 struct AppDialogTokens {
     static constexpr int width = 280;
+    static constexpr qreal actionFrameRadius = 10;
 };
 
 // The application's dialog: the glass dialog, 280 wide, centred over a dimmed window.

@@ -236,7 +236,7 @@ QCoro::Task<PodcastBundle> DetailRepository::fetchPodcastBundle(QString id) cons
         MediaItem podcast = sampleTitle(id, MediaKind::podcast);
         QCoro::Task<QList<MediaItem>> related = sampleRelatedItems(podcast, kSampleRelatedPodcasts);
         QList<MediaItem> relatedPodcasts = co_await std::move(related);
-        co_return PodcastBundle{podcast, relatedPodcasts, {}};
+        co_return PodcastBundle{podcast, relatedPodcasts, samplePodcastEpisodes(podcast.id())};
     });
 }
 

@@ -435,7 +435,7 @@ QCoro::Task<void> SettingsScreen::openLegalPage(QString url, QString title)
     // No browser: the page's address, to select or copy and open elsewhere.
     auto showing = AppBottomSheet::show(
         this,
-        [url] {
+        [url, title] {
             auto *content = new QWidget;
             auto *row = new QHBoxLayout(content);
             row->setContentsMargins(0, 0, 0, 0);
@@ -443,6 +443,8 @@ QCoro::Task<void> SettingsScreen::openLegalPage(QString url, QString title)
             address->setObjectName(QStringLiteral("legal-link-url"));
             address->setText(url);
             address->setReadOnly(true);
+            // Read out as the page it leads to, the address itself as its value.
+            address->setAccessibleName(title);
             // An address reads left to right in either language.
             address->setLayoutDirection(Qt::LeftToRight);
             row->addWidget(address, 1);

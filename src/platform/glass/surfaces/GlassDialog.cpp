@@ -32,8 +32,9 @@ protected:
     {
         QPainter painter(this);
         const GlassTheme theme = GlassTheme::of(this);
-        if (hasFocus() || isDown())
-            painter.fillRect(rect(), GlassTheme::withAlpha(theme.onSurface, Tokens::actionFocusAlpha));
+        // Focus shows as the focus frame round the action, which its owner draws.
+        if (isDown())
+            painter.fillRect(rect(), GlassTheme::withAlpha(theme.onSurface, Tokens::actionPressedAlpha));
         const QColor colour = m_action.destructive ? theme.destructive : theme.accent;
         const QFont font = GlassText::font(this, TextScale::scaled(this, Tokens::actionSize),
                                            m_action.isDefault ? QFont::DemiBold : QFont::Normal);
@@ -84,6 +85,9 @@ GlassDialog::GlassDialog(const QString &title, const QString &message, QList<Gla
     for (GlassLabel *label : {m_title, m_message}) {
         label->setLines(GlassLabel::Lines::wrap);
         label->setAlignment(Qt::AlignHCenter);
+        // Wrapped where the dialog's width wraps it: a label's height follows the width
+        // it asks for, and a line that would fit a wider label is two lines here.
+        label->setMaximumWidth(width - 2 * Tokens::padding);
         m_bodyLayout->addWidget(label);
     }
     m_title->setVisible(!title.isEmpty());
@@ -96,7 +100,7 @@ GlassDialog::GlassDialog(const QString &title, const QString &message, QList<Gla
         auto *row = new QWidget(this);
         QBoxLayout *rowLayout = sideBySide ? static_cast<QBoxLayout *>(new QHBoxLayout(row))
                                            : static_cast<QBoxLayout *>(new QVBoxLayout(row));
-        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setContentsMargins(Tokens::actionInset, Tokens::actionInset, Tokens::actionInset, Tokens::actionInset);
         rowLayout->setSpacing(0);
         for (int i = 0; i < actions.size(); ++i) {
             if (i > 0)

@@ -22,7 +22,9 @@ struct GlassDialogTokens {
     static constexpr int actionHeight = 44;
     static constexpr qreal dividerAlpha = 0.18;
     static constexpr qreal messageAlpha = 0.8;
-    static constexpr qreal actionFocusAlpha = 0.1;
+    static constexpr qreal actionPressedAlpha = 0.1;
+    // Room round the actions for the focus frame drawn outside each of them.
+    static constexpr int actionInset = 6;
 };
 
 struct GlassDialogAction {

@@ -1,0 +1,121 @@
+// test-needs: session-bus display
+// test-runs: long, row by row
+#include "ArrowWalk.h"
+#include "KeyFlows.h"
+#include "Screenshots.h"
+#include "ScriptedService.h"
+#include "WholeApp.h"
+#include "WholeAppSteps.h"
+#include "l10n/AppLocalizations.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+// Presses the arrow from the focus on, one control a press, until the focus stops
+// moving; the object names it stood on, in order (the first where it started).
+QStringList walkLine(WholeApp &app, const QString &key, int presses = 40)
+{
+    QStringList names{app.state().focusName()};
+    QString lastId = app.lastState().focus().value(QLatin1String("id")).toString();
+    for (int i = 0; i < presses; ++i) {
+        const AppState moved = app.press({key});
+        const QString id = moved.focus().value(QLatin1String("id")).toString();
+        if (moved.refused() || id == lastId)
+            break;
+        lastId = id;
+        names << moved.focusName();
+    }
+    return names;
+}
+
+// A new playlist holding a song, made by keys from the song's page; its page opened.
+bool openPlaylistWithASong(WholeApp &app)
+{
+    const AppLocalizations &texts = shownTexts(app);
+    const QString name = QStringLiteral("Road trip");
+    app.open(QStringLiteral("/track/sg1"));
+    if (!activateByKeys(app, texts.detailMoreActions) || !activateByKeys(app, texts.detailAddToPlaylist)
+        || !activateByKeys(app, texts.libraryNewPlaylist) || !walkTo(app, Control::named(QStringLiteral("playlist-name-field"))))
+        return false;
+    app.type(name);
+    app.press({"Return"});
+    app.open(QStringLiteral("/library/playlists"));
+    return activateByKeys(app, texts.libraryPlaylistRowSemantic(name, texts.libraryPlaylistItemCount(1)))
+        && app.waitFor([](const AppState &state) { return state.location().startsWith(u"/library/playlist/"); });
+}
+
+// Settings opened from the sidebar's gear a second time, after a page between.
+bool reopenSettingsFromTheGear(WholeApp &app)
+{
+    if (!signInToSampleByKeys(app))
+        return false;
+    for (int time = 0; time < 2; ++time) {
+        if (!activate(app, Control::named(QStringLiteral("sidebar-link-settings")))
+            || !app.waitFor([](const AppState &state) { return state.location().startsWith(u"/settings"); }))
+            return false;
+        if (time == 0)
+            app.open(QStringLiteral("/library"));
+    }
+    return true;
+}
+
+}
+
+// Controls of a page that Down passed over and only Up reached: going down the page
+// with Down alone and back up with Up alone, each is a stop both ways, in both languages.
+class ArrowSkipsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlIsAStopDownAndUp_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("targets");
+        for (const char *language : {"en", "fa"}) {
+            const QString code = QString::fromLatin1(language);
+            QTest::addRow("%s song", language)
+                << code << QStringLiteral("song") << QStringList{QStringLiteral("detail-link:"), QStringLiteral("related-tile:")};
+            QTest::addRow("%s playlist", language)
+                << code << QStringLiteral("playlist") << QStringList{QStringLiteral("playlist-play")};
+            QTest::addRow("%s settings", language) << code << QStringLiteral("settings")
+                                                   << QStringList{QStringLiteral("appearance-theme"), QStringLiteral("appearance-language")};
+        }
+    }
+    void everyControlIsAStopDownAndUp()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QStringList, targets);
+        ScriptedService service; // never asked in sample mode
+        QVERIFY(service.isReady());
+        WholeApp app(service);
+        QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
+        const QHash<QString, std::function<bool()>> opens{
+            {QStringLiteral("song"), [&] { return !app.open(QStringLiteral("/track/sg1")).location().isEmpty(); }},
+            {QStringLiteral("playlist"), [&] { return openPlaylistWithASong(app); }},
+            {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }}};
+        QVERIFY2(opens.value(page)(), app.lastState().dump().constData());
+        // From the page's top: Up until it moves no more (within the page), then down
+        // and back up.
+        walkLine(app, QStringLiteral("Up"));
+        const QStringList down = walkLine(app, QStringLiteral("Down"));
+        const QStringList up = walkLine(app, QStringLiteral("Up"));
+        for (const QString &target : targets) {
+            const auto reached = [&](const QStringList &names) {
+                return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return name.startsWith(target); });
+            };
+            QVERIFY2(reached(down), qPrintable(target + QStringLiteral(" not reached by Down: ") + down.join(u' ') + QStringLiteral(" / up: ") + up.join(u' ') + QString::fromUtf8(app.output().right(3000))));
+            QVERIFY2(reached(up), qPrintable(target + QStringLiteral(" not reached by Up: ") + up.join(u' ')));
+        }
+        QCOMPARE(app.terminate(), 0);
+    }
+};
+
+QTEST_MAIN(ArrowSkipsTest)
+#include "tst_arrow_skips.moc"
