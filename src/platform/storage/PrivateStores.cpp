@@ -11,6 +11,10 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+// The owner's, the group's and the others' bits, without the ones Qt adds for the user
+// asking.
+constexpr QFileDevice::Permissions kModeBits = kOwnerFolder | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Links are left alone: what they point at is not the app's to change.
 void tightenTree(const QString &folder)
@@ -22,7 +26,11 @@ void tightenTree(const QString &folder)
         const QFileInfo entry(entries.next());
         if (entry.isSymLink())
             continue;
-        QFile::setPermissions(entry.filePath(), entry.isDir() ? kOwnerFolder : kOwnerFile);
+        // Only what is not private yet is changed: a long downloads list is many files,
+        // and this runs before the first frame.
+        const QFileDevice::Permissions wanted = entry.isDir() ? kOwnerFolder : kOwnerFile;
+        if ((entry.permissions() & kModeBits) != wanted)
+            QFile::setPermissions(entry.filePath(), wanted);
     }
 }
 
