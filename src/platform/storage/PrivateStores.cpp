@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <sys/stat.h>
 
 namespace zel {
@@ -26,24 +27,40 @@ void tightenTree(const QString &folder)
         const QFileInfo entry(entries.next());
         if (entry.isSymLink())
             continue;
-        // Only what is not private yet is changed: a long downloads list is many files,
-        // and this runs before the first frame.
+        // Only what is not private yet is changed: a long downloads list is many files.
         const QFileDevice::Permissions wanted = entry.isDir() ? kOwnerFolder : kOwnerFile;
         if ((entry.permissions() & kModeBits) != wanted)
             QFile::setPermissions(entry.filePath(), wanted);
     }
 }
 
+// Sets the mask and makes the folders; answers those that exist.
+QStringList makePrivateFolders(const QStringList &folders)
+{
+    ::umask(S_IRWXG | S_IRWXO);
+    QStringList made;
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            made << folder;
+    }
+    return made;
+}
+
 }
 
 void keepStoresPrivate(const QStringList &folders)
 {
-    ::umask(S_IRWXG | S_IRWXO);
-    for (const QString &folder : folders) {
-        if (folder.isEmpty() || !QDir().mkpath(folder))
-            continue;
+    for (const QString &folder : makePrivateFolders(folders))
         tightenTree(folder);
-    }
+}
+
+void keepStoresPrivateSoon(const QStringList &folders)
+{
+    // The global pool waits for the walk as the application ends.
+    QThreadPool::globalInstance()->start([made = makePrivateFolders(folders)] {
+        for (const QString &folder : made)
+            tightenTree(folder);
+    });
 }
 
 QStringList appStoreFolders()
