@@ -394,11 +394,17 @@ void DownloadStore::restore()
         added = true;
     }
     m_subtitles->registerRestored(restored.children);
-    const bool first = !std::exchange(m_restored, true);
-    if (added || first)
+    if (m_restored && added)
         publish();
-    if (first)
-        emit this->restored();
+    markRestored();
+}
+
+void DownloadStore::markRestored()
+{
+    if (std::exchange(m_restored, true))
+        return;
+    publish();
+    emit restored();
 }
 
 QCoro::Task<void> DownloadStore::evictForIncomingBytes(qint64 bytes)
@@ -437,6 +443,8 @@ QCoro::Task<void> DownloadStore::boot(QString completedTitle, QString failedTitl
         m_engine.rehydrate();
     } catch (const std::exception &error) {
         qDebug().noquote() << "downloadStore cold-start reconciliation failed:" << error.what();
+        // A page waiting for the list shows what there is instead of loading for ever.
+        markRestored();
     }
 }
 

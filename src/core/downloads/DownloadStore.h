@@ -84,6 +84,8 @@ private:
     // changes go out as one list at the end instead of one list per download.
     void holdPublishing() { ++m_publishHeld; }
     void releasePublishing();
+    // The list on disk has been read (or could not be): told once.
+    void markRestored();
     bool handOver(DownloadItem item, const QString &url, bool requiresWiFi, const std::optional<QString> &batchKey);
     void failNoUrl(DownloadItem item);
     void onStatus(const EngineStatusEvent &event);
