@@ -40,7 +40,7 @@ int runHostProgram(int argc, char *argv[], const std::function<int(QMainWindow &
     case zel::SingleInstance::Outcome::primary:
         break;
     }
-    zel::keepStoresPrivate(zel::appStoreFolders());
+    zel::keepStoresPrivateSoon(zel::appStoreFolders());
     quitOnTerminationSignals();
     zel::registerPlatformLayers();
 

@@ -2,6 +2,7 @@
 
 #include "app/gate/AppBootstrap.h"
 #include "app/startup/CrashHooks.h"
+#include "app/startup/FirstPage.h"
 #include "app/startup/PushStartup.h"
 #include "app/startup/StartupPlugins.h"
 #include "app/startup/StartupSlots.h"
@@ -113,6 +114,8 @@ void launchApp(QMainWindow &window, const AppLaunch &launch)
     window.setFocusPolicy(Qt::StrongFocus);
     window.setFocus();
 
+    // Set before anything shows, so that work waiting for the first page sees it.
+    watchForFirstPage();
     AppBootstrap::Options options;
     options.createController = [launch] { return createController(launch); };
     options.bootstrap = [] { return guardedBootstrap(); };

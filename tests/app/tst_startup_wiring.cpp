@@ -1,6 +1,7 @@
 #include "app/startup/StartupSlots.h"
 #include "app/startup/StartupWiring.h"
 #include "app/ZelvantaApp.h"
+#include "base/ChangeNotifier.h"
 #include "base/PendingWaits.h"
 #include "core/network/ApiConfig.h"
 #include "core/storage/JsonFileKeyValueStore.h"
@@ -107,6 +108,16 @@ bool runWiring(StartupSlots &hooks)
     }(hooks, done);
     return QTest::qWaitFor([&] { return done; }, 5000);
 }
+
+// The wiring's surroundings for a returning user, who opens on "/", in English.
+struct ReturningUserStart {
+    ReturningUserStart() { stores.preferences.setBool(QStringLiteral("onboarding.completed"), true); }
+    test::FakeClock clock;
+    test::ScopedStores stores;
+    test::ScopedLanguage language{QStringLiteral("en")};
+    test::ScopedConnectivity connectivity;
+    RecordingSlots recording;
+};
 
 const QStringList kEveryCall{
     "initAppAuthRepository", "initAppProfileRepository", "initAppAccountRepository", "keepActiveProfilePerAccount",
@@ -226,6 +237,30 @@ private slots:
         clock.advance(1ms);
         QTRY_VERIFY(done);
         QCOMPARE(recording.calls, kEveryCall);
+    }
+
+    // The downloads list is read once the first page is on screen: the rest of the start
+    // (and so Home) does not wait for it, and the list, then its sweep, come after it.
+    void downloadsWaitForTheFirstPageButTheStartDoesNot()
+    {
+        ReturningUserStart start;
+        RecordingSlots &recording = start.recording;
+        ChangeNotifier firstPage;
+        recording.hooks.afterFirstPage = [&firstPage, &recording]() -> QCoro::Task<void> {
+            recording.calls << u"afterFirstPage"_qs;
+            co_await untilSignal(&firstPage, &ChangeNotifier::changed);
+        };
+        QVERIFY(runWiring(recording.hooks));
+        const QStringList downloads{"bootDownloadStore", "runAutoDeleteSweep"};
+        QStringList startFirst = kEveryCall;
+        for (const QString &call : downloads)
+            startFirst.removeOne(call);
+        startFirst.insert(startFirst.indexOf(u"initMediaSession"_qs), u"afterFirstPage"_qs);
+        QCOMPARE(recording.calls, startFirst);
+
+        emit firstPage.changed();
+        QTRY_COMPARE(recording.calls.size(), startFirst.size() + downloads.size());
+        QCOMPARE(recording.calls.mid(startFirst.size()), downloads);
     }
 
     // Quitting saves the playback state, then writes the preferences file at once: the

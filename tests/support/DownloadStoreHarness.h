@@ -80,7 +80,14 @@ struct DownloadStoreHarness {
         restart();
     }
 
+    // A new process's store, with the list on disk read as its boot reads it first.
     void restart()
+    {
+        restartUnread();
+        store->restore();
+    }
+    // The same before the boot has read the list.
+    void restartUnread()
     {
         store.reset();
         engine.reset();

@@ -27,6 +27,7 @@
 #include "core/library/RemoteWatchlistService.h"
 #include "core/notifications/PushNotificationClient.h"
 #include "core/perf/AppReadyTracker.h"
+#include "core/perf/PerfMark.h"
 #include "core/playback/handoff/ExternalPlayerHandoff.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlaybackDefaults.h"
@@ -38,6 +39,7 @@
 #include "core/storage/SecureStore.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/utils/UncaughtErrors.h"
+#include "FirstPage.h"
 #include "core/widgets/media/CardPreview.h"
 #include "features/auth/controllers/ActiveProfileKeeper.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
@@ -83,9 +85,64 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QPointer>
+#include <malloc.h>
 
 namespace zel {
 namespace {
+
+// What the shell is told about the downloads list. The list is read once the first page
+// is on screen, and a page can make the store before that: a repair found by the time
+// the shell shows goes into its first toast, one found later is told as the list arrives.
+class DownloadsNoticeRelay final : public QObject {
+public:
+    // The boot made the store: its engine's later news goes to the shell.
+    void attach(DownloadStore &store)
+    {
+        m_store = &store;
+        DownloadEngine &engine = store.engine();
+        connect(&engine, &DownloadEngine::recordsStayLocked, this, [this] { say(appLocalizations().downloadsLocked); });
+        connect(&engine, &DownloadEngine::recordsRepairedInUse, this, [this, &engine] {
+            say(appLocalizations().downloadsRecovered(engine.recoveredDownloads().value_or(0)));
+        });
+        connect(&store, &DownloadStore::restored, this, [this] {
+            if (!m_shown)
+                return; // the shell's first toast says it
+            if (const auto repaired = repairNotice())
+                say(*repaired);
+        });
+    }
+    // The shell shows: what it says at once.
+    std::optional<QString> shellShown()
+    {
+        m_shown = true;
+        return m_store && m_store->isRestored() ? repairNotice() : std::nullopt;
+    }
+    void setTeller(std::function<void(const QString &)> tell) { m_tell = std::move(tell); }
+
+private:
+    std::optional<QString> repairNotice() const
+    {
+        const auto found = m_store ? m_store->engine().recoveredDownloads() : std::nullopt;
+        if (!found)
+            return std::nullopt;
+        return appLocalizations().downloadsRecovered(*found);
+    }
+    void say(const QString &notice) const
+    {
+        if (m_tell)
+            m_tell(notice);
+    }
+
+    QPointer<DownloadStore> m_store;
+    bool m_shown = false;
+    std::function<void(const QString &)> m_tell;
+};
+
+DownloadsNoticeRelay &downloadsNoticeRelay()
+{
+    return ProcessServices::get([] { return std::make_unique<DownloadsNoticeRelay>(); });
+}
 
 // The failure reporter listens before the store restores its transfers, so a transfer
 // failing while it resumes is reported too.
@@ -108,27 +165,23 @@ void plugDownloads(StartupSlots &hooks)
             [&notices](const QString &title, const QString &body) { notices.notify(title, body); });
         startAppDownloadFailureReporter();
     };
+    hooks.afterFirstPage = afterFirstPage;
     hooks.bootDownloadStore = [](const QString &completeTitle, const QString &failedTitle) -> QCoro::Task<void> {
+        DownloadStore &store = downloadStore();
+        downloadsNoticeRelay().attach(store);
         // The shell's downloads badge counts what is still on its way.
-        QObject::connect(&downloadStore(), &DownloadStore::itemsChanged, &downloadStore(),
-                         [](const QList<DownloadItem> &items) {
-                             appShellSources().activeDownloads.setValue(countActiveDownloads(items));
-                         });
-        co_await downloadStore().boot(completeTitle, failedTitle, appSettings().maxConcurrentDownloads());
-    };
-    hooks.downloadsRepairNotice = []() -> std::optional<QString> {
-        const auto found = downloadStore().engine().recoveredDownloads();
-        if (!found)
-            return std::nullopt;
-        return appLocalizations().downloadsRecovered(*found);
-    };
-    hooks.watchDownloadsNotices = [](std::function<void(const QString &)> tell) {
-        DownloadEngine &engine = downloadStore().engine();
-        QObject::connect(&engine, &DownloadEngine::recordsStayLocked, &engine,
-                         [tell] { tell(appLocalizations().downloadsLocked); });
-        QObject::connect(&engine, &DownloadEngine::recordsRepairedInUse, &engine, [tell, &engine] {
-            tell(appLocalizations().downloadsRecovered(engine.recoveredDownloads().value_or(0)));
+        QObject::connect(&store, &DownloadStore::itemsChanged, &store, [](const QList<DownloadItem> &items) {
+            appShellSources().activeDownloads.setValue(countActiveDownloads(items));
         });
+        co_await store.boot(completeTitle, failedTitle, appSettings().maxConcurrentDownloads());
+        // Reading a long list leaves much freed memory amid the heap, which the allocator
+        // would keep for the life of the process: it goes back to the system now.
+        malloc_trim(0);
+        perfMark(QStringLiteral("downloads_listed"));
+    };
+    hooks.downloadsRepairNotice = [] { return downloadsNoticeRelay().shellShown(); };
+    hooks.watchDownloadsNotices = [](std::function<void(const QString &)> tell) {
+        downloadsNoticeRelay().setTeller(std::move(tell));
     };
     hooks.startDownloadAnalytics = [] {
         auto *reporter = new DownloadAnalyticsReporter(
@@ -267,7 +320,10 @@ void plugAccounts(StartupSlots &hooks)
 void plugTelemetryIntoStartup(StartupSlots &hooks)
 {
     hooks.markLaunch = [] { appReadyTracker().markLaunch(); };
-    hooks.markSplashEnd = [] { appReadyTracker().markSplashEnd(); };
+    hooks.markSplashEnd = [] {
+        appReadyTracker().markSplashEnd();
+        markSplashEnded();
+    };
     hooks.wirePlaybackStartedLogger = logPlaybackStartsToAnalytics;
     hooks.wirePlaybackStartLogger = keepMediaKindCrashKey;
     hooks.watchPlaybackPhase = keepPlaybackPhaseCrashKey;

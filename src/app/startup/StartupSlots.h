@@ -83,7 +83,10 @@ struct StartupSlots {
     Call onActiveProfileChanged;           // besides the cache switch
     Call refreshOnIdentityChange;
     Call listenToAuthEvents;
-    // Downloads: the notification titles follow the language setting.
+    // Downloads, once the first page is on screen (afterFirstPage): however long the
+    // list, neither the first frame nor Home waits for it. The notification titles follow
+    // the language setting.
+    Step afterFirstPage;
     Call startDownloadFailureReporter;
     std::function<QCoro::Task<void>(const QString &completeTitle, const QString &failedTitle)> bootDownloadStore;
     Call startDownloadAnalytics;

@@ -259,26 +259,32 @@ QCoro::Task<void> stepIdentitySync(StartupSlots &hooks, Context)
     co_return;
 }
 
-QCoro::Task<void> stepDownloads(StartupSlots &hooks, Context)
+// The downloads list is read once the first page is on screen, so that neither the first
+// frame nor Home waits for a long list; the sweep of watched downloads reads that list,
+// so it follows.
+QCoro::Task<void> bootDownloads(StartupSlots &hooks, QString completeTitle, QString failedTitle)
 {
-    // The notification titles follow the language setting.
-    const AppLocalizations &texts = appLocalizationsFor(appSettings().languageCode());
+    co_await runSlot(hooks.afterFirstPage);
     callSlot(hooks.startDownloadFailureReporter);
     if (hooks.bootDownloadStore) {
-        QCoro::Task<void> boot =
-            hooks.bootDownloadStore(texts.downloadNoticeCompletedTitle, texts.downloadNoticeFailedTitle);
+        QCoro::Task<void> boot = hooks.bootDownloadStore(completeTitle, failedTitle);
         co_await std::move(boot);
     }
     callSlot(hooks.startDownloadAnalytics);
-}
-
-QCoro::Task<void> stepAutoDeleteSweep(StartupSlots &hooks, Context)
-{
     try {
         co_await runSlot(hooks.runAutoDeleteSweep);
     } catch (...) {
         qWarning().noquote() << QStringLiteral("boot auto-delete sweep failed: ") + currentExceptionText();
     }
+}
+
+QCoro::Task<void> stepDownloads(StartupSlots &hooks, Context)
+{
+    // The notification titles follow the language setting.
+    const AppLocalizations &texts = appLocalizationsFor(appSettings().languageCode());
+    startReportingFailure(bootDownloads(hooks, texts.downloadNoticeCompletedTitle, texts.downloadNoticeFailedTitle),
+                          QStringLiteral("downloads start"));
+    co_return;
 }
 
 QCoro::Task<void> stepMediaSession(StartupSlots &hooks, Context)
@@ -351,8 +357,7 @@ std::vector<StartupStep> startupSteps(StartupSlots &hooks)
         {"profile and identity listeners", stepListeners},
         {"playlists", stepPlaylists},
         {"analytics identity", stepIdentitySync},
-        {"downloads", stepDownloads},
-        {"auto-delete sweep", stepAutoDeleteSweep},
+        {"downloads and their auto-delete sweep", stepDownloads},
         {"media session", stepMediaSession},
         {"navigation observers", stepNavigationObservers},
         {"connectivity", stepConnectivity},

@@ -119,7 +119,7 @@ std::optional<QString> BackgroundTransferEngine::taskFilePath(const QString &id)
     if (const auto task = m_downloader.activeTask(id))
         return m_downloader.filePath(*task);
     if (const auto record = m_downloader.taskRecord(id))
-        return m_downloader.filePath(record->task);
+        return m_downloader.filePath(*record);
     return std::nullopt;
 }
 
@@ -169,12 +169,12 @@ void BackgroundTransferEngine::listUnclaimedFilesAgain()
     QSet<QString> claimed;
     qint64 lastOrder = 0;
     const QDir base(m_downloader.baseDirectory());
-    for (const TaskRecord &record : m_downloader.allTaskRecords(kTransferGroup)) {
+    m_downloader.forEachTaskRecord(kTransferGroup, [&](const TaskRecord &record) {
         claimed.insert(QDir::cleanPath(base.filePath(record.task.directory + QLatin1Char('/') + record.task.filename)));
         if (!record.filePath.isEmpty())
             claimed.insert(QDir::cleanPath(record.filePath));
         lastOrder = std::max(lastOrder, record.enqueueOrder);
-    }
+    });
     const UnclaimedDownloadFolders folders{m_downloader.baseDirectory(), kTransferGroup, m_downloader.sharedDirectory()};
     for (TaskRecord record :
          unclaimedDownloadFiles(folders, [&claimed](const QString &path) { return claimed.contains(path); })) {
@@ -196,12 +196,12 @@ RestoredDownloads BackgroundTransferEngine::restoredItems()
     RestoredDownloads restored;
     QHash<QString, qsizetype> parents;
     QList<std::pair<RestoredSubtitleChild, TaskRecord>> children;
-    for (const TaskRecord &record : m_downloader.allTaskRecords(kTransferGroup)) {
+    m_downloader.forEachTaskRecord(kTransferGroup, [&](const TaskRecord &record) {
         const QMap<QString, QString> metaData = restoredMetaDataMap(record.task.metaData);
         if (metaData.isEmpty()) {
             if (const auto child = restoredSubtitleChild(record.task.taskId))
                 children.append({*child, record});
-            continue;
+            return;
         }
         const qint64 total = std::max<qint64>(record.expectedFileSize, 0);
         const qint64 received = total > 0 ? qint64(std::llround(record.progress * double(total))) : 0;
@@ -209,7 +209,7 @@ RestoredDownloads BackgroundTransferEngine::restoredItems()
         try {
             DownloadItem item = DownloadItem::fromMetaData(
                 record.task.taskId, record.task.taskId, metaData, restoredDownloadStatus(record.status), received,
-                total, complete ? std::optional(m_downloader.filePath(record.task)) : std::nullopt);
+                total, complete ? std::optional(m_downloader.filePath(record)) : std::nullopt);
             // A failure keeps its reason across a restart (the row tells a full disk apart).
             if (record.status == TransferStatus::failed && record.exception && !item.error) {
                 item.error = record.exception->description;
@@ -221,13 +221,13 @@ RestoredDownloads BackgroundTransferEngine::restoredItems()
         } catch (const AppException &error) {
             qDebug().noquote() << "download restore: skipping one task record:" << error.text();
         }
-    }
+    });
     for (const auto &[child, record] : children) {
         const auto parent = parents.constFind(child.parentId);
         if (parent == parents.constEnd())
             continue;
         if (record.status == TransferStatus::complete)
-            restored.items[*parent].subtitlePaths.insert(child.language, m_downloader.filePath(record.task));
+            restored.items[*parent].subtitlePaths.insert(child.language, m_downloader.filePath(record));
         restored.children.append(child);
     }
     return restored;
@@ -250,12 +250,15 @@ void BackgroundTransferEngine::boot(int maxConcurrent)
     m_downloader.resumeFromBackground();
     m_downloader.rescheduleKilledTasks();
     m_downloader.cleanUp();
-    // The path backfill: every complete task is announced again with its file's place.
-    for (const TaskRecord &record : m_downloader.allTaskRecords(kTransferGroup)) {
+    // The path backfill: every complete task is announced again with its file's place,
+    // once the list has been read (a listener may change it).
+    QList<std::pair<QString, QString>> complete;
+    m_downloader.forEachTaskRecord(kTransferGroup, [&](const TaskRecord &record) {
         if (record.status == TransferStatus::complete && !record.task.metaData.isEmpty())
-            emit statusEvent({record.task.taskId, EngineTaskStatus::complete, std::nullopt, false,
-                              m_downloader.filePath(record.task)});
-    }
+            complete.append({record.task.taskId, m_downloader.filePath(record)});
+    });
+    for (const auto &[taskId, path] : std::as_const(complete))
+        emit statusEvent({taskId, EngineTaskStatus::complete, std::nullopt, false, path});
 }
 
 void BackgroundTransferEngine::rehydrate()

@@ -15,6 +15,7 @@
 #include "platform/transfer/FileDownloader.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace zel {
@@ -101,7 +102,18 @@ void DownloadStore::forget(const DownloadItem &item)
 
 void DownloadStore::publish()
 {
+    if (m_publishHeld > 0) {
+        m_publishPending = true;
+        return;
+    }
     emit itemsChanged(m_list);
+}
+
+void DownloadStore::releasePublishing()
+{
+    if (--m_publishHeld > 0 || !std::exchange(m_publishPending, false))
+        return;
+    publish();
 }
 
 bool DownloadStore::markResolving(const DownloadItem &item)
@@ -239,6 +251,12 @@ void DownloadStore::onStatus(const EngineStatusEvent &event)
         return;
     if (event.status == EngineTaskStatus::canceled && m_requeue.remove(event.id))
         return;
+    // A finished file announced again where the list already has it (the boot's path
+    // backfill of a restored download) changes nothing and has been checked and sorted.
+    if (event.status == EngineTaskStatus::complete && current->status == DownloadItemStatus::done
+        && (!event.filePath || event.filePath == current->filePath)) {
+        return;
+    }
     if (event.status == EngineTaskStatus::failed) {
         if (event.isAuthError && m_resubmit->tryRefreshOnAuthError(event.id, *current))
             return;
@@ -376,8 +394,17 @@ void DownloadStore::restore()
         added = true;
     }
     m_subtitles->registerRestored(restored.children);
-    if (added)
+    if (m_restored && added)
         publish();
+    markRestored();
+}
+
+void DownloadStore::markRestored()
+{
+    if (std::exchange(m_restored, true))
+        return;
+    publish();
+    emit restored();
 }
 
 QCoro::Task<void> DownloadStore::evictForIncomingBytes(qint64 bytes)
@@ -403,7 +430,11 @@ QCoro::Task<void> DownloadStore::boot(QString completedTitle, QString failedTitl
     try {
         restore();
         m_bootedConcurrency = maxConcurrent;
-        m_engine.boot(maxConcurrent);
+        {
+            holdPublishing();
+            const auto release = qScopeGuard([this] { releasePublishing(); });
+            m_engine.boot(maxConcurrent);
+        }
         // The path backfill is done inside the engine's boot.
         auto migration = FlatDirectoryMigration::run(*m_mover, items());
         co_await std::move(migration);
@@ -412,6 +443,8 @@ QCoro::Task<void> DownloadStore::boot(QString completedTitle, QString failedTitl
         m_engine.rehydrate();
     } catch (const std::exception &error) {
         qDebug().noquote() << "downloadStore cold-start reconciliation failed:" << error.what();
+        // A page waiting for the list shows what there is instead of loading for ever.
+        markRestored();
     }
 }
 

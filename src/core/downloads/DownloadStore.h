@@ -37,6 +37,9 @@ public:
 
     // Shares the store's list: a copy costs nothing until one side changes.
     QList<DownloadItem> items() const { return m_list; }
+    // Whether the list kept on disk has been read into items() (the boot's restore);
+    // until then they hold only what this run added.
+    bool isRestored() const { return m_restored; }
     std::optional<DownloadItem> item(const QString &id) const;
     DownloadEngine &engine() const { return m_engine; }
 
@@ -71,10 +74,18 @@ signals:
     void itemsChanged(const QList<zel::DownloadItem> &items);
     // Only the byte counts of this download moved; its place and state are as last published.
     void itemProgressed(const zel::DownloadItem &item);
+    // The list kept on disk is in items() now (isRestored()); itemsChanged came first.
+    void restored();
 
 private:
     void put(const DownloadItem &item);
     void publish();
+    // While the boot restores the list and announces every finished file again, the
+    // changes go out as one list at the end instead of one list per download.
+    void holdPublishing() { ++m_publishHeld; }
+    void releasePublishing();
+    // The list on disk has been read (or could not be): told once.
+    void markRestored();
     bool handOver(DownloadItem item, const QString &url, bool requiresWiFi, const std::optional<QString> &batchKey);
     void failNoUrl(DownloadItem item);
     void onStatus(const EngineStatusEvent &event);
@@ -96,6 +107,9 @@ private:
     std::unique_ptr<SubtitleChildCoordinator> m_subtitles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<int> m_bootedConcurrency; // once booted
+    int m_publishHeld = 0;
+    bool m_publishPending = false;
+    bool m_restored = false;
 };
 
 // The process store over the live engine, created on first use; tests install theirs.

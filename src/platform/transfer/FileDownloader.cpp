@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace zel {
 
@@ -68,7 +69,9 @@ bool reachedWithoutLinks(const QString &path, const QString &folder)
     QString place = QDir::cleanPath(folder);
     for (const QString &part : path.mid(place.size() + 1).split(QLatin1Char('/'))) {
         place += QLatin1Char('/') + part;
-        if (QFileInfo(place).isSymLink())
+        // Checked for every record as the list is read: lstat alone, without QFileInfo.
+        struct stat status {};
+        if (::lstat(QFile::encodeName(place).constData(), &status) == 0 && S_ISLNK(status.st_mode))
             return false;
     }
     return true;
@@ -166,15 +169,21 @@ bool FileDownloader::isOwnFilePlace(const QString &path) const
 
 QString FileDownloader::filePath(const TransferTask &task) const
 {
-    const QString inPlace = QDir(directoryOf(task)).filePath(task.filename);
-    const auto record = taskRecord(task.taskId);
-    if (!record || record->filePath.isEmpty())
+    if (const auto record = taskRecord(task.taskId))
+        return filePath(*record);
+    return QDir(directoryOf(task)).filePath(task.filename);
+}
+
+QString FileDownloader::filePath(const TaskRecord &record) const
+{
+    const QString inPlace = QDir(directoryOf(record.task)).filePath(record.task.filename);
+    if (record.filePath.isEmpty())
         return inPlace;
     // A move records its target before the rename; a program ended in between left the
     // file where it was.
-    if (!QFileInfo(record->filePath).isFile() && QFileInfo(inPlace).isFile())
+    if (!QFileInfo(record.filePath).isFile() && QFileInfo(inPlace).isFile())
         return inPlace;
-    return record->filePath;
+    return record.filePath;
 }
 
 bool FileDownloader::enqueue(const TransferTask &task)
@@ -415,6 +424,11 @@ QList<TaskRecord> FileDownloader::allTaskRecords(const QString &group) const
     return m_db->records(group);
 }
 
+void FileDownloader::forEachTaskRecord(const QString &group, const std::function<void(const TaskRecord &)> &visit) const
+{
+    m_db->forEach(group, visit);
+}
+
 std::optional<TaskRecord> FileDownloader::taskRecord(const QString &taskId) const
 {
     return m_db->record(taskId);
@@ -435,17 +449,23 @@ bool FileDownloader::deleteRecord(const QString &taskId)
 
 void FileDownloader::cleanUp()
 {
-    for (const TaskRecord &record : m_db->allRecords()) {
+    QStringList canceled;
+    m_db->forEach({}, [&](const TaskRecord &record) {
         if (record.status == TransferStatus::canceled && !m_active.contains(record.task.taskId))
-            m_db->remove(record.task.taskId);
-    }
+            canceled.append(record.task.taskId);
+    });
+    for (const QString &taskId : std::as_const(canceled))
+        m_db->remove(taskId);
 }
 
 void FileDownloader::rescheduleKilledTasks()
 {
-    for (const TaskRecord &record : m_db->allRecords()) {
-        if (m_active.contains(record.task.taskId) || isFinalTransferStatus(record.status))
-            continue;
+    QList<TaskRecord> killed;
+    m_db->forEach({}, [&](const TaskRecord &record) {
+        if (!m_active.contains(record.task.taskId) && !isFinalTransferStatus(record.status))
+            killed.append(record);
+    });
+    for (const TaskRecord &record : std::as_const(killed)) {
         if (finishedBeforeTheStop(record))
             continue;
         auto active = std::make_shared<Active>();
@@ -475,13 +495,16 @@ void FileDownloader::waitForUnlockedRecords()
 
 void FileDownloader::checkFinishedFiles()
 {
-    for (TaskRecord record : m_db->allRecords()) {
+    QList<TaskRecord> broken;
+    m_db->forEach({}, [&](const TaskRecord &record) {
         if (record.status != TransferStatus::complete)
-            continue;
-        const QFileInfo file(filePath(record.task));
-        const bool whole = file.isFile() && (record.expectedFileSize < 0 || file.size() == record.expectedFileSize);
-        if (whole)
-            continue;
+            return;
+        const QFileInfo file(filePath(record));
+        if (!file.isFile() || (record.expectedFileSize >= 0 && file.size() != record.expectedFileSize))
+            broken.append(record);
+    });
+    for (TaskRecord record : std::as_const(broken)) {
+        const QFileInfo file(filePath(record));
         // Downloading it again is the user's choice: the row says it failed.
         qWarning().noquote() << "transfer records: the finished file" << file.filePath()
                              << (file.isFile() ? "has another size than it was downloaded with" : "is gone");
@@ -528,7 +551,7 @@ QCoro::Task<std::optional<QString>> FileDownloader::moveToSharedStorage(QString 
     auto record = m_db->record(taskId);
     if (!record || record->status != TransferStatus::complete)
         co_return std::nullopt;
-    const QString source = filePath(record->task);
+    const QString source = filePath(*record);
     const QString root = QDir::cleanPath(m_options.sharedDirectory);
     const QString folder = QDir::cleanPath(root + QLatin1Char('/') + subdirectory);
     const QString target = QDir(folder).filePath(record->task.filename);

@@ -53,6 +53,9 @@ public:
     // The task of an unfinished transfer of this run.
     std::optional<TransferTask> activeTask(const QString &taskId) const;
     QList<TaskRecord> allTaskRecords(const QString &group) const;
+    // The same one record at a time, never holding the whole list; visit must not change
+    // the records.
+    void forEachTaskRecord(const QString &group, const std::function<void(const TaskRecord &)> &visit) const;
     std::optional<TaskRecord> taskRecord(const QString &taskId) const;
     bool updateTaskRecord(const TaskRecord &record);
     bool deleteRecord(const QString &taskId);
@@ -76,6 +79,8 @@ public:
     bool isOwnFilePlace(const QString &path) const;
     // Where the task's file is: its recorded (moved) path, else its place in its directory.
     QString filePath(const TransferTask &task) const;
+    // The same for a record at hand, without reading it again.
+    QString filePath(const TaskRecord &record) const;
     // "{filename}" in the body becomes the task's file name.
     void configureNotices(const QString &completeTitle, const QString &failedTitle, const QString &body);
     void setNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }

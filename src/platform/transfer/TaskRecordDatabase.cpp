@@ -283,7 +283,7 @@ void TaskRecordDatabase::recoverFromCopies()
     }
     QList<TaskRecord> missing;
     QSet<QString> copied;
-    for (const TaskRecord &copy : m_mirror.all()) {
+    for (const TaskRecord &copy : m_mirror.allBut(present, copied)) {
         copied.insert(copy.task.taskId);
         if (m_accepts && !m_accepts(copy)) {
             qWarning().noquote() << "transfer records: a copy outside the download folders is not listed";
@@ -371,11 +371,25 @@ QList<TaskRecord> TaskRecordDatabase::allRecords()
     return select({}, {});
 }
 
-QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString &value, bool mayRepair)
+void TaskRecordDatabase::forEach(const QString &group, const Visit &visit)
+{
+    QSet<QString> listed;
+    visitWhere(group.isEmpty() ? QString() : QStringLiteral("task_group"), group, visit, listed);
+}
+
+QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString &value)
 {
     QList<TaskRecord> result;
+    QSet<QString> listed;
+    visitWhere(where, value, [&result](const TaskRecord &record) { result.append(record); }, listed);
+    return result;
+}
+
+void TaskRecordDatabase::visitWhere(const QString &where, const QString &value, const Visit &visit,
+                                    QSet<QString> &listed, bool mayRepair)
+{
     if (!m_open)
-        return result;
+        return;
     QSqlQuery query(QSqlDatabase::database(m_connection));
     // The column name is one of ours, never outside input; the value is bound.
     QString sql = QStringLiteral("SELECT task_id, record FROM task_records");
@@ -385,12 +399,12 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
     if (!where.isEmpty())
         query.addBindValue(value);
     const auto readAgain = [&] {
-        return mayRepair && repairAfter(query.lastError()) ? select(where, value, false) : QList<TaskRecord>();
+        if (mayRepair && repairAfter(query.lastError()))
+            visitWhere(where, value, visit, listed, false);
     };
     if (!runTaskRecordStatement(query, QStringLiteral("reading records")))
         return readAgain();
     // A task listed twice (an index damaged while the program runs) is listed once.
-    QSet<QString> listed;
     while (query.next()) {
         const QJsonDocument doc = QJsonDocument::fromJson(query.value(1).toString().toUtf8());
         const auto record = doc.isObject() ? TaskRecord::fromJson(doc.object()) : std::nullopt;
@@ -404,14 +418,13 @@ QList<TaskRecord> TaskRecordDatabase::select(const QString &where, const QString
         }
         if (!listed.contains(record->task.taskId)) {
             listed.insert(record->task.taskId);
-            result.append(*record);
+            visit(*record);
         }
     }
     if (query.lastError().isValid()) {
         qDebug().noquote() << "transfer records: reading records failed:" << query.lastError().text();
-        return readAgain();
+        readAgain();
     }
-    return result;
 }
 
 bool TaskRecordDatabase::remove(const QString &taskId)

@@ -4,6 +4,7 @@
 #include "TransferTask.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlError>
 #include <QString>
 #include <functional>
@@ -58,6 +59,10 @@ public:
     // In enqueue order.
     QList<TaskRecord> records(const QString &group);
     QList<TaskRecord> allRecords();
+    // The same one record at a time, of the group or of all groups for an empty one, so
+    // that a long list is never held whole. visit must not write to the list.
+    using Visit = std::function<void(const TaskRecord &)>;
+    void forEach(const QString &group, const Visit &visit);
     bool remove(const QString &taskId);
     qint64 nextEnqueueOrder();
 
@@ -75,7 +80,11 @@ private:
     bool repairAfter(const QSqlError &error);
     bool insert(const TaskRecord &record, bool mayRepair = true);
     qint64 readNextEnqueueOrder(bool mayRepair);
-    QList<TaskRecord> select(const QString &where, const QString &value, bool mayRepair = true);
+    QList<TaskRecord> select(const QString &where, const QString &value);
+    // listed: the ids visited so far, so that a read made again after a repair visits
+    // each record once.
+    void visitWhere(const QString &where, const QString &value, const Visit &visit, QSet<QString> &listed,
+                    bool mayRepair = true);
 
     QString m_connection;
     QString m_path;

@@ -55,12 +55,21 @@ void TaskRecordMirror::forget(const QString &taskId)
     QFile::remove(pathOf(taskId));
 }
 
-QList<TaskRecord> TaskRecordMirror::all()
+QList<TaskRecord> TaskRecordMirror::allBut(const QSet<QString> &known, QSet<QString> &knownFound)
 {
+    QHash<QString, QString> knownByPath;
+    for (const QString &taskId : known)
+        knownByPath.insert(pathOf(taskId), taskId);
     QList<TaskRecord> records;
     QDirIterator files(m_folder, {QStringLiteral("*.json")}, QDir::Files);
     while (files.hasNext()) {
         const QString path = files.next();
+        // An empty copy is as good as none: it is read, skipped and written again.
+        if (const auto found = knownByPath.constFind(path);
+            found != knownByPath.constEnd() && files.fileInfo().size() > 0) {
+            knownFound.insert(*found);
+            continue;
+        }
         const StoreFileRead file = readStoreFile(path, kMaxRecordBytes);
         const QByteArray &text = file.bytes;
         const QJsonDocument doc = QJsonDocument::fromJson(text);

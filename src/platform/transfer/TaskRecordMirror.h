@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace zel {
@@ -19,8 +20,10 @@ public:
 
     void keep(const TaskRecord &record);
     void forget(const QString &taskId);
-    // Every readable copy, in enqueue order.
-    QList<TaskRecord> all();
+    // Every readable copy, in enqueue order, but those of the known ids: a copy of one of
+    // them is only looked for by its name (a long list is not read twice at every start),
+    // and its id goes into knownFound.
+    QList<TaskRecord> allBut(const QSet<QString> &known, QSet<QString> &knownFound);
 
     const QString &folder() const { return m_folder; }
 

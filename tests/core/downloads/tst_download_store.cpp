@@ -127,6 +127,8 @@ private slots:
         QVERIFY(log.messages().first().contains(QLatin1String("task records unreadable")));
         QCOMPARE(engine.boots, 0);
         QVERIFY(store.items().isEmpty());
+        // A page waiting for the list stops showing that it loads.
+        QVERIFY(store.isRestored());
     }
 
     void fileNames_data()

@@ -436,6 +436,32 @@ private slots:
         QVERIFY(f.find(QStringLiteral("download-retry-u")));
     }
 
+    // The page opened before the list kept on disk is read (the list is read once the
+    // first frame is out) shows that it is loading, not that there are no downloads,
+    // then the list as it arrives.
+    void aPageOpenedBeforeTheListIsReadShowsLoadingThenTheList_data() { addLanguageRows(); }
+    void aPageOpenedBeforeTheListIsReadShowsLoadingThenTheList()
+    {
+        QFETCH(QString, language);
+        DownloadsFixture f(language);
+        f.addDone(downloadOf(QStringLiteral("m1"), MediaKind::movie, QStringLiteral("Night Train")));
+        f.harness.restartUnread();
+        setDownloadStore(f.harness.store.get());
+        f.open();
+        QWidget *loading = f.find(QStringLiteral("downloads-loading"));
+        QVERIFY(loading && loading->isVisible());
+        QVERIFY(!f.find(QStringLiteral("downloads-empty"))->isVisible());
+        QVERIFY(!f.find(QStringLiteral("download-m1")));
+        auto *indicator = loading->findChild<QWidget *>();
+        QVERIFY(indicator);
+        QCOMPARE(indicator->accessibleName(), QString(appLocalizations().deferredLoadingSemantic));
+
+        runTask(f.harness.store->boot(QStringLiteral("Done"), QStringLiteral("Failed"), 3));
+        QTRY_VERIFY(f.find(QStringLiteral("download-m1")));
+        QVERIFY(f.find(QStringLiteral("downloads-scroll"))->isVisible());
+        QVERIFY(!loading->isVisible());
+    }
+
     // A run without downloads (sample mode) lists no title as offline, however many
     // pages were browsed, and says downloads are not here yet.
     void withoutDownloadsThePageSaysSoAndListsNothing_data() { addLanguageRows(); }

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -40,12 +41,16 @@ private slots:
     void storesAreOwnerOnly_data()
     {
         QTest::addColumn<bool>("upgrade");
-        QTest::newRow("first start") << false;
-        QTest::newRow("upgrade from 0644 files") << true;
+        // The program's own start tightens on a worker thread while the stores are used.
+        QTest::addColumn<bool>("onAWorker");
+        QTest::newRow("first start") << false << false;
+        QTest::newRow("upgrade from 0644 files") << true << false;
+        QTest::newRow("upgrade from 0644 files, on a worker") << true << true;
     }
     void storesAreOwnerOnly()
     {
         QFETCH(bool, upgrade);
+        QFETCH(bool, onAWorker);
         QTemporaryDir root;
         const QString config = root.filePath("config/zelvanta");
         const QString data = root.filePath("data/zelvanta");
@@ -60,7 +65,10 @@ private slots:
                 QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
         }
 
-        keepStoresPrivate({config, data, cache});
+        if (onAWorker)
+            keepStoresPrivateSoon({config, data, cache});
+        else
+            keepStoresPrivate({config, data, cache});
         JsonFileKeyValueStore preferences(config + "/preferences.json");
         preferences.setString("auth.profile_switch_pin_hash", QString(64, u'a'));
         QVERIFY(preferences.flush());
@@ -76,6 +84,7 @@ private slots:
         QDir().mkpath(cache + "/artwork/data8/2");
         writeOpenFileKeepingMask(cache + "/artwork/data8/2/new.d");
 
+        QThreadPool::globalInstance()->waitForDone();
         int files = 0;
         for (const QString &folder : {config, data, cache}) {
             QCOMPARE(modeOf(folder), 0700);

@@ -63,6 +63,8 @@ void DownloadsController::dispose()
 
 QList<DownloadItem> DownloadsController::items() const { return m_store.items(); }
 
+bool DownloadsController::isLoading() const { return !m_store.isRestored(); }
+
 void DownloadsController::loadWatchProgress()
 {
     try {

@@ -49,6 +49,8 @@ public:
     const QString &searchQuery() const { return m_searchQuery; }
 
     bool isEmpty() const { return items().isEmpty(); }
+    // The list kept on disk is still being read (changed() tells when it is in).
+    bool isLoading() const;
     bool hasActiveFilters() const;
     qint64 totalBytes() const;
     bool canPauseAll() const;

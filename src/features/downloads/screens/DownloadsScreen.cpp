@@ -29,6 +29,7 @@
 #include "features/downloads/widgets/DownloadItemLabels.h"
 #include "features/downloads/widgets/DownloadTile.h"
 #include "l10n/AppLocalizations.h"
+#include "platform/glass/controls/GlassActivityIndicator.h"
 #include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/controls/GlassListTile.h"
 #include "platform/glass/surfaces/GlassSurface.h"
@@ -89,6 +90,8 @@ DownloadsScreen::DownloadsScreen(std::optional<QString> from, QWidget *parent)
         : new StatePanel(GlassGlyph::download, l10n.detailDownloadsComingSoon, QString());
     m_empty->setObjectName(QStringLiteral("downloads-empty"));
     m_stack->addWidget(m_empty);
+    m_loading = buildLoading();
+    m_stack->addWidget(m_loading);
 
     m_scroll = pageScrollArea(QStringLiteral("downloads-scroll"));
     // The page paints the glass background itself: being opaque, it scrolls by moving
@@ -163,6 +166,17 @@ QWidget *DownloadsScreen::buildStorageHeader()
     return card;
 }
 
+QWidget *DownloadsScreen::buildLoading()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("downloads-loading"));
+    auto *layout = new QVBoxLayout(box);
+    auto *indicator = new GlassActivityIndicator(DownloadsScreenTokens::loadingRadius, box);
+    indicator->setAccessibleName(appLocalizations().deferredLoadingSemantic);
+    layout->addWidget(indicator, 0, Qt::AlignCenter);
+    return box;
+}
+
 void DownloadsScreen::syncHeader()
 {
     m_usedValue->setText(formatBytes(m_controller->totalBytes(), appLocalizations()));
@@ -203,8 +217,10 @@ QString DownloadsScreen::layoutKey() const
 
 void DownloadsScreen::onChanged()
 {
-    const bool nothing = m_controller->isEmpty() && m_offline.isEmpty();
-    m_stack->setCurrentWidget(nothing ? m_empty : static_cast<QWidget *>(m_scroll));
+    // Until the list kept on disk is read, an empty list says nothing yet.
+    const bool loading = m_controller->isLoading() && m_controller->isEmpty();
+    const bool nothing = loading || (m_controller->isEmpty() && m_offline.isEmpty());
+    m_stack->setCurrentWidget(loading ? m_loading : nothing ? m_empty : static_cast<QWidget *>(m_scroll));
     if (nothing)
         return;
     m_header->setVisible(!m_controller->isEmpty());

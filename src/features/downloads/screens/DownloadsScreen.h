@@ -40,6 +40,7 @@ struct DownloadsScreenTokens {
     static constexpr qreal headerCaptionAlpha = 0.54;
     static constexpr qreal headerValueSize = 17;
     static constexpr qreal offlineHeadingSize = 17;
+    static constexpr qreal loadingRadius = 16;
 };
 
 // The page of "/downloads": storage use, filters, the downloads grouped by series and
@@ -68,6 +69,7 @@ private:
     void rebuildList();
     void syncHeader();
     QWidget *buildStorageHeader();
+    QWidget *buildLoading();
     DownloadTile *makeTile(const DownloadItem &item);
     LazyRowColumn *tileColumn(const QList<DownloadItem> &items);
     void toggleGroup(const QString &key);
@@ -86,6 +88,7 @@ private:
     QList<MediaItem> m_offline;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
+    QWidget *m_loading = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_listHost = nullptr;
     QWidget *m_header = nullptr;
