@@ -32,7 +32,8 @@ struct DemoPlayable {
 };
 
 // Every built-in item that plays, once each: the catalogue, then what only the home feed
-// holds (slides, history), then the episodes of the series.
+// holds (slides, history), then the episodes of the series, then the podcasts' older
+// episodes (the newest plays its podcast's own sample).
 inline QList<DemoPlayable> demoPlayables()
 {
     QList<MediaItem> items = allCatalogItems() + demoHomeFeed().featured() + demoHomeFeed().trending();
@@ -51,6 +52,10 @@ inline QList<DemoPlayable> demoPlayables()
             for (const Episode &episode : season.episodes())
                 playables.append({episode.id(), episode.title(), episode.source()});
         }
+    }
+    for (const MediaItem &podcast : allCatalogItems()) {
+        for (const MediaItem &episode : samplePodcastEpisodes(podcast.id()).mid(1))
+            playables.append({episode.id(), episode.title(), *episode.source()});
     }
     return playables;
 }

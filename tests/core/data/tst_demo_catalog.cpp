@@ -116,7 +116,11 @@ private slots:
         for (const MediaItem &entry : allCatalogItems())
             QVERIFY(entry.kind() != MediaKind::album);
         QVERIFY(!demoCatalogById().contains(QStringLiteral("h1"))); // history items are not catalogue items
-        QCOMPARE(demoCatalogById().size(), ids.size() + 6);
+        qsizetype episodes = 0;
+        for (const MediaItem &entry : allCatalogItems())
+            episodes += samplePodcastEpisodes(entry.id()).size();
+        QCOMPARE(episodes, 24); // three for each of pc1 to pc4, the newest alone for the others
+        QCOMPARE(demoCatalogById().size(), ids.size() + 6 + episodes);
     }
 
     void itemsCarryTheirFixedFacts()
