@@ -75,6 +75,7 @@ struct AppLocalizations {
     Text authErrorInvalidCredentials;
     Text authErrorInvalidRegistration;
     Text authErrorLoginFailed;
+    Text authErrorNoKeyring;
     Text authErrorRegisterFailed;
     Text authErrorResetPasswordFailed;
     Text authErrorSocialFailed;

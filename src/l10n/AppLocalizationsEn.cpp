@@ -68,6 +68,7 @@ constinit const AppLocalizations kEnglish{
     .authErrorInvalidCredentials = u"Enter your email and password.",
     .authErrorInvalidRegistration = u"Fill in all fields to create your account.",
     .authErrorLoginFailed = u"Couldn't sign in. Try again.",
+    .authErrorNoKeyring = u"This desktop has no keyring to keep your session in, so you can't sign in. Start a keyring service (such as GNOME Keyring or KWallet) and sign in again.",
     .authErrorRegisterFailed = u"Couldn't create your account. Try again.",
     .authErrorResetPasswordFailed = u"Couldn't reset your password. Try again.",
     .authErrorSocialFailed = u"Couldn't sign in. Try again.",

@@ -80,6 +80,7 @@ constinit const AppLocalizations kPersian{
     .authErrorInvalidCredentials = u"ایمیل و رمز عبور خود را وارد کنید.",
     .authErrorInvalidRegistration = u"برای ساخت حساب، همه فیلدها را پر کنید.",
     .authErrorLoginFailed = u"ورود ممکن نشد. دوباره تلاش کنید.",
+    .authErrorNoKeyring = u"این میزکار جاکلیدی ندارد که نشست شما را در آن نگه دارد، پس ورود ممکن نیست. یک سرویس جاکلیدی (مانند GNOME Keyring یا KWallet) را راه بیندازید و دوباره وارد شوید.",
     .authErrorRegisterFailed = u"ساخت حساب ممکن نشد. دوباره تلاش کنید.",
     .authErrorResetPasswordFailed = u"بازیابی رمز عبور ممکن نشد. دوباره تلاش کنید.",
     .authErrorSocialFailed = u"ورود ممکن نشد. دوباره تلاش کنید.",
