@@ -330,6 +330,7 @@ struct AppLocalizations {
     Text downloadsStatusPreparing;
     Text downloadsStatusQueued;
     Text downloadsStatusQueuedPrefix;
+    Text downloadsStatusWaitingForNetworkPrefix;
     Text downloadsStatusWaitingForWifiPrefix;
     Text downloadsStorageUsed;
     Text downloadsTitle;

@@ -335,6 +335,7 @@ constinit const AppLocalizations kEnglish{
     .downloadsStatusPreparing = u"Preparing…",
     .downloadsStatusQueued = u"Queued",
     .downloadsStatusQueuedPrefix = u"Queued · ",
+    .downloadsStatusWaitingForNetworkPrefix = u"Waiting for the network · ",
     .downloadsStatusWaitingForWifiPrefix = u"Waiting for Wi-Fi · ",
     .downloadsStorageUsed = u"Storage used",
     .downloadsTitle = u"Downloads",

@@ -342,6 +342,7 @@ constinit const AppLocalizations kPersian{
     .downloadsStatusPreparing = u"در حال آماده‌سازی…",
     .downloadsStatusQueued = u"در صف",
     .downloadsStatusQueuedPrefix = u"در صف، ",
+    .downloadsStatusWaitingForNetworkPrefix = u"در انتظار شبکه، ",
     .downloadsStatusWaitingForWifiPrefix = u"در انتظار وای‌فای، ",
     .downloadsStorageUsed = u"فضای استفاده‌شده",
     .downloadsTitle = u"دانلودها",
