@@ -5,11 +5,13 @@
 #include "core/network/ApiException.h"
 #include "core/network/ConnectionFailure.h"
 #include "core/network/NetworkException.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/OfflineMiss.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
 #include "FailureReload.h"
+#include "StillTryingNote.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/surfaces/GlassSurface.h"
@@ -207,6 +209,23 @@ AsyncView::AsyncView(QWidget *parent) : QWidget(parent)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QWidget *AsyncView::withStillTrying(QWidget *loading, std::function<void()> retry)
+{
+    if (!retry)
+        return loading;
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (loading)
+        column->addWidget(loading, 1);
+    else
+        column->addStretch(1);
+    column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, std::move(retry),
+                                          waitSchedule().requestTimeout, view));
+    return view;
 }
 
 void AsyncView::setContent(QWidget *content)

@@ -9,6 +9,7 @@
 #include "core/navigation/ScrollMemory.h"
 #include "core/settings/SettingsService.h"
 #include "core/sync/ConnectivityStatus.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/media/CardPreview.h"
 #include "core/widgets/media/GlassMediaCard.h"
@@ -18,6 +19,7 @@
 #include "core/widgets/pages/PageTitle.h"
 #include "core/widgets/states/LibraryEmptyState.h"
 #include "core/widgets/states/StateViews.h"
+#include "core/widgets/states/StillTryingNote.h"
 #include "features/home/screens/HomeSectionScreen.h"
 #include "features/home/widgets/HomeHeader.h"
 #include "features/home/widgets/HomeHeroSlider.h"
@@ -120,7 +122,7 @@ void HomeScreen::rebuild()
     m_hero = nullptr;
     switch (next) {
     case Shown::skeleton:
-        m_body = new HomeSkeleton;
+        m_body = loadingBody();
         break;
     case Shown::offline:
     case Shown::error:
@@ -148,6 +150,24 @@ void HomeScreen::rebuild()
     m_body->show();
     m_column->activate();
     m_scroll->setWidgetResizable(true);
+}
+
+QWidget *HomeScreen::loadingBody()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Above the skeleton, where it is seen without scrolling.
+    column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, [this] {
+        auto reload = m_controller->reload(true);
+        QCoro::connect(std::move(reload), this, [] {});
+        // A new skeleton: the new load waits its own first request before it says so.
+        m_shown = Shown::none;
+        rebuild();
+    }, waitSchedule().requestTimeout, body));
+    column->addWidget(new HomeSkeleton);
+    return body;
 }
 
 QWidget *HomeScreen::buildContent(const HomeFeed &feed)

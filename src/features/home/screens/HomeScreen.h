@@ -48,6 +48,9 @@ private:
     void rebuild();
     void followLanguage();
     QWidget *buildContent(const HomeFeed &feed);
+    // The skeleton under a note that says the load is still trying, once its first
+    // request has run out of time, with a Retry.
+    QWidget *loadingBody();
     QWidget *buildSection(const MediaSection &section, qreal screenWidth);
     void openSlide(const SliderItem &slide);
     void seeAll(const MediaSection &section);
