@@ -18,6 +18,7 @@
 #include "platform/router/Router.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -223,8 +224,12 @@ QWidget *AsyncView::withStillTrying(QWidget *loading, std::function<void()> retr
         column->addWidget(loading, 1);
     else
         column->addStretch(1);
-    column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, std::move(retry),
-                                          waitSchedule().requestTimeout, view));
+    // Made once the first request has run out of time: until then the loading view is
+    // all there is.
+    QTimer::singleShot(waitSchedule().requestTimeout, view, [view, column, retry = std::move(retry)] {
+        column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, retry,
+                                              std::chrono::milliseconds(0), view));
+    });
     return view;
 }
 

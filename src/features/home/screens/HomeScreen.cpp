@@ -114,15 +114,19 @@ void HomeScreen::rebuild()
     m_shownBand = widthBand();
 
     // Rebuilt from inside a button's own handler (retry): the old body goes later.
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+    for (QWidget *old : {m_body, m_stillTrying}) {
+        if (!old)
+            continue;
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
     }
+    m_stillTrying = nullptr;
     m_hero = nullptr;
     switch (next) {
     case Shown::skeleton:
-        m_body = loadingBody();
+        m_body = new HomeSkeleton;
+        m_stillTrying = stillTryingNote();
         break;
     case Shown::offline:
     case Shown::error:
@@ -144,6 +148,9 @@ void HomeScreen::rebuild()
         break;
     }
     m_column->insertWidget(1, m_body);
+    // Above the skeleton, where it is seen without scrolling.
+    if (m_stillTrying)
+        m_column->insertWidget(1, m_stillTrying);
     // Shown and laid out at once, the scroll view sizing the content as it would on its
     // next turn: shown later (as a layout shows what it is given), the body would first
     // draw at its own default size, its rails squashed over the hero.
@@ -152,22 +159,15 @@ void HomeScreen::rebuild()
     m_scroll->setWidgetResizable(true);
 }
 
-QWidget *HomeScreen::loadingBody()
+QWidget *HomeScreen::stillTryingNote()
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    // Above the skeleton, where it is seen without scrolling.
-    column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, [this] {
+    return new StillTryingNote(appLocalizations().detailLoadingStillTrying, [this] {
         auto reload = m_controller->reload(true);
         QCoro::connect(std::move(reload), this, [] {});
         // A new skeleton: the new load waits its own first request before it says so.
         m_shown = Shown::none;
         rebuild();
-    }, waitSchedule().requestTimeout, body));
-    column->addWidget(new HomeSkeleton);
-    return body;
+    }, waitSchedule().requestTimeout);
 }
 
 QWidget *HomeScreen::buildContent(const HomeFeed &feed)
