@@ -75,6 +75,7 @@ struct AppLocalizations {
     Text authErrorInvalidCredentials;
     Text authErrorInvalidRegistration;
     Text authErrorLoginFailed;
+    Text authErrorNoKeyring;
     Text authErrorRegisterFailed;
     Text authErrorResetPasswordFailed;
     Text authErrorSocialFailed;
@@ -329,6 +330,7 @@ struct AppLocalizations {
     Text downloadsStatusPreparing;
     Text downloadsStatusQueued;
     Text downloadsStatusQueuedPrefix;
+    Text downloadsStatusWaitingForNetworkPrefix;
     Text downloadsStatusWaitingForWifiPrefix;
     Text downloadsStorageUsed;
     Text downloadsTitle;

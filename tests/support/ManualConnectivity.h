@@ -18,6 +18,7 @@ public:
     }
     bool online() const override { return m_online; }
     void noteUnreachable() override { setOnline(false); }
+    void noteReachable() override { setOnline(true); }
 
     void setOnline(bool online)
     {

@@ -31,13 +31,16 @@ QCoro::Task<void> OfflineStallHold::check()
     if (!self)
         co_return;
     m_asking = false;
-    // Another item or session since, or a service that answers: the stream's own
-    // failure stands.
-    if (reachable || m_held || releases != m_releases || m_hooks.currentItemId() != itemId)
-        co_return;
-    m_held = Held{itemId, at};
-    m_hooks.hold();
-    m_timer->start(waitSchedule().offlineHoldPoll, true);
+    // Held only when the service is gone and nothing changed meanwhile (another item,
+    // another session); otherwise the stream's own failure stands.
+    if (!reachable && !m_held && releases == m_releases && m_hooks.currentItemId() == itemId) {
+        m_held = Held{itemId, at};
+        m_hooks.hold();
+        m_timer->start(waitSchedule().offlineHoldPoll, true);
+    }
+    // Told once the player has paused, so that whoever hears it finds the two agreeing.
+    if (self)
+        m_hooks.found(reachable);
 }
 
 QCoro::Task<void> OfflineStallHold::askAgain()
@@ -55,6 +58,7 @@ QCoro::Task<void> OfflineStallHold::askAgain()
     if (!self)
         co_return;
     m_asking = false;
+    m_hooks.found(reachable);
     if (reachable)
         serviceBack();
 }

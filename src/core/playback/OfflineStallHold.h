@@ -18,6 +18,8 @@ namespace zel {
 // service is then asked again every few seconds, only while that hold lasts, and the
 // item reloads where it stopped as soon as the service answers (or the app's own
 // reachability turns online). A service that answers leaves the failure as it was.
+// Every answer it gets is handed on to the app's reachability, so that the pages, the
+// pill and the media session learn at once what the player learnt.
 // Owned by the playback controller.
 class OfflineStallHold final : public QObject {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     struct Hooks {
         // Whether the service answers now; never throws.
         std::function<QCoro::Task<bool>()> reachable;
+        // Tells the app's reachability what an ask found.
+        std::function<void(bool reachable)> found;
         // The current item's id and position, and whether it streams from the network.
         std::function<QString()> currentItemId;
         std::function<Duration()> position;

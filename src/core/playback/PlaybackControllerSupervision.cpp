@@ -7,6 +7,7 @@
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/series/EpisodeAdvanceCoordinator.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/ConnectivityPort.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "OfflineStallHold.h"
 #include "PlaybackCommandQueue.h"
@@ -17,6 +18,13 @@
 #include <QPointer>
 
 namespace zel {
+namespace {
+
+// How long the picture may wait for data before the player asks whether the service is
+// still there.
+constexpr std::chrono::seconds kStallAskAfter{2};
+
+}
 
 void PlaybackController::createCoordinators()
 {
@@ -155,7 +163,9 @@ void PlaybackController::checkDeadStreamProgress()
         m_deadStreamTimer = appClock().createTimer();
         connect(m_deadStreamTimer.get(), &ClockTimer::timeout, this, &PlaybackController::onDeadStreamTimeout);
     }
-    m_deadStreamTimer->start(deadStreamTimeout);
+    // Waiting for data is felt at once: whether the service is still there is asked
+    // soon, so that a network that went is told within seconds, not after a whole window.
+    m_deadStreamTimer->start(buffering ? kStallAskAfter : deadStreamTimeout);
 }
 
 void PlaybackController::onDeadStreamTimeout()
@@ -178,6 +188,12 @@ void PlaybackController::createOfflineHold()
         .reachable = [this]() -> QCoro::Task<bool> {
             ServiceReachabilityPort *port = m_ports.reachability;
             co_return port && co_await port->reachable();
+        },
+        .found = [](bool reachable) {
+            if (reachable)
+                connectivityPort().noteReachable();
+            else
+                connectivityPort().noteUnreachable();
         },
         .currentItemId = [this] { return m_queue.current().id(); },
         .position = [this] { return position(); },

@@ -1,5 +1,6 @@
 #include "CachingSecureStore.h"
 #include "KeyValueStore.h"
+#include "KeyringReach.h"
 #include "base/PendingWaits.h"
 #include "base/ProcessServices.h"
 
@@ -26,8 +27,23 @@ QString describe(const QKeychain::Job &job)
 
 KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
+QCoro::Task<void> KeychainSecureStore::requireKeyring()
+{
+    if (m_found)
+        co_return;
+    if (!m_reach || (m_reach->isFinished() && m_recheck.hasExpired())) {
+        m_reach = SharedResult<bool>::launch([] { return keyringAnswers(kAnswerLimit); });
+        m_recheck = QDeadlineTimer(kAnswerLimit + kRecheckAfter);
+    }
+    const SharedResult<bool> reach = *m_reach;
+    if (!co_await reach)
+        throw KeychainUnavailableException(QStringLiteral("no keyring answers on the session bus"));
+    m_found = true;
+}
+
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
+    co_await requireKeyring();
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
     co_await runJob(&job);
@@ -40,6 +56,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
 {
+    co_await requireKeyring();
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
@@ -50,6 +67,7 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key)
 {
+    co_await requireKeyring();
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
     co_await runJob(&job);

@@ -19,6 +19,9 @@ public:
     // The app has found the service out of reach by other means (start-up gave up on it
     // and the user went on offline): offline from now until the service is seen again.
     virtual void noteUnreachable() = 0;
+    // The app has seen the service answer by other means (the player's own ask): online
+    // from now, as a probe that reached it would have made it.
+    virtual void noteReachable() = 0;
 };
 
 // The platform's port: on this platform the probe of the API base.

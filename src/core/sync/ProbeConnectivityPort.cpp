@@ -66,6 +66,12 @@ void ProbeConnectivityPort::noteUnreachable()
     emitState(false);
 }
 
+void ProbeConnectivityPort::noteReachable()
+{
+    m_consecutiveFailures = 0;
+    emitState(true);
+}
+
 void ProbeConnectivityPort::emitState(bool online)
 {
     if (online == m_online)

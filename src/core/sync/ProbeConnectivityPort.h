@@ -31,6 +31,7 @@ public:
     // Counts as failed probes enough to be offline; the next probe that reaches the
     // service turns it online again.
     void noteUnreachable() override;
+    void noteReachable() override;
 
     bool isProbing() const { return m_timer != nullptr; }
 

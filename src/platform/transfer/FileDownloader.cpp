@@ -285,6 +285,10 @@ void FileDownloader::onResponseStarted(const QString &runId, qint64 totalSize, c
     active->record.expectedFileSize = totalSize;
     active->record.validator = validator;
     m_db->store(active->record);
+    // The size is known from the answer's start: said at once, not with the first step of
+    // progress (a link that drops before that would leave the download without one).
+    if (totalSize > 0)
+        emit progressUpdated({active->record.task.taskId, active->record.progress, totalSize});
 }
 
 void FileDownloader::onProgressed(const QString &runId, qint64 received, qint64 total)

@@ -20,6 +20,8 @@ struct FakePlayer {
     int asks = 0;
     int holds = 0;
     QList<Duration> resumes;
+    // What each ask found, as the app's reachability was told.
+    QList<bool> found;
 
     OfflineStallHold::Hooks hooks()
     {
@@ -28,6 +30,7 @@ struct FakePlayer {
                 ++asks;
                 co_return serviceAnswers;
             },
+            .found = [this](bool reachable) { found << reachable; },
             .currentItemId = [this] { return itemId; },
             .position = [this] { return position; },
             .streamed = [this] { return streamed; },
@@ -62,6 +65,8 @@ private slots:
         hold.streamStopped();
         QCOMPARE(player.holds, 1);
         QVERIFY(hold.isHolding());
+        // The app's reachability hears of the service gone as the player does.
+        QCOMPARE(player.found, QList<bool>{false});
         player.position = 0s; // the engine may report anything while held
         clock.advance(OfflineStallHold::retryInterval);
         QCOMPARE(player.asks, 2);
@@ -71,6 +76,7 @@ private slots:
         clock.advance(OfflineStallHold::retryInterval);
         QCOMPARE(player.resumes, QList<Duration>{13s});
         QVERIFY(!hold.isHolding());
+        QCOMPARE(player.found, (QList<bool>{false, false, true}));
         const int asked = player.asks;
         clock.advance(OfflineStallHold::retryInterval * 3);
         QCOMPARE(player.asks, asked);

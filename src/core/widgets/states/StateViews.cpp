@@ -5,17 +5,20 @@
 #include "core/network/ApiException.h"
 #include "core/network/ConnectionFailure.h"
 #include "core/network/NetworkException.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/sync/ConnectivityStatus.h"
 #include "core/sync/OfflineMiss.h"
 #include "core/widgets/buttons/AppButton.h"
 #include "core/widgets/buttons/ButtonStrings.h"
 #include "FailureReload.h"
+#include "StillTryingNote.h"
 #include "l10n/AppLocalizations.h"
 #include "platform/glass/controls/GlassLabel.h"
 #include "platform/glass/surfaces/GlassSurface.h"
 #include "platform/router/Router.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -207,6 +210,27 @@ AsyncView::AsyncView(QWidget *parent) : QWidget(parent)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QWidget *AsyncView::withStillTrying(QWidget *loading, std::function<void()> retry)
+{
+    if (!retry)
+        return loading;
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (loading)
+        column->addWidget(loading, 1);
+    else
+        column->addStretch(1);
+    // Made once the first request has run out of time: until then the loading view is
+    // all there is.
+    QTimer::singleShot(waitSchedule().requestTimeout, view, [view, column, retry = std::move(retry)] {
+        column->addWidget(new StillTryingNote(appLocalizations().detailLoadingStillTrying, retry,
+                                              std::chrono::milliseconds(0), view));
+    });
+    return view;
 }
 
 void AsyncView::setContent(QWidget *content)

@@ -137,7 +137,7 @@ public:
     void watch(QCoro::Task<T> task, Builders<T> builders)
     {
         const int generation = ++m_generation;
-        setContent(builders.loading ? builders.loading() : nullptr);
+        setContent(withStillTrying(builders.loading ? builders.loading() : nullptr, builders.retry));
         run(std::move(task), std::move(builders), generation);
     }
 
@@ -173,6 +173,9 @@ private:
     }
 
     void setContent(QWidget *content);
+    // The loading view, with a note that says the load is still trying (and offers the
+    // retry) once its first request has run out of time; the view alone without a retry.
+    static QWidget *withStillTrying(QWidget *loading, std::function<void()> retry);
 
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;

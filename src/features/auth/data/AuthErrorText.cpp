@@ -17,6 +17,7 @@ QString authErrorText(const QString &key)
         {QStringLiteral("auth.error.wrongPassword"), &AppLocalizations::authErrorWrongPassword},
         {QStringLiteral("auth.error.accountDeactivated"), &AppLocalizations::authErrorAccountDeactivated},
         {QStringLiteral("auth.error.loginFailed"), &AppLocalizations::authErrorLoginFailed},
+        {QStringLiteral("auth.error.noKeyring"), &AppLocalizations::authErrorNoKeyring},
         {QStringLiteral("auth.error.registerFailed"), &AppLocalizations::authErrorRegisterFailed},
         {QStringLiteral("auth.error.socialFailed"), &AppLocalizations::authErrorSocialFailed},
         {QStringLiteral("auth.error.googleUnavailable"), &AppLocalizations::authErrorGoogleUnavailable},

@@ -32,6 +32,21 @@ void warnAboutStoredSession(const char *what, const SecureStoreException &failur
     qCWarning(lcAuthRepository).noquote() << "the stored session could not be" << what << failure.text();
 }
 
+AuthException noKeyring() { return AuthException(QStringLiteral("auth.error.noKeyring")); }
+
+// A sign-in needs somewhere to keep its session, and the session is never written as
+// plain text: without a keyring it is refused with that reason before any credentials
+// leave the machine. A locked or refusing keyring is left to the write to report.
+QCoro::Task<void> requireSessionKeeping(TokenStore tokens)
+{
+    try {
+        co_await tokens.readSessionJson();
+    } catch (const KeychainUnavailableException &) {
+        throw noKeyring();
+    } catch (const SecureStoreException &) {
+    }
+}
+
 QCoro::Task<void> writeUpdatedSession(TokenStore tokens, QJsonObject json)
 {
     try {
@@ -96,7 +111,11 @@ QCoro::Task<void> RemoteAuthRepository::restore()
 QCoro::Task<Session> RemoteAuthRepository::storeNewSession(QJsonObject response)
 {
     Session session = sessionFromJson(response);
-    co_await m_tokens.writeSessionJson(response);
+    try {
+        co_await m_tokens.writeSessionJson(response);
+    } catch (const KeychainUnavailableException &) {
+        throw noKeyring();
+    }
     setCurrentSession(session);
     emitAuthEvent(AuthEvent::authenticated);
     emit sessionConfirmed();
@@ -106,6 +125,7 @@ QCoro::Task<Session> RemoteAuthRepository::storeNewSession(QJsonObject response)
 QCoro::Task<Session> RemoteAuthRepository::login(QString email, QString password)
 {
     const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    co_await requireSessionKeeping(m_tokens);
     QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/login"), withDeviceFields(body), false);
     const QJsonObject response = co_await std::move(request);
     co_return co_await storeNewSession(response);
@@ -116,6 +136,7 @@ QCoro::Task<Session> RemoteAuthRepository::registerAccount(QString displayName, 
     const QJsonObject body{{QStringLiteral("email"), email},
                            {QStringLiteral("password"), password},
                            {QStringLiteral("display_name"), displayName}};
+    co_await requireSessionKeeping(m_tokens);
     QCoro::Task<QJsonObject> request = m_api.post(QStringLiteral("/auth/register"), withDeviceFields(body), false);
     const QJsonObject response = co_await std::move(request);
     co_return co_await storeNewSession(response);
@@ -136,6 +157,7 @@ QCoro::Task<std::optional<Session>> RemoteAuthRepository::signInWithSocial(QStri
 {
     if (provider.toLower() != QLatin1String("google") || !m_google)
         throw AuthException(QStringLiteral("auth.error.socialFailed"));
+    co_await requireSessionKeeping(m_tokens);
     const std::optional<GoogleAuthResult> result = co_await m_google->signIn();
     if (!result)
         co_return std::nullopt;

@@ -6,9 +6,11 @@
 #include "core/history/WatchHistoryStore.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/sync/CachedOfflineItems.h"
+#include "core/sync/ConnectivityStatus.h"
 #include "features/auth/controllers/ActiveProfileMaturityCache.h"
 #include "features/auth/data/DetailCacheScope.h"
 
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 
@@ -49,6 +51,8 @@ DownloadsController::DownloadsController(DownloadStore &store, NetworkTypeSignal
         connect(&m_store, &DownloadStore::itemProgressed, this, &DownloadsController::downloadProgressed);
     // A change of link decides again which queued downloads wait for Wi-Fi.
     connect(&m_network, &ChangeNotifier::changed, this, &ChangeNotifier::changed);
+    // So does the service's reachability decide which unfinished ones wait for it.
+    connect(&demoConnectivity(), &ChangeNotifier::changed, this, &ChangeNotifier::changed);
     QTimer::singleShot(0, this, &DownloadsController::loadWatchProgress);
 }
 
@@ -59,6 +63,7 @@ void DownloadsController::dispose()
     disconnect(m_subscription);
     disconnect(m_progressSubscription);
     disconnect(&m_network, nullptr, this, nullptr);
+    disconnect(&demoConnectivity(), nullptr, this, nullptr);
 }
 
 QList<DownloadItem> DownloadsController::items() const { return m_store.items(); }
@@ -182,6 +187,24 @@ bool DownloadsController::isWifiBlocked(const DownloadItem &item) const
 {
     // Only a known "not on an unmetered link" holds a download back.
     return item.status == DownloadItemStatus::queued && item.requiresWiFi && m_network.onWifi() == false;
+}
+
+bool DownloadsController::waitsForNetwork(const DownloadItem &item) const
+{
+    return (item.status == DownloadItemStatus::queued || item.status == DownloadItemStatus::downloading)
+           && !demoConnectivity().online();
+}
+
+QList<MediaItem> DownloadsController::offeredOffline(const QList<MediaItem> &kept) const
+{
+    QSet<QString> unfinished;
+    for (const DownloadItem &item : m_store.items()) {
+        if (item.status != DownloadItemStatus::done)
+            unfinished.insert(item.mediaId);
+    }
+    QList<MediaItem> offered = kept;
+    offered.removeIf([&unfinished](const MediaItem &item) { return unfinished.contains(item.id()); });
+    return offered;
 }
 
 std::optional<MediaItem> DownloadsController::resolveMediaItem(const QString &mediaId) const

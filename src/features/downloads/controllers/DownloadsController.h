@@ -66,10 +66,16 @@ public:
 
     std::optional<double> watchProgressFor(const QString &mediaId) const;
     bool isWifiBlocked(const DownloadItem &item) const;
+    // An unfinished download while the service is out of reach: it goes on by itself
+    // once the service answers again.
+    bool waitsForNetwork(const DownloadItem &item) const;
     std::optional<MediaItem> resolveMediaItem(const QString &mediaId) const;
     // The titles kept for browsing offline that the viewer may see: those cached for
     // this account and profile, without what the profile's maturity keeps from it.
     static QList<MediaItem> availableOffline();
+    // Of the titles kept for browsing, those to offer as available offline: not one
+    // whose download is still unfinished.
+    QList<MediaItem> offeredOffline(const QList<MediaItem> &kept) const;
 
     void setStatusFilter(std::optional<DownloadItemStatus> status);
     void setKindFilter(std::optional<MediaKind> kind);

@@ -212,6 +212,9 @@ QString DownloadsScreen::layoutKey() const
         parts << key + (groupExpanded(key, false) ? u'+' : u'-') + downloadIdsKey(group.items);
     }
     parts << downloadIdsKey(m_controller->visibleStandalone());
+    // A download that finishes or starts changes which kept titles are offered.
+    for (const MediaItem &item : m_controller->offeredOffline(m_offline))
+        parts << QStringLiteral("offline-") + item.id();
     return parts.join(u'|');
 }
 
@@ -219,7 +222,7 @@ void DownloadsScreen::onChanged()
 {
     // Until the list kept on disk is read, an empty list says nothing yet.
     const bool loading = m_controller->isLoading() && m_controller->isEmpty();
-    const bool nothing = loading || (m_controller->isEmpty() && m_offline.isEmpty());
+    const bool nothing = loading || (m_controller->isEmpty() && m_controller->offeredOffline(m_offline).isEmpty());
     m_stack->setCurrentWidget(loading ? m_loading : nothing ? m_empty : static_cast<QWidget *>(m_scroll));
     if (nothing)
         return;
@@ -336,14 +339,14 @@ void DownloadsScreen::rebuildList()
         column->addWidget(focusSection(QStringLiteral("downloads-standalone"), T::tileGap, tiles));
         tiles->addWidget(tileColumn(singles));
     }
-    if (!m_offline.isEmpty()) {
+    if (const QList<MediaItem> offered = m_controller->offeredOffline(m_offline); !offered.isEmpty()) {
         column->addSpacing(T::sectionGap);
         auto *heading = new GlassLabel(l10n.downloadsAvailableOffline, T::offlineHeadingSize, QFont::Bold);
         column->addWidget(heading);
         column->addSpacing(T::tileGap);
         QVBoxLayout *tiles = nullptr;
         column->addWidget(focusSection(QStringLiteral("downloads-offline"), T::tileGap, tiles));
-        for (const MediaItem &item : m_offline) {
+        for (const MediaItem &item : offered) {
             auto *tile = new AppListTile(item.title());
             tile->setObjectName(QStringLiteral("offline-") + item.id());
             tile->setLeadingGlyph(item.kind() == MediaKind::movie || item.kind() == MediaKind::series

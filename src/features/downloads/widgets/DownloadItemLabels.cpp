@@ -14,11 +14,14 @@ QString downloadItemDisplayTitle(const AppLocalizations &l10n, const DownloadIte
     return item.title.isEmpty() ? QString(l10n.downloadsUnavailableItemLabel) : item.title;
 }
 
-QString downloadStatusLine(const AppLocalizations &l10n, const DownloadItem &item, bool wifiBlocked)
+QString downloadStatusLine(const AppLocalizations &l10n, const DownloadItem &item, DownloadHold hold)
 {
-    const QString total = formatBytes(item.totalBytes, l10n);
-    if (wifiBlocked)
+    // Until the transfer reports its length, the size the download was chosen with.
+    const QString total = formatBytes(item.totalBytes > 0 ? item.totalBytes : item.expectedBytes, l10n);
+    if (hold == DownloadHold::wifi)
         return l10n.downloadsStatusWaitingForWifiPrefix + total;
+    if (hold == DownloadHold::network)
+        return l10n.downloadsStatusWaitingForNetworkPrefix + total;
     switch (item.status) {
     case DownloadItemStatus::resolving:
         return l10n.downloadsStatusPreparing;

@@ -105,9 +105,11 @@ std::optional<double> DownloadTile::watchFraction(const DownloadItem &item) cons
 
 void DownloadTile::setItem(const DownloadItem &item)
 {
-    const bool blocked = m_controller.isWifiBlocked(item);
+    const DownloadHold hold = m_controller.isWifiBlocked(item) ? DownloadHold::wifi
+                              : m_controller.waitsForNetwork(item) ? DownloadHold::network
+                                                                  : DownloadHold::none;
     const std::optional<double> watch = watchFraction(item);
-    if (m_shape && item == m_item && blocked == m_shape->wifiBlocked && watch == m_watch)
+    if (m_shape && item == m_item && hold == m_shape->hold && watch == m_watch)
         return;
     // The file is looked for again only when the download's state or path moved.
     const bool recheckFile = !m_shape || item.status != m_item.status || item.filePath != m_item.filePath;
@@ -116,8 +118,8 @@ void DownloadTile::setItem(const DownloadItem &item)
                                     : m_shape->fileExists;
     m_item = item;
     m_watch = watch;
-    applyLines(blocked);
-    const ActionShape shape{item.status, blocked, exists};
+    applyLines(hold);
+    const ActionShape shape{item.status, hold, exists};
     if (shape != m_shape) {
         m_shape = shape;
         buildActions();
@@ -126,11 +128,11 @@ void DownloadTile::setItem(const DownloadItem &item)
     }
 }
 
-void DownloadTile::applyLines(bool wifiBlocked)
+void DownloadTile::applyLines(DownloadHold hold)
 {
     const AppLocalizations &l10n = appLocalizations();
     m_title->setText(downloadItemDisplayTitle(l10n, m_item));
-    m_status->setText(downloadStatusLine(l10n, m_item, wifiBlocked));
+    m_status->setText(downloadStatusLine(l10n, m_item, hold));
     const std::optional<double> fraction = m_watch ? m_watch : downloadTransferFraction(m_item);
     m_progress->setVisible(fraction.has_value());
     m_progress->setValue(fraction.value_or(0));
@@ -168,7 +170,7 @@ void DownloadTile::buildActions()
     const QString title = downloadItemDisplayTitle(l10n, m_item);
     const QString id = m_item.id;
     DownloadsController &controller = m_controller;
-    if (m_shape->wifiBlocked) {
+    if (m_shape->hold == DownloadHold::wifi) {
         auto *change = new AppTextButton(l10n.downloadsChangeSetting);
         change->setObjectName(QStringLiteral("download-change-setting-") + id);
         change->setSize(AppButtonSize::small);

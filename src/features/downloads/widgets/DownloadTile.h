@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/downloads/DownloadItem.h"
+#include "DownloadItemLabels.h"
 #include "platform/glass/painting/GlassGlyph.h"
 #include "platform/glass/GlassSemantics.h"
 #include "platform/glass/surfaces/GlassSurface.h"
@@ -66,14 +67,14 @@ private:
     // What decides the set of actions; progress alone leaves them as they are.
     struct ActionShape {
         DownloadItemStatus status{};
-        bool wifiBlocked = false;
+        DownloadHold hold = DownloadHold::none;
         bool fileExists = false;
         bool operator==(const ActionShape &) const = default;
     };
     // Only a finished download opens its title; rows in other states do not react.
     bool opens() const { return m_item.status == DownloadItemStatus::done; }
     std::optional<double> watchFraction(const DownloadItem &item) const;
-    void applyLines(bool wifiBlocked);
+    void applyLines(DownloadHold hold);
     void buildActions();
     AppIconButton *iconAction(const QString &kind, GlassGlyph glyph, const QString &label, std::function<void()> onPressed);
 

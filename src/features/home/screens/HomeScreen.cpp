@@ -9,6 +9,7 @@
 #include "core/navigation/ScrollMemory.h"
 #include "core/settings/SettingsService.h"
 #include "core/sync/ConnectivityStatus.h"
+#include "core/sync/WaitSchedule.h"
 #include "core/theme/CardMetrics.h"
 #include "core/widgets/media/CardPreview.h"
 #include "core/widgets/media/GlassMediaCard.h"
@@ -18,6 +19,7 @@
 #include "core/widgets/pages/PageTitle.h"
 #include "core/widgets/states/LibraryEmptyState.h"
 #include "core/widgets/states/StateViews.h"
+#include "core/widgets/states/StillTryingNote.h"
 #include "features/home/screens/HomeSectionScreen.h"
 #include "features/home/widgets/HomeHeader.h"
 #include "features/home/widgets/HomeHeroSlider.h"
@@ -112,15 +114,19 @@ void HomeScreen::rebuild()
     m_shownBand = widthBand();
 
     // Rebuilt from inside a button's own handler (retry): the old body goes later.
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+    for (QWidget *old : {m_body, m_stillTrying}) {
+        if (!old)
+            continue;
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
     }
+    m_stillTrying = nullptr;
     m_hero = nullptr;
     switch (next) {
     case Shown::skeleton:
         m_body = new HomeSkeleton;
+        m_stillTrying = stillTryingNote();
         break;
     case Shown::offline:
     case Shown::error:
@@ -142,12 +148,26 @@ void HomeScreen::rebuild()
         break;
     }
     m_column->insertWidget(1, m_body);
+    // Above the skeleton, where it is seen without scrolling.
+    if (m_stillTrying)
+        m_column->insertWidget(1, m_stillTrying);
     // Shown and laid out at once, the scroll view sizing the content as it would on its
     // next turn: shown later (as a layout shows what it is given), the body would first
     // draw at its own default size, its rails squashed over the hero.
     m_body->show();
     m_column->activate();
     m_scroll->setWidgetResizable(true);
+}
+
+QWidget *HomeScreen::stillTryingNote()
+{
+    return new StillTryingNote(appLocalizations().detailLoadingStillTrying, [this] {
+        auto reload = m_controller->reload(true);
+        QCoro::connect(std::move(reload), this, [] {});
+        // A new skeleton: the new load waits its own first request before it says so.
+        m_shown = Shown::none;
+        rebuild();
+    }, waitSchedule().requestTimeout);
 }
 
 QWidget *HomeScreen::buildContent(const HomeFeed &feed)

@@ -48,6 +48,9 @@ private:
     void rebuild();
     void followLanguage();
     QWidget *buildContent(const HomeFeed &feed);
+    // The note over the skeleton that says the load is still trying, once its first
+    // request has run out of time, with a Retry.
+    QWidget *stillTryingNote();
     QWidget *buildSection(const MediaSection &section, qreal screenWidth);
     void openSlide(const SliderItem &slide);
     void seeAll(const MediaSection &section);
@@ -58,6 +61,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_stillTrying = nullptr;
     HomeHeroSlider *m_hero = nullptr;
     // What the body shows, so that a notification that changed nothing rebuilds nothing.
     enum class Shown { none, skeleton, offline, error, empty, content };
