@@ -1,5 +1,6 @@
 #include "DownloadsController.h"
 
+#include "DownloadProfileFilter.h"
 #include "base/NetworkTypeSignal.h"
 #include "core/data/ActiveProfile.h"
 #include "core/downloads/DownloadStore.h"
@@ -49,6 +50,8 @@ DownloadsController::DownloadsController(DownloadStore &store, NetworkTypeSignal
         connect(&m_store, &DownloadStore::itemProgressed, this, &DownloadsController::downloadProgressed);
     // A change of link decides again which queued downloads wait for Wi-Fi.
     connect(&m_network, &ChangeNotifier::changed, this, &ChangeNotifier::changed);
+    // Another viewer sees another list: the adult's downloads leave with the adult.
+    m_profileSubscription = connect(&activeProfileId(), &ChangeNotifier::changed, this, &ChangeNotifier::changed);
     QTimer::singleShot(0, this, &DownloadsController::loadWatchProgress);
 }
 
@@ -58,10 +61,18 @@ void DownloadsController::dispose()
 {
     disconnect(m_subscription);
     disconnect(m_progressSubscription);
+    disconnect(m_profileSubscription);
     disconnect(&m_network, nullptr, this, nullptr);
 }
 
-QList<DownloadItem> DownloadsController::items() const { return m_store.items(); }
+QList<DownloadItem> DownloadsController::items() const
+{
+    QList<DownloadItem> all = m_store.items();
+    const DownloadProfileFilter filter;
+    if (!filter.allowsEverything())
+        all.removeIf([&filter](const DownloadItem &item) { return !filter.allows(item); });
+    return all;
+}
 
 bool DownloadsController::isLoading() const { return !m_store.isRestored(); }
 
@@ -187,7 +198,7 @@ bool DownloadsController::isWifiBlocked(const DownloadItem &item) const
 std::optional<MediaItem> DownloadsController::resolveMediaItem(const QString &mediaId) const
 {
     if (auto known = WatchHistoryStore(appPreferences()).resolveHistoryItem(mediaId))
-        return known;
+        return appActiveProfileCache().isBlocked(*known) ? std::nullopt : known;
     for (const MediaItem &item : availableOffline()) {
         if (item.id() == mediaId)
             return item;
