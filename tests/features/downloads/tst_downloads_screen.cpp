@@ -59,10 +59,12 @@ DownloadItem downloadOf(const QString &id, MediaKind kind = MediaKind::song, con
 }
 
 // The real store and transfer layer on loopback, a link of the given kind, fresh
-// preferences and a window in a language showing the page.
+// preferences with the active profile remembered as unrestricted (it sees every
+// download) and a window in a language showing the page.
 struct DownloadsFixture {
     ScopedLanguage language;
     ScopedStores stores;
+    ActiveProfileMaturityCache maturity;
     DownloadStoreHarness harness;
     NetworkTypeSignal network;
     QWidget window;
@@ -77,6 +79,9 @@ struct DownloadsFixture {
         network.attach();
         setNetworkTypeSignal(&network);
         setDownloadStore(harness.store.get());
+        ProfileMaturitySnapshotStore(stores.preferences).writeEntry(activeProfileId().value(), false);
+        maturity.hydrate(stores.preferences);
+        setAppActiveProfileCache(&maturity);
         QApplication::setLayoutDirection(code == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
         window.resize(640, 900);
         DpadTraversalPolicy::install(&window);
@@ -86,6 +91,7 @@ struct DownloadsFixture {
     ~DownloadsFixture()
     {
         delete frame;
+        setAppActiveProfileCache(nullptr);
         setDownloadStore(nullptr);
         setNetworkTypeSignal(nullptr);
         QApplication::setLayoutDirection(Qt::LeftToRight);

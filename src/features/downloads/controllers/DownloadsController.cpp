@@ -1,5 +1,6 @@
 #include "DownloadsController.h"
 
+#include "DownloadProfileFilter.h"
 #include "base/NetworkTypeSignal.h"
 #include "core/data/ActiveProfile.h"
 #include "core/downloads/DownloadStore.h"
@@ -53,6 +54,8 @@ DownloadsController::DownloadsController(DownloadStore &store, NetworkTypeSignal
     connect(&m_network, &ChangeNotifier::changed, this, &ChangeNotifier::changed);
     // So does the service's reachability decide which unfinished ones wait for it.
     connect(&demoConnectivity(), &ChangeNotifier::changed, this, &ChangeNotifier::changed);
+    // Another viewer sees another list: the adult's downloads leave with the adult.
+    m_profileSubscription = connect(&activeProfileId(), &ChangeNotifier::changed, this, &ChangeNotifier::changed);
     QTimer::singleShot(0, this, &DownloadsController::loadWatchProgress);
 }
 
@@ -62,11 +65,19 @@ void DownloadsController::dispose()
 {
     disconnect(m_subscription);
     disconnect(m_progressSubscription);
+    disconnect(m_profileSubscription);
     disconnect(&m_network, nullptr, this, nullptr);
     disconnect(&demoConnectivity(), nullptr, this, nullptr);
 }
 
-QList<DownloadItem> DownloadsController::items() const { return m_store.items(); }
+QList<DownloadItem> DownloadsController::items() const
+{
+    QList<DownloadItem> all = m_store.items();
+    const DownloadProfileFilter filter;
+    if (!filter.allowsEverything())
+        all.removeIf([&filter](const DownloadItem &item) { return !filter.allows(item); });
+    return all;
+}
 
 bool DownloadsController::isLoading() const { return !m_store.isRestored(); }
 
@@ -210,7 +221,7 @@ QList<MediaItem> DownloadsController::offeredOffline(const QList<MediaItem> &kep
 std::optional<MediaItem> DownloadsController::resolveMediaItem(const QString &mediaId) const
 {
     if (auto known = WatchHistoryStore(appPreferences()).resolveHistoryItem(mediaId))
-        return known;
+        return appActiveProfileCache().isBlocked(*known) ? std::nullopt : known;
     for (const MediaItem &item : availableOffline()) {
         if (item.id() == mediaId)
             return item;

@@ -26,10 +26,11 @@ struct DownloadGroup {
 using AlbumDownloadGroup = DownloadGroup;
 using SeriesDownloadGroup = DownloadGroup;
 
-// The state of one visit of the downloads page: the store's items, filtered by status,
-// kind and search text and grouped by series and album, the watch progress of
-// downloaded videos, and the page's actions forwarded to the store. changed() tells of
-// every change but transfer progress, which downloadProgressed tells for its download.
+// The state of one visit of the downloads page: the store's items the active profile
+// may see, filtered by status, kind and search text and grouped by series and album,
+// the watch progress of downloaded videos, and the page's actions forwarded to the
+// store. changed() tells of every change but transfer progress, which
+// downloadProgressed tells for its download.
 class DownloadsController final : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -41,8 +42,8 @@ public:
                         QObject *parent = nullptr);
     ~DownloadsController() override;
 
-    // The store's list, shared: the page keeps no copy that each change would have to
-    // make again.
+    // The store's list without what the active profile may not see; shared as the store
+    // keeps it when the profile may see everything.
     QList<DownloadItem> items() const;
     std::optional<DownloadItemStatus> statusFilter() const { return m_statusFilter; }
     std::optional<MediaKind> kindFilter() const { return m_kindFilter; }
@@ -69,6 +70,7 @@ public:
     // An unfinished download while the service is out of reach: it goes on by itself
     // once the service answers again.
     bool waitsForNetwork(const DownloadItem &item) const;
+    // The title a download opens, unless the active profile may not see it.
     std::optional<MediaItem> resolveMediaItem(const QString &mediaId) const;
     // The titles kept for browsing offline that the viewer may see: those cached for
     // this account and profile, without what the profile's maturity keeps from it.
@@ -118,6 +120,7 @@ private:
     QString m_searchQuery;
     QMetaObject::Connection m_subscription;
     QMetaObject::Connection m_progressSubscription;
+    QMetaObject::Connection m_profileSubscription;
 };
 
 }
