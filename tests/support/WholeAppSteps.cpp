@@ -110,4 +110,20 @@ bool openSampleTitleAsMember(WholeApp &app, const QString &title)
     });
 }
 
+bool openNewPlaylistWithASong(WholeApp &app, const QString &name)
+{
+    const AppLocalizations &texts = shownTexts(app);
+    app.open(QStringLiteral("/track/sg1"));
+    if (!activateByKeys(app, texts.detailMoreActions) || !activateByKeys(app, texts.detailAddToPlaylist)
+        || !activateByKeys(app, texts.libraryNewPlaylist) || !walkTo(app, Control::named(QStringLiteral("playlist-name-field"))))
+        return false;
+    app.type(name);
+    app.press({"Return"});
+    app.open(QStringLiteral("/library/playlists"));
+    return activateByKeys(app, texts.libraryPlaylistRowSemantic(name, texts.libraryPlaylistItemCount(1)))
+           && app.waitFor([&](const AppState &state) {
+                  return state.location().startsWith(u"/library/playlist/") && state.shows(name);
+              });
+}
+
 }

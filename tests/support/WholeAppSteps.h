@@ -63,4 +63,8 @@ bool openSampleFilmAsMember(WholeApp &app, const QString &title);
 // The same for the Home film or series whose card starts with the title.
 bool openSampleTitleAsMember(WholeApp &app, const QString &title);
 
+// In sample mode: makes a playlist of that name holding the first sample song, by keys
+// from the song's page, and opens the playlist's page.
+bool openNewPlaylistWithASong(WholeApp &app, const QString &name);
+
 }

@@ -33,22 +33,6 @@ QStringList walkLine(WholeApp &app, const QString &key, int presses = 40)
     return names;
 }
 
-// A new playlist holding a song, made by keys from the song's page; its page opened.
-bool openPlaylistWithASong(WholeApp &app)
-{
-    const AppLocalizations &texts = shownTexts(app);
-    const QString name = QStringLiteral("Road trip");
-    app.open(QStringLiteral("/track/sg1"));
-    if (!activateByKeys(app, texts.detailMoreActions) || !activateByKeys(app, texts.detailAddToPlaylist)
-        || !activateByKeys(app, texts.libraryNewPlaylist) || !walkTo(app, Control::named(QStringLiteral("playlist-name-field"))))
-        return false;
-    app.type(name);
-    app.press({"Return"});
-    app.open(QStringLiteral("/library/playlists"));
-    return activateByKeys(app, texts.libraryPlaylistRowSemantic(name, texts.libraryPlaylistItemCount(1)))
-        && app.waitFor([](const AppState &state) { return state.location().startsWith(u"/library/playlist/"); });
-}
-
 // Settings opened from the sidebar's gear a second time, after a page between.
 bool reopenSettingsFromTheGear(WholeApp &app)
 {
@@ -98,7 +82,7 @@ private slots:
         QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
         const QHash<QString, std::function<bool()>> opens{
             {QStringLiteral("song"), [&] { return !app.open(QStringLiteral("/track/sg1")).location().isEmpty(); }},
-            {QStringLiteral("playlist"), [&] { return openPlaylistWithASong(app); }},
+            {QStringLiteral("playlist"), [&] { return openNewPlaylistWithASong(app, QStringLiteral("Road trip")); }},
             {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }}};
         QVERIFY2(opens.value(page)(), app.lastState().dump().constData());
         // From the page's top: Up until it moves no more (within the page), then down

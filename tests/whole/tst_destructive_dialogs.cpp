@@ -44,19 +44,7 @@ private slots:
         const AppLocalizations &texts = shownTexts(app);
 
         // A new playlist holding a song, made from the song's page.
-        app.open(QStringLiteral("/track/sg1"));
-        QVERIFY2(activateByKeys(app, texts.detailMoreActions) && activateByKeys(app, texts.detailAddToPlaylist)
-                     && activateByKeys(app, texts.libraryNewPlaylist)
-                     && walkTo(app, Control::named(QStringLiteral("playlist-name-field"))),
-                 app.lastState().dump().constData());
-        app.type(firstName);
-        app.press({"Return"});
-        app.open(QStringLiteral("/library/playlists"));
-        QVERIFY2(activateByKeys(app, texts.libraryPlaylistRowSemantic(firstName, texts.libraryPlaylistItemCount(1)))
-                     && app.waitFor([&](const AppState &state) {
-                            return state.location().startsWith(u"/library/playlist/") && state.shows(firstName);
-                        }),
-                 app.lastState().dump().constData());
+        QVERIFY2(openNewPlaylistWithASong(app, firstName), app.lastState().dump().constData());
 
         // Renamed on its own page.
         QVERIFY2(activate(app, Control::named(QStringLiteral("playlist-options"))) && activateByKeys(app, texts.libraryRename)
