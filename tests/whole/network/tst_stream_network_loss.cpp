@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+using namespace zel;
 using namespace zel::test;
 
 class StreamNetworkLossTest : public QObject {
