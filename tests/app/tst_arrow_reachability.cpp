@@ -1,4 +1,4 @@
-// test-runs: long
+// test-runs: long, 45 rows a part
 // test-limit: 1200
 #include "ArrowReach.h"
 #include "FirstLaunchHome.h"
@@ -144,7 +144,7 @@ void addRows(const QStringList &places, const QList<Placement> &placements)
     for (const char *language : {"en", "fa"})
         for (const Placement &placement : placements)
             for (const QString &place : places)
-                QTest::addRow("%s %s %s", language, placement.name, qPrintable(place))
+                QTest::addRow("%s %s %s", language, placement.name, qPrintable(rowNameOf(place)))
                     << QString::fromLatin1(language) << placement.geometry << place;
 }
 

@@ -1,7 +1,7 @@
-// test-runs: long
+// test-runs: long, 30 rows a part
 // test-limit: 600
-// Its 145 rows share one window walked through onboarding; on two busy cores they take
-// nearly three minutes together, which a process per row would only lengthen.
+// Its rows share one window walked through onboarding: a process per row would pay that
+// walk for each, so they run in parts, each walking it once.
 #include "ArrowReach.h"
 #include "FirstLaunchHome.h"
 #include "InterfaceLanguage.h"
@@ -190,12 +190,19 @@ class KeyboardWalkTest : public QObject {
     // Selects a control by keys: focus on it, then Return.
     void press(const QString &name)
     {
-        QWidget *control = nullptr;
-        QTRY_VERIFY2((control = shown(name)), qPrintable(name));
-        control->setFocus(Qt::OtherFocusReason);
         // As a user would, press once the ring is on screen: the floating button refuses
-        // a press aimed at it before its ring was drawn.
-        settle();
+        // a press aimed at it before its ring was drawn. The page may build the control
+        // anew while it settles (the shell just after onboarding): the one pressed is
+        // one that outlived its settling.
+        QPointer<QWidget> control;
+        for (int tries = 0; tries < 3 && !control; ++tries) {
+            QTRY_VERIFY2((control = shown(name)), qPrintable(name));
+            control->setFocus(Qt::OtherFocusReason);
+            settle();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(control, qPrintable(name + QStringLiteral(" was built anew each time it settled")));
         QTest::keyClick(control, Qt::Key_Return);
     }
 
@@ -262,7 +269,7 @@ private slots:
             "/library/playlist/" + m_playlistId};
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
             for (const QString &location : locations)
-                QTest::newRow(qPrintable(language + location)) << language << location;
+                QTest::newRow(qPrintable(language + test::rowNameOf(location))) << language << location;
     }
 
     void everyScreenByArrowsAlone()

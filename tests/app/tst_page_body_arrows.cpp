@@ -1,4 +1,4 @@
-// test-runs: long
+// test-runs: long, 60 rows a part
 #include "FirstLaunchHome.h"
 #include "KeyboardWalkSupport.h"
 #include "SampleModeLaunch.h"
@@ -297,7 +297,7 @@ private slots:
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")})
             for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
                 for (const QString &location : locations)
-                    QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3 %4").arg(language).arg(size.width()).arg(size.height()).arg(location)))
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3 %4").arg(language).arg(size.width()).arg(size.height()).arg(rowNameOf(location))))
                         << language << size << location;
     }
     void everyPageBodyHangsTogether()

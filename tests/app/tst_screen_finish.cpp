@@ -1,4 +1,4 @@
-// test-runs: long
+// test-runs: long, 12 rows a part
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/GlassNavSidebar.h"
@@ -1128,13 +1128,16 @@ private slots:
         int cut = 0;
         for (const char *location : {"/explore", "/", "/album/al1"}) {
             open(QString::fromLatin1(location));
-            // Each rail that scrolls is moved by half a card, as a wheel or a drag leaves
-            // it, so that a card stands cut at one of its edges whatever the window's width.
+            // Each rail that scrolls is moved half a card from its start, as a wheel or a
+            // drag leaves it, so that a card stands cut at one of its edges whatever the
+            // window's width. From its start: a page kept from an earlier row keeps its
+            // rails where that row left them, and nudges added up can reach a rail's end,
+            // where its cards stand whole.
             for (HorizontalMediaRail *rail : currentPage()->findChildren<HorizontalMediaRail *>()) {
                 QScrollBar *bar = rail->horizontalScrollBar();
                 const QList<GlassMediaCard *> cards = rail->findChildren<GlassMediaCard *>();
                 if (rail->isVisibleTo(m_window) && bar->maximum() > 0 && !cards.isEmpty())
-                    bar->setValue(bar->value() + cards.first()->width() / 2);
+                    bar->setValue(bar->minimum() + cards.first()->width() / 2);
             }
             settle();
             shoot(QStringLiteral("rails") + QString::fromLatin1(location).replace(QLatin1Char('/'), QLatin1Char('_')));

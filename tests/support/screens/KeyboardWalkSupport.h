@@ -16,6 +16,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QRegularExpression>
+#include <QString>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -141,6 +143,14 @@ inline void launchToHome(QMainWindow *&window)
 }
 
 // A playlist of sample songs, for its page; its id.
+// How a row names a location: the walk's playlist by one name, whatever id it was made
+// with. ctest lists the rows before any walk has made it, and runs a row by that name.
+inline QString rowNameOf(const QString &location)
+{
+    static const QRegularExpression playlistPage(QStringLiteral("/library/playlist/[^ ]*"));
+    return QString(location).replace(playlistPage, QStringLiteral("/library/playlist/walk"));
+}
+
 inline QString createWalkPlaylist()
 {
     const QString id = demoPlaylistService().create(QStringLiteral("Walk")).id();

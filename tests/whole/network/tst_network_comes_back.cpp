@@ -5,6 +5,7 @@
 #include "KeyringSession.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
+#include "core/sync/ProbeConnectivityPort.h"
 #include "l10n/AppLocalizations.h"
 
 #include <QtTest>
@@ -48,9 +49,13 @@ private slots:
         QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, song.id, 1000); }),
                  app.lastState().dump().constData());
 
+        const qint64 stoppedAt = app.state().playback().value(QLatin1String("position_ms")).toInteger();
         service.server().stop();
-        // Past the first probe that finds the service gone and the reports that fail.
-        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, song.id, 20000); }),
+        // Past the probes that find the service gone: as many as turn the app offline,
+        // and one more.
+        const qint64 probesLater = stoppedAt + app.waitSchedule().connectivityCheck.count()
+                                                   * (zel::ProbeConnectivityPort::kFailureThreshold + 1);
+        QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, song.id, probesLater); }),
                  app.lastState().dump() + app.output());
         QVERIFY(app.lastState().playback().value(QLatin1String("playing")).toBool());
         QVERIFY2(app.pressUntil("Escape", [](const AppState &state) { return state.location() == "/"; }, 4),

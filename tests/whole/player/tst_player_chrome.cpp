@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+// test-runs: row by row
 #include "KeyFlows.h"
 #include "l10n/AppLocalizations.h"
 #include "Screenshots.h"

@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: long
+// test-runs: long, row by row
 #include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"
