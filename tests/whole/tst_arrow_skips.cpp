@@ -48,6 +48,18 @@ bool reopenSettingsFromTheGear(WholeApp &app)
     return true;
 }
 
+// A library section listing more than one kind: its kind chips and sort button above
+// its cards.
+bool openSectionWithKinds(WholeApp &app)
+{
+    if (!signInToSampleByKeys(app))
+        return false;
+    app.open(QStringLiteral("/library/watch-later"));
+    return app.waitFor([&](const AppState &) {
+        return !app.find(Control::named(QStringLiteral("library-chip-all")).sought).found().isEmpty();
+    });
+}
+
 }
 
 // Controls of a page that Down passed over and only Up reached: going down the page
@@ -67,6 +79,8 @@ private slots:
                 << code << QStringLiteral("song") << QStringList{QStringLiteral("detail-link:"), QStringLiteral("related-tile:")};
             QTest::addRow("%s playlist", language)
                 << code << QStringLiteral("playlist") << QStringList{QStringLiteral("playlist-play")};
+            QTest::addRow("%s section", language)
+                << code << QStringLiteral("section") << QStringList{QStringLiteral("library-sort")};
             QTest::addRow("%s settings", language) << code << QStringLiteral("settings")
                                                    << QStringList{QStringLiteral("appearance-theme"), QStringLiteral("appearance-language")};
         }
@@ -83,7 +97,8 @@ private slots:
         const QHash<QString, std::function<bool()>> opens{
             {QStringLiteral("song"), [&] { return !app.open(QStringLiteral("/track/sg1")).location().isEmpty(); }},
             {QStringLiteral("playlist"), [&] { return openNewPlaylistWithASong(app, QStringLiteral("Road trip")); }},
-            {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }}};
+            {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }},
+            {QStringLiteral("section"), [&] { return openSectionWithKinds(app); }}};
         QVERIFY2(opens.value(page)(), app.lastState().dump().constData());
         // From the page's top: Up until it moves no more (within the page), then down
         // and back up.
