@@ -108,6 +108,7 @@ private slots:
             {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }},
             {QStringLiteral("section"), [&] { return openSectionWithKinds(app); }}};
         QVERIFY2(opens.value(page)(), app.lastState().dump().constData());
+        app.saveScreenshot(zel::test::screenshotPath(QStringLiteral("arrow-skips-%1-%2.png").arg(QString(page).replace(u' ', u'-'), language)));
         // From the page's top: Up until it moves no more (within the page), then down
         // and back up.
         walkLine(app, QStringLiteral("Up"));

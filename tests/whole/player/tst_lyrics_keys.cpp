@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(on.focus().value("spoken").toString(), QString(shownTexts(app).detailLyrics));
         QCOMPARE(on.focus().value("role").toInt(), int(QAccessible::Document));
         QVERIFY(on.focusRingShown());
-        app.saveScreenshot(screenshotPath(QStringLiteral("lyrics-%1.png").arg(language)));
+        app.saveScreenshot(zel::test::screenshotPath(QStringLiteral("lyrics-%1.png").arg(language)));
 
         // Across, the focus stays on the lyrics and the song plays on.
         for (const QString &key : {QStringLiteral("Right"), QStringLiteral("Left")}) {

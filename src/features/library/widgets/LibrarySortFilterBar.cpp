@@ -47,7 +47,7 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
     // edge, each line its own focus section: Up and Down stop on the chips and on the
     // sort button in turn instead of passing the button over as part of the chips' row.
     auto *lines = new QVBoxLayout(this);
-    lines->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+    lines->setContentsMargins(horizontalPadding, 0, horizontalPadding, T::linesGap);
     lines->setSpacing(T::linesGap);
     if (m_showsChips) {
         auto *chips = new QWidget;
