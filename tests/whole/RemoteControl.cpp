@@ -165,6 +165,12 @@ QString spokenText(const QWidget *widget, QAccessible::Text text)
 
 QString spokenName(const QWidget *widget) { return spokenText(widget, QAccessible::Name); }
 
+int spokenRole(const QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+    return face ? int(face->role()) : int(QAccessible::NoRole);
+}
+
 // Whether the app's focus ring is drawn round the control.
 bool ringShown(const QWidget *widget)
 {
@@ -177,7 +183,7 @@ bool ringShown(const QWidget *widget)
 // step which arrow leads towards it; "in_view" whether the user sees it, "whole_in_view"
 // whether all of it; "spoken" the name a screen reader says for it; "ring" whether the
 // focus ring goes round it; "described" what a reader says of it after its name (a
-// field's error).
+// field's error); "role" the role a reader announces (a QAccessible::Role).
 QJsonObject describe(const QWidget *widget)
 {
     if (!widget)
@@ -193,7 +199,8 @@ QJsonObject describe(const QWidget *widget)
             {QStringLiteral("in_view"), inView(widget)},
             {QStringLiteral("whole_in_view"), wholeInView(widget)},
             {QStringLiteral("ring"), ringShown(widget)},
-            {QStringLiteral("described"), spokenText(widget, QAccessible::Description)}};
+            {QStringLiteral("described"), spokenText(widget, QAccessible::Description)},
+            {QStringLiteral("role"), spokenRole(widget)}};
 }
 
 // Whether the control is the one sought: {"name": objectName}, {"text": shown text} or
@@ -321,6 +328,8 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
         appRouter().go(request.value(QLatin1String("go")).toString());
     if (request.value(QLatin1String("settle")).toBool())
         static_cast<void>(waitSettled(&m_window, kSettleLimit));
+    if (request.contains(QLatin1String("grab")))
+        m_window.grab().save(request.value(QLatin1String("grab")).toString(), "PNG");
     QJsonObject answer = state();
     if (request.contains(QLatin1String("find")))
         answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));

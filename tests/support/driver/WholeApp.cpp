@@ -292,6 +292,11 @@ AppState WholeApp::maximize()
     return ask({{QStringLiteral("maximize"), true}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});
 }
 
+AppState WholeApp::saveScreenshot(const QString &path)
+{
+    return ask({{QStringLiteral("state"), true}, {QStringLiteral("settle"), true}, {QStringLiteral("grab"), path}});
+}
+
 AppState WholeApp::withdrawKeyboard()
 {
     return ask({{QStringLiteral("withdraw_keyboard"), true}, {QStringLiteral("state"), true}, {QStringLiteral("settle"), true}});

@@ -156,6 +156,9 @@ public:
     AppState resize(const QSize &size);
     // Maximises the main window, as its title bar's button does; the settled state.
     AppState maximize();
+    // Saves a picture of the settled main window as a PNG at the path, for people to
+    // look at (tests/support/Screenshots.h names the folder); the settled state.
+    AppState saveScreenshot(const QString &path);
     // Takes the keyboard from the window as a platform that refuses it would (the program
     // asks for it at start, but a window manager may deny it): keys still reach the
     // window, which the app must follow. The settled state.

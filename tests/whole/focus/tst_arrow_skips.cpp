@@ -9,6 +9,7 @@
 #include "l10n/AppLocalizations.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 using namespace zel;
@@ -48,6 +49,18 @@ bool reopenSettingsFromTheGear(WholeApp &app)
     return true;
 }
 
+// A library section listing more than one kind: its kind chips and sort button above
+// its cards.
+bool openSectionWithKinds(WholeApp &app)
+{
+    if (!signInToSampleByKeys(app))
+        return false;
+    app.open(QStringLiteral("/library/watch-later"));
+    return app.waitFor([&](const AppState &) {
+        return !app.find(Control::named(QStringLiteral("library-chip-all")).sought).found().isEmpty();
+    });
+}
+
 }
 
 // Controls of a page that Down passed over and only Up reached: going down the page
@@ -61,14 +74,22 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("targets");
+        // Controls sharing the first target's row: the arrow along the line reaches each
+        // from it, and Down and Up leave each for where they lead from the target.
+        QTest::addColumn<QStringList>("beside");
         for (const char *language : {"en", "fa"}) {
             const QString code = QString::fromLatin1(language);
             QTest::addRow("%s song", language)
-                << code << QStringLiteral("song") << QStringList{QStringLiteral("detail-link:"), QStringLiteral("related-tile:")};
+                << code << QStringLiteral("song") << QStringList{QStringLiteral("detail-link:"), QStringLiteral("related-tile:")}
+                << QStringList();
             QTest::addRow("%s playlist", language)
-                << code << QStringLiteral("playlist") << QStringList{QStringLiteral("playlist-play")};
+                << code << QStringLiteral("playlist") << QStringList{QStringLiteral("playlist-play")}
+                << QStringList{QStringLiteral("playlist-shuffle")};
+            QTest::addRow("%s section", language)
+                << code << QStringLiteral("section") << QStringList{QStringLiteral("library-sort")} << QStringList();
             QTest::addRow("%s settings", language) << code << QStringLiteral("settings")
-                                                   << QStringList{QStringLiteral("appearance-theme"), QStringLiteral("appearance-language")};
+                                                   << QStringList{QStringLiteral("appearance-theme"), QStringLiteral("appearance-language")}
+                                                   << QStringList();
         }
     }
     void everyControlIsAStopDownAndUp()
@@ -76,6 +97,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, page);
         QFETCH(QStringList, targets);
+        QFETCH(QStringList, beside);
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
@@ -83,8 +105,10 @@ private slots:
         const QHash<QString, std::function<bool()>> opens{
             {QStringLiteral("song"), [&] { return !app.open(QStringLiteral("/track/sg1")).location().isEmpty(); }},
             {QStringLiteral("playlist"), [&] { return openNewPlaylistWithASong(app, QStringLiteral("Road trip")); }},
-            {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }}};
+            {QStringLiteral("settings"), [&] { return reopenSettingsFromTheGear(app); }},
+            {QStringLiteral("section"), [&] { return openSectionWithKinds(app); }}};
         QVERIFY2(opens.value(page)(), app.lastState().dump().constData());
+        app.saveScreenshot(zel::test::screenshotPath(QStringLiteral("arrow-skips-%1-%2.png").arg(QString(page).replace(u' ', u'-'), language)));
         // From the page's top: Up until it moves no more (within the page), then down
         // and back up.
         walkLine(app, QStringLiteral("Up"));
@@ -96,6 +120,18 @@ private slots:
             };
             QVERIFY2(reached(down), qPrintable(target + QStringLiteral(" not reached by Down: ") + down.join(u' ') + QStringLiteral(" / up: ") + up.join(u' ') + QString::fromUtf8(app.output().right(3000))));
             QVERIFY2(reached(up), qPrintable(target + QStringLiteral(" not reached by Up: ") + up.join(u' ')));
+        }
+        const QString along = language == u"fa" ? QStringLiteral("Left") : QStringLiteral("Right");
+        for (const QString &control : beside) {
+            for (const QString &key : {QStringLiteral("Down"), QStringLiteral("Up")}) {
+                const QStringList &walk = key == u"Down" ? down : up;
+                const auto row = std::find_if(walk.cbegin(), walk.cend(), [&](const QString &name) { return name.startsWith(targets.first()); });
+                QVERIFY(row != walk.cend() && row + 1 != walk.cend());
+                QVERIFY2(walkTo(app, Control::named(*row)), app.lastState().dump().constData());
+                QVERIFY2(app.pressUntil(along, [&](const AppState &state) { return state.focusName() == control; }, 3),
+                         qPrintable(control + QStringLiteral(" not reached from ") + *row + u' ' + app.lastState().focusName()));
+                QCOMPARE(app.press({key}).focusName(), *(row + 1));
+            }
         }
         QCOMPARE(app.terminate(), 0);
     }

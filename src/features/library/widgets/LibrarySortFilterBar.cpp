@@ -13,6 +13,7 @@
 #include "platform/glass/GlassScopes.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -39,13 +40,15 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
     using T = LibrarySortFilterBarTokens;
     const AppLocalizations &l10n = appLocalizations();
     setObjectName(focusId);
-    SectionFocusScope::attach(this, focusId);
     const qreal scale = TextScale::scaled(this, 16) / 16;
     const int height = qRound(T::controlHeight * std::clamp(scale, 1.0, T::maxHeightScale));
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
-    row->setSpacing(0);
+    // With chips, the sort button stands on a line of its own under them at the start
+    // edge, each line its own focus section: Up and Down stop on the chips and on the
+    // sort button in turn instead of passing the button over as part of the chips' row.
+    auto *lines = new QVBoxLayout(this);
+    lines->setContentsMargins(horizontalPadding, 0, horizontalPadding, T::linesGap);
+    lines->setSpacing(T::linesGap);
     if (m_showsChips) {
         auto *chips = new QWidget;
         auto *line = new QHBoxLayout(chips);
@@ -65,11 +68,14 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
         line->addStretch();
         auto *scroll = chipStripScroll(chips, QStringLiteral("library-chips"));
         scroll->setFixedHeight(height);
-        row->addWidget(scroll, 1);
-    } else {
-        row->addStretch(1);
+        SectionFocusScope::attach(chips, focusId);
+        lines->addWidget(scroll);
     }
 
+    auto *sortLine = new QWidget;
+    auto *row = new QHBoxLayout(sortLine);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     m_sort = new AppButton(librarySortLabel(l10n, options.sort));
     m_sort->setObjectName(QStringLiteral("library-sort"));
     m_sort->setLeadingGlyph(libraryIcon(62751));
@@ -77,7 +83,14 @@ LibrarySortFilterBar::LibrarySortFilterBar(const QString &focusId, const Library
     m_sort->setFixedSize(qRound(T::sortWidth * std::clamp(scale, 1.0, T::maxWidthScale)), height);
     m_sort->setOnPressed([this] { chooseSort(); });
     SectionFocusItem::tag(m_sort, QStringLiteral("sort"));
+    // Alone, it keeps the end of the line the chips would share with it.
+    if (!m_showsChips)
+        row->addStretch(1);
     row->addWidget(m_sort);
+    if (m_showsChips)
+        row->addStretch(1);
+    SectionFocusScope::attach(sortLine, focusId + QStringLiteral(":sort"));
+    lines->addWidget(sortLine);
 }
 
 void LibrarySortFilterBar::chooseSort()

@@ -18,12 +18,13 @@ struct LibrarySortFilterBarTokens {
     static constexpr qreal maxHeightScale = 1.5;
     static constexpr qreal maxWidthScale = 1.3;
     static constexpr int chipGap = 8;
+    static constexpr int linesGap = 12;
     static constexpr int chipsEndPadding = 8;
     static constexpr int menuWidth = 216;
 };
 
 // The kind chips ("All" and one per kind, when there is a choice to make or a filter to
-// undo) and the sort pull-down of a library section. Every choice goes out as new view
+// undo) and, on a line under them, the sort pull-down of a library section. Every choice goes out as new view
 // options; the bar keeps no state of its own.
 class LibrarySortFilterBar final : public QWidget {
     Q_OBJECT
