@@ -97,8 +97,8 @@ QJsonObject describeCrashKeys()
     return keys;
 }
 
-// The film's picture as the window shows it: whether one shows, how much of it the
-// screen shows lit (not black, in a grid of points), whether the window is full screen,
+// The film's picture as the window shows it: whether one shows, whether it shows that it
+// waits for data, how much of it the screen shows lit (not black, in a grid of points), whether the window is full screen,
 // and how many GL widgets the window holds (each has Qt put the whole window together
 // through OpenGL).
 QJsonObject describePicture(QWidget &window)
@@ -108,6 +108,9 @@ QJsonObject describePicture(QWidget &window)
     const QList<QWidget *> pictures = window.findChildren<QWidget *>(QStringLiteral("video-picture"));
     const auto shown = std::find_if(pictures.cbegin(), pictures.cend(), [](const QWidget *widget) { return widget->isVisible(); });
     picture.insert(QStringLiteral("shown"), shown != pictures.cend());
+    const QList<QWidget *> waits = window.findChildren<QWidget *>(QStringLiteral("video-buffering"));
+    picture.insert(QStringLiteral("waiting"),
+                   std::any_of(waits.cbegin(), waits.cend(), [](const QWidget *widget) { return widget->isVisible(); }));
     if (shown == pictures.cend() || (*shown)->width() < 16 || (*shown)->height() < 16)
         return picture;
     const QPoint at = (*shown)->mapTo(&window, QPoint());

@@ -16,21 +16,31 @@ OfflineStallHold::~OfflineStallHold() = default;
 
 void OfflineStallHold::streamStopped()
 {
-    if (!m_held && !m_asking && m_hooks.streamed())
+    if (!m_held && m_asking == 0 && m_hooks.streamed())
         check();
 }
 
-QCoro::Task<void> OfflineStallHold::check()
+QCoro::Task<bool> OfflineStallHold::streamFailed()
+{
+    if (m_held)
+        co_return true;
+    if (!m_hooks.streamed())
+        co_return false;
+    co_return co_await check();
+}
+
+QCoro::Task<bool> OfflineStallHold::check()
 {
     QPointer<OfflineStallHold> self(this);
     const QString itemId = m_hooks.currentItemId();
     const Duration at = m_hooks.position();
     const quint64 releases = m_releases;
-    m_asking = true;
+    if (m_asking++ == 0 && m_hooks.askingChanged)
+        m_hooks.askingChanged();
     const bool reachable = co_await m_hooks.reachable();
     if (!self)
-        co_return;
-    m_asking = false;
+        co_return false;
+    --m_asking;
     // Held only when the service is gone and nothing changed meanwhile (another item,
     // another session); otherwise the stream's own failure stands.
     if (!reachable && !m_held && releases == m_releases && m_hooks.currentItemId() == itemId) {
@@ -41,11 +51,16 @@ QCoro::Task<void> OfflineStallHold::check()
     // Told once the player has paused, so that whoever hears it finds the two agreeing.
     if (self)
         m_hooks.found(reachable);
+    if (!self)
+        co_return false;
+    if (m_asking == 0 && m_hooks.askingChanged)
+        m_hooks.askingChanged();
+    co_return m_held.has_value();
 }
 
 QCoro::Task<void> OfflineStallHold::askAgain()
 {
-    if (m_asking || !m_held)
+    if (m_asking > 0 || !m_held)
         co_return;
     if (!m_hooks.stillHeld() || m_hooks.currentItemId() != m_held->itemId) {
         m_held.reset();
@@ -53,11 +68,11 @@ QCoro::Task<void> OfflineStallHold::askAgain()
         co_return;
     }
     QPointer<OfflineStallHold> self(this);
-    m_asking = true;
+    ++m_asking;
     const bool reachable = co_await m_hooks.reachable();
     if (!self)
         co_return;
-    m_asking = false;
+    --m_asking;
     m_hooks.found(reachable);
     if (reachable)
         serviceBack();

@@ -39,6 +39,8 @@ public:
         std::function<bool()> streamed;
         // Pauses and holds the offline notice.
         std::function<void()> hold;
+        // Whether an ask is under way changed (see isAsking()).
+        std::function<void()> askingChanged;
         // The notice this hold put up still stands (nothing else was played or dismissed).
         std::function<bool()> stillHeld;
         // Loads the item again at the position and plays it.
@@ -50,6 +52,12 @@ public:
 
     // The current stream stopped: asks the service once and holds when it is gone.
     void streamStopped();
+    // The current stream failed: the same ask, awaited, before anything is retried. True
+    // when the item is held (it was already, or the service is gone); false at once for
+    // a stream that does not come from the network.
+    QCoro::Task<bool> streamFailed();
+    // A stream that stopped waits for the service's answer: the player shows it waiting.
+    bool isAsking() const { return m_asking > 0 && !m_held; }
     // The app's reachability says the service is back.
     void serviceBack();
     // The session it held ended (closed, another viewer): nothing resumes, nothing more
@@ -63,13 +71,14 @@ private:
         Duration at;
     };
 
-    QCoro::Task<void> check();
+    // True when the item is held once the service has answered (or failed to).
+    QCoro::Task<bool> check();
     QCoro::Task<void> askAgain();
 
     Hooks m_hooks;
     std::unique_ptr<ClockTimer> m_timer;
     std::optional<Held> m_held;
-    bool m_asking = false;
+    int m_asking = 0; // asks under way (a stall's and a failure's may overlap)
     // Bumped by release(): an answer to an ask from before holds nothing.
     quint64 m_releases = 0;
 };

@@ -116,7 +116,11 @@ double PlaybackController::speed() const { return m_engine->speedListenable().va
 
 double PlaybackController::volume() const { return m_engine->volumeListenable().value(); }
 
-bool PlaybackController::isBuffering() const { return m_engine->bufferingListenable().value(); }
+// A stream that stopped waits for data as long as the service is being asked about it.
+bool PlaybackController::isBuffering() const
+{
+    return m_engine->bufferingListenable().value() || (m_offlineHold && m_offlineHold->isAsking());
+}
 
 bool PlaybackController::isVideoContent() const
 {

@@ -47,6 +47,7 @@ void PlaybackController::createCoordinators()
             .localizations = [this]() -> const AppLocalizations & { return texts(); },
             .swapOpening = [this] { return m_swapOpening; },
             .gaveUp = [this] { m_offlineHold->streamStopped(); },
+            .heldOffline = [this] { return m_offlineHold->streamFailed(); },
         });
     createOfflineHold();
 
@@ -199,6 +200,7 @@ void PlaybackController::createOfflineHold()
         .position = [this] { return position(); },
         .streamed = [this] { return m_ports.reachability && streamsCurrent(); },
         .hold = [this] { holdOffline(); },
+        .askingChanged = [this] { notify(); },
         .stillHeld = [this] { return stillHeldOffline(); },
         .resume = [this](Duration at) { resumeFromHold(at); },
     });

@@ -60,6 +60,33 @@ void PlaybackErrorCoordinator::handleFailure(const PlaybackError &error, const Q
     // Another address of a refused item would be refused as well: nothing is asked again.
     if (m_refusedItem && m_refusedItem == itemId)
         return;
+    if (!m_hooks.heldOffline) {
+        retryOrGiveUp(error, shown);
+        return;
+    }
+    // The controller's recovery stays out while the service is asked, as it does for a
+    // reload: what follows the answer is decided here.
+    const GenerationToken token = m_reloads.advance();
+    m_pendingReload = token;
+    retryUnlessOffline(token, error, shown);
+}
+
+QCoro::Task<void> PlaybackErrorCoordinator::retryUnlessOffline(GenerationToken token, PlaybackError error, QString shown)
+{
+    QPointer<PlaybackErrorCoordinator> self(this);
+    auto asking = m_hooks.heldOffline();
+    const bool held = co_await std::move(asking);
+    // A load since (the user's, or the hold's) replaced the stream that failed.
+    if (!self || !token.isCurrent())
+        co_return;
+    m_pendingReload.reset();
+    if (!held)
+        retryOrGiveUp(error, shown);
+}
+
+void PlaybackErrorCoordinator::retryOrGiveUp(const PlaybackError &error, const QString &shown)
+{
+    const std::optional<QString> itemId = m_hooks.currentItemId();
     if (m_hooks.isManifestBacked() && m_manifestRetryItem != itemId) {
         m_manifestRetryItem = itemId;
         // The re-resolution reloads the item: the controller's recovery waits for it.

@@ -15,7 +15,10 @@ namespace zel {
 
 class PlaybackEngine;
 
-// Decides what an engine failure does before the user sees it: the manifest of a
+// Decides what an engine failure does before the user sees it: a streamed item first
+// asks once whether the service answers at all, and one it does not is held offline
+// with nothing retried (a retry could only fail the same way, and would keep the user
+// waiting for its time-outs before the offline notice); otherwise the manifest of a
 // manifest-backed item is re-resolved once per start of the item (its signed URL may
 // simply have expired), then the item is reloaded where the engine last reported it up
 // to 3 times, 2 s after each failure, and only then the error is held for the player
@@ -51,6 +54,9 @@ public:
         std::function<bool()> swapOpening;
         // The retries are spent and the failure is held. Absent: nothing more happens.
         std::function<void()> gaveUp;
+        // Asks once whether the service answers; true when it does not and the item is
+        // held offline (or already was). Absent: never held.
+        std::function<QCoro::Task<bool>()> heldOffline;
     };
 
     // Subscribes to the engine's error, notice and blocked-play streams for the life of
@@ -89,8 +95,10 @@ public:
 
 private:
     void onEngineError(const PlaybackError &error);
-    // The retries, then `shown` held with the error's code.
+    // The offline ask, then the retries, then `shown` held with the error's code.
     void handleFailure(const PlaybackError &error, const QString &shown);
+    QCoro::Task<void> retryUnlessOffline(GenerationToken token, PlaybackError error, QString shown);
+    void retryOrGiveUp(const PlaybackError &error, const QString &shown);
     void onNotice(const QString &text);
     void onPlayBlocked();
     void hold(const QString &text, std::optional<PlaybackErrorCode> code);

@@ -64,8 +64,10 @@ QString MprisMediaSession::playbackStatus() const
 {
     if (m_state.processing == MediaSessionProcessing::idle)
         return QStringLiteral("Stopped");
-    const bool started = m_state.processing != MediaSessionProcessing::loading;
-    return m_state.playing && started ? QStringLiteral("Playing") : QStringLiteral("Paused");
+    // Sound and picture stand still while the item loads or waits for data: the desktop
+    // must not show them as playing then.
+    const bool moving = m_state.processing == MediaSessionProcessing::ready;
+    return m_state.playing && moving ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
 
 QVariantMap MprisMediaSession::metadata() const

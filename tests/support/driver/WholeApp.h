@@ -36,8 +36,8 @@ struct AppState {
     QJsonObject playback() const { return json.value(QLatin1String("playback")).toObject(); }
     // The keys crash reports would carry now ("route", "media_kind", "playback_phase").
     QJsonObject crashKeys() const { return json.value(QLatin1String("crash_keys")).toObject(); }
-    // The film's picture as the window shows it: "shown", "lit_percent", "fullscreen",
-    // "gl_widgets".
+    // The film's picture as the window shows it: "shown", "waiting" (for data),
+    // "lit_percent", "fullscreen", "gl_widgets".
     QJsonObject picture() const { return json.value(QLatin1String("picture")).toObject(); }
     // The links the app handed to the browser, oldest first (none is really opened).
     QStringList links() const;

@@ -163,6 +163,18 @@ bool LoopbackServer::start()
 void LoopbackServer::stop()
 {
     m_server->close();
+    dropConnections();
+}
+
+void LoopbackServer::setUnreachable(bool unreachable)
+{
+    m_unreachable = unreachable;
+    if (unreachable)
+        dropConnections();
+}
+
+void LoopbackServer::dropConnections()
+{
     const auto sockets = m_buffers.keys();
     for (auto *socket : sockets) {
         socket->abort();
@@ -280,12 +292,16 @@ void LoopbackServer::releaseHeld()
 
 void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
+    if (m_unreachable) {
+        socket->abort();
+        return;
+    }
     const ScriptedResponse response = responseFor(request);
     if (response.hang)
         return;
     QPointer<QTcpSocket> guard(socket);
     const bool headOnly = request.method == "HEAD";
-    auto send = [guard, response, headOnly] {
+    auto send = [guard, response, headOnly, stalled = m_stalled] {
         if (!guard)
             return;
         if (response.drop) {
@@ -310,7 +326,9 @@ void LoopbackServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         auto offset = std::make_shared<qsizetype>(0);
         QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, body = response.body,
                                                           step = std::max<qsizetype>(1, response.trickleBytes),
-                                                          close = response.closeAfterBody] {
+                                                          close = response.closeAfterBody, stalled] {
+            if (*stalled)
+                return;
             if (*offset >= body.size()) {
                 timer->deleteLater();
                 if (close)

@@ -96,6 +96,13 @@ public:
     // Stops accepting and drops open connections; start() listens again on the same port.
     void stop();
     bool start();
+    // While stalled, bodies sent a piece at a time send nothing more and keep their
+    // connections open: a link that stands still without breaking.
+    void setStalled(bool stalled) { *m_stalled = stalled; }
+    // While unreachable, open connections are dropped, and every request that arrives is
+    // recorded and its connection dropped unanswered: a network gone between the program
+    // and the service, seen from the service's side.
+    void setUnreachable(bool unreachable);
 
 signals:
     void requestReceived();
@@ -107,6 +114,7 @@ private:
     ScriptedResponse responseFor(const RecordedRequest &request);
 
     void listenOn(std::unique_ptr<QTcpServer> server);
+    void dropConnections();
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
@@ -117,6 +125,8 @@ private:
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<std::function<void()>> m_held;
+    std::shared_ptr<bool> m_stalled = std::make_shared<bool>(false); // read by the bodies under way
+    bool m_unreachable = false;
 };
 
 }
