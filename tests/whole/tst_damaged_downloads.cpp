@@ -31,8 +31,7 @@ bool downloadTheFilm(WholeApp &app, const ScriptedService &service)
 {
     return startSignedInAtHome(app, service) && openTitleFromHome(app, ScriptedCatalogue::movie)
            && downloadFromTitlePage(app, ScriptedCatalogue::movie)
-           && app.waitFor([&](const AppState &) { return app.filesInHome("*.mp4").size() == 1; })
-           && app.terminate() == 0;
+           && waitForDownloadedFile(app, QStringLiteral("*.mp4")) && app.terminate() == 0;
 }
 
 bool listsOnDownloadsPage(WholeApp &app, const QString &name)
@@ -111,7 +110,7 @@ private slots:
                  app.lastState().dump().constData());
         QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::song), app.lastState().dump() + service.requestLog());
         QVERIFY2(downloadFromTitlePage(app, ScriptedCatalogue::song), app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.waitFor([&](const AppState &) { return app.filesInHome("*.ogg").size() == 1; }),
+        QVERIFY2(waitForDownloadedFile(app, QStringLiteral("*.ogg")),
                  service.requestLog() + app.filesInHome("*").join('\n').toUtf8());
         QCOMPARE(app.terminate(), 0);
 
