@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequence>
@@ -25,12 +26,15 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -245,6 +249,56 @@ RemoteControl *g_listener = nullptr;
 // How long an answer waits for the window to settle before it reports it unsettled.
 constexpr std::chrono::seconds kSettleLimit(20);
 
+// Whether a key click sent to the window has reached it. With a screen reader on the
+// bus, Qt's bridge holds each key the platform delivers until the reader's registry has
+// been offered it, and hands it on to the window only when the registry answers: an
+// answer given before that would describe the app as it was before the key. The watch
+// sits on the window itself, behind the application's filters where the bridge holds
+// keys, and waits for the release, which follows the press (unless a shortcut took the
+// press before it was delivered).
+class KeyArrival final : public QObject {
+public:
+    explicit KeyArrival(QWindow *window) : m_window(window)
+    {
+        if (window)
+            window->installEventFilter(this);
+    }
+    ~KeyArrival() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    KeyArrival(const KeyArrival &) = delete;
+    KeyArrival &operator=(const KeyArrival &) = delete;
+
+    // Waits until the window has the key, or it is gone; the limit only bounds a hang.
+    void wait() const
+    {
+        static_cast<void>(QTest::qWaitFor([this] { return m_released || !m_window; },
+                                          int(std::chrono::milliseconds(kSettleLimit).count())));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease)
+            m_released = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    bool m_released = false;
+};
+
+// Clicks the key on the window the platform hands keys to, and waits until it is there.
+void clickInto(QWindow *window, const std::function<void(QWindow *)> &click)
+{
+    const KeyArrival arrival(window);
+    click(window);
+    arrival.wait();
+}
+
 }
 
 RemoteControl::RemoteControl(const QString &name, QMainWindow &window, const RecordingLinkPort &links)
@@ -397,20 +451,24 @@ void RemoteControl::pressKeys(const QStringList &keys)
         // As the platform delivers a key: to the window, whose shortcuts, popup and
         // focused control then take it in turn. A media key types no character, which
         // keyClick would look up and fail on.
-        if (isMediaKey(combination.key()))
-            QTest::sendKeyEvent(QTest::Click, keyWindow(), combination.key(), QString(), combination.keyboardModifiers());
-        else
-            QTest::keyClick(keyWindow(), combination.key(), combination.keyboardModifiers());
+        clickInto(keyWindow(), [combination](QWindow *window) {
+            if (isMediaKey(combination.key()))
+                QTest::sendKeyEvent(QTest::Click, window, combination.key(), QString(), combination.keyboardModifiers());
+            else
+                QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+        });
     }
 }
 
 void RemoteControl::typeText(const QString &text)
 {
     for (const QChar character : text) {
-        if (character.unicode() < 0x80)
-            QTest::keyClick(keyWindow(), char(character.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, keyWindow(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+        clickInto(keyWindow(), [character](QWindow *window) {
+            if (character.unicode() < 0x80)
+                QTest::keyClick(window, char(character.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        });
     }
 }
 

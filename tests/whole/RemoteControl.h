@@ -18,8 +18,10 @@ class RecordingLinkPort;
 
 // The test's hand on the running application: a local socket taking one JSON request
 // per line and answering each with one JSON line.
-//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would, through the window
-//   {"text": "abc"}               types the text into the focused control
+//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would, through the window,
+//                                 each once the window has the one before (a screen
+//                                 reader's bridge may hold a key back for a moment)
+//   {"text": "abc"}               types the text into the focused control, likewise
 //   {"expect": {focus}}           with keys or text: only if the focused control is still
 //                                 the one described (as "focus" reports it; what it shows
 //                                 may have changed), else nothing is pressed and the

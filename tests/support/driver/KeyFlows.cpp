@@ -85,7 +85,7 @@ bool waitForDownloadedFile(WholeApp &app, const QString &nameFilter)
 {
     return app.waitFor(
         [&](const AppState &) {
-            return app.filesInHome(nameFilter).size() == 1 && app.filesInHome(QStringLiteral("*.part")).isEmpty();
+            return app.finishedDownloads(nameFilter).size() == 1 && app.filesInHome(QStringLiteral("*.part")).isEmpty();
         },
         std::chrono::seconds(60));
 }

@@ -48,7 +48,7 @@ bool openSearchResultAndReturn(WholeApp &app, const QString &query, const QStrin
 bool downloadFromTitlePage(WholeApp &app, const CatalogueTitle &title);
 
 // Waits until one finished file of the download matching the wildcard ("*.ogg") is in
-// the program's home and no partial file is left.
+// the user's Downloads folder and no partial file is left.
 bool waitForDownloadedFile(WholeApp &app, const QString &nameFilter);
 
 // Moves the focus to the shell's downloads button, which floats over the page and is

@@ -196,13 +196,25 @@ void WholeApp::kill()
     m_output += m_process.readAll();
 }
 
-QStringList WholeApp::filesInHome(const QString &nameFilter) const
+namespace {
+
+QStringList filesUnder(const QString &folder, const QString &nameFilter)
 {
     QStringList files;
-    QDirIterator found(m_home.path(), {nameFilter}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator found(folder, {nameFilter}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (found.hasNext())
         files << found.next();
     return files;
+}
+
+}
+
+QStringList WholeApp::filesInHome(const QString &nameFilter) const { return filesUnder(m_home.path(), nameFilter); }
+
+QStringList WholeApp::finishedDownloads(const QString &nameFilter) const
+{
+    // No user-dirs.dirs in the home: the desktop's Downloads folder is the one under it.
+    return filesUnder(m_home.filePath(QStringLiteral("Downloads")), nameFilter);
 }
 
 AppState WholeApp::ask(const QJsonObject &request)

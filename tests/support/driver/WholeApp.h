@@ -204,6 +204,10 @@ public:
     // The files in the program's home (its data, settings and downloads) whose names
     // match the wildcard ("*.mp4").
     QStringList filesInHome(const QString &nameFilter) const;
+    // The same among the finished downloads: the user's Downloads folder, where the
+    // program moves a download's file only once it is whole (one under way stays in its
+    // data folder under the same name).
+    QStringList finishedDownloads(const QString &nameFilter) const;
 
     // Everything the program wrote to stdout and stderr, this run and the ones before.
     const QByteArray &output() const { return m_output; }

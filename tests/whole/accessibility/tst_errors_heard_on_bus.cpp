@@ -66,18 +66,13 @@ private slots:
                  app.lastState().dump());
         QVERIFY2(walkTo(app, Control::named("login-email")), app.lastState().dump().constData());
         // With a reader listening, Qt's bridge offers each key to it before the window
-        // takes it: what a key does shows a moment after the press is answered.
-        const auto shown = [&app](const QString &name, const QString &text) {
-            return app.waitFor([&](const AppState &state) {
-                return focusIs(state, name) && state.focus().value("text").toString().size() == text.size();
-            });
+        // takes it: a key's answer still shows what the key did.
+        const auto shown = [](const AppState &state, const QString &name, const QString &text) {
+            return focusIs(state, name) && state.focus().value("text").toString().size() == text.size();
         };
-        app.type(QStringLiteral("bad-email"));
-        QVERIFY2(shown("login-email", "bad-email"), app.lastState().dump().constData());
-        app.press({"Down"});
-        QVERIFY2(shown("login-password", ""), app.lastState().dump().constData());
-        app.type(QStringLiteral("x"));
-        QVERIFY2(shown("login-password", "x"), app.lastState().dump().constData());
+        QVERIFY2(shown(app.type(QStringLiteral("bad-email")), "login-email", "bad-email"), app.lastState().dump().constData());
+        QVERIFY2(shown(app.press({"Down"}), "login-password", ""), app.lastState().dump().constData());
+        QVERIFY2(shown(app.type(QStringLiteral("x")), "login-password", "x"), app.lastState().dump().constData());
         const QString field = app.lastState().focus().value("spoken").toString();
         QVERIFY2(app.waitFor([&](const AppState &) { return reader.focusName() == field; }),
                  qPrintable("the reader stands on " + reader.focusName() + ", not on " + field));

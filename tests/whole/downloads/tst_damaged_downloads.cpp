@@ -6,9 +6,12 @@
 #include "TaskRecordDamage.h"
 #include "WholeApp.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 using namespace zel::test;
 
@@ -31,8 +34,22 @@ bool downloadTheFilm(WholeApp &app, const ScriptedService &service)
 {
     return startSignedInAtHome(app, service) && openTitleFromHome(app, ScriptedCatalogue::movie)
            && downloadFromTitlePage(app, ScriptedCatalogue::movie)
-           && app.waitFor([&](const AppState &) { return app.filesInHome("*.mp4").size() == 1; })
-           && app.terminate() == 0;
+           && waitForDownloadedFile(app, QStringLiteral("*.mp4")) && app.terminate() == 0;
+}
+
+// Whether the app tells the notice: its toast is read out as it appears, which is heard
+// here even when the toast has gone again (it shows for seconds) by the time a look at
+// the settled screen comes.
+bool tells(WholeApp &app, const QString &notice)
+{
+    bool told = false;
+    return app.waitFor([&](const AppState &) {
+        const QJsonArray heard = app.heard().heard();
+        told = told || std::any_of(heard.begin(), heard.end(), [&](const QJsonValue &event) {
+                   return event[QLatin1String("alert")].toBool() && event[QLatin1String("spoken")].toString() == notice;
+               });
+        return told;
+    });
 }
 
 bool listsOnDownloadsPage(WholeApp &app, const QString &name)
@@ -100,7 +117,7 @@ private slots:
         const QByteArray damaged = bytesOf(recordFile(app));
 
         QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kFoundAgain); }),
+        QVERIFY2(tells(app, kFoundAgain),
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.name), app.lastState().dump().constData());
         QCOMPARE(QFile::exists(recordFile(app) + ".corrupt"), setAside);
@@ -111,7 +128,7 @@ private slots:
                  app.lastState().dump().constData());
         QVERIFY2(openTitleFromHome(app, ScriptedCatalogue::song), app.lastState().dump() + service.requestLog());
         QVERIFY2(downloadFromTitlePage(app, ScriptedCatalogue::song), app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.waitFor([&](const AppState &) { return app.filesInHome("*.ogg").size() == 1; }),
+        QVERIFY2(waitForDownloadedFile(app, QStringLiteral("*.ogg")),
                  service.requestLog() + app.filesInHome("*").join('\n').toUtf8());
         QCOMPARE(app.terminate(), 0);
 
@@ -156,7 +173,7 @@ private slots:
         QVERIFY(copies.removeRecursively());
 
         QVERIFY2(app.start(), app.output().constData());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.shows(kFoundAgain); }),
+        QVERIFY2(tells(app, kFoundAgain),
                  app.lastState().dump() + app.output());
         QVERIFY2(listsOnDownloadsPage(app, ScriptedCatalogue::movie.id), app.lastState().dump().constData());
         QCOMPARE(app.filesInHome("*.mp4"), film);

@@ -30,7 +30,7 @@ bool downloadBothEpisodes(WholeApp &app, ScriptedService &service, const QString
     }
     return app.waitFor(
         [&](const AppState &) {
-            return app.filesInHome("*.mp4").size() == 2 && app.filesInHome("*.part").isEmpty();
+            return app.finishedDownloads("*.mp4").size() == 2 && app.filesInHome("*.part").isEmpty();
         },
         std::chrono::seconds(90));
 }

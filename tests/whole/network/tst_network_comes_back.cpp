@@ -39,12 +39,7 @@ private slots:
         QVERIFY2(startSignedInAtHome(app, service, language), app.lastState().dump() + service.requestLog() + app.output());
         QVERIFY2(openTitleFromHome(app, song), app.lastState().dump() + service.requestLog());
         QVERIFY2(downloadFromTitlePage(app, song), app.lastState().dump() + service.requestLog());
-        QVERIFY2(app.waitFor([&](const AppState &) {
-                     return app.filesInHome(QStringLiteral("*.ogg")).size() == 1
-                            && app.filesInHome(QStringLiteral("*.part")).isEmpty();
-                 },
-                             std::chrono::seconds(60)),
-                 service.requestLog().constData());
+        QVERIFY2(waitForDownloadedFile(app, QStringLiteral("*.ogg")), service.requestLog().constData());
         QVERIFY2(activate(app, Control::named("detail-action:play")), app.lastState().dump().constData());
         QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, song.id, 1000); }),
                  app.lastState().dump().constData());

@@ -34,7 +34,8 @@ QString shownAs(WholeApp &app, const QString &name)
 
 bool downloadsLanded(const WholeApp &app)
 {
-    return app.filesInHome(QStringLiteral("*.ogg")).size() == 1 && app.filesInHome(QStringLiteral("*.mp4")).size() == 1
+    return app.finishedDownloads(QStringLiteral("*.ogg")).size() == 1
+           && app.finishedDownloads(QStringLiteral("*.mp4")).size() == 1
            && app.filesInHome(QStringLiteral("*.part")).isEmpty();
 }
 
