@@ -25,6 +25,7 @@
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
@@ -235,6 +236,48 @@ RemoteControl *g_listener = nullptr;
 // How long an answer waits for the window to settle before it reports it unsettled.
 constexpr std::chrono::seconds kSettleLimit(20);
 
+// Sees a key reach the window past the application's event filters. With a screen
+// reader on the accessibility bus, Qt's bridge holds every key back until the reader's
+// registry has said whether it takes it, and only then hands it on: the key has been
+// pressed once its release has come through (a shortcut may take the press itself).
+class KeyArrival final : public QObject {
+public:
+    explicit KeyArrival(QWindow *window) : m_window(window) { window->installEventFilter(this); }
+    ~KeyArrival() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    KeyArrival(const KeyArrival &) = delete;
+    KeyArrival &operator=(const KeyArrival &) = delete;
+
+    // Waits for the release, or for the window to go with it or to be blocked by a modal
+    // window the press opened (the platform drops a key for a blocked window); the
+    // limit only bounds a reader that keeps the key.
+    void wait() const
+    {
+        const auto limit = std::chrono::milliseconds(kSettleLimit);
+        static_cast<void>(QTest::qWaitFor(
+            [this] {
+                const QWindow *modal = QGuiApplication::modalWindow();
+                return m_released || !m_window || (modal && modal != m_window);
+            },
+            int(limit.count())));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::KeyRelease)
+            m_released = true;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    bool m_released = false;
+};
+
 }
 
 RemoteControl::RemoteControl(const QString &name, QMainWindow &window, const RecordingLinkPort &links)
@@ -382,23 +425,29 @@ void RemoteControl::pressKeys(const QStringList &keys)
 {
     for (const QString &name : keys) {
         const QKeyCombination combination = QKeySequence::fromString(name, QKeySequence::PortableText)[0];
+        QWindow *window = keyWindow();
+        KeyArrival arrival(window);
         // As the platform delivers a key: to the window, whose shortcuts, popup and
         // focused control then take it in turn. A media key types no character, which
         // keyClick would look up and fail on.
         if (isMediaKey(combination.key()))
-            QTest::sendKeyEvent(QTest::Click, keyWindow(), combination.key(), QString(), combination.keyboardModifiers());
+            QTest::sendKeyEvent(QTest::Click, window, combination.key(), QString(), combination.keyboardModifiers());
         else
-            QTest::keyClick(keyWindow(), combination.key(), combination.keyboardModifiers());
+            QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+        arrival.wait();
     }
 }
 
 void RemoteControl::typeText(const QString &text)
 {
     for (const QChar character : text) {
+        QWindow *window = keyWindow();
+        KeyArrival arrival(window);
         if (character.unicode() < 0x80)
-            QTest::keyClick(keyWindow(), char(character.unicode()));
+            QTest::keyClick(window, char(character.unicode()));
         else
-            QTest::sendKeyEvent(QTest::Click, keyWindow(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        arrival.wait();
     }
 }
 

@@ -18,8 +18,10 @@ class RecordingLinkPort;
 
 // The test's hand on the running application: a local socket taking one JSON request
 // per line and answering each with one JSON line.
-//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would, through the window
-//   {"text": "abc"}               types the text into the focused control
+//   {"keys": ["Down", "Return"]}  presses the keys as the keyboard would, through the window,
+//                                 one after another as each reaches it (a screen reader's
+//                                 bridge holds keys back until the reader has seen them)
+//   {"text": "abc"}               types the text into the focused control, likewise
 //   {"expect": {focus}}           with keys or text: only if the focused control is still
 //                                 the one described (as "focus" reports it; what it shows
 //                                 may have changed), else nothing is pressed and the
