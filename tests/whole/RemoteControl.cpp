@@ -271,19 +271,26 @@ public:
     KeyArrival(const KeyArrival &) = delete;
     KeyArrival &operator=(const KeyArrival &) = delete;
 
-    // Waits until the window has the key, or it is gone; the limit only bounds a hang.
+    // Waits for the release, or for the window to go with it or to be blocked by a modal
+    // window the press opened (the platform drops a key for a blocked window); the
+    // limit only bounds a reader that keeps the key.
     void wait() const
     {
-        static_cast<void>(QTest::qWaitFor([this] { return m_released || !m_window; },
-                                          int(std::chrono::milliseconds(kSettleLimit).count())));
+        const auto limit = std::chrono::milliseconds(kSettleLimit);
+        static_cast<void>(QTest::qWaitFor(
+            [this] {
+                const QWindow *modal = QGuiApplication::modalWindow();
+                return m_released || !m_window || (modal && modal != m_window);
+            },
+            int(limit.count())));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyRelease)
+        if (watched == m_window && event->type() == QEvent::KeyRelease)
             m_released = true;
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:

@@ -21,6 +21,11 @@ QRect shownRect(WholeApp &app, const QJsonObject &sought)
 
 bool focusIs(const AppState &state, const QString &name) { return state.focusName() == name; }
 
+std::function<bool(const AppState &)> onRoute(const QString &route)
+{
+    return [route](const AppState &state) { return state.route() == route; };
+}
+
 bool namesTitle(const AppState &state, const QString &title)
 {
     const QJsonArray texts = state.json.value(QLatin1String("texts")).toArray();
@@ -40,7 +45,8 @@ bool activateByKeys(WholeApp &app, const QString &text) { return activate(app, C
 
 bool searchInExplore(WholeApp &app, const QString &query)
 {
-    if (!activateByKeys(app, shownTexts(app).navExplore) || !walkTo(app, Control::named("explore:search")))
+    if (!activateByKeys(app, shownTexts(app).navExplore) || !app.waitFor(onRoute(QStringLiteral("explore")))
+        || !walkTo(app, Control::named("explore:search")))
         return false;
     app.type(query);
     app.press({"Return"});
@@ -51,8 +57,8 @@ bool enterCredentialsByKeys(WholeApp &app)
 {
     return app.waitFor([](const AppState &state) { return state.started() && state.location() == "/"; })
            && activateByKeys(app, shownTexts(app).homeHeaderSignIn)
-           && app.waitFor([](const AppState &state) { return state.location() == "/auth"; })
-           && activateByKeys(app, shownTexts(app).hubSignIn) && submitCredentialsByKeys(app);
+           && app.waitFor(onRoute(QStringLiteral("auth"))) && activateByKeys(app, shownTexts(app).hubSignIn)
+           && app.waitFor(onRoute(QStringLiteral("login"))) && submitCredentialsByKeys(app);
 }
 
 bool submitCredentialsByKeys(WholeApp &app)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 namespace zel {
 struct AppLocalizations;
@@ -41,6 +42,10 @@ QRect shownRect(WholeApp &app, const QJsonObject &sought);
 
 // Whether the focused control is the one of this object name.
 bool focusIs(const AppState &state, const QString &name);
+
+// A condition for WholeApp::waitFor: the app shows the page of the route so named
+// ("login"), whatever its location's parameters.
+std::function<bool(const AppState &)> onRoute(const QString &route);
 
 // Whether a shown text names the title, alone or within more (a row reading
 // "Neon Tide — S1E1").
