@@ -47,6 +47,11 @@ const int filmFrames = 25 * filmSeconds;
 
 QString film() { return bench::benchMedia().fullHdVideo(filmSeconds); }
 const char *const pathNames[] = {"gl", "software"};
+// How long a run waits for the picture and its first frame before it reports none: only
+// a bound on a hang. On two cores shared with a full test run, the GL path drawn by
+// llvmpipe has taken over 20 s to show its first frame; that is a slow figure to report,
+// not a failure.
+constexpr int kHangLimitMs = 120'000;
 
 double cpuSecondsOf(int who)
 {
@@ -96,7 +101,7 @@ struct ShownPlayer {
     {
         QElapsedTimer waited;
         waited.start();
-        while (!picture() && waited.elapsed() < 10000)
+        while (!picture() && waited.elapsed() < kHangLimitMs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         return picture();
     }
@@ -129,7 +134,7 @@ void surface_first_frame(benchmark::State &state)
             if (pictureShowsAFrame(picture))
                 loop.quit();
         });
-        QTimer::singleShot(20s, &loop, [&] { loop.exit(1); });
+        QTimer::singleShot(std::chrono::milliseconds(kHangLimitMs), &loop, [&] { loop.exit(1); });
         // A short film may have shown its frames already.
         if (!pictureShowsAFrame(picture) && loop.exec() != 0) {
             state.SkipWithError("no frame was shown");
