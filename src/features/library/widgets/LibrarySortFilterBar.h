@@ -24,8 +24,8 @@ struct LibrarySortFilterBarTokens {
 };
 
 // The kind chips ("All" and one per kind, when there is a choice to make or a filter to
-// undo) and, on a line under them, the sort pull-down of a library section. Every choice goes out as new view
-// options; the bar keeps no state of its own.
+// undo) and, on a line under them, the sort pull-down of a library section. Every choice
+// goes out as new view options; the bar keeps no state of its own.
 class LibrarySortFilterBar final : public QWidget {
     Q_OBJECT
 public:
