@@ -6,6 +6,7 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace zel::test;
@@ -27,9 +28,16 @@ private slots:
         QVERIFY2(startSampleAtHome(app, language), app.lastState().dump() + app.output());
         app.open(QStringLiteral("/album/al1"));
         QVERIFY2(activate(app, Control::named(QStringLiteral("detail-action:play"))), app.lastState().dump().constData());
-        QVERIFY2(app.waitFor([](const AppState &state) { return state.playback().value("open").toBool(); }),
+        // The player opens on the tap and hands the focus to the song's play/pause once it
+        // plays: Escape goes to the control the player settled on, as a user sees it.
+        QVERIFY2(app.waitFor([](const AppState &state) {
+                     const QJsonObject playback = state.playback();
+                     return playback.value("open").toBool() && playback.value("pending").toString().isEmpty()
+                         && playback.value("playing").toBool() && focusIs(state, "player-transport-play-pause");
+                 }),
                  app.lastState().dump().constData());
-        app.press({"Escape"});
+        const AppState closing = app.press({"Escape"});
+        QVERIFY2(!closing.refused(), closing.dump().constData());
         QVERIFY2(app.waitFor([](const AppState &state) {
                      return !state.playback().value("open").toBool() && state.location().startsWith(u"/album/al1");
                  }),
