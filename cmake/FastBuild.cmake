@@ -16,6 +16,23 @@ function(zel_light_debug_info target)
   endif()
 endfunction()
 
+# The test command's build (scripts/test.sh) compiles the library at -O1: about a sixth
+# less compile time than -O2 for the same behaviour. The build that runs the program
+# (scripts/run.sh turns this off) keeps RelWithDebInfo's -O2.
+option(ZEL_LIBRARY_O1 "Compile the library at -O1 (the test command's build)" OFF)
+function(zel_library_code_options target)
+  zel_light_debug_info(${target})
+  if(ZEL_LIBRARY_O1 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O1)
+    # GCC 12 at -O1 takes std::optional values read after a check, or moved by
+    # std::rotate, for maybe uninitialized: known false positives. The -O2 build
+    # keeps the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
+  endif()
+endfunction()
+
 # Test code is compiled for debugging (-Og): the lightest optimisation, about an eighth
 # quicker to build than -O1, and what the tests measure is the library's behaviour, not
 # their own speed.

@@ -10,7 +10,7 @@ build=${ZEL_BUILD_DIR:-$root/build}
 . "$root/scripts/stages.sh"
 
 stage set-up "$root/scripts/setup.sh"
-ZEL_BUILD_STAGE=configure stage configure "$root/scripts/build.sh" -DZEL_BUILD_TESTS=ON
+ZEL_BUILD_STAGE=configure stage configure "$root/scripts/build.sh" -DZEL_BUILD_TESTS=ON -DZEL_LIBRARY_O1=ON
 ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
