@@ -16,10 +16,10 @@ function(zel_light_debug_info target)
   endif()
 endfunction()
 
-# The test command's build (scripts/test.sh) compiles the library at -O1: about a sixth
-# less compile time than -O2 for the same behaviour. The build that runs the program
-# (scripts/run.sh turns this off) keeps RelWithDebInfo's -O2.
-option(ZEL_LIBRARY_O1 "Compile the library at -O1 (the test command's build)" OFF)
+# The README's commands (scripts/test.sh, scripts/run.sh) compile the library at -O1:
+# about a sixth less compile time than -O2 for the same behaviour. Both share one build
+# folder, so they agree on it; a plain configure keeps RelWithDebInfo's -O2.
+option(ZEL_LIBRARY_O1 "Compile the library at -O1 (the README's commands)" OFF)
 function(zel_library_code_options target)
   zel_light_debug_info(${target})
   if(ZEL_LIBRARY_O1 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")

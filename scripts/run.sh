@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" -DZEL_BUILD_TESTS=OFF -DZEL_LIBRARY_O1=OFF
+"$root/scripts/build.sh" -DZEL_BUILD_TESTS=OFF -DZEL_LIBRARY_O1=ON
 app=${ZEL_BUILD_DIR:-$root/build}/host/zelvanta
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running on a virtual one (xvfb-run)."
