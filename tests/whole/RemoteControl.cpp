@@ -12,6 +12,7 @@
 #include "core/playback/session/MediaKeyScope.h"
 #include "platform/glass/GlassSemantics.h"
 #include "RecordingLinkPort.h"
+#include "Screenshots.h"
 #include "SettleWait.h"
 
 #include <QAbstractButton>
@@ -390,7 +391,7 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     if (request.value(QLatin1String("settle")).toBool())
         static_cast<void>(waitSettled(&m_window, kSettleLimit));
     if (request.contains(QLatin1String("grab")))
-        m_window.grab().save(request.value(QLatin1String("grab")).toString(), "PNG");
+        m_window.grab().save(request.value(QLatin1String("grab")).toString(), "PNG", screenshotQuality);
     QJsonObject answer = state();
     if (request.contains(QLatin1String("find")))
         answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));
