@@ -25,9 +25,9 @@
 #include "platform/router/RouterView.h"
 #include "ScopedLanguage.h"
 #include "ScopedPreferences.h"
+#include "Screenshots.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -52,13 +52,6 @@ bool readerFinds(QAccessibleInterface *from, const QWidget *widget)
             return true;
     }
     return false;
-}
-
-QString screenshotPath(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("ZEL_TEST_TMP", QDir::tempPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + u'/' + name + QStringLiteral(".png");
 }
 
 // The routed window as the app builds it, with the shell's sources of its own.
@@ -538,7 +531,7 @@ private slots:
             const int x = w.shell()->sidebar()->geometry().x();
             QCOMPARE(x == 0, language == u"en");
         }
-        QVERIFY(w.window.grab().save(screenshotPath(QStringLiteral("shell-offline-%1-%2").arg(language).arg(width))));
+        QVERIFY(zel::test::writeScreenshot(w.window.grab(), QStringLiteral("shell-offline-%1-%2.png").arg(language).arg(width)));
         // A reader finds the pill in the window as the text it shows.
         OfflineIndicator *pill = w.shell()->offlineIndicator();
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(pill);
@@ -565,7 +558,7 @@ private slots:
         QTest::keyClick(w.shell()->tabBar(), Qt::Key_Return);
         QTRY_VERIFY(w.window.findChild<GlassListTile *>(QStringLiteral("moreSettings")));
         QCOMPARE(w.router->location(), before);
-        QVERIFY(w.window.grab().save(screenshotPath(QStringLiteral("shell-more-sheet-en"))));
+        QVERIFY(zel::test::writeScreenshot(w.window.grab(), QStringLiteral("shell-more-sheet-en.png")));
         QTest::mouseClick(w.window.findChild<GlassListTile *>(QStringLiteral("moreSettings")), Qt::LeftButton);
         QTRY_COMPARE(w.router->location(), QStringLiteral("/settings?from=%2F"));
         QCOMPARE(w.shell()->tabBar()->selectedIndex(), ShellSelection::tabMore);

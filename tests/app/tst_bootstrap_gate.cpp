@@ -10,9 +10,9 @@
 #include "FakeClock.h"
 #include "LoopbackServer.h"
 #include "ScopedPreferences.h"
+#include "Screenshots.h"
 #include "SignedConfigFixture.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -20,13 +20,6 @@ using namespace zel;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString screenshotPath(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("ZEL_TEST_TMP", QDir::tempPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + u'/' + name + QStringLiteral(".png");
-}
 
 QJsonObject document(const QString &minimum, const QString &latest, bool mandatory, int notes)
 {
@@ -106,7 +99,7 @@ struct GateRun {
                 return label->text();
         return {};
     }
-    void screenshot(const QString &name) { QVERIFY(gate->grab().save(screenshotPath(name))); }
+    void screenshot(const QString &name) { QVERIFY(zel::test::writeScreenshot(gate->grab(), name + QStringLiteral(".png"))); }
 
     test::FakeClock clock;
     test::ScopedStores stores;
@@ -290,7 +283,7 @@ private slots:
         SplashScreen moving(false);
         QCOMPARE(moving.progress(), 0.0);
         still.resize(600, 400);
-        QVERIFY(still.grab().save(screenshotPath(QStringLiteral("splash-final"))));
+        QVERIFY(zel::test::writeScreenshot(still.grab(), QStringLiteral("splash-final.png")));
     }
 
     // The wiring starts at the first ready state; the gate stays until it has finished

@@ -144,7 +144,8 @@ class KeyboardWalkTest : public QObject {
 
     void shoot(const QString &name)
     {
-        m_window->grab().save(test::screenshotPath(QStringLiteral("keyboard-%1-%2.png").arg(name, appSettings().languageCode())));
+        zel::test::writeScreenshot(
+            m_window->grab(), QStringLiteral("keyboard-%1-%2.png").arg(name, appSettings().languageCode()));
     }
 
     void arriveAt(const QString &location) { test::arriveAt(m_window, location); }
@@ -555,7 +556,7 @@ private slots:
         const FocusFrameOverlay *frame = FocusFrameOverlay::of(first);
         QVERIFY2(frame && frame->isVisible(), qPrintable(describe(first)));
         const QImage focused = m_window->grab().toImage();
-        focused.save(screenshotPath(QStringLiteral("suggestion-focused-%1").arg(language)));
+        zel::test::writeScreenshot(focused, QStringLiteral("suggestion-focused-%1").arg(language));
         const double ratio = test::focusFrameContrast(unfocused, focused, QRect(first->mapTo(m_window, QPoint(0, 0)), first->size()));
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("the focus frame reaches %1:1 against what is under it").arg(ratio, 0, 'f', 2)));
 

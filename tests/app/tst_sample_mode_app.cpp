@@ -248,7 +248,7 @@ private slots:
         for (const QString &language : {other, first}) {
             QCoro::waitFor(appSettings().setLanguage(language));
             QTRY_COMPARE(filmSubtitle(), wordings[language]);
-            m_window->grab().save(test::screenshotPath(QStringLiteral("sample-home-after-switch-%1.png").arg(language)));
+            zel::test::writeScreenshot(m_window->grab(), QStringLiteral("sample-home-after-switch-%1.png").arg(language));
         }
     }
 

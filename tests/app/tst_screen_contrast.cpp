@@ -239,8 +239,9 @@ private slots:
             }
             QVERIFY2(!primaries.isEmpty() && !secondaries.isEmpty(), qPrintable(location));
             const QImage shot = m_window->grab().toImage();
-            shot.save(screenshotPath(QStringLiteral("contrast-buttons-%1-%2.png")
-                                         .arg(QString(location).remove(u'/'), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))));
+            zel::test::writeScreenshot(shot,
+                QStringLiteral("contrast-buttons-%1-%2.png")
+                    .arg(QString(location).remove(u'/'), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
             for (AppButton *primary : std::as_const(primaries))
                 for (AppButton *secondary : std::as_const(secondaries)) {
                     const QRgb filled = faceFill(shot, primary);

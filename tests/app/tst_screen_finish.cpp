@@ -283,9 +283,9 @@ class ScreenFinishTest : public QObject {
 
     void shoot(const QString &name)
     {
-        m_window->grab().save(zel::test::screenshotPath(
+        zel::test::writeScreenshot(m_window->grab(),
             QStringLiteral("finish-%1-%2.png")
-                .arg(name, QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+                .arg(name, QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
     }
 
     void beSignedIn(bool signedIn)
@@ -489,9 +489,10 @@ private slots:
         for (const QString &location : screens) {
             open(location);
             const QString context = QStringLiteral("%1 (%2)").arg(location, QTest::currentDataTag());
-            m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-%1-%2.png")
-                                                     .arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')),
-                                                          QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+            zel::test::writeScreenshot(m_window->grab(),
+                QStringLiteral("finish-%1-%2.png")
+                    .arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')),
+                        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
             checkPage(context);
             if (QTest::currentTestFailed())
                 return;
@@ -529,7 +530,7 @@ private slots:
         // A title page built in this language; the sample films' synopses are English.
         open(QStringLiteral("/"));
         open(QStringLiteral("/movie/mv1"));
-        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-synopsis-%1.png").arg(language)));
+        zel::test::writeScreenshot(m_window->grab(), QStringLiteral("finish-synopsis-%1.png").arg(language));
         auto *shown = m_app->shown<GlassLabel>(QStringLiteral("detail-synopsis"));
         QVERIFY(shown && shown->text().endsWith(u'.'));
         if (endsOnTheRight)
@@ -580,7 +581,7 @@ private slots:
             hero->moveToSlide(slide);
             QTRY_VERIFY2(hero->current() == slide && titleInk() > 40, qPrintable(QStringLiteral("no title on slide %1").arg(slide)));
         }
-        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-hero-%1.png").arg(language)));
+        zel::test::writeScreenshot(m_window->grab(), QStringLiteral("finish-hero-%1.png").arg(language));
     }
 
     // Offline, the pill at the top covers nothing of the pages whose content starts at
@@ -600,8 +601,9 @@ private slots:
             open(location);
             QWidget *page = m_window->findChild<RouterView *>()->currentPage();
             QVERIFY(AppShell::of(page)->offlineIndicator()->isVisible());
-            m_window->grab().save(zel::test::screenshotPath(
-                QStringLiteral("finish-offline-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
+            zel::test::writeScreenshot(m_window->grab(),
+                QStringLiteral("finish-offline-%1-%2.png")
+                    .arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language));
             checkUncovered(page, AppShell::of(page)->offlineIndicator(), location + QStringLiteral(" offline (") + language + u')');
         }
         m_connectivity->setOnline(true);
@@ -626,8 +628,9 @@ private slots:
                 if (area->isVisibleTo(m_window))
                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             settle();
-            m_window->grab().save(zel::test::screenshotPath(
-                QStringLiteral("finish-end-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
+            zel::test::writeScreenshot(m_window->grab(),
+                QStringLiteral("finish-end-%1-%2.png")
+                    .arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language));
             checkUncovered(page, button, location + QStringLiteral(" at its end (") + language + u')', true);
             if (QTest::currentTestFailed())
                 return;
@@ -663,8 +666,9 @@ private slots:
                     covered << nameOf(control);
             }
             if (!covered.isEmpty())
-                m_window->grab().save(zel::test::screenshotPath(
-                    QStringLiteral("finish-covered-%1-%2.png").arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language)));
+                zel::test::writeScreenshot(m_window->grab(),
+                    QStringLiteral("finish-covered-%1-%2.png")
+                        .arg(QString(location).replace(QLatin1Char('/'), QLatin1Char('_')), language));
             QVERIFY2(covered.isEmpty(), qPrintable(location + QStringLiteral(": under the downloads button: ") + covered.join(u", ")));
         }
     }
@@ -705,8 +709,9 @@ private slots:
             whole = whole && m_window->rect().contains(QRect(entry->mapTo(m_window, QPoint(0, 0)), entry->size()))
                 && !cutByContainer(entry);
         }
-        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-sort-%1.png")
-                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        zel::test::writeScreenshot(m_window->grab(),
+            QStringLiteral("finish-sort-%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
         const int offered = int(entries.size());
         QVERIFY(GlassOverlayHost::dismissTopIn(m_window));
         QTRY_VERIFY(!m_app->shown<GlassMenu>());
@@ -773,8 +778,9 @@ private slots:
         for (GlassLabel *label : sheet->findChildren<GlassLabel *>())
             if (label->isVisibleTo(m_window))
                 firstLine = std::min(firstLine, label->mapTo(m_window, QPoint(0, 0)).y());
-        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-sheet-%1.png")
-                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        zel::test::writeScreenshot(m_window->grab(),
+            QStringLiteral("finish-sheet-%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
         QVERIFY2(firstLine - top >= AppBottomSheetTokens::paddingStart - 4,
                  qPrintable(QStringLiteral("the first line is %1 px from the sheet's top").arg(firstLine - top)));
         InputModality::instance().setKeyDriven(true);
@@ -935,8 +941,9 @@ private slots:
         QList<QWidget *> icons{sidebar->row(0), sidebar->row(1), sidebar->row(2), account};
         for (QWidget *icon : icons)
             QCOMPARE(centre(icon), column);
-        m_window->grab().save(zel::test::screenshotPath(QStringLiteral("finish-collapsed-sidebar-%1.png")
-                                                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        zel::test::writeScreenshot(m_window->grab(),
+            QStringLiteral("finish-collapsed-sidebar-%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
         sidebar->toggle()->click();
         QTRY_VERIFY(sidebar->showsLabels());
     }

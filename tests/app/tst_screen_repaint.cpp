@@ -102,8 +102,8 @@ class ScreenRepaintTest : public QObject {
         if (QTest::qWaitFor(matches))
             return;
         const QString name = QString(page + QLatin1Char('-') + step).replace(QLatin1Char('/'), QLatin1Char('_'));
-        shownImage.save(zel::test::screenshotPath(QStringLiteral("repaint-%1-shown.png").arg(name)));
-        freshImage.save(zel::test::screenshotPath(QStringLiteral("repaint-%1-fresh.png").arg(name)));
+        zel::test::writeScreenshot(shownImage, QStringLiteral("repaint-%1-shown.png").arg(name));
+        zel::test::writeScreenshot(freshImage, QStringLiteral("repaint-%1-fresh.png").arg(name));
         QFAIL(qPrintable(QStringLiteral("%1, %2: %3 pixels differ").arg(page, step).arg(differing)));
     }
 

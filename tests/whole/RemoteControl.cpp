@@ -8,10 +8,11 @@
 #include "core/crash/CrashReporter.h"
 #include "core/playback/PlaybackController.h"
 #include "core/playback/PlayerOverlayController.h"
-#include "core/playback/engine/MpvClientApi.h"
+#include "core/playback/engine/MpvEngine.h"
 #include "core/playback/session/MediaKeyScope.h"
 #include "platform/glass/GlassSemantics.h"
 #include "RecordingLinkPort.h"
+#include "Screenshots.h"
 #include "SettleWait.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -63,18 +65,14 @@ QString shownText(const QWidget *widget)
 }
 
 // The rate libmpv itself plays at (the controller's own value without a libmpv player).
+// Read only from a player that runs: asking the engine for its handle would create one
+// (loading libmpv and its libraries) in a program that has played nothing, which a user's
+// program never does.
 double engineSpeed(const PlaybackController &playback)
 {
-    mpv_handle *handle = playback.nativeVideoController();
-    if (!handle)
-        return playback.speed();
-    const MpvClientApi &api = mpvClientApi();
-    char *text = api.get_property_string(handle, "speed");
-    if (!text)
-        return playback.speed();
-    const double rate = QByteArray(text).toDouble();
-    api.free(text);
-    return rate;
+    const auto *mpv = qobject_cast<const MpvEngine *>(&playback.engine());
+    const std::optional<QString> rate = mpv ? mpv->readProperty("speed") : std::nullopt;
+    return rate ? rate->toDouble() : playback.speed();
 }
 
 // What the player holds: the item current and the one a play request waits for, whether
@@ -393,7 +391,7 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
     if (request.value(QLatin1String("settle")).toBool())
         static_cast<void>(waitSettled(&m_window, kSettleLimit));
     if (request.contains(QLatin1String("grab")))
-        m_window.grab().save(request.value(QLatin1String("grab")).toString(), "PNG");
+        m_window.grab().save(request.value(QLatin1String("grab")).toString(), "PNG", screenshotQuality);
     QJsonObject answer = state();
     if (request.contains(QLatin1String("find")))
         answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));

@@ -65,7 +65,7 @@ private slots:
 
         const QImage focused = window.grab().toImage();
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-        focused.save(screenshotPath(QStringLiteral("confirm-dialog-%1.png").arg(tag)));
+        zel::test::writeScreenshot(focused, QStringLiteral("confirm-dialog-%1.png").arg(tag));
         remove->setFocus(Qt::OtherFocusReason);
         QVERIFY(!cancel->hasFocus());
         const QImage unfocused = window.grab().toImage();

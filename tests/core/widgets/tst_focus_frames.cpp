@@ -68,7 +68,8 @@ private slots:
             QVERIFY(control->hasFocus());
             const QImage focused = window.grab().toImage();
             const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-            focused.save(screenshotPath(QStringLiteral("focus-frame-%1-%2.png").arg(QString(what).replace(u' ', u'-'), tag)));
+            zel::test::writeScreenshot(
+                focused, QStringLiteral("focus-frame-%1-%2.png").arg(QString(what).replace(u' ', u'-'), tag));
             const QRect box(control->mapTo(&window, QPoint(0, 0)), control->size());
             const double ratio = focusFrameContrast(unfocused, focused, box);
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: the focus frame reaches %2:1 against what is under it")

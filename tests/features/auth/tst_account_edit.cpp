@@ -214,11 +214,11 @@ private slots:
         QFETCH(QString, language);
         EditFixture f(language);
         f.open();
-        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("account-edit-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.shot(), QStringLiteral("account-edit-%1.png").arg(language)));
         f.find<QWidget>("account-edit-avatar")->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(f.find<QWidget>("account-edit-avatar"), Qt::Key_Return);
         QTRY_VERIFY(f.top() && f.top()->findChild<QWidget *>("avatar-option-s1"));
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("avatar-picker-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("avatar-picker-%1.png").arg(language)));
     }
 };
 

@@ -368,18 +368,18 @@ private slots:
             QVERIFY(f.signIn());
         f.go(QStringLiteral("/auth"));
         QCOMPARE(f.view->currentPage()->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(f.shot().save(screenshotPath(
-            QStringLiteral("account-hub-%1-%2.png").arg(signedIn ? "signed-in" : "guest", language))));
+        QVERIFY(zel::test::writeScreenshot(
+            f.shot(), QStringLiteral("account-hub-%1-%2.png").arg(signedIn ? "signed-in" : "guest", language)));
         if (signedIn) {
             f.activate(f.find<QWidget>("hub-switch-profile"));
             QTRY_VERIFY(f.inOverlay("profile-tile-p1"));
-            QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("profile-switcher-%1.png").arg(language))));
+            QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("profile-switcher-%1.png").arg(language)));
             GlassOverlayHost::dismissTopIn(&f.window);
             QTRY_VERIFY(!f.top());
         }
         f.go(QStringLiteral("/profile/p2"));
         QTRY_COMPARE(f.screen<PlaybackProfileScreen>()->status(), PlaybackProfileScreen::Status::found);
-        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("profile-page-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.shot(), QStringLiteral("profile-page-%1.png").arg(language)));
     }
 };
 

@@ -325,7 +325,7 @@ private slots:
             QCOMPARE(shape.bottomRadius(), joined.bottomRadius());
         }
         const QString name = location.mid(1).section('?', 0, 0);
-        QVERIFY(s.shot().save(screenshotPath(QStringLiteral("auth-errors-%1-%2.png").arg(name, language))));
+        QVERIFY(zel::test::writeScreenshot(s.shot(), QStringLiteral("auth-errors-%1-%2.png").arg(name, language)));
     }
 
     void screenshots_data()
@@ -345,7 +345,7 @@ private slots:
         s.go(location);
         QCOMPARE(s.view->currentPage()->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
         const QString name = location.mid(1).section('?', 0, 0);
-        QVERIFY(s.shot().save(screenshotPath(QStringLiteral("auth-%1-%2.png").arg(name, language))));
+        QVERIFY(zel::test::writeScreenshot(s.shot(), QStringLiteral("auth-%1-%2.png").arg(name, language)));
     }
 };
 

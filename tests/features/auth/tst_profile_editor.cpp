@@ -282,9 +282,9 @@ private slots:
         ProfilesFixture f(language);
         f.go(QStringLiteral("/profiles"));
         QTRY_VERIFY(f.find<GlassListTile>("profile-row-p1"));
-        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("profiles-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.shot(), QStringLiteral("profiles-%1.png").arg(language)));
         f.openEditor(QStringLiteral("p3"));
-        QVERIFY(f.shot().save(screenshotPath(QStringLiteral("profile-editor-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.shot(), QStringLiteral("profile-editor-%1.png").arg(language)));
     }
 };
 

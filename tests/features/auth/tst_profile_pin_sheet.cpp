@@ -136,7 +136,8 @@ private slots:
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(sets, 1);
         QCOMPARE(removes, 1);
-        QVERIFY(section.grab().save(screenshotPath(QStringLiteral("exit-pin-%1-%2.png").arg(code, hasPin ? "on" : "off"))));
+        QVERIFY(
+            zel::test::writeScreenshot(section.grab(), QStringLiteral("exit-pin-%1-%2.png").arg(code, hasPin ? "on" : "off")));
     }
 
     void verifyAcceptsTheRightPinAfterAWrongOne_data()
@@ -172,13 +173,13 @@ private slots:
         QTest::keyClicks(f.pad(), QStringLiteral("999"));
         QTRY_COMPARE(f.pad()->statusText(), incorrect);
         QCOMPARE(f.pad()->enteredDigits(), 0);
-        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-sheet-%1-incorrect.png").arg(code))));
+        QVERIFY(zel::test::writeScreenshot(f.root.grab(), QStringLiteral("pin-sheet-%1-incorrect.png").arg(code)));
 
         f.pressDigits(QStringLiteral("2580"));
         QTRY_COMPARE(f.pad()->enteredDigits(), 0);
         QVERIFY(f.pad()->statusText().isEmpty());
         QVERIFY(!verifying.finished()); // the success mark shows first
-        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-sheet-%1.png").arg(code))));
+        QVERIFY(zel::test::writeScreenshot(f.root.grab(), QStringLiteral("pin-sheet-%1.png").arg(code)));
         f.clock.advance(ProfilePinPadTokens::successHold);
         QTRY_VERIFY(verifying.finished());
         QCOMPARE(verifying.value(), std::optional(true));
@@ -216,7 +217,7 @@ private slots:
         f.pressDigits(QStringLiteral("4321"));
         QCOMPARE(f.pad()->statusText(), mismatch);
         QVERIFY(!hasProfileSwitchPin());
-        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-setup-%1-mismatch.png").arg(code))));
+        QVERIFY(zel::test::writeScreenshot(f.root.grab(), QStringLiteral("pin-setup-%1-mismatch.png").arg(code)));
 
         // The first choice stands: confirming it stores it.
         f.pressDigits(QStringLiteral("1234"));
@@ -273,7 +274,7 @@ private slots:
         f.pressDigits(QStringLiteral("1111"));
         QVERIFY(f.pad()->isLocked());
         QCOMPARE(f.pad()->statusText(), locked30);
-        QVERIFY(f.root.grab().save(screenshotPath(QStringLiteral("pin-sheet-%1-locked.png").arg(code))));
+        QVERIFY(zel::test::writeScreenshot(f.root.grab(), QStringLiteral("pin-sheet-%1-locked.png").arg(code)));
 
         // Keys are ignored while locked, even the right PIN.
         f.pressDigits(QStringLiteral("2580"));

@@ -471,7 +471,7 @@ private slots:
         showMediaPreview(f.page, items, 0);
         QVERIFY2(f.settled(), f.underway());
         QVERIFY(f.window.findChild<QWidget *>("media-preview"));
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("media-preview-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("media-preview-%1.png").arg(language)));
     }
 };
 

@@ -252,7 +252,7 @@ private slots:
         QVERIFY(generic != GlassGlyph::none && !own.count(generic));
         QCOMPARE(glyphOf(QStringLiteral("tizen")), generic);
         QCOMPARE(glyphOf(QStringLiteral("IOS")), generic);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("devices-platforms-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("devices-platforms-%1.png").arg(language)));
     }
 
     void screenshots_data() { addLanguageRows(); }
@@ -263,7 +263,7 @@ private slots:
         f.api.server.enqueue("/devices", ScriptedResponse::json(kDevices));
         f.open();
         QCOMPARE(f.screen->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("devices-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("devices-%1.png").arg(language)));
     }
 };
 

@@ -716,7 +716,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.harness.store->item(QStringLiteral("running"))->receivedBytes > 0, 20'000);
         f.open();
         QCOMPARE(f.screen->layoutDirection(), language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("downloads-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("downloads-%1.png").arg(language)));
         f.harness.store->pause(QStringLiteral("running"));
     }
 };

@@ -488,7 +488,7 @@ private slots:
         // Back goes one step back in the history.
         QTest::mouseClick(page->findChild<AppIconButton *>("explore-rail:back"), Qt::LeftButton);
         QCOMPARE(f.location(), QStringLiteral("/"));
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-rail-en.png"))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-rail-en.png")));
         delete page;
     }
 
@@ -775,7 +775,7 @@ private slots:
             QVERIFY(slider->hasFocus());
             const QImage focused = f.window.grab().toImage();
             const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-            focused.save(screenshotPath(QStringLiteral("%1-focused-%2.png").arg(QLatin1String(name), tag)));
+            zel::test::writeScreenshot(focused, QStringLiteral("%1-focused-%2.png").arg(QLatin1String(name), tag));
             const double ratio =
                 focusFrameContrast(unfocused, focused, QRect(slider->mapTo(&f.window, QPoint(0, 0)), slider->size()));
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: the focus frame reaches %2:1 against what is under it")
@@ -827,7 +827,7 @@ private slots:
             slider->clearFocus();
             f.settle();
             const QImage unfocused = f.window.grab().toImage();
-            unfocused.save(screenshotPath(QStringLiteral("%1-thumbs-%2.png").arg(QLatin1String(name), tag)));
+            zel::test::writeScreenshot(unfocused, QStringLiteral("%1-thumbs-%2.png").arg(QLatin1String(name), tag));
             for (const GlassSlider::Thumb thumb : {GlassSlider::Thumb::start, GlassSlider::Thumb::end}) {
                 const QString which =
                     QString::fromLatin1(name) + (thumb == GlassSlider::Thumb::start ? QStringLiteral(" start") : QStringLiteral(" end"));
@@ -1300,24 +1300,24 @@ private slots:
         f.answer();
         QTRY_VERIFY(!f.screen->landing()->rails().isEmpty());
         f.answer();
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-landing-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-landing-%1.png").arg(language)));
         delete f.screen;
         f.open(QStringLiteral("/explore?tab=movies"));
         f.answer();
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("explore-results"));
         f.answer();
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-results-cards-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-results-cards-%1.png").arg(language)));
         appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::rows);
         QTRY_VERIFY(f.find<QWidget>("explore-results:movies:rows"));
         f.answer(); // the rebuilt header parts show on the next turn
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-results-rows-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-results-rows-%1.png").arg(language)));
         appSettings().setExploreLayout(QStringLiteral("movies"), ExploreLayout::cards);
 
         QTest::mouseClick(f.find<AppButton>("explore-filters-button"), Qt::LeftButton);
         f.answer();
         QTRY_VERIFY(f.window.findChild<QWidget *>("explore-facet-section-genre"));
         f.answer();
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-filter-sheet-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-filter-sheet-%1.png").arg(language)));
         GlassOverlayHost::dismissTopIn(&f.window);
         QTRY_VERIFY(!f.window.findChild<ExploreFilterSheet *>());
 
@@ -1325,7 +1325,7 @@ private slots:
         QTest::keyClicks(f.screen->searchField(), "th");
         f.answer();
         QTRY_VERIFY(f.screen->suggestions()->dropdown());
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-suggestions-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-suggestions-%1.png").arg(language)));
 
         delete f.screen;
         f.screen = nullptr;
@@ -1335,7 +1335,7 @@ private slots:
         f.answer();
         QTRY_VERIFY(rail->findChild<QScrollArea *>("explore-rail:list"));
         f.answer();
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("explore-rail-page-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("explore-rail-page-%1.png").arg(language)));
         delete rail;
     }
 };

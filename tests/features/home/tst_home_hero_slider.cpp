@@ -324,7 +324,7 @@ private slots:
         QTest::keyClick(card, Qt::Key_Return);
         QTest::mouseClick(card, Qt::LeftButton);
         QCOMPARE(resumed, 2);
-        QVERIFY(window.grab().save(screenshotPath(QStringLiteral("home-resume-card-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(window.grab(), QStringLiteral("home-resume-card-%1.png").arg(language)));
     }
 };
 

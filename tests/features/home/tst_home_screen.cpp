@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(downloads != nullptr, offline);
         if (!offline)
             return;
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-offline-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("home-offline-%1.png").arg(language)));
         QTest::mouseClick(downloads, Qt::LeftButton);
         QCOMPARE(f.router->location(), QStringLiteral("/downloads?from=%2F"));
     }
@@ -426,7 +426,7 @@ private slots:
         HomeScreenFixture f(language, width);
         f.home.answerProfile(std::nullopt);
         f.open(f.builtIn);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("home-loading-%1-%2.png").arg(language).arg(width))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("home-loading-%1-%2.png").arg(language).arg(width)));
         f.clock.advance(DemoCatalogRepository::kLatency);
         QTRY_COMPARE(f.screen->body()->objectName(), QStringLiteral("home-content"));
         f.settle();
@@ -435,7 +435,7 @@ private slots:
                  language == "fa" ? QStringLiteral("خانه") : QStringLiteral("Home"));
         f.screen->hero()->setFocus(Qt::OtherFocusReason);
         const QImage shot = f.window.grab().toImage();
-        QVERIFY(shot.save(screenshotPath(QStringLiteral("home-%1-%2.png").arg(language).arg(width))));
+        QVERIFY(zel::test::writeScreenshot(shot, QStringLiteral("home-%1-%2.png").arg(language).arg(width)));
         // The page lets the glass background show where it draws nothing (above the hero,
         // between the title and the account button).
         QCOMPARE(shot.pixelColor(width / 2, 4), GlassTheme::of(&f.window).background);

@@ -89,7 +89,7 @@ private slots:
         state.show();
         QVERIFY(QTest::qWaitForWindowExposed(&state));
         QCOMPARE(state.layoutDirection(), fa ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(state.grab().save(screenshotPath(QStringLiteral("library-empty-state-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(state.grab(), QStringLiteral("library-empty-state-%1.png").arg(language)));
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 };

@@ -137,7 +137,7 @@ struct Library : test::RoutedAppWindow {
         return label ? label->text() : QString();
     }
     GlassDialog *dialog() const { return find<GlassDialog>(QString()); }
-    void save(const QString &name) const { QVERIFY(shot().save(test::screenshotPath(name))); }
+    void save(const QString &name) const { QVERIFY(zel::test::writeScreenshot(shot(), name)); }
 };
 
 QByteArray serverPlaylist(const QByteArray &id, const QByteArray &name, const QByteArrayList &songs)

@@ -110,7 +110,7 @@ private slots:
         QVERIFY(!window.findChild<GlassLabel *>(QStringLiteral("library-category-count-songs")));
         QCOMPARE(window.findChild<GlassListTile *>(QStringLiteral("library-category-albums"))->title(),
                  libraryKindPluralLabel(appLocalizations(), MediaKind::album));
-        QVERIFY(window.grab().save(screenshotPath(QStringLiteral("library-categories-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(window.grab(), QStringLiteral("library-categories-%1.png").arg(language)));
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 

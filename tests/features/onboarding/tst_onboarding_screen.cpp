@@ -131,9 +131,9 @@ private slots:
         QApplication::setLayoutDirection(language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
         Launch launch(dir.filePath(language + ".json"));
         QCOMPARE(launch.screen()->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(launch.window.grab().save(screenshotPath(QStringLiteral("onboarding-%1-1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(launch.window.grab(), QStringLiteral("onboarding-%1-1.png").arg(language)));
         launch.screen()->showPage(2);
-        QVERIFY(launch.window.grab().save(screenshotPath(QStringLiteral("onboarding-%1-3.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(launch.window.grab(), QStringLiteral("onboarding-%1-3.png").arg(language)));
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 

@@ -192,7 +192,7 @@ void TestGlassMiniPlayer::screenshots()
     test::PlayerFixture fixture(language);
     MiniPlayerWindow w(true, false, true);
     w.window.setLayoutDirection(QApplication::layoutDirection());
-    QVERIFY(w.window.grab().save(test::screenshotPath(QStringLiteral("mini-player-%1.png").arg(language))));
+    QVERIFY(zel::test::writeScreenshot(w.window.grab(), QStringLiteral("mini-player-%1.png").arg(language)));
 }
 
 QTEST_MAIN(TestGlassMiniPlayer)

@@ -846,7 +846,7 @@ void TestPlayerOverlay::screenshots()
         if (AudioPlayerBody *body = w.overlay->audioBody())
             QTest::mouseClick(body->topBar()->findChild<AppIconButton *>(QStringLiteral("player-bar-lyrics")), Qt::LeftButton);
         QCoreApplication::processEvents();
-        QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-%1-%2.png").arg(item.id(), language))));
+        QVERIFY(zel::test::writeScreenshot(w.overlay->grab(), QStringLiteral("player-%1-%2.png").arg(item.id(), language)));
     }
 }
 
@@ -1045,12 +1045,12 @@ void TestPlayerOverlay::sheetScreenshots()
     OverlayWindow w(LiveSeries::episode(QStringLiteral("e2")), language);
     w.pressAction(w.surface()->topBar(), QStringLiteral("episodes"));
     QTRY_VERIFY(anyWidget(QStringLiteral("episode-picker-sheet")));
-    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-episodes-%1.png").arg(language))));
+    QVERIFY(zel::test::writeScreenshot(w.overlay->grab(), QStringLiteral("player-episodes-%1.png").arg(language)));
     w.closeSheets();
     QTRY_VERIFY(!anyWidget(QStringLiteral("episode-picker-sheet")));
     QTest::mouseClick(w.surface()->topBar()->overflowButton(), Qt::LeftButton);
     QTRY_VERIFY(anyWidget(QStringLiteral("player-menu-speed")));
-    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-overflow-menu-%1.png").arg(language))));
+    QVERIFY(zel::test::writeScreenshot(w.overlay->grab(), QStringLiteral("player-overflow-menu-%1.png").arg(language)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!anyWidget(QStringLiteral("player-menu-speed")));
 
@@ -1060,7 +1060,7 @@ void TestPlayerOverlay::sheetScreenshots()
     QCoreApplication::processEvents();
     song.pressAction(song.overlay->audioBody()->topBar(), QStringLiteral("up-next"));
     QTRY_VERIFY(anyWidget(QStringLiteral("up-next-sheet")));
-    QVERIFY(song.overlay->grab().save(test::screenshotPath(QStringLiteral("player-up-next-%1.png").arg(language))));
+    QVERIFY(zel::test::writeScreenshot(song.overlay->grab(), QStringLiteral("player-up-next-%1.png").arg(language)));
     song.closeSheets();
 }
 
@@ -1271,14 +1271,14 @@ void TestPlayerOverlay::noticeScreenshots()
     w.overlay->setDecodeNotices(&notices);
     notices.set(std::nullopt, w.fixture.controller.queue().current());
     QCoreApplication::processEvents();
-    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-notice-struggle-%1.png").arg(language))));
+    QVERIFY(zel::test::writeScreenshot(w.overlay->grab(), QStringLiteral("player-notice-struggle-%1.png").arg(language)));
     notices.set(QStringLiteral("hd"), std::nullopt);
     w.hideControls();
     if (w.fixture.controller.isPlaying())
         w.fixture.controller.toggle();
     w.fixture.controller.seek(0.97);
     QCoreApplication::processEvents();
-    QVERIFY(w.overlay->grab().save(test::screenshotPath(QStringLiteral("player-notice-step-down-%1.png").arg(language))));
+    QVERIFY(zel::test::writeScreenshot(w.overlay->grab(), QStringLiteral("player-notice-step-down-%1.png").arg(language)));
     w.overlay->setDecodeNotices(nullptr);
 }
 

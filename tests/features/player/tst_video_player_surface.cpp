@@ -117,7 +117,7 @@ void TestVideoPlayerSurface::pictureShowsThePattern()
     QCOMPARE(static_cast<MpvEngine &>(controller->engine()).readProperty("sub-visibility"), std::optional(QStringLiteral("no")));
     QVERIFY(surface->subtitleLine()->isVisible());
     if (ratio == 1)
-        QVERIFY(surface->grab().save(test::screenshotPath(QStringLiteral("player-video-subtitle.png"))));
+        QVERIFY(zel::test::writeScreenshot(surface->grab(), QStringLiteral("player-video-subtitle.png")));
 
     overlay->resize(800, 450);
     QTRY_VERIFY_WITH_TIMEOUT(showsThePattern(surface->picture()), kPlayerWaitMs);

@@ -324,7 +324,7 @@ private slots:
         f.open();
         QCOMPARE(f.screen->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
         const QString name = QStringLiteral("paywall-%1-%2.png").arg(onTrial ? "trial" : "signed-out", language);
-        QVERIFY(f.window.grab().save(screenshotPath(name)));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), name));
     }
 };
 

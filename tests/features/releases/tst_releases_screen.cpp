@@ -241,7 +241,7 @@ private slots:
         f.screen->findChild<QWidget *>("release-version-2.3.1")->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(f.screen->findChild<QWidget *>("release-version-2.3.1"), Qt::Key_Return);
         f.settle();
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("releases-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("releases-%1.png").arg(language)));
     }
 };
 

@@ -441,12 +441,12 @@ private slots:
         QFETCH(QString, language);
         SettingsFixture f(language);
         QCOMPARE(f.screen->layoutDirection(), language == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("settings-%1.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("settings-%1.png").arg(language)));
         // Once the values are in, no row is squeezed below the height it asks for.
         for (const GlassListTile *row : f.screen->findChildren<GlassListTile *>())
             QVERIFY2(row->height() >= row->sizeHint().height(), qPrintable(row->objectName()));
         f.screen->list()->verticalScrollBar()->setValue(f.screen->list()->verticalScrollBar()->maximum());
-        QVERIFY(f.window.grab().save(screenshotPath(QStringLiteral("settings-%1-end.png").arg(language))));
+        QVERIFY(zel::test::writeScreenshot(f.window.grab(), QStringLiteral("settings-%1-end.png").arg(language)));
     }
 
 private:

@@ -18,6 +18,17 @@ inline QString screenshotPath(const QString &name)
     return dir + QLatin1Char('/') + name;
 }
 
+// The quality screenshots are saved at ("PNG"): 80 is zlib's fastest level. At the PNG
+// writer's default a full window took longer to encode than to draw; files come out
+// about twice the size, written in half the time.
+inline constexpr int screenshotQuality = 80;
+
+// Saves the picture (a QImage or QPixmap) as a PNG of that name in the screenshots folder.
+template <typename Picture> bool writeScreenshot(const Picture &picture, const QString &name)
+{
+    return picture.save(screenshotPath(name), "PNG", screenshotQuality);
+}
+
 // The rows of a test that runs once per language: a "language" column, "en" and "fa".
 inline void addLanguageRows()
 {

@@ -365,12 +365,13 @@ QString describeAndKeep(const QList<ContrastFault> &faults, QWidget *window, con
     const QImage picture = window->grab().toImage();
     QString file = context;
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
-    picture.save(screenshotPath(QStringLiteral("contrast-%1.png").arg(file)));
+    zel::test::writeScreenshot(picture, QStringLiteral("contrast-%1.png").arg(file));
     QStringList lines;
     for (qsizetype i = 0; i < faults.size(); ++i) {
         const ContrastFault &fault = faults[i];
         const QRect box = fault.box.adjusted(-4, -4, 4, 4) & picture.rect();
-        picture.copy(box).scaled(box.size() * 4).save(screenshotPath(QStringLiteral("contrast-%1-%2.png").arg(file).arg(i)));
+        zel::test::writeScreenshot(
+            picture.copy(box).scaled(box.size() * 4), QStringLiteral("contrast-%1-%2.png").arg(file).arg(i));
         lines << QStringLiteral("%1: %2:1, needs %3:1 at %4,%5")
                      .arg(fault.what)
                      .arg(fault.ratio, 0, 'f', 2)

@@ -7,6 +7,7 @@
 #include "WholeApp.h"
 #include "WholeAppSteps.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QtTest>
 #include <cmath>
@@ -18,6 +19,14 @@ namespace {
 double engineSpeedOf(const AppState &state) { return state.playback().value("engine_speed").toDouble(); }
 
 bool speedIs(const AppState &state, double rate) { return std::abs(engineSpeedOf(state) - rate) < 0.01; }
+
+// Whether the running program has libmpv mapped: the player library, and the few hundred
+// libraries it brings, load when something is to play, not when the speed is read.
+bool hasPlayerLoaded(const WholeApp &app)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+}
 
 // Plays the title whose page is at the location from its Play button and waits until it
 // plays in the full player.
@@ -50,8 +59,11 @@ private slots:
         const QString fastText = texts.speedMenuValue(1.5);
         // Films are for members.
         QVERIFY2(openSampleFilmAsMember(app, QStringLiteral("The Last Caravan")), app.lastState().dump().constData());
+        // Nothing has played yet: every state read so far left the player unloaded.
+        QVERIFY2(speedIs(app.state(), 1.0) && !hasPlayerLoaded(app), app.lastState().dump().constData());
 
         QVERIFY2(playFromPage(app, QStringLiteral("/podcast/pc1"), QStringLiteral("pc1")), app.lastState().dump().constData());
+        QVERIFY(hasPlayerLoaded(app));
         QVERIFY2(speedIs(app.state(), 1.0) && !app.lastState().shows(fastText), app.lastState().dump().constData());
         // More options → Playback speed; Right twice turns it up from 1x to 1.5x.
         QVERIFY2(activate(app, Control::named(QStringLiteral("player-bar-overflow")))

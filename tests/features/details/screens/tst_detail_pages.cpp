@@ -683,7 +683,7 @@ private slots:
         } else {
             QCOMPARE(f.plays.first().ids.value(f.plays.first().options.startIndex), QStringLiteral("sr1-s1e2"));
         }
-        screen->grab().save(screenshotPath(QStringLiteral("detail-video-tiles-%1-%2.png").arg(page, language)));
+        zel::test::writeScreenshot(screen->grab(), QStringLiteral("detail-video-tiles-%1-%2.png").arg(page, language));
     }
 
     void aTitleReadsItsOwnLengthOnceInItsLanguage_data()
@@ -779,7 +779,7 @@ private slots:
                 QFAIL(qPrintable(target + QStringLiteral(" not reached on ") + page));
             }
         }
-        screen->grab().save(screenshotPath(QStringLiteral("detail-%1-%2.png").arg(page, language)));
+        zel::test::writeScreenshot(screen->grab(), QStringLiteral("detail-%1-%2.png").arg(page, language));
     }
 
 private:
