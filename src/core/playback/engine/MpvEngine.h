@@ -15,6 +15,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct mpv_node;
 
 namespace zel {
 
@@ -114,6 +115,8 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
+    // The demuxer's reader state: whether its reads ended before the film did.
+    void noteReaderState(const mpv_node &state);
     // Stops the source before or while it opens, for a reason of ours, reported as its
     // failure once the load has returned.
     void refuseSource(quint64 generation, const QString &message);
@@ -158,6 +161,8 @@ private:
     bool m_opening = false;
     bool m_pausedForCache = false;
     bool m_eofReached = false;
+    // The source's read lost its connection and asked again since it was loaded.
+    bool m_readReconnected = false;
     Duration m_placedAt{};      // where the current source was loaded or last sought to
     Duration m_playedFrom{};    // where its clock last stood still (a load or a seek's landing)
     // A seek libmpv is carrying out (one of ours, or its own jump to the last frame of a
