@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "MpvClientApi.h"
@@ -23,6 +24,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -103,15 +105,10 @@ bool saysSegmentSkipped(const mpv_event_log_message &message)
     return QByteArray(message.prefix).startsWith("ffmpeg") && QByteArray(message.text).contains("Failed to open segment");
 }
 
-// ffmpeg lost a read's connection and is about to ask again from where it stopped.
-bool saysReadReconnects(const mpv_event_log_message &message)
-{
-    return QByteArray(message.prefix).startsWith("ffmpeg") && QByteArray(message.text).contains("Will reconnect at");
-}
-
-// The service refused a request (after saysReadReconnects: the read's asking again, for
-// a signed address that ran out or a file withdrawn). ffmpeg would ask again through its
-// whole reconnect window, meant for a network that went, where only a fresh address mends it.
+// The service refused a request: a signed address that ran out, a file withdrawn, a
+// stream the account may no longer play. Never a network that went, so ffmpeg's
+// reconnect window, meant for that, would only ask again for the same refusal; only a
+// fresh address mends it.
 bool saysRefused(const mpv_event_log_message &message)
 {
     static const QRegularExpression refusal(QStringLiteral("HTTP error 4\\d\\d"));
@@ -174,7 +171,7 @@ void MpvEngine::start()
     // 7 s apart, for about a minute (ffmpeg retries the read, and each reopening within
     // it): a service back within that window plays on from there, with nothing read
     // twice; after it the source ends and the controller's retry (or the offline hold)
-    // takes over. A refused reopening ends the source at once (saysRefused). The built-in
+    // takes over. A refused request ends the source at once (saysRefused). The built-in
     // overlays (statistics, console) would each run a Lua interpreter on a thread of its
     // own for as long as the player lives, with nothing that could ever show them.
     // Certificates are checked against the system's authorities (libmpv checks none by
@@ -282,7 +279,6 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_pausedForCache = false;
     m_eofReached = false;
     setReadCutShort(false);
-    m_readReconnected = false;
     m_warnings.clear();
 
     const std::optional<QUrl> url = mediaLocation(source);
@@ -435,6 +431,11 @@ QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> lan
     QList<QByteArray> args{"sub-add", address, "select"};
     if (language)
         args << language->toUtf8() << language->toUtf8();
+    ++m_subtitleFetches;
+    const auto fetched = qScopeGuard([self = QPointer<MpvEngine>(this)] {
+        if (self)
+            ++self->m_subtitleFetchesAnswered;
+    });
     co_await awaitReply(commandWhenLoaded(std::move(args)), QStringLiteral("subtitle"));
 }
 
@@ -527,8 +528,12 @@ void MpvEngine::drainEvents()
     QPointer<MpvEngine> self(this);
     for (;;) {
         const mpv_event *event = mpvClientApi().wait_event(m_mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE)
+        if (event->event_id == MPV_EVENT_NONE) {
+            // libmpv hands out its log lines after its other events: only now have those
+            // of the subtitle fetches answered meanwhile all been read.
+            m_subtitleFetches -= std::exchange(m_subtitleFetchesAnswered, 0);
             break;
+        }
         handleEvent(*event);
         // A resumed caller may have dropped the engine.
         if (!self)
@@ -612,9 +617,9 @@ void MpvEngine::handleEvent(const mpv_event &event)
             refuseSource(m_generation, QStringLiteral("a segment of %1 could not be opened").arg(address));
             return;
         }
-        if (saysReadReconnects(*message) && isCurrentSource())
-            m_readReconnected = true;
-        if (m_readReconnected && saysRefused(*message) && isCurrentSource() && m_state == SourceState::loaded) {
+        // Once the source plays, a refusal answers its own read (a reconnect, a seek), or a
+        // subtitle file's request, which says nothing about the film.
+        if (saysRefused(*message) && isCurrentSource() && m_state == SourceState::loaded && m_subtitleFetches == 0) {
             refuseSource(m_generation, QStringLiteral("the stream was refused when it was asked again: %1")
                                            .arg(QString::fromUtf8(message->text).trimmed()));
             return;

@@ -161,8 +161,10 @@ private:
     bool m_opening = false;
     bool m_pausedForCache = false;
     bool m_eofReached = false;
-    // The source's read lost its connection and asked again since it was loaded.
-    bool m_readReconnected = false;
+    // Subtitle files libmpv is fetching: the service's refusals meanwhile may be theirs.
+    int m_subtitleFetches = 0;
+    // Of those, the ones answered whose log lines may not all have been read yet.
+    int m_subtitleFetchesAnswered = 0;
     Duration m_placedAt{};      // where the current source was loaded or last sought to
     Duration m_playedFrom{};    // where its clock last stood still (a load or a seek's landing)
     // A seek libmpv is carrying out (one of ours, or its own jump to the last frame of a
