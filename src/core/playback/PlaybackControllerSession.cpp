@@ -4,6 +4,7 @@
 #include "PlaybackController.h"
 
 #include "core/data/ActiveProfile.h"
+#include "core/playback/engine/PlaybackEngine.h"
 #include "core/playback/queue/QueuePersistenceCoordinator.h"
 #include "core/playback/queue/QueueStore.h"
 #include "l10n/AppLocalizations.h"
@@ -41,12 +42,23 @@ bool PlaybackController::stillHeldOffline() const
            && m_errors->message() == texts().stateOfflineTitle;
 }
 
-// heldOffline → opening: the same item from where it stopped, past the gates as it
-// started (a trailer, an entitled offline copy).
+// heldOffline → active, when the source still reads: its read waited for the network
+// and goes on from the byte where it stopped, so it only plays again (a reload would
+// read again from the keyframe before the stop).
+// heldOffline → opening otherwise: the same item from where it stopped, past the gates
+// as it started (a trailer, an entitled offline copy).
 void PlaybackController::resumeFromHold(Duration at)
 {
     m_session.released();
     const MediaItem held = m_queue.current();
+    if (m_loadedItemId == held.id() && !m_engine->readCutShort()) {
+        m_errors->clear();
+        m_isPlaying = true;
+        markPlaybackStarted();
+        playEngine();
+        notify();
+        return;
+    }
     const bool bypassed = m_ungatedItemId == held.id();
     runDetached(play(held, PlayOptions{.startAt = at, .isTrailer = bypassed}), "playing on once the service is back");
 }

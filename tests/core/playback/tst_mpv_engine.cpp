@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace zel;
 using namespace std::chrono_literals;
 using Duration = PlaybackEngine::Duration;
@@ -24,6 +26,8 @@ namespace {
 // libmpv plays in real time, which a busy machine may let fall far behind: a wait on the
 // player's reports only ends a hang.
 constexpr int kPlayerWaitMs = 30'000;
+// A body sent a piece at a time, this many milliseconds apart.
+constexpr int kPieceMs = 20;
 
 // A subtitle file of one cue, "Salam", in the folder.
 QString farsiSubtitle(const QTemporaryDir &dir)
@@ -193,6 +197,90 @@ private slots:
         QCOMPARE(ends.count(), 0);
         QCOMPARE(m_engine->positionListenable().value(), Duration(2s));
         QVERIFY(!m_engine->playedListenable().value());
+    }
+
+    void aRefusedReadEndsTheSourceAtOnce_data()
+    {
+        QTest::addColumn<bool>("bySeek");
+        // Its answer broke off half way and the read asks on from the byte it reached.
+        QTest::newRow("asking on after a cut") << false;
+        // A seek past what has come asks for a range of its own.
+        QTest::newRow("a seek past the data") << true;
+    }
+    // The film plays, a little faster than it comes, when its signed address runs out: the
+    // next request of its read is refused. The source fails at once, before ffmpeg's
+    // reconnect window asks again for the same refusal, and is never reported played out.
+    void aRefusedReadEndsTheSourceAtOnce()
+    {
+        QFETCH(bool, bySeek);
+        QFile file(m_media.movieFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray film = file.readAll();
+        int answered = 0;
+        m_server->route("/film.mp4", [&](const test::RecordedRequest &request) {
+            if (answered++ > 0)
+                return test::ScriptedResponse::withStatus(403);
+            test::ScriptedResponse response = test::staticFileResponse(request, film);
+            response.trickleMs = kPieceMs;
+            response.trickleBytes = std::max<qsizetype>(1, film.size() * kPieceMs * 5 / (30'000 * 4));
+            if (!bySeek)
+                test::cutShort(response, film, film.size() / 2);
+            return response;
+        });
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QSignalSpy ends(m_engine.get(), &PlaybackEngine::completedStream);
+        QCoro::waitFor(m_engine->play());
+        const MediaSource source(m_server->baseUrl().resolved(QUrl(QStringLiteral("/film.mp4"))), std::nullopt, 30s);
+        QCoro::waitFor(m_engine->load(source, Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1s, kPlayerWaitMs);
+        if (bySeek)
+            QCoro::waitFor(m_engine->seek(25s));
+        QVERIFY(errors.count() > 0 || errors.wait(kPlayerWaitMs));
+        QCOMPARE(ends.count(), 0);
+        const int answeredAtFailure = answered;
+        QVERIFY(answeredAtFailure >= 2);
+        // libmpv's demuxer may ask again for a refused seek's range while the source
+        // stops; what is measured below is the read's own reconnect window.
+        if (bySeek)
+            return;
+
+        // Its read asks nothing more: by the time the next source plays, the film's
+        // requests are still those made before it failed.
+        m_server->serveFile("/a.ogg", m_media.audioFile());
+        QCoro::waitFor(m_engine->load(audioAt("/a.ogg", Duration::zero()), Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 1s, kPlayerWaitMs);
+        QCOMPARE(answered, answeredAtFailure);
+        QCOMPARE(ends.count(), 0);
+    }
+
+    // A subtitle file the service refuses is the subtitle's failure only: the film it was
+    // added to plays on.
+    void aRefusedSubtitleLeavesTheFilmPlaying()
+    {
+        QFile file(m_media.movieFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray film = file.readAll();
+        m_server->route("/film.mp4", [&](const test::RecordedRequest &request) { return test::staticFileResponse(request, film); });
+        m_server->route("/fa.srt", [](const test::RecordedRequest &) { return test::ScriptedResponse::withStatus(403); });
+        QSignalSpy errors(m_engine.get(), &PlaybackEngine::errorStream);
+        QCoro::waitFor(m_engine->play());
+        const MediaSource source(m_server->baseUrl().resolved(QUrl(QStringLiteral("/film.mp4"))), std::nullopt, 30s);
+        QCoro::waitFor(m_engine->load(source, Duration::zero()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > 300ms, kPlayerWaitMs);
+
+        // (QCoro::waitFor never returns from a task that throws: catch inside a coroutine.)
+        auto adding = [&]() -> QCoro::Task<bool> {
+            try {
+                co_await m_engine->setSubtitleUri(m_server->baseUrl().resolved(QUrl("/fa.srt")), QStringLiteral("fa"));
+            } catch (const PlaybackEngineException &) {
+                co_return false;
+            }
+            co_return true;
+        };
+        QVERIFY(!QCoro::waitFor(adding()));
+        const Duration refusedAt = m_engine->positionListenable().value();
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->positionListenable().value() > refusedAt + 500ms, kPlayerWaitMs);
+        QCOMPARE(errors.count(), 0);
     }
 
     // Media over https plays only from a server whose certificate the engine trusts, and

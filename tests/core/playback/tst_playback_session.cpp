@@ -127,10 +127,21 @@ private slots:
         QVERIFY(!m_controller->sessionOpen().value());
     }
 
+    void aHeldTrailerPlaysOnWhenTheServiceAnswers_data()
+    {
+        QTest::addColumn<bool>("readGaveUp");
+        QTest::addColumn<QStringList>("loads");
+        // Its read waited for the network and goes on from the byte where it stopped.
+        QTest::newRow("its read still waits") << false << QStringList{};
+        // Its read's reconnect window ran out: only a reload at the stop point goes on.
+        QTest::newRow("its read gave up") << true << QStringList{"load /t 42000"};
+    }
     // A trailer plays past the premium gate of a Free account; held offline, it plays on
     // where it stopped once the service answers, as the same trailer.
     void aHeldTrailerPlaysOnWhenTheServiceAnswers()
     {
+        QFETCH(bool, readGaveUp);
+        QFETCH(QStringList, loads);
         m_env->defaults.premiumCheck = [] { return false; };
         remakeController();
         test::runTask(m_controller->play(streamed("t", true), PlaybackPlayOptions{.isTrailer = true}));
@@ -139,13 +150,18 @@ private slots:
         m_engine->setBuffering(true);
         m_env->clock.advance(PlaybackController::deadStreamTimeout);
         QCOMPARE(m_controller->session().state(), PlaybackSessionState::heldOffline);
+        if (readGaveUp)
+            m_engine->cutReadShort();
         m_engine->calls.clear();
 
         m_service->answers = true;
         m_env->clock.advance(OfflineStallHold::retryInterval);
-        QTRY_COMPARE(m_engine->calls.filter("load "), QStringList{"load /t 42000"});
-        QTRY_VERIFY(m_engine->wantsPlaying);
-        QCOMPARE(m_controller->session().state(), PlaybackSessionState::active);
+        QTRY_VERIFY(m_engine->calls.contains(QStringLiteral("play")));
+        QTRY_COMPARE(m_controller->session().state(), PlaybackSessionState::active);
+        QVERIFY(m_engine->wantsPlaying);
+        QCOMPARE(m_engine->calls.filter("load "), loads);
+        QVERIFY(!m_controller->errorMessage());
+        QVERIFY(m_controller->isPlaying());
     }
 
     // Sara plays a list and switches to her child's profile, who plays something else;

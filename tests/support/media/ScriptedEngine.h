@@ -28,6 +28,7 @@ public:
         position().setValue(start);
         duration().setValue(source.duration());
         played().setValue(false);
+        setReadCutShort(false);
         if (failLoads)
             throw PlaybackEngineException(QStringLiteral("load refused"));
         if (holdLoads)
@@ -77,6 +78,8 @@ public:
     void setBuffering(bool on) { buffering().setValue(on); }
     // The loaded source's clock has run on by itself (reset by every load).
     void setPlayed(bool on) { played().setValue(on); }
+    // The loaded source's reads gave up short of its end (reset by every load).
+    void cutReadShort() { setReadCutShort(true); }
     // Ends the loads that hold.
     void releaseLoads() { emit loadsReleased(); }
 

@@ -10,14 +10,16 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace zel::test {
 namespace {
 
 constexpr qint64 kSongMs = 60000;
 constexpr qint64 kMovieMs = 30000;
-// A slow body: 200 kB/s.
-constexpr int kSlowPieceMs = 20;
-constexpr qsizetype kSlowPieceBytes = 4096;
+// A slow body: 200 kB/s, in pieces this far apart.
+constexpr qsizetype kSlowBytesPerSecond = 200 * 1024;
+constexpr int kPieceMs = 20;
 constexpr char kRefreshPath[] = "/downloads/refresh-url";
 
 QByteArray compactJson(const QJsonObject &json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
@@ -202,9 +204,9 @@ ScriptedResponse ScriptedCatalogue::media(const Entry &entry, const RecordedRequ
     }
     const QByteArray content = contentFor(entry);
     ScriptedResponse response = staticFileResponse(request, content, '"' + entry.contentType.toUtf8() + "-1\"");
-    if (m_slow.contains(entry.title.id)) {
-        response.trickleMs = kSlowPieceMs;
-        response.trickleBytes = kSlowPieceBytes;
+    if (const qsizetype rate = m_mediaRates.value(entry.title.id); rate > 0) {
+        response.trickleMs = kPieceMs;
+        response.trickleBytes = std::max<qsizetype>(1, rate * kPieceMs / 1000);
     }
     response.held = m_holds.remove(entry.title.id);
     if (const auto cut = m_cuts.constFind(entry.title.id); cut != m_cuts.cend()) {
@@ -270,9 +272,18 @@ QStringList ScriptedCatalogue::mediaAddressesAsked(const QString &titleId) const
 void ScriptedCatalogue::setSlowMedia(const QString &titleId, bool slow)
 {
     if (slow)
-        m_slow.insert(titleId);
+        m_mediaRates.insert(titleId, kSlowBytesPerSecond);
     else
-        m_slow.remove(titleId);
+        m_mediaRates.remove(titleId);
+}
+
+void ScriptedCatalogue::setMediaPace(const QString &titleId, double timesPlayingRate)
+{
+    const Entry *entry = find(titleId);
+    if (!entry)
+        return;
+    const qint64 lengthMs = isVideo(*entry) ? kMovieMs : kSongMs;
+    m_mediaRates.insert(titleId, qsizetype(double(contentFor(*entry).size()) * 1000.0 / lengthMs * timesPlayingRate));
 }
 
 void ScriptedCatalogue::setManifestLifetime(const QString &titleId, std::chrono::seconds lifetime)

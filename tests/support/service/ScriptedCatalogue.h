@@ -84,6 +84,9 @@ public:
     // While slow, the title's media answers come a few kilobytes at a time, so a program
     // can be stopped in the middle of a body.
     void setSlowMedia(const QString &titleId, bool slow);
+    // The title's media answers come at this many times the rate the media plays at (its
+    // size over its length): a link barely faster than the film needs.
+    void setMediaPace(const QString &titleId, double timesPlayingRate);
     // The title's manifests from now on are signed for this long (their media addresses
     // and "expires_at"), instead of the service's usual while.
     void setManifestLifetime(const QString &titleId, std::chrono::seconds lifetime);
@@ -150,7 +153,7 @@ private:
         bool indexOnly = false; // cut where the media data starts, instead of at a third
     };
     QHash<QString, Cut> m_cuts;
-    QSet<QString> m_slow;
+    QHash<QString, qsizetype> m_mediaRates; // title -> bytes a second its media answers come at
     QSet<QString> m_holds;
     QSet<QByteArray> m_revokedSignatures;
     QHash<QString, std::chrono::seconds> m_manifestLifetimes;

@@ -14,12 +14,16 @@
 #include <QDebug>
 #include <QtTest>
 
+#include <optional>
+
 using namespace zel::test;
 using zel::AppLocalizations;
 
 namespace {
 
 const CatalogueTitle &kFilm = ScriptedCatalogue::movie;
+// A link that carries the film a quarter faster than it plays.
+constexpr double kBarelyFasterThanTheFilm = 1.25;
 
 bool waiting(const AppState &state) { return state.picture().value(QLatin1String("waiting")).toBool(); }
 bool playing(const AppState &state) { return state.playback().value(QLatin1String("playing")).toBool(); }
@@ -75,17 +79,18 @@ private slots:
 
     void aLostServiceIsToldBeforeAnythingIsRetried_data() { addLanguageRows(); }
 
-    // The network between the app and the service goes while a film streams: once the
-    // picture has run out of data the player says the app is offline and the media
-    // controls read "Paused", before the service is asked for the film again (no new
-    // manifest, no reload from the first byte: the retries come only after the service
-    // was found to answer). Back, the film plays on from where it stopped.
+    // The network between the app and the service goes while a film streams over a link
+    // barely faster than the film plays: once the picture has run out of data the player
+    // says the app is offline and the media controls read "Paused", before the service
+    // is asked for the film again (no new manifest, no reload from the first byte).
+    // Back, the film plays on from where it stopped, its read going on from the byte
+    // where the data stopped.
     void aLostServiceIsToldBeforeAnythingIsRetried()
     {
         QFETCH(QString, language);
         ScriptedService service;
         WholeApp app(service);
-        QVERIFY(startFilm(app, service, language));
+        QVERIFY(startFilm(app, service, language, kBarelyFasterThanTheFilm));
         const AppLocalizations &texts = shownTexts(app);
         const int manifestsAsked = service.catalogue().manifestRequests(kFilm.id);
         const qsizetype mediaAsked = service.catalogue().mediaRequests(kFilm.id).size();
@@ -109,15 +114,29 @@ private slots:
                  }),
                  app.lastState().dump() + service.requestLog() + app.output());
         QCOMPARE(mediaSessionStatus(), QStringLiteral("Playing"));
+        // Every request since the cut asks for the rest of the film from one byte on, the
+        // one where its data stopped: nothing from the first byte, no new manifest.
+        QCOMPARE(service.catalogue().manifestRequests(kFilm.id), manifestsAsked);
+        const QList<RecordedRequest> after = service.catalogue().mediaRequests(kFilm.id).mid(mediaAsked);
+        QVERIFY2(!after.isEmpty(), service.requestLog().constData());
+        const QByteArray readOn = after.first().header("Range").trimmed();
+        QVERIFY2(readOn.startsWith("bytes=") && !opensFromTheStart(after.first()), readOn.constData());
+        for (const RecordedRequest &request : after)
+            QCOMPARE(request.header("Range").trimmed(), readOn);
         QCOMPARE(app.terminate(), 0);
     }
 
 private:
     // Signed in at home in the language, the film streams a piece at a time (little of
-    // it is ahead of the picture) and has played its first second in the full player.
-    static bool startFilm(WholeApp &app, ScriptedService &service, const QString &language)
+    // it is ahead of the picture), at the pace given or else slowly, and has played its
+    // first second in the full player.
+    static bool startFilm(WholeApp &app, ScriptedService &service, const QString &language,
+                          std::optional<double> pace = std::nullopt)
     {
-        service.catalogue().setSlowMedia(kFilm.id, true);
+        if (pace)
+            service.catalogue().setMediaPace(kFilm.id, *pace);
+        else
+            service.catalogue().setSlowMedia(kFilm.id, true);
         const bool started = service.isReady() && startSignedInAtHome(app, service, language)
                              && openTitleFromHome(app, kFilm)
                              && activate(app, Control::named("detail-action:play"))

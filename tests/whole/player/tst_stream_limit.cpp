@@ -9,6 +9,13 @@
 
 using namespace zel::test;
 
+namespace {
+
+// A link that carries the film a quarter faster than it plays.
+constexpr double kALittleFasterThanTheFilm = 1.25;
+
+}
+
 class StreamLimitTest : public QObject {
     Q_OBJECT
 
@@ -97,9 +104,10 @@ private slots:
         QCOMPARE(app.terminate(), 0);
     }
 
-    // The film plays when its signed address runs out, and the service, asked for a
-    // fresh manifest, refuses it because too many devices stream on the account. The
-    // open player tells the refusal in the app's language, not that the film failed.
+    // The film plays when its signed address runs out (its read is refused when it asks
+    // on), and the service, asked for a fresh manifest, refuses it because too many
+    // devices stream on the account. The open player tells the refusal in the app's
+    // language, not that the film failed.
     void aRefusalWhilePlayingIsToldInThePlayer_data()
     {
         QTest::addColumn<QString>("language");
@@ -126,13 +134,14 @@ private slots:
         QVERIFY2(app.start(), app.output().constData());
         QVERIFY2(openTitleFromHome(app, movie), app.lastState().dump() + service.requestLog());
         catalogue.expireMidPlay(movie.id);
+        catalogue.setMediaPace(movie.id, kALittleFasterThanTheFilm);
         app.press({"Return"});
         QVERIFY2(app.waitFor([&](const AppState &state) { return playsPast(state, movie.id, 1000); },
                              std::chrono::seconds(60)),
                  app.lastState().dump() + service.requestLog());
         catalogue.setStreamLimitReached(true);
-        // The first address carried a third of the film: the fresh manifest is asked for
-        // once the film has played that far.
+        // The first address carries a third of the film, a little faster than it plays: the
+        // fresh manifest is asked for once the film's data have come that far.
         QVERIFY2(app.waitFor([&](const AppState &state) { return state.shows(refusal); }, std::chrono::seconds(60)),
                  app.lastState().dump() + service.requestLog());
         QCOMPARE(catalogue.manifestRequests(movie.id), 2);

@@ -15,19 +15,23 @@
 #include <QDebug>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "MpvClientApi.h"
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zel {
 namespace {
 
 // The properties we observe; the values are libmpv reply ids.
-enum Observed : quint64 { timePos = 1, mediaDuration, pausedForCache, playerVolume, eofReached };
+enum Observed : quint64 { timePos = 1, mediaDuration, pausedForCache, playerVolume, eofReached, readerState };
 
 // Warnings kept for the text of a failure: the last few say what went wrong.
 constexpr qsizetype maxWarnings = 8;
@@ -101,6 +105,16 @@ bool saysSegmentSkipped(const mpv_event_log_message &message)
     return QByteArray(message.prefix).startsWith("ffmpeg") && QByteArray(message.text).contains("Failed to open segment");
 }
 
+// The service refused a request: a signed address that ran out, a file withdrawn, a
+// stream the account may no longer play. Never a network that went, so ffmpeg's
+// reconnect window, meant for that, would only ask again for the same refusal; only a
+// fresh address mends it.
+bool saysRefused(const mpv_event_log_message &message)
+{
+    static const QRegularExpression refusal(QStringLiteral("HTTP error 4\\d\\d"));
+    return QByteArray(message.prefix).startsWith("ffmpeg") && refusal.match(QString::fromUtf8(message.text)).hasMatch();
+}
+
 // What ffmpeg may open for a source besides its address (a playlist's segments, keys and
 // variants): the address's own transport only, and never a redirect, which it would
 // follow to plain http unasked. Local files (downloads) open local files only.
@@ -152,10 +166,12 @@ void MpvEngine::start()
         throw PlaybackEngineException(QStringLiteral("libmpv could not be created"));
     m_mpv = mpv;
 
-    // A machine without a sound device still plays, silently and in real time. A dropped
-    // stream is reopened once at once, never again after a pause: libmpv has ffmpeg retry
-    // for about 11 s by default, also when the answer is a 4xx of a signed address that
-    // expired, which only a fresh manifest mends (the controller's retry). The built-in
+    // A machine without a sound device still plays, silently and in real time. A read
+    // that lost the network asks again from the byte where it stopped, never more than
+    // 7 s apart, for about a minute (ffmpeg retries the read, and each reopening within
+    // it): a service back within that window plays on from there, with nothing read
+    // twice; after it the source ends and the controller's retry (or the offline hold)
+    // takes over. A refused request ends the source at once (saysRefused). The built-in
     // overlays (statistics, console) would each run a Lua interpreter on a thread of its
     // own for as long as the player lives, with nothing that could ever show them.
     // Certificates are checked against the system's authorities (libmpv checks none by
@@ -163,7 +179,7 @@ void MpvEngine::start()
     static const QList<Option> fixedOptions = {
         {"config", "no"},    {"load-scripts", "no"}, {"ytdl", "no"},      {"input-default-bindings", "no"},
         {"osc", "no"},       {"keep-open", "yes"},   {"vo", "null"},      {"audio-fallback-to-null", "yes"},
-        {"stream-lavf-o", "reconnect_delay_max=0,max_redirects=0"}, {"load-stats-overlay", "no"},
+        {"stream-lavf-o", "reconnect_on_network_error=1,reconnect_delay_max=7,max_redirects=0"}, {"load-stats-overlay", "no"},
         {"load-osd-console", "no"}, {"tls-verify", "yes"}, {"tls-ca-file", systemCaBundle()}, {"demuxer", "lavf"},
     };
     auto setOption = [this](const Option &option, bool mayBeMissing) {
@@ -193,6 +209,7 @@ void MpvEngine::start()
     mpvClientApi().observe_property(m_mpv, pausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpvClientApi().observe_property(m_mpv, playerVolume, "volume", MPV_FORMAT_DOUBLE);
     mpvClientApi().observe_property(m_mpv, eofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpvClientApi().observe_property(m_mpv, readerState, "demuxer-cache-state", MPV_FORMAT_NODE);
     mpvClientApi().set_wakeup_callback(
         m_mpv, [](void *engine) { static_cast<MpvEngine *>(engine)->requestDrain(); }, this);
 }
@@ -261,6 +278,7 @@ QCoro::Task<void> MpvEngine::load(const MediaSource &source, Duration start)
     m_state = SourceState::idle;
     m_pausedForCache = false;
     m_eofReached = false;
+    setReadCutShort(false);
     m_warnings.clear();
 
     const std::optional<QUrl> url = mediaLocation(source);
@@ -413,6 +431,11 @@ QCoro::Task<void> MpvEngine::setSubtitleUri(QUrl uri, std::optional<QString> lan
     QList<QByteArray> args{"sub-add", address, "select"};
     if (language)
         args << language->toUtf8() << language->toUtf8();
+    ++m_subtitleFetches;
+    const auto fetched = qScopeGuard([self = QPointer<MpvEngine>(this)] {
+        if (self)
+            ++self->m_subtitleFetchesAnswered;
+    });
     co_await awaitReply(commandWhenLoaded(std::move(args)), QStringLiteral("subtitle"));
 }
 
@@ -505,8 +528,12 @@ void MpvEngine::drainEvents()
     QPointer<MpvEngine> self(this);
     for (;;) {
         const mpv_event *event = mpvClientApi().wait_event(m_mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE)
+        if (event->event_id == MPV_EVENT_NONE) {
+            // libmpv hands out its log lines after its other events: only now have those
+            // of the subtitle fetches answered meanwhile all been read.
+            m_subtitleFetches -= std::exchange(m_subtitleFetchesAnswered, 0);
             break;
+        }
         handleEvent(*event);
         // A resumed caller may have dropped the engine.
         if (!self)
@@ -590,6 +617,13 @@ void MpvEngine::handleEvent(const mpv_event &event)
             refuseSource(m_generation, QStringLiteral("a segment of %1 could not be opened").arg(address));
             return;
         }
+        // Once the source plays, a refusal answers its own read (a reconnect, a seek), or a
+        // subtitle file's request, which says nothing about the film.
+        if (saysRefused(*message) && isCurrentSource() && m_state == SourceState::loaded && m_subtitleFetches == 0) {
+            refuseSource(m_generation, QStringLiteral("the stream was refused when it was asked again: %1")
+                                           .arg(QString::fromUtf8(message->text).trimmed()));
+            return;
+        }
         if (message->log_level > MPV_LOG_LEVEL_WARN)
             return;
         const QString line = scrubUrls(QString::fromUtf8(message->text).trimmed());
@@ -651,6 +685,10 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
         m_pausedForCache = flag;
         updateBuffering();
         return;
+    case readerState:
+        if (property->format == MPV_FORMAT_NODE)
+            noteReaderState(*static_cast<const mpv_node *>(property->data));
+        return;
     case eofReached: {
         const bool reachedNow = flag && !m_eofReached;
         m_eofReached = flag;
@@ -671,6 +709,26 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
     default:
         return;
     }
+}
+
+void MpvEngine::noteReaderState(const mpv_node &state)
+{
+    if (state.format != MPV_FORMAT_NODE_MAP)
+        return;
+    bool atEnd = false;
+    std::optional<double> cachedUntil;
+    for (int i = 0; i < state.u.list->num; ++i) {
+        const char *key = state.u.list->keys[i];
+        const mpv_node &value = state.u.list->values[i];
+        if (std::strcmp(key, "eof") == 0 && value.format == MPV_FORMAT_FLAG)
+            atEnd = value.u.flag != 0;
+        else if (std::strcmp(key, "cache-end") == 0 && value.format == MPV_FORMAT_DOUBLE)
+            cachedUntil = value.u.double_;
+    }
+    // The reader stops at the end of the film, or when a network read gave up: then
+    // the data it holds end before the film does.
+    setReadCutShort(atEnd && hasMediaDuration() && cachedUntil
+                    && fromSeconds(*cachedUntil) + playedMargin < duration().value());
 }
 
 void MpvEngine::handleEndFile(const mpv_event &event)

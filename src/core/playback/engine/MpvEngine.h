@@ -15,6 +15,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct mpv_node;
 
 namespace zel {
 
@@ -114,6 +115,8 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
+    // The demuxer's reader state: whether its reads ended before the film did.
+    void noteReaderState(const mpv_node &state);
     // Stops the source before or while it opens, for a reason of ours, reported as its
     // failure once the load has returned.
     void refuseSource(quint64 generation, const QString &message);
@@ -158,6 +161,10 @@ private:
     bool m_opening = false;
     bool m_pausedForCache = false;
     bool m_eofReached = false;
+    // Subtitle files libmpv is fetching: the service's refusals meanwhile may be theirs.
+    int m_subtitleFetches = 0;
+    // Of those, the ones answered whose log lines may not all have been read yet.
+    int m_subtitleFetchesAnswered = 0;
     Duration m_placedAt{};      // where the current source was loaded or last sought to
     Duration m_playedFrom{};    // where its clock last stood still (a load or a seek's landing)
     // A seek libmpv is carrying out (one of ours, or its own jump to the last frame of a

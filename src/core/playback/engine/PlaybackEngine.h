@@ -57,6 +57,10 @@ public:
     const ValueNotifier<bool> &playedListenable() const { return m_played; }
     // True while the engine waits for data (opening a source, or a starved cache).
     const ValueNotifier<bool> &bufferingListenable() const { return m_buffering; }
+    // True once the loaded source's reads stopped short of its end and will not go on:
+    // what is buffered is all it will play. Until then a read that lost the network
+    // waits for it and goes on from the byte where it stopped. False after each load.
+    bool readCutShort() const { return m_readCutShort; }
     // Playback rate, 1.0 normal; changes only through setSpeed.
     const ValueNotifier<double> &speedListenable() const { return m_speed; }
     // Volume in 0.0 ... 1.0.
@@ -108,6 +112,7 @@ protected:
     ValueNotifier<double> &speed() { return m_speed; }
     ValueNotifier<double> &volume() { return m_volume; }
     void setMediaDuration(bool known) { m_mediaDuration = known; }
+    void setReadCutShort(bool cut) { m_readCutShort = cut; }
 
 private:
     ValueNotifier<Duration> m_position{Duration::zero()};
@@ -117,6 +122,7 @@ private:
     ValueNotifier<double> m_speed{1.0};
     ValueNotifier<double> m_volume{1.0};
     bool m_mediaDuration = true;
+    bool m_readCutShort = false;
 };
 
 }
