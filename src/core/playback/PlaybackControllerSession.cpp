@@ -43,8 +43,9 @@ bool PlaybackController::stillHeldOffline() const
 }
 
 // heldOffline → active, when the source still reads: its read waited for the network
-// and goes on from the byte where it stopped, so it only plays again (a reload would
-// read again from the keyframe before the stop).
+// and goes on from the byte where it stopped, so the item resumes as any resume does
+// (toggle: the profile's gate, a stale address renewed, progress reports) without a
+// reload, which would read again from the keyframe before the stop.
 // heldOffline → opening otherwise: the same item from where it stopped, past the gates
 // as it started (a trailer, an entitled offline copy).
 void PlaybackController::resumeFromHold(Duration at)
@@ -53,10 +54,10 @@ void PlaybackController::resumeFromHold(Duration at)
     const MediaItem held = m_queue.current();
     if (m_loadedItemId == held.id() && !m_engine->readCutShort()) {
         m_errors->clear();
-        m_isPlaying = true;
-        markPlaybackStarted();
-        playEngine();
-        notify();
+        if (m_isPlaying)
+            notify();
+        else
+            toggle(false);
         return;
     }
     const bool bypassed = m_ungatedItemId == held.id();
