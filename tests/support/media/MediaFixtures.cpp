@@ -1,8 +1,6 @@
 #include "MediaFixtures.h"
 
-#include <QDebug>
 #include <QFile>
-#include <QProcess>
 
 namespace zel::test {
 namespace {
@@ -15,7 +13,7 @@ const QString pattern = QStringLiteral("testsrc=size=160x120:rate=10:duration=%1
 
 QString MediaFixtures::audioFile()
 {
-    if (m_audio.isEmpty() && ffmpeg({"-f", "lavfi", "-i", sine, "-c:a", "libvorbis", path("sine.ogg")}))
+    if (m_audio.isEmpty() && make({{"-f", "lavfi", "-i", sine, "-c:a", "libvorbis", "sine.ogg"}}))
         m_audio = path("sine.ogg");
     return m_audio;
 }
@@ -23,7 +21,7 @@ QString MediaFixtures::audioFile()
 QString MediaFixtures::longAudioFile()
 {
     if (m_longAudio.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=60", "-c:a", "libvorbis", path("long-sine.ogg")}))
+        && make({{"-f", "lavfi", "-i", "sine=frequency=330:duration=60", "-c:a", "libvorbis", "long-sine.ogg"}}))
         m_longAudio = path("long-sine.ogg");
     return m_longAudio;
 }
@@ -31,9 +29,9 @@ QString MediaFixtures::longAudioFile()
 QString MediaFixtures::movieFile()
 {
     if (m_movie.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=30", "-f", "lavfi", "-i",
-                   "sine=frequency=440:duration=30", "-c:v", "mpeg4", "-c:a", "aac", "-movflags", "+faststart",
-                   path("movie.mp4")}))
+        && make({{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=30", "-f", "lavfi", "-i",
+                  "sine=frequency=440:duration=30", "-c:v", "mpeg4", "-c:a", "aac", "-movflags", "+faststart",
+                  "movie.mp4"}}))
         m_movie = path("movie.mp4");
     return m_movie;
 }
@@ -41,22 +39,20 @@ QString MediaFixtures::movieFile()
 QString MediaFixtures::pcmAudioFile()
 {
     if (m_pcm.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-ac", "2", "-ar", "44100", "-c:a", "pcm_s16le",
-                   path("sine.wav")}))
+        && make({{"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-ac", "2", "-ar", "44100", "-c:a", "pcm_s16le",
+                  "sine.wav"}}))
         m_pcm = path("sine.wav");
     return m_pcm;
 }
 
 QString MediaFixtures::videoWithSubtitles()
 {
-    if (!m_video.isEmpty())
-        return m_video;
-    if (!writeFile("eng.srt", "1\n00:00:00,000 --> 00:00:02,000\nHello\n")
-        || !writeFile("per.srt", "1\n00:00:00,000 --> 00:00:02,000\nSalam\n"))
-        return {};
-    if (ffmpeg({"-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", sine, "-i", path("eng.srt"), "-i", path("per.srt"),
-                "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-c:v", "mpeg4", "-c:a", "libvorbis", "-c:s", "srt",
-                "-metadata:s:s:0", "language=eng", "-metadata:s:s:1", "language=per", path("subtitled.mkv")}))
+    if (m_video.isEmpty()
+        && make({{"-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", sine, "-i", "eng.srt", "-i", "per.srt", "-map",
+                  "0", "-map", "1", "-map", "2", "-map", "3", "-c:v", "mpeg4", "-c:a", "libvorbis", "-c:s", "srt",
+                  "-metadata:s:s:0", "language=eng", "-metadata:s:s:1", "language=per", "subtitled.mkv"},
+                 {{"eng.srt", "1\n00:00:00,000 --> 00:00:02,000\nHello\n"},
+                  {"per.srt", "1\n00:00:00,000 --> 00:00:02,000\nSalam\n"}}}))
         m_video = path("subtitled.mkv");
     return m_video;
 }
@@ -64,9 +60,9 @@ QString MediaFixtures::videoWithSubtitles()
 QString MediaFixtures::twoColourVideo()
 {
     if (m_twoColour.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=160x180:rate=25:duration=60", "-f", "lavfi", "-i",
-                   "color=c=blue:size=160x180:rate=25:duration=60", "-filter_complex", "[0][1]hstack", "-c:v", "mpeg4",
-                   "-q:v", "2", path("two-colour.mkv")}))
+        && make({{"-f", "lavfi", "-i", "color=c=red:size=160x180:rate=25:duration=60", "-f", "lavfi", "-i",
+                  "color=c=blue:size=160x180:rate=25:duration=60", "-filter_complex", "[0][1]hstack", "-c:v", "mpeg4",
+                  "-q:v", "2", "two-colour.mkv"}}))
         m_twoColour = path("two-colour.mkv");
     return m_twoColour;
 }
@@ -75,8 +71,8 @@ QString MediaFixtures::fullHdVideo(int seconds)
 {
     const QString name = QStringLiteral("full-hd-%1.mp4").arg(seconds);
     if (!m_fullHd.contains(seconds)
-        && ffmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds),
-                   "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path(name)}))
+        && make({{"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds),
+                  "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", name}}))
         m_fullHd.insert(seconds, path(name));
     return m_fullHd.value(seconds);
 }
@@ -86,7 +82,7 @@ QString MediaFixtures::truncatedFile()
     if (!m_truncated.isEmpty())
         return m_truncated;
     // Without faststart the index ("moov") is written last, so the first half has none.
-    if (!ffmpeg({"-f", "lavfi", "-i", pattern, "-c:v", "mpeg4", path("whole.mp4")}))
+    if (!make({{"-f", "lavfi", "-i", pattern, "-c:v", "mpeg4", "whole.mp4"}}))
         return {};
     QFile whole(path("whole.mp4"));
     if (!whole.open(QIODevice::ReadOnly) || !writeFile("truncated.mp4", whole.read(whole.size() / 2)))
@@ -120,24 +116,17 @@ bool MediaFixtures::writeFile(const QString &name, const QByteArray &content) co
 QStringList MediaFixtures::hlsAudioSegments()
 {
     if (m_hlsSegments.isEmpty()
-        && ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-c:a", "aac", "-f", "hls", "-hls_time", "2",
-                   "-hls_segment_filename", path("seg%d.ts"), path("segments.m3u8")})) {
+        && make({{"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-c:a", "aac", "-f", "hls", "-hls_time", "2",
+                  "-hls_segment_filename", "seg%d.ts", "segments.m3u8"}})) {
         for (int index = 0; QFile::exists(path(QStringLiteral("seg%1.ts").arg(index))); ++index)
             m_hlsSegments << path(QStringLiteral("seg%1.ts").arg(index));
     }
     return m_hlsSegments;
 }
 
-bool MediaFixtures::ffmpeg(const QStringList &arguments) const
+bool MediaFixtures::make(const FfmpegRecipe &recipe) const
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << "ffmpeg failed:" << arguments;
-        return false;
-    }
-    return true;
+    return m_dir.isValid() && makeWithFfmpeg(recipe, m_dir.path());
 }
 
 }

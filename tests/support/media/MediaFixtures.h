@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FfmpegRecipe.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,8 @@ namespace zel::test {
 
 // Short media files made with ffmpeg at test time (nothing binary is committed), in a
 // temporary directory that lives as long as the fixture. Each file is made on first
-// request; an empty path means ffmpeg failed (its messages went to the test log).
+// request (under CTest copied from the one ffmpeg made for the whole build:
+// makeWithFfmpeg); an empty path means ffmpeg failed (its messages went to the test log).
 class MediaFixtures {
 public:
     MediaFixtures() = default;
@@ -51,7 +54,7 @@ public:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     bool writeFile(const QString &name, const QByteArray &content) const;
-    bool ffmpeg(const QStringList &arguments) const;
+    bool make(const FfmpegRecipe &recipe) const;
 
     QTemporaryDir m_dir;
     QString m_audio;
