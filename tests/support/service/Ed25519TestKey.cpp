@@ -1,49 +1,56 @@
 #include "Ed25519TestKey.h"
 
-#include <QFile>
-#include <QProcess>
-#include <optional>
+#include <openssl/evp.h>
+
+#include <memory>
 
 namespace zel::test {
 namespace {
 
-// Runs openssl with an argument list (no shell) and answers its standard output, or
-// nothing when it failed.
-std::optional<QByteArray> openssl(const QStringList &arguments)
+constexpr size_t kKeyBytes = 32;
+constexpr size_t kSignatureBytes = 64;
+
+using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+const auto *bytes(const QByteArray &data) { return reinterpret_cast<const unsigned char *>(data.constData()); }
+auto *bytes(QByteArray &data) { return reinterpret_cast<unsigned char *>(data.data()); }
+
+QByteArray rawKey(EVP_PKEY *key, int (*get)(const EVP_PKEY *, unsigned char *, size_t *))
 {
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << "openssl" << arguments.join(QLatin1Char(' ')) << "failed:" << process.readAllStandardError();
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
+    QByteArray raw(kKeyBytes, Qt::Uninitialized);
+    size_t size = kKeyBytes;
+    if (get(key, bytes(raw), &size) != 1 || size != kKeyBytes)
+        return {};
+    return raw;
 }
 
 }
 
 Ed25519TestKey::Ed25519TestKey()
 {
-    const QString privateKey = path(QStringLiteral("key.pem"));
-    if (!openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"), QStringLiteral("-out"),
-                  privateKey}))
+    const Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
+    if (!key)
         return;
-    const auto der = openssl({QStringLiteral("pkey"), QStringLiteral("-in"), privateKey, QStringLiteral("-pubout"),
-                              QStringLiteral("-outform"), QStringLiteral("DER")});
-    // The DER public key ends with the 32 raw key bytes.
-    if (der && der->size() > 32)
-        m_publicKey = QString::fromLatin1(der->right(32).toBase64());
+    m_privateKey = rawKey(key.get(), &EVP_PKEY_get_raw_private_key);
+    const QByteArray publicKey = rawKey(key.get(), &EVP_PKEY_get_raw_public_key);
+    if (!m_privateKey.isEmpty() && !publicKey.isEmpty())
+        m_publicKey = QString::fromLatin1(publicKey.toBase64());
 }
 
 QByteArray Ed25519TestKey::sign(const QByteArray &message) const
 {
-    QFile input(path(QStringLiteral("message.bin")));
-    if (!input.open(QIODevice::WriteOnly | QIODevice::Truncate) || input.write(message) != message.size())
+    const Key key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes(m_privateKey), size_t(m_privateKey.size())),
+        &EVP_PKEY_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    QByteArray signature(kSignatureBytes, Qt::Uninitialized);
+    size_t size = kSignatureBytes;
+    // Ed25519 hashes the message itself: no digest is named and the message goes whole.
+    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1
+        || EVP_DigestSign(context.get(), bytes(signature), &size, bytes(message), size_t(message.size())) != 1
+        || size != kSignatureBytes)
         return {};
-    input.close();
-    return openssl({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"), path(QStringLiteral("key.pem")),
-                    QStringLiteral("-rawin"), QStringLiteral("-in"), input.fileName()})
-        .value_or(QByteArray());
+    return signature;
 }
 
 }

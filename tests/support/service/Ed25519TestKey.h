@@ -2,12 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace zel::test {
 
-// A fresh Ed25519 key pair made by the openssl command line for this test run. The
-// private half lives in a temporary directory that disappears with the object.
+// A fresh Ed25519 key pair made for this test run by OpenSSL's library, the one that
+// also checks signatures in the program.
 class Ed25519TestKey {
 public:
     Ed25519TestKey();
@@ -15,13 +14,12 @@ public:
     bool isValid() const { return !m_publicKey.isEmpty(); }
     // Base64 of the raw 32-byte public key.
     const QString &publicKeyBase64() const { return m_publicKey; }
-    // The 64-byte signature of message ("openssl pkeyutl -sign -rawin").
+    // The 64-byte signature of message (pure Ed25519, as "openssl pkeyutl -sign -rawin"
+    // makes it); empty when signing failed.
     QByteArray sign(const QByteArray &message) const;
 
 private:
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
+    QByteArray m_privateKey; // the raw 32-byte seed
     QString m_publicKey;
 };
 

@@ -6,8 +6,9 @@
 
 namespace zel::test {
 
-// A self-signed certificate for 127.0.0.1, made at run time with the openssl tool and
-// trusted by this process's default TLS configuration while the object lives, so real
+// A self-signed certificate for 127.0.0.1 on a fresh P-256 key, made at run time by
+// OpenSSL's library (as "openssl req -x509" makes one: a CA of its own, valid for a day),
+// and trusted by this process's default TLS configuration while the object lives, so real
 // HTTPS clients reach a loopback server without any checks turned off.
 class LoopbackCertificate {
 public:
