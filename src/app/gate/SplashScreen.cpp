@@ -2,8 +2,11 @@
 
 #include "core/activity/AppActivity.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSvgRenderer>
+#include <QTransform>
 #include <QVariantAnimation>
 #include <QtMath>
 
@@ -67,8 +70,21 @@ QString SplashScreen::productName() { return QStringLiteral("ZELVANTA"); }
 
 void SplashScreen::setProgress(qreal progress)
 {
+    using T = SplashScreenTokens;
+    const qreal previous = m_progress;
     m_progress = std::clamp(progress, 0.0, 1.0);
-    update();
+    // Only a part that looks different now is repainted; both change while the column settles.
+    const auto changed = [previous, this](qreal from, qreal to) {
+        return previous != m_progress && std::max(previous, m_progress) >= from && std::min(previous, m_progress) <= to;
+    };
+    const bool settling = changed(T::settleFrom, 1.0);
+    QRegion dirty;
+    if (settling || changed(T::markFrom, T::markTo) || changed(T::sweepFrom, T::sweepTo))
+        dirty += repaintBounds(markBox());
+    if (settling || changed(T::trackingFrom, T::trackingTo))
+        dirty += repaintBounds(nameBox());
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void SplashScreen::showEvent(QShowEvent *event)
@@ -86,16 +102,63 @@ QFont SplashScreen::letterFont() const
     return font;
 }
 
-void SplashScreen::paintEvent(QPaintEvent *)
+qreal SplashScreen::nameWidth(qreal gap) const
+{
+    const QString name = productName();
+    const QFontMetricsF metrics(letterFont());
+    qreal total = gap * qreal(name.size() - 1);
+    for (const QChar letter : name)
+        total += metrics.horizontalAdvance(letter);
+    return total;
+}
+
+qreal SplashScreen::nameTop() const
+{
+    using T = SplashScreenTokens;
+    return markBox().top() + T::markSide + T::markWordGap;
+}
+
+QRectF SplashScreen::markBox() const
+{
+    using T = SplashScreenTokens;
+    const qreal columnHeight = T::markSide + T::markWordGap + QFontMetricsF(letterFont()).height();
+    const QPointF centre = QRectF(rect()).center();
+    const qreal top = centre.y() - columnHeight / 2;
+    return QRectF(centre.x() - T::markSide / 2.0, top, T::markSide, T::markSide);
+}
+
+QRectF SplashScreen::nameBox() const
+{
+    using T = SplashScreenTokens;
+    // The name is widest before its spacing tightens, and never wider than the window.
+    const qreal width = std::min<qreal>(nameWidth(T::letterGapStart), this->width());
+    const qreal centreX = QRectF(rect()).center().x();
+    return QRectF(centreX - width / 2, nameTop(), width, QFontMetricsF(letterFont()).height());
+}
+
+QRect SplashScreen::repaintBounds(const QRectF &atRest) const
+{
+    using T = SplashScreenTokens;
+    // The column settles from a slightly larger size around the window's centre.
+    const QPointF centre = QRectF(rect()).center();
+    const QRectF larger = QTransform::fromTranslate(centre.x(), centre.y())
+                              .scale(T::settleScaleFrom, T::settleScaleFrom)
+                              .translate(-centre.x(), -centre.y())
+                              .mapRect(atRest);
+    return atRest.united(larger)
+        .toAlignedRect()
+        .adjusted(-T::repaintMargin, -T::repaintMargin, T::repaintMargin, T::repaintMargin)
+        .intersected(rect());
+}
+
+void SplashScreen::paintEvent(QPaintEvent *event)
 {
     using T = SplashScreenTokens;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), kSplashBackground);
+    painter.fillRect(event->rect(), kSplashBackground);
 
-    const qreal wordHeight = QFontMetricsF(letterFont()).height();
-    const qreal columnHeight = T::markSide + T::markWordGap + wordHeight;
     const QPointF centre = QRectF(rect()).center();
     const qreal settle = splashEaseOut(splashInterval(m_progress, T::settleFrom, 1.0));
     const qreal columnScale = T::settleScaleFrom + (1.0 - T::settleScaleFrom) * settle;
@@ -103,12 +166,15 @@ void SplashScreen::paintEvent(QPaintEvent *)
     painter.scale(columnScale, columnScale);
     painter.translate(-centre);
 
-    const qreal top = centre.y() - columnHeight / 2;
-    paintMark(painter, QRectF(centre.x() - T::markSide / 2.0, top, T::markSide, T::markSide));
-    paintWordmark(painter, centre.x(), top + T::markSide + T::markWordGap);
+    // A part outside what this paint covers is left as it is on screen.
+    const QRectF mark = markBox();
+    if (event->region().intersects(repaintBounds(mark)))
+        paintMark(painter, mark);
+    if (event->region().intersects(repaintBounds(nameBox())))
+        paintWordmark(painter, centre.x(), nameTop());
 }
 
-void SplashScreen::paintMark(QPainter &painter, const QRectF &box) const
+void SplashScreen::paintMark(QPainter &painter, const QRectF &box)
 {
     using T = SplashScreenTokens;
     const qreal markRun = splashInterval(m_progress, T::markFrom, T::markTo);
@@ -117,31 +183,35 @@ void SplashScreen::paintMark(QPainter &painter, const QRectF &box) const
         return;
     const qreal scale = T::markScaleFrom + (1.0 - T::markScaleFrom) * splashEaseOutCubic(markRun);
 
-    // The mark and its light band are drawn together off screen, so the band only
-    // lights the mark's own pixels.
     const qreal ratio = devicePixelRatioF();
-    QImage mark((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    mark.setDevicePixelRatio(ratio);
-    mark.fill(Qt::transparent);
-    {
-        QPainter markPainter(&mark);
+    const QSize pixels = (box.size() * ratio).toSize();
+    if (m_markImage.size() != pixels || m_markImage.devicePixelRatio() != ratio) {
+        m_markImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_markImage.setDevicePixelRatio(ratio);
+        m_markImage.fill(Qt::transparent);
+        QPainter markPainter(&m_markImage);
         markPainter.setRenderHint(QPainter::Antialiasing);
         m_mark->render(&markPainter, QRectF(QPointF(0, 0), box.size()));
-        const qreal sweep = splashEaseInOut(splashInterval(m_progress, T::sweepFrom, T::sweepTo));
-        if (sweep > 0.0 && sweep < 1.0) {
-            // Alignment coordinates run from -1 to 1 across the box.
-            const qreal x = 5 * sweep - 2.5;
-            const auto toBox = [&box](qreal alignment, qreal extent) { return (alignment + 1) / 2 * extent; };
-            QLinearGradient band(toBox(x - T::sweepHalfSpan, box.width()), toBox(x - T::sweepHalfSpan, box.height()),
-                                 toBox(x + T::sweepHalfSpan, box.width()), toBox(x + T::sweepHalfSpan, box.height()));
-            QColor light = Qt::white;
-            light.setAlphaF(T::sweepAlpha);
-            band.setColorAt(0.35, Qt::transparent);
-            band.setColorAt(0.5, light);
-            band.setColorAt(0.65, Qt::transparent);
-            markPainter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            markPainter.fillRect(QRectF(QPointF(0, 0), box.size()), band);
-        }
+    }
+    // The light band is drawn over a copy of the mark, so it only lights the mark's own
+    // pixels.
+    QImage mark = m_markImage;
+    const qreal sweep = splashEaseInOut(splashInterval(m_progress, T::sweepFrom, T::sweepTo));
+    if (sweep > 0.0 && sweep < 1.0) {
+        QPainter markPainter(&mark);
+        markPainter.setRenderHint(QPainter::Antialiasing);
+        // Alignment coordinates run from -1 to 1 across the box.
+        const qreal x = 5 * sweep - 2.5;
+        const auto toBox = [&box](qreal alignment, qreal extent) { return (alignment + 1) / 2 * extent; };
+        QLinearGradient band(toBox(x - T::sweepHalfSpan, box.width()), toBox(x - T::sweepHalfSpan, box.height()),
+                             toBox(x + T::sweepHalfSpan, box.width()), toBox(x + T::sweepHalfSpan, box.height()));
+        QColor light = Qt::white;
+        light.setAlphaF(T::sweepAlpha);
+        band.setColorAt(0.35, Qt::transparent);
+        band.setColorAt(0.5, light);
+        band.setColorAt(0.65, Qt::transparent);
+        markPainter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        markPainter.fillRect(QRectF(QPointF(0, 0), box.size()), band);
     }
     painter.save();
     painter.setOpacity(opacity);
@@ -160,9 +230,7 @@ void SplashScreen::paintWordmark(QPainter &painter, qreal centreX, qreal top) co
     const qreal tracking = splashEaseOut(splashInterval(m_progress, T::trackingFrom, T::trackingTo));
     const qreal gap = T::letterGapStart - T::letterGapShrink * tracking;
     const QFontMetricsF metrics(letterFont());
-    qreal total = gap * (letters - 1);
-    for (const QChar letter : name)
-        total += metrics.horizontalAdvance(letter);
+    const qreal total = nameWidth(gap);
     // Scaled down to fit a narrow window.
     const qreal fit = std::min(1.0, width() / std::max(total, 1.0));
 

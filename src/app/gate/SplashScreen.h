@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <chrono>
 
@@ -25,6 +26,9 @@ struct SplashScreenTokens {
     static constexpr qreal settleScaleFrom = 1.02;
     static constexpr qreal sweepHalfSpan = 0.9;
     static constexpr qreal sweepAlpha = 0.5;
+    // Room left around the column when only it is repainted: antialiasing and the
+    // letters' overhang past their advances.
+    static constexpr int repaintMargin = 22;
 };
 
 // The brand splash: the mark fades and grows in, a band of light crosses it, the
@@ -47,11 +51,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void paintMark(QPainter &painter, const QRectF &box) const;
+    void paintMark(QPainter &painter, const QRectF &box);
     void paintWordmark(QPainter &painter, qreal centreX, qreal top) const;
     QFont letterFont() const;
+    // The name's width with this spacing between its letters.
+    qreal nameWidth(qreal gap) const;
+    // The mark's box and the name's line (at its widest) with the column at rest.
+    QRectF markBox() const;
+    QRectF nameBox() const;
+    qreal nameTop() const;
+    // Where a part can draw at any point of the run: a new frame repaints only the
+    // parts that change, the background around them stays from the first paint.
+    QRect repaintBounds(const QRectF &atRest) const;
 
     QSvgRenderer *m_mark = nullptr;
+    // The mark rendered at the size it is drawn at, once per size.
+    QImage m_markImage;
     QVariantAnimation *m_animation = nullptr;
     qreal m_progress = 0.0;
 };
