@@ -92,6 +92,7 @@ bool soak(WholeApp &app, int minutes, const std::function<bool()> &round)
     const auto resident = [&] { return bench::residentMegabytes(app.processId()); };
     // Objects that stay alive point at a leak; memory that grows while they do not, at
     // the heap or the libraries below.
+    app.countObjects();
     const auto objects = [&] { return app.state().liveObjects(); };
     std::printf("soak_home %.1f\n", resident());
     // The start is read after a first round, which loads the player and what else the

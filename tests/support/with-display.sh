@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # Runs a command against a private Xvfb display and stops it afterwards.
 #
 # The display number is drawn at random from a wide range rather than taken as the lowest
@@ -7,7 +7,8 @@
 # as it ends, leaving a display that takes no client. A number in use makes Xvfb fail at
 # once, and another is drawn. -displayfd says when the server accepts clients: the
 # number comes through a pipe that the script reads as it arrives, or that closes empty
-# when the server ends.
+# when the server ends. The pipe is bash's own (a process substitution): every whole-app
+# test pays for each process started here.
 #
 # -noreset: by default the server starts over whenever its last client leaves, and refuses
 # a client that connects while it does; a test that polls the display with short-lived
@@ -19,23 +20,21 @@
 set -euo pipefail
 # Tests that need a display draw on it, not offscreen.
 export QT_QPA_PLATFORM=xcb
-number_dir=$(mktemp -d)
-number_pipe=$number_dir/display
-mkfifo "$number_pipe"
 xvfb=
 stop_xvfb() {
   [ -n "$xvfb" ] || return 0
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
 }
-trap 'stop_xvfb; rm -rf "$number_dir"' EXIT
+trap stop_xvfb EXIT
 
 number=
 for ((attempt = 0; attempt < 20; ++attempt)); do
   candidate=$((1000 + RANDOM % 30000))
-  Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -extension GLX -br 3>"$number_pipe" 2>/dev/null &
+  exec {number_pipe}< <(exec Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -extension GLX -br 3>&1 >/dev/null 2>&1)
   xvfb=$!
-  read -r -t 10 number <"$number_pipe" || number=
+  read -r -t 10 -u "$number_pipe" number || number=
+  exec {number_pipe}<&-
   [ -z "$number" ] || break
   stop_xvfb
   xvfb=

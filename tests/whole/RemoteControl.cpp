@@ -100,10 +100,12 @@ QJsonObject describeCrashKeys()
 }
 
 // The film's picture as the window shows it: whether one shows, whether it shows that it
-// waits for data, how much of it the screen shows lit (not black, in a grid of points), whether the window is full screen,
-// and how many GL widgets the window holds (each has Qt put the whole window together
-// through OpenGL).
-QJsonObject describePicture(QWidget &window)
+// waits for data, whether the window is full screen, and how many GL widgets the window
+// holds (each has Qt put the whole window together through OpenGL). With measureLight,
+// also how much of it the screen shows lit (not black, in a grid of points): that grabs the
+// picture from the screen, which the display copies for it, so only a read that asks
+// pays for it.
+QJsonObject describePicture(QWidget &window, bool measureLight)
 {
     QJsonObject picture{{QStringLiteral("gl_widgets"), int(window.findChildren<QOpenGLWidget *>().size())},
                         {QStringLiteral("fullscreen"), window.isFullScreen()}};
@@ -113,7 +115,7 @@ QJsonObject describePicture(QWidget &window)
     const QList<QWidget *> waits = window.findChildren<QWidget *>(QStringLiteral("video-buffering"));
     picture.insert(QStringLiteral("waiting"),
                    std::any_of(waits.cbegin(), waits.cend(), [](const QWidget *widget) { return widget->isVisible(); }));
-    if (shown == pictures.cend() || (*shown)->width() < 16 || (*shown)->height() < 16)
+    if (!measureLight || shown == pictures.cend() || (*shown)->width() < 16 || (*shown)->height() < 16)
         return picture;
     const QPoint at = (*shown)->mapTo(&window, QPoint());
     const QImage seen =
@@ -366,7 +368,7 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
 {
     const bool acts = request.contains(QLatin1String("keys")) || request.contains(QLatin1String("text"));
     if (acts && !focusAsExpected(request)) {
-        QJsonObject refused = state();
+        QJsonObject refused = state(request);
         refused.insert(QStringLiteral("refused"), true);
         return refused;
     }
@@ -392,7 +394,7 @@ QJsonObject RemoteControl::answer(const QJsonObject &request)
         static_cast<void>(waitSettled(&m_window, kSettleLimit));
     if (request.contains(QLatin1String("grab")))
         m_window.grab().save(request.value(QLatin1String("grab")).toString(), "PNG", screenshotQuality);
-    QJsonObject answer = state();
+    QJsonObject answer = state(request);
     if (request.contains(QLatin1String("find")))
         answer.insert(QStringLiteral("found"), find(request.value(QLatin1String("find")).toObject()));
     if (request.value(QLatin1String("heard")).toBool()) {
@@ -487,7 +489,7 @@ int RemoteControl::liveObjects()
     return objects + int(qApp->findChildren<QObject *>().size());
 }
 
-QJsonObject RemoteControl::state() const
+QJsonObject RemoteControl::state(const QJsonObject &request) const
 {
     QJsonObject state;
     // The router exists once start-up has built the application.
@@ -499,7 +501,8 @@ QJsonObject RemoteControl::state() const
         state.insert(QStringLiteral("route"), route ? route->name : QString());
         state.insert(QStringLiteral("playback"), describePlayback());
         state.insert(QStringLiteral("crash_keys"), describeCrashKeys());
-        state.insert(QStringLiteral("picture"), describePicture(m_window));
+        state.insert(QStringLiteral("picture"),
+                     describePicture(m_window, request.value(QLatin1String("picture_lit")).toBool()));
     }
     state.insert(QStringLiteral("title"), m_window.windowTitle());
     state.insert(QStringLiteral("focus"), describe(focusedControl()));
@@ -525,7 +528,8 @@ QJsonObject RemoteControl::state() const
         }
     }
     state.insert(QStringLiteral("texts"), texts);
-    state.insert(QStringLiteral("objects"), liveObjects());
+    if (request.value(QLatin1String("count_objects")).toBool())
+        state.insert(QStringLiteral("objects"), liveObjects());
     state.insert(QStringLiteral("links"), QJsonArray::fromStringList(m_links.opened));
     state.insert(QStringLiteral("network_refused"), networkAttemptsRefused());
     const bool settled = AppActivity::settled(&m_window);

@@ -36,11 +36,14 @@ class RecordingLinkPort;
 //                                 requests, focus placements, animations, queued rebuilds)
 //   {"state": true}               where the app is: location (and the name of the route
 //                                 that shows it), focused control, texts shown,
-//                                 what the player holds, the links it sent to the browser,
-//                                 how many objects its windows and the application own,
-//                                 whether it has settled, whether the main window
-//                                 has the keyboard, where the main window lies ("window":
-//                                 x, y, width, height)
+//                                 what the player holds, the film's picture, the links it
+//                                 sent to the browser, whether it has settled, whether
+//                                 the main window has the keyboard, where the main window
+//                                 lies ("window": x, y, width, height)
+//   {"picture_lit": true}         with any request: also how much of the film's picture
+//                                 the screen shows lit (it grabs the screen)
+//   {"count_objects": true}       with any request: also how many objects the app's
+//                                 windows and the application own (it walks them all)
 //   {"heard": true}               with any request: the focus events and the alerts (a
 //                                 message read out as it appears) a screen reader was
 //                                 sent since the last such request, oldest first, each
@@ -75,7 +78,9 @@ private:
     void typeText(const QString &text);
     // The window the platform hands keys to: the focused control's.
     QWindow *keyWindow() const;
-    QJsonObject state() const;
+    // Where the app is, with the costly parts only where the request asks for them
+    // ("picture_lit", "count_objects").
+    QJsonObject state(const QJsonObject &request) const;
     // The objects the windows (shown or not) and the application object own.
     static int liveObjects();
     // Notes a focus event or an alert as the platform's screen-reader bridge receives it,

@@ -20,9 +20,11 @@ namespace {
 
 constexpr std::chrono::seconds kAnswerLimit(30);
 // The pauses between reads of the state while a condition is waited for: the first,
-// and the longest they grow to.
+// and the longest they grow to, for settled reads and for glances (what a glance looks
+// for may show only for a while, a toast or a notice, so glances stay closer together).
 constexpr std::chrono::milliseconds kFirstPause(10);
 constexpr std::chrono::milliseconds kLongestPause(200);
+constexpr std::chrono::milliseconds kLongestGlancePause(50);
 
 // What a whole-app test waits on, in seconds rather than minutes; the time-outs of
 // requests stay as shipped, so a busy machine does not make a slow answer a failure.
@@ -104,6 +106,14 @@ QRect rectFrom(const QJsonValue &value)
 QRect AppState::windowFrame() const { return rectFrom(json.value(QLatin1String("window_frame"))); }
 
 QRect AppState::screenAvailable() const { return rectFrom(json.value(QLatin1String("screen_available"))); }
+
+int AppState::liveObjects() const
+{
+    const QJsonValue objects = json.value(QLatin1String("objects"));
+    if (!json.isEmpty() && objects.isUndefined())
+        qFatal("The objects were not counted: the fixture counts them after WholeApp::countObjects()");
+    return objects.toInt();
+}
 
 QByteArray AppState::dump() const { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -217,11 +227,15 @@ QStringList WholeApp::finishedDownloads(const QString &nameFilter) const
     return filesUnder(m_home.filePath(QStringLiteral("Downloads")), nameFilter);
 }
 
-AppState WholeApp::ask(const QJsonObject &request)
+AppState WholeApp::ask(QJsonObject request)
 {
     m_last = {};
     if (m_control.state() != QLocalSocket::ConnectedState)
         return m_last;
+    if (m_readsPictureLight)
+        request.insert(QStringLiteral("picture_lit"), true);
+    if (m_countsObjects)
+        request.insert(QStringLiteral("count_objects"), true);
     m_control.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     if (spinUntil([this] { return m_control.canReadLine() || !isRunning(); }, kAnswerLimit) && m_control.canReadLine())
         m_last.json = QJsonDocument::fromJson(m_control.readLine()).object();
@@ -321,25 +335,31 @@ AppState WholeApp::heard()
 
 bool WholeApp::waitFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
-    // Each read has the app settle and describe its whole window (grabbing a film's
-    // picture besides): a wait that lasts (media playing, a retry seconds away) reads
-    // less often the longer it has waited, so that it leaves the processors to others.
-    const QDeadlineTimer deadline(limit);
-    std::chrono::milliseconds pause = kFirstPause;
-    while (isRunning()) {
-        if (condition(state()))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(int(std::min<qint64>(pause.count(), std::max<qint64>(deadline.remainingTime(), 1))));
-        pause = std::min(pause * 3 / 2, kLongestPause);
-    }
-    return false;
+    return poll([this] { return state(); }, condition, limit, kLongestPause);
 }
 
 bool WholeApp::watchFor(const std::function<bool(const AppState &)> &condition, std::chrono::milliseconds limit)
 {
-    return spinUntil([&] { return isRunning() && condition(glance()); }, limit);
+    return poll([this] { return glance(); }, condition, limit, kLongestGlancePause);
+}
+
+bool WholeApp::poll(const std::function<AppState()> &read, const std::function<bool(const AppState &)> &condition,
+                    std::chrono::milliseconds limit, std::chrono::milliseconds longestPause)
+{
+    // Each read has the app describe its whole window (and a settled read waits for it
+    // to settle): a wait that lasts (media playing, a retry seconds away) reads less
+    // often the longer it has waited, so that it leaves the processors to others.
+    const QDeadlineTimer deadline(limit);
+    std::chrono::milliseconds pause = kFirstPause;
+    while (isRunning()) {
+        if (condition(read()))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(int(std::min<qint64>(pause.count(), std::max<qint64>(deadline.remainingTime(), 1))));
+        pause = std::min(pause * 3 / 2, longestPause);
+    }
+    return false;
 }
 
 void WholeApp::setEnvironment(const QString &name, const QString &value)

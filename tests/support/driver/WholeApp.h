@@ -37,7 +37,8 @@ struct AppState {
     // The keys crash reports would carry now ("route", "media_kind", "playback_phase").
     QJsonObject crashKeys() const { return json.value(QLatin1String("crash_keys")).toObject(); }
     // The film's picture as the window shows it: "shown", "waiting" (for data),
-    // "lit_percent", "fullscreen", "gl_widgets".
+    // "fullscreen", "gl_widgets", and "lit_percent" where the fixture reads it
+    // (WholeApp::readPictureLight()).
     QJsonObject picture() const { return json.value(QLatin1String("picture")).toObject(); }
     // The links the app handed to the browser, oldest first (none is really opened).
     QStringList links() const;
@@ -53,8 +54,10 @@ struct AppState {
     // Whether a visible label, button or field shows exactly this text.
     bool shows(const QString &text) const;
     // How many objects the application's windows and the application object own; what
-    // a page left behind after it closed shows here.
-    int liveObjects() const { return json.value(QLatin1String("objects")).toInt(); }
+    // a page left behind after it closed shows here. Counted where the fixture asks
+    // (WholeApp::countObjects()); read otherwise, it ends the test, as a check on a count
+    // never made would compare nothing.
+    int liveObjects() const;
     // Whether the main window had settled when the app answered: no request in flight,
     // no focus placement, animation or rebuild pending.
     bool settled() const { return json.value(QLatin1String("settled")).toBool(); }
@@ -172,6 +175,14 @@ public:
                   std::chrono::milliseconds limit = std::chrono::seconds(30));
     const AppState &lastState() const { return m_last; }
 
+    // Has every later read also say how much of the film's picture the screen shows lit
+    // (AppState::picture()'s "lit_percent"). Each such read grabs the picture from the
+    // screen, so only the checks of the picture ask for it.
+    void readPictureLight(bool read = true) { m_readsPictureLight = read; }
+    // Has every later read also count the objects the application owns
+    // (AppState::liveObjects()), which walks every one of them.
+    void countObjects(bool count = true) { m_countsObjects = count; }
+
     // The program's preferences, as it keeps them on disk; setPreference writes one
     // before start() (the program must not be running).
     QString preferencesPath() const;
@@ -213,7 +224,11 @@ public:
     const QByteArray &output() const { return m_output; }
 
 private:
-    AppState ask(const QJsonObject &request);
+    AppState ask(QJsonObject request);
+    // Reads until condition holds or limit passes, pausing between reads for longer
+    // each time, up to longestPause.
+    bool poll(const std::function<AppState()> &read, const std::function<bool(const AppState &)> &condition,
+              std::chrono::milliseconds limit, std::chrono::milliseconds longestPause);
     // Keys or text for the target control, answered settled unless told otherwise.
     AppState act(QJsonObject request, const QJsonObject &target, bool settle = true);
 
@@ -224,6 +239,8 @@ private:
     QString m_controlName;
     bool m_sampleMode = false;
     bool m_networkGone = false;
+    bool m_readsPictureLight = false;
+    bool m_countsObjects = false;
     WaitSchedule m_schedule;
     QByteArray m_output;
     AppState m_last;

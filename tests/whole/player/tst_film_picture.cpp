@@ -46,6 +46,7 @@ private slots:
         ScriptedService service; // never asked in sample mode
         QVERIFY(service.isReady());
         WholeApp app(service);
+        app.readPictureLight();
         if (forcedPath.isEmpty())
             app.removeEnvironment(QStringLiteral("ZEL_VIDEO_PATH"));
         else

@@ -23,6 +23,7 @@ private slots:
         const CatalogueTitle &result = ScriptedCatalogue::albumSongs[0];
         serveSearch(service, {QJsonObject{{"id", result.id}, {"title", result.name}, {"content_type", "song"}}});
         WholeApp app(service);
+        app.countObjects();
         QVERIFY2(startSignedInAtHome(app, service), app.lastState().dump() + service.requestLog());
 
         // Home, a title's page from its rail, an Explore search and a result's page, the
