@@ -2,28 +2,22 @@
 # row of data, or per function without data, named "<test>:<function>:<row>". Each row
 # then runs in a process of its own with its own time limit, so a slow row neither
 # takes the others down with it nor adds its time to theirs. The rows are those the
-# built program lists (-datatags), so they follow the source without configuring again.
+# built program lists (-datatags), written by the build beside it (list-test-rows.cmake),
+# so they follow the source without configuring again.
 # A class of many short rows that share a costly set-up (a whole window built and signed
 # in once) runs them in parts of ROWS rows instead, "<test>:part_NN", each part the next
 # rows in the class's own order in a process of its own: the parts spread over ctest's
 # slots while each pays the set-up once.
 #
-# zel_test_rows(NAME CLASS PROGRAM ENVIRONMENT TIMEOUT PROCESSORS COST ROWS COMMAND...)
-# COMMAND is what runs the class (wrappers, the program, the class); the rows are added
-# to it. Without a built program the class stays one test, which then fails.
-function(zel_test_rows name class program environment timeout processors cost rows_per_part)
+# zel_test_rows(NAME CLASS LISTING ENVIRONMENT TIMEOUT PROCESSORS COST ROWS COMMAND...)
+# LISTING is the file of the class's rows; COMMAND is what runs the class (wrappers, the
+# program, the class); the rows are added to it. Before the build has listed them the
+# class stays one test.
+function(zel_test_rows name class listing_file environment timeout processors cost rows_per_part)
   set(command ${ARGN})
   set(listing "")
-  if(EXISTS "${program}")
-    # Listing draws nothing: no display needed. ctest's own environment is left as it was.
-    set(platform "$ENV{QT_QPA_PLATFORM}")
-    set(ENV{QT_QPA_PLATFORM} offscreen)
-    execute_process(COMMAND "${program}" ${class} -datatags
-      OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_QUIET TIMEOUT 60)
-    set(ENV{QT_QPA_PLATFORM} "${platform}")
-    if(NOT status EQUAL 0)
-      set(listing "")
-    endif()
+  if(EXISTS "${listing_file}")
+    file(READ "${listing_file}" listing)
   endif()
   # One line per row: "<class> <function>" or "<class> <function> <row>"; a row's name
   # may hold spaces.
