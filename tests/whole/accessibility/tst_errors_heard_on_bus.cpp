@@ -145,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ErrorsHeardOnBusTest)
+QTEST_GUILESS_MAIN(ErrorsHeardOnBusTest)
 #include "tst_errors_heard_on_bus.moc"

@@ -48,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeysAnsweredWithReaderTest)
+QTEST_GUILESS_MAIN(KeysAnsweredWithReaderTest)
 #include "tst_keys_answered_with_reader.moc"

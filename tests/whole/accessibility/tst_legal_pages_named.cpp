@@ -49,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LegalPagesNamedTest)
+QTEST_GUILESS_MAIN(LegalPagesNamedTest)
 #include "tst_legal_pages_named.moc"

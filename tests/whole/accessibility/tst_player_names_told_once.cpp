@@ -77,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlayerNamesToldOnceTest)
+QTEST_GUILESS_MAIN(PlayerNamesToldOnceTest)
 #include "tst_player_names_told_once.moc"

@@ -62,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TitleFocusHeardTest)
+QTEST_GUILESS_MAIN(TitleFocusHeardTest)
 #include "tst_title_focus_heard.moc"

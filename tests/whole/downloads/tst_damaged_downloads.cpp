@@ -218,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DamagedDownloadsTest)
+QTEST_GUILESS_MAIN(DamagedDownloadsTest)
 #include "tst_damaged_downloads.moc"

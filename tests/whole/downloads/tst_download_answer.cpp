@@ -65,5 +65,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DownloadAnswerTest)
+QTEST_GUILESS_MAIN(DownloadAnswerTest)
 #include "tst_download_answer.moc"

@@ -48,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DownloadRefreshTest)
+QTEST_GUILESS_MAIN(DownloadRefreshTest)
 #include "tst_download_refresh.moc"

@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DownloadResumeTest)
+QTEST_GUILESS_MAIN(DownloadResumeTest)
 #include "tst_download_resume.moc"

@@ -117,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DownloadsPageKeysTest)
+QTEST_GUILESS_MAIN(DownloadsPageKeysTest)
 #include "tst_downloads_page_keys.moc"

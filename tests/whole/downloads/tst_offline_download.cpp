@@ -55,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OfflineDownloadTest)
+QTEST_GUILESS_MAIN(OfflineDownloadTest)
 #include "tst_offline_download.moc"

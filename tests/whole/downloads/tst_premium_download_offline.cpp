@@ -92,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PremiumDownloadOfflineTest)
+QTEST_GUILESS_MAIN(PremiumDownloadOfflineTest)
 #include "tst_premium_download_offline.moc"

@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SeriesDownloadPlayTest)
+QTEST_GUILESS_MAIN(SeriesDownloadPlayTest)
 #include "tst_series_download_play.moc"

@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ArrowSkipsTest)
+QTEST_GUILESS_MAIN(ArrowSkipsTest)
 #include "tst_arrow_skips.moc"

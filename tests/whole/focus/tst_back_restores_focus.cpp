@@ -41,5 +41,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BackRestoresFocusTest)
+QTEST_GUILESS_MAIN(BackRestoresFocusTest)
 #include "tst_back_restores_focus.moc"

@@ -53,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DeletedPlaylistBackTest)
+QTEST_GUILESS_MAIN(DeletedPlaylistBackTest)
 #include "tst_deleted_playlist_back.moc"

@@ -88,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DestructiveDialogsTest)
+QTEST_GUILESS_MAIN(DestructiveDialogsTest)
 #include "tst_destructive_dialogs.moc"

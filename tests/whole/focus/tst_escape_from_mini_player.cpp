@@ -55,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EscapeFromMiniPlayerTest)
+QTEST_GUILESS_MAIN(EscapeFromMiniPlayerTest)
 #include "tst_escape_from_mini_player.moc"

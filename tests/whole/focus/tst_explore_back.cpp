@@ -85,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ExploreBackTest)
+QTEST_GUILESS_MAIN(ExploreBackTest)
 #include "tst_explore_back.moc"

@@ -54,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FilmPageUnderMiniPlayerTest)
+QTEST_GUILESS_MAIN(FilmPageUnderMiniPlayerTest)
 #include "tst_film_page_under_mini_player.moc"

@@ -35,5 +35,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HomeOnStartTest)
+QTEST_GUILESS_MAIN(HomeOnStartTest)
 #include "tst_home_on_start.moc"

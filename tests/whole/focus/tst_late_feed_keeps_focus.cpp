@@ -48,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LateFeedKeepsFocusTest)
+QTEST_GUILESS_MAIN(LateFeedKeepsFocusTest)
 #include "tst_late_feed_keeps_focus.moc"

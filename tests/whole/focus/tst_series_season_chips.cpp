@@ -45,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SeriesSeasonChipsTest)
+QTEST_GUILESS_MAIN(SeriesSeasonChipsTest)
 #include "tst_series_season_chips.moc"

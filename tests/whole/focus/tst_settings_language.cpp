@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SettingsLanguageTest)
+QTEST_GUILESS_MAIN(SettingsLanguageTest)
 #include "tst_settings_language.moc"

@@ -112,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StopsBetweenRowsTest)
+QTEST_GUILESS_MAIN(StopsBetweenRowsTest)
 #include "tst_stops_between_rows.moc"

@@ -79,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TitleFirstFocusTest)
+QTEST_GUILESS_MAIN(TitleFirstFocusTest)
 #include "tst_title_first_focus.moc"

@@ -42,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TitlePlayAboveTest)
+QTEST_GUILESS_MAIN(TitlePlayAboveTest)
 #include "tst_title_play_above.moc"

@@ -72,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ContinueOfflinePagesTest)
+QTEST_GUILESS_MAIN(ContinueOfflinePagesTest)
 #include "tst_continue_offline_pages.moc"

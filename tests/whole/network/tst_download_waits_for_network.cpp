@@ -64,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DownloadWaitsForNetworkTest)
+QTEST_GUILESS_MAIN(DownloadWaitsForNetworkTest)
 #include "tst_download_waits_for_network.moc"

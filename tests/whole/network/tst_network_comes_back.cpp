@@ -79,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NetworkComesBackTest)
+QTEST_GUILESS_MAIN(NetworkComesBackTest)
 #include "tst_network_comes_back.moc"

@@ -152,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NoNetworkTest)
+QTEST_GUILESS_MAIN(NoNetworkTest)
 #include "tst_no_network.moc"

@@ -78,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlayerAndPillAgreeTest)
+QTEST_GUILESS_MAIN(PlayerAndPillAgreeTest)
 #include "tst_player_and_pill_agree.moc"

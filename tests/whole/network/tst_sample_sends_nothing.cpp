@@ -156,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SampleSendsNothingTest)
+QTEST_GUILESS_MAIN(SampleSendsNothingTest)
 #include "tst_sample_sends_nothing.moc"

@@ -48,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SilentHomeToldTest)
+QTEST_GUILESS_MAIN(SilentHomeToldTest)
 #include "tst_silent_home_told.moc"

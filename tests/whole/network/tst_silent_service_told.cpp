@@ -59,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SilentServiceToldTest)
+QTEST_GUILESS_MAIN(SilentServiceToldTest)
 #include "tst_silent_service_told.moc"

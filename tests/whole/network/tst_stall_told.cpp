@@ -147,5 +147,5 @@ private:
     }
 };
 
-QTEST_MAIN(StallToldTest)
+QTEST_GUILESS_MAIN(StallToldTest)
 #include "tst_stall_told.moc"

@@ -66,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StreamNetworkLossTest)
+QTEST_GUILESS_MAIN(StreamNetworkLossTest)
 #include "tst_stream_network_loss.moc"

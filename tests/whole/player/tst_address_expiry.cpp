@@ -41,5 +41,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AddressExpiryTest)
+QTEST_GUILESS_MAIN(AddressExpiryTest)
 #include "tst_address_expiry.moc"

@@ -87,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EpisodeEndTest)
+QTEST_GUILESS_MAIN(EpisodeEndTest)
 #include "tst_episode_end.moc"

@@ -102,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FilmPictureTest)
+QTEST_GUILESS_MAIN(FilmPictureTest)
 #include "tst_film_picture.moc"

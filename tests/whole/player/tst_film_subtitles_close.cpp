@@ -67,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FilmSubtitlesCloseTest)
+QTEST_GUILESS_MAIN(FilmSubtitlesCloseTest)
 #include "tst_film_subtitles_close.moc"

@@ -79,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LyricsKeysTest)
+QTEST_GUILESS_MAIN(LyricsKeysTest)
 #include "tst_lyrics_keys.moc"

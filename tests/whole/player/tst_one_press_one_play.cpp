@@ -55,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OnePressOnePlayTest)
+QTEST_GUILESS_MAIN(OnePressOnePlayTest)
 #include "tst_one_press_one_play.moc"

@@ -63,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlaybackErrorTextTest)
+QTEST_GUILESS_MAIN(PlaybackErrorTextTest)
 #include "tst_playback_error_text.moc"

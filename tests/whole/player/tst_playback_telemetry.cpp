@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlaybackTelemetryTest)
+QTEST_GUILESS_MAIN(PlaybackTelemetryTest)
 #include "tst_playback_telemetry.moc"

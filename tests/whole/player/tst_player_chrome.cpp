@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlayerChromeTest)
+QTEST_GUILESS_MAIN(PlayerChromeTest)
 #include "tst_player_chrome.moc"

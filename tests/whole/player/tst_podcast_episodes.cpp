@@ -46,5 +46,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PodcastEpisodesTest)
+QTEST_GUILESS_MAIN(PodcastEpisodesTest)
 #include "tst_podcast_episodes.moc"

@@ -38,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReplayAfterRestartTest)
+QTEST_GUILESS_MAIN(ReplayAfterRestartTest)
 #include "tst_replay_after_restart.moc"

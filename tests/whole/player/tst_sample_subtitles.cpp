@@ -168,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SampleSubtitlesTest)
+QTEST_GUILESS_MAIN(SampleSubtitlesTest)
 #include "tst_sample_subtitles.moc"

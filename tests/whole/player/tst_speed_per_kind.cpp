@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpeedPerKindTest)
+QTEST_GUILESS_MAIN(SpeedPerKindTest)
 #include "tst_speed_per_kind.moc"

@@ -51,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StaleResumeTest)
+QTEST_GUILESS_MAIN(StaleResumeTest)
 #include "tst_stale_resume.moc"

@@ -151,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StreamLimitTest)
+QTEST_GUILESS_MAIN(StreamLimitTest)
 #include "tst_stream_limit.moc"

@@ -91,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TitlesPlayAfterRestartTest)
+QTEST_GUILESS_MAIN(TitlesPlayAfterRestartTest)
 #include "tst_titles_play_after_restart.moc"

@@ -53,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UnstartedExpiryTest)
+QTEST_GUILESS_MAIN(UnstartedExpiryTest)
 #include "tst_unstarted_expiry.moc"

@@ -73,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppExitTest)
+QTEST_GUILESS_MAIN(AppExitTest)
 #include "tst_app_exit.moc"

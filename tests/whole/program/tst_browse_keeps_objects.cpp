@@ -51,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BrowseKeepsObjectsTest)
+QTEST_GUILESS_MAIN(BrowseKeepsObjectsTest)
 #include "tst_browse_keeps_objects.moc"

@@ -146,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HandedOverLinkTest)
+QTEST_GUILESS_MAIN(HandedOverLinkTest)
 #include "tst_handed_over_link.moc"

@@ -82,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RuntimeFolderTest)
+QTEST_GUILESS_MAIN(RuntimeFolderTest)
 #include "tst_runtime_folder.moc"

@@ -68,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ContentLanguageTest)
+QTEST_GUILESS_MAIN(ContentLanguageTest)
 #include "tst_content_language.moc"

@@ -154,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ErrorsUnderFieldsTest)
+QTEST_GUILESS_MAIN(ErrorsUnderFieldsTest)
 #include "tst_errors_under_fields.moc"

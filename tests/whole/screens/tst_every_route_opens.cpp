@@ -107,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EveryRouteOpensTest)
+QTEST_GUILESS_MAIN(EveryRouteOpensTest)
 #include "tst_every_route_opens.moc"

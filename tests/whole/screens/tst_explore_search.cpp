@@ -130,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ExploreSearchTest)
+QTEST_GUILESS_MAIN(ExploreSearchTest)
 #include "tst_explore_search.moc"

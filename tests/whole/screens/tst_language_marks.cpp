@@ -147,5 +147,5 @@ private slots:
 
 };
 
-QTEST_MAIN(LanguageMarksTest)
+QTEST_GUILESS_MAIN(LanguageMarksTest)
 #include "tst_language_marks.moc"

@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LikeAndPlaylistTest)
+QTEST_GUILESS_MAIN(LikeAndPlaylistTest)
 #include "tst_like_and_playlist.moc"

@@ -63,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MiniPlayerLanguageTest)
+QTEST_GUILESS_MAIN(MiniPlayerLanguageTest)
 #include "tst_mini_player_language.moc"

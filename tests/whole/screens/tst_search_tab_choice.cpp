@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SearchTabChoiceTest)
+QTEST_GUILESS_MAIN(SearchTabChoiceTest)
 #include "tst_search_tab_choice.moc"

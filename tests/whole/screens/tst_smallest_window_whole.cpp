@@ -69,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SmallestWindowWholeTest)
+QTEST_GUILESS_MAIN(SmallestWindowWholeTest)
 #include "tst_smallest_window_whole.moc"

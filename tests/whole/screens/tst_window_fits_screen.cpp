@@ -102,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowFitsScreenTest)
+QTEST_GUILESS_MAIN(WindowFitsScreenTest)
 #include "tst_window_fits_screen.moc"

@@ -60,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CheckoutPremiumTest)
+QTEST_GUILESS_MAIN(CheckoutPremiumTest)
 #include "tst_checkout_premium.moc"

@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DamagedPreferencesTest)
+QTEST_GUILESS_MAIN(DamagedPreferencesTest)
 #include "tst_damaged_preferences.moc"

@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeyringlessDesktopTest)
+QTEST_GUILESS_MAIN(KeyringlessDesktopTest)
 #include "tst_keyringless_desktop.moc"

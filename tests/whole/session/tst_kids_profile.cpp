@@ -308,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KidsProfileTest)
+QTEST_GUILESS_MAIN(KidsProfileTest)
 #include "tst_kids_profile.moc"

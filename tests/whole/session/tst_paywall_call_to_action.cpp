@@ -74,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PaywallCallToActionTest)
+QTEST_GUILESS_MAIN(PaywallCallToActionTest)
 #include "tst_paywall_call_to_action.moc"

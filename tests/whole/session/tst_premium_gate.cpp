@@ -80,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PremiumGateTest)
+QTEST_GUILESS_MAIN(PremiumGateTest)
 #include "tst_premium_gate.moc"

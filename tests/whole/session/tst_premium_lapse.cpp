@@ -68,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PremiumLapseTest)
+QTEST_GUILESS_MAIN(PremiumLapseTest)
 #include "tst_premium_lapse.moc"

@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RefreshRaceTest)
+QTEST_GUILESS_MAIN(RefreshRaceTest)
 #include "tst_refresh_race.moc"

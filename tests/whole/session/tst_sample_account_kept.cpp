@@ -131,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SampleAccountKeptTest)
+QTEST_GUILESS_MAIN(SampleAccountKeptTest)
 #include "tst_sample_account_kept.moc"

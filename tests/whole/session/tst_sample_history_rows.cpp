@@ -103,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SampleHistoryRowsTest)
+QTEST_GUILESS_MAIN(SampleHistoryRowsTest)
 #include "tst_sample_history_rows.moc"

@@ -126,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SampleListsKeptTest)
+QTEST_GUILESS_MAIN(SampleListsKeptTest)
 #include "tst_sample_lists_kept.moc"

@@ -91,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SecondAccountHistoryTest)
+QTEST_GUILESS_MAIN(SecondAccountHistoryTest)
 #include "tst_second_account_history.moc"

@@ -109,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SessionEndTest)
+QTEST_GUILESS_MAIN(SessionEndTest)
 #include "tst_session_end.moc"

@@ -42,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SignInTest)
+QTEST_GUILESS_MAIN(SignInTest)
 #include "tst_sign_in.moc"

@@ -44,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SignInFormKeptTest)
+QTEST_GUILESS_MAIN(SignInFormKeptTest)
 #include "tst_sign_in_form_kept.moc"

@@ -59,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SignInUnactivatedTest)
+QTEST_GUILESS_MAIN(SignInUnactivatedTest)
 #include "tst_sign_in_unactivated.moc"

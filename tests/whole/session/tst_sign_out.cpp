@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SignOutTest)
+QTEST_GUILESS_MAIN(SignOutTest)
 #include "tst_sign_out.moc"

@@ -352,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewerSwitchTest)
+QTEST_GUILESS_MAIN(ViewerSwitchTest)
 #include "tst_viewer_switch.moc"
