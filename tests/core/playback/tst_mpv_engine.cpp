@@ -1,4 +1,5 @@
 // test-needs: mpv
+// test-runs: long, about 40 s
 // libmpv-specific behaviour on real media: served over loopback HTTP with ranges,
 // failures and their classification, buffering, subtitles and property reads.
 #include "HeadlessMpv.h"

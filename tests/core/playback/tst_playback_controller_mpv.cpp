@@ -1,4 +1,5 @@
 // test-needs: mpv
+// test-runs: long, about 90 s
 // The playback controller over real libmpv (null audio and video outputs) on generated
 // media served by the loopback server, with its timers on the fake clock: stepping and
 // completion, pausing while loading, restore after a restart, a stream cut halfway, the

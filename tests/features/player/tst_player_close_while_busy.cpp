@@ -1,4 +1,5 @@
 // test-needs: display mpv
+// test-runs: long
 // The full player closes at once while libmpv is busy: a subtitle track is still being
 // added (its file not yet answered) when the player closes, round after round. The
 // picture hides and gives libmpv's output back without waiting for it, and the same

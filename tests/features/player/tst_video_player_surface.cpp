@@ -1,4 +1,5 @@
 // test-needs: display mpv
+// test-runs: long
 // The picture of the real engine: libmpv (no sound card) plays an ffmpeg-made picture,
 // red on the left and blue on the right, into the surface through the render API, on
 // either path (OpenGL into a GL widget, software into an image). And

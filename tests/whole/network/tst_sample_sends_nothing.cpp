@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: long
+// test-runs: long, about 40 s
 #include "ArrowWalk.h"
 #include "KeyFlows.h"
 #include "ScriptedService.h"

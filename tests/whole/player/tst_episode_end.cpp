@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: row by row
+// test-runs: long, row by row
 #include "ArrowWalk.h"
 #include "KeyFlows.h"
 #include "l10n/AppLocalizations.h"

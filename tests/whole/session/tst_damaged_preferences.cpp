@@ -1,4 +1,5 @@
 // test-needs: session-bus display
+// test-runs: long
 #include "ScriptedService.h"
 #include "SettingsDamage.h"
 #include "WholeApp.h"
