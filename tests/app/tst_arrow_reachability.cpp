@@ -14,7 +14,6 @@
 #include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QApplication>
-#include <QCoroTask>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRect>
@@ -174,7 +173,7 @@ class ArrowReachabilityTest : public QObject {
     bool m_filmStarted = false;
 
     void settle() const { settleWalked(m_window); }
-    void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
+    void setLanguage(const QString &code) { switchLanguageTo(code); }
 
     QWidget *shown(const QString &name) const
     {

@@ -12,7 +12,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCoroTask>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -125,7 +124,7 @@ class PageBodyArrowsTest : public QObject {
     QString m_playlistId;
 
     void settle() const { settleWalked(m_window); }
-    void setLanguage(const QString &code) { QCoro::waitFor(appSettings().setLanguage(code)); }
+    void setLanguage(const QString &code) { switchLanguageTo(code); }
     void arriveAt(const QString &location) { test::arriveAt(m_window, location); }
     // Opens the location in the language and window size as a user arrives from a page,
     // not with the focus left on the shell.

@@ -3,6 +3,7 @@
 #include "DpadKeys.h"
 #include "FocusTree.h"
 #include "SectionFocusScope.h"
+#include "base/DynamicProperty.h"
 #include "base/ProcessServices.h"
 
 #include <QAbstractButton>
@@ -117,7 +118,7 @@ bool claimsKey(QWidget *widget, const QKeyEvent *key)
 const QWidget *groupOf(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property(groupProperty).toBool() || FocusTree::isModalScope(w))
+        if (dynamicProperty(w, groupProperty).toBool() || FocusTree::isModalScope(w))
             return w;
     }
     return nullptr;
@@ -131,7 +132,7 @@ QRectF extentOf(const QWidget *control, bool vertical)
         return rect;
     const QWidget *group = groupOf(control);
     for (const QWidget *w = control->parentWidget(); w && w != group; w = w->parentWidget()) {
-        if (w->property(stripProperty).toBool()) {
+        if (dynamicProperty(w, stripProperty).toBool()) {
             const QRect strip = FocusTree::windowRect(w);
             rect.setLeft(strip.left());
             rect.setRight(strip.right());
@@ -402,7 +403,7 @@ QWidget *wayBack(const QWidget *current, Direction direction)
 {
     if (!FocusTree::floats(current))
         return nullptr;
-    QWidget *from = current->property(cameFromProperty).value<QPointer<QWidget>>();
+    QWidget *from = dynamicProperty(current, cameFromProperty).value<QPointer<QWidget>>();
     if (!from || !FocusTree::isCandidate(from) || FocusTree::isInside(from, current))
         return nullptr;
     const QPointF c = QRectF(FocusTree::windowRect(current)).center();
@@ -533,7 +534,7 @@ bool DpadTraversalPolicy::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // The way back from a floating control holds while it keeps the focus.
-    if (event->type() == QEvent::FocusOut && watched->property(cameFromProperty).isValid()) {
+    if (event->type() == QEvent::FocusOut && dynamicProperty(watched, cameFromProperty).isValid()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             watched->setProperty(cameFromProperty, QVariant());

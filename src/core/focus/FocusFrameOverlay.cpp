@@ -1,6 +1,7 @@
 #include "FocusFrameOverlay.h"
 
 #include "InputModality.h"
+#include "base/DynamicProperty.h"
 #include "platform/glass/painting/GlassPainter.h"
 
 #include <QAbstractScrollArea>
@@ -93,7 +94,7 @@ void FocusFrameOverlay::untrack(QWidget *target)
 
 FocusFrameOverlay *FocusFrameOverlay::of(const QWidget *target)
 {
-    return qobject_cast<FocusFrameOverlay *>(target->property(overlayProperty).value<QObject *>());
+    return qobject_cast<FocusFrameOverlay *>(dynamicProperty(target, overlayProperty).value<QObject *>());
 }
 
 bool FocusFrameOverlay::showsHighlight(const QWidget *target)

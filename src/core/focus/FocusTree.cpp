@@ -1,5 +1,6 @@
 #include "FocusTree.h"
 
+#include "base/DynamicProperty.h"
 #include "platform/glass/surfaces/ModalFocus.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ bool isModalScope(const QWidget *widget) { return ModalFocus::isModal(widget); }
 
 bool isScope(const QWidget *widget)
 {
-    return widget && (widget->isWindow() || isModalScope(widget) || widget->property(scopeProperty).toBool());
+    return widget && (widget->isWindow() || isModalScope(widget) || dynamicProperty(widget, scopeProperty).toBool());
 }
 
 QWidget *enclosingScope(const QWidget *widget)
@@ -87,13 +88,13 @@ QList<QWidget *> traversalDescendants(const QWidget *scope)
 
 void floatOver(QWidget *control, QWidget *area)
 {
-    auto floating = area->property(floatingProperty).value<FloatingControls>();
+    auto floating = dynamicProperty(area, floatingProperty).value<FloatingControls>();
     floating.append(control);
     area->setProperty(floatingProperty, QVariant::fromValue(floating));
     control->setProperty(floatsProperty, true);
 }
 
-bool floats(const QWidget *control) { return control->property(floatsProperty).toBool(); }
+bool floats(const QWidget *control) { return dynamicProperty(control, floatsProperty).toBool(); }
 
 QList<QWidget *> directionalCandidates(const QWidget *scope)
 {
@@ -105,7 +106,7 @@ QList<QWidget *> directionalCandidates(const QWidget *scope)
     for (const QWidget *w = scope; w; w = w->parentWidget()) {
         if (w != scope && isScope(w))
             break;
-        for (const QPointer<QWidget> &control : w->property(floatingProperty).value<FloatingControls>()) {
+        for (const QPointer<QWidget> &control : dynamicProperty(w, floatingProperty).value<FloatingControls>()) {
             if (control && isCandidate(control) && !isInside(control, scope) && !out.contains(control.data()))
                 out.append(control.data());
         }
@@ -117,7 +118,7 @@ QWidget *floatingOver(const QWidget *widget)
 {
     const QRect shown = windowRect(widget);
     for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
-        for (const QPointer<QWidget> &control : w->property(floatingProperty).value<FloatingControls>()) {
+        for (const QPointer<QWidget> &control : dynamicProperty(w, floatingProperty).value<FloatingControls>()) {
             if (control && control->isVisible() && !isInside(widget, control) && windowRect(control).intersects(shown))
                 return control.data();
         }
@@ -129,7 +130,7 @@ void markChrome(QWidget *widget) { widget->setProperty(chromeProperty, true); }
 bool isChrome(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property(chromeProperty).toBool())
+        if (dynamicProperty(w, chromeProperty).toBool())
             return true;
         if (isScope(w))
             return false;
@@ -142,7 +143,7 @@ void standAtFoot(QWidget *widget) { widget->setProperty(footProperty, true); }
 bool standsAtFoot(const QWidget *control)
 {
     for (const QWidget *w = control; w; w = w->parentWidget()) {
-        if (w->property(footProperty).toBool())
+        if (dynamicProperty(w, footProperty).toBool())
             return true;
     }
     return false;
@@ -150,13 +151,13 @@ bool standsAtFoot(const QWidget *control)
 
 void markWide(QWidget *control) { control->setProperty(wideProperty, true); }
 
-bool isWide(const QWidget *control) { return control->property(wideProperty).toBool() || isRow(control); }
+bool isWide(const QWidget *control) { return dynamicProperty(control, wideProperty).toBool() || isRow(control); }
 
 void markRow(QWidget *control) { control->setProperty(rowProperty, true); }
 
 bool isRow(const QWidget *control)
 {
-    return control->property(rowProperty).toBool() || qobject_cast<const QLineEdit *>(control);
+    return dynamicProperty(control, rowProperty).toBool() || qobject_cast<const QLineEdit *>(control);
 }
 
 QWidget *primaryFocusFor(const QWidget *widget)

@@ -2,6 +2,7 @@
 
 #include "DpadKeys.h"
 #include "FocusFrameOverlay.h"
+#include "base/DynamicProperty.h"
 
 #include <QVBoxLayout>
 
@@ -34,18 +35,18 @@ void SectionFocusItem::tag(QWidget *widget, const QString &id)
 
 std::optional<QString> SectionFocusItem::idOf(const QWidget *widget)
 {
-    const QVariant id = widget->property(itemProperty);
+    const QVariant id = dynamicProperty(widget, itemProperty);
     return id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
 }
 
 void SectionFocusItem::markChosen(QWidget *item) { item->setProperty(chosenProperty, true); }
 
-bool SectionFocusItem::isChosen(const QWidget *item) { return item->property(chosenProperty).toBool(); }
+bool SectionFocusItem::isChosen(const QWidget *item) { return dynamicProperty(item, chosenProperty).toBool(); }
 
 QWidget *SectionFocusItem::itemAround(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property(itemProperty).isValid())
+        if (dynamicProperty(w, itemProperty).isValid())
             return const_cast<QWidget *>(w);
     }
     return nullptr;

@@ -1,7 +1,8 @@
 #include "WidgetScope.h"
 
+#include "base/DynamicProperty.h"
+
 #include <QCoreApplication>
-#include <algorithm>
 
 namespace zel {
 namespace {
@@ -29,7 +30,7 @@ void WidgetScope::provide(QWidget *provider, const char *key, const QVariant &va
 
 void WidgetScope::withdraw(QWidget *provider, const char *key)
 {
-    if (!provider->property(key).isValid())
+    if (!hasDynamicProperty(provider, key))
         return;
     provider->setProperty(key, QVariant());
     notifySubtree(provider);
@@ -43,12 +44,9 @@ QVariant WidgetScope::lookup(const QWidget *from, const char *key)
 
 QWidget *WidgetScope::providerOf(const QWidget *from, const char *key)
 {
-    // Scoped values are dynamic properties, present only while a value is set. Looking
-    // among those alone spares the search of every class's declared properties, which
-    // QObject::property makes first: painting asks this for each widget, up its parents.
+    // Scoped values are dynamic properties, present only while a value is set.
     for (const QWidget *w = from; w; w = w->parentWidget()) {
-        const QList<QByteArray> names = w->dynamicPropertyNames();
-        if (std::any_of(names.cbegin(), names.cend(), [key](const QByteArray &name) { return name == key; }))
+        if (hasDynamicProperty(w, key))
             return const_cast<QWidget *>(w);
     }
     return nullptr;

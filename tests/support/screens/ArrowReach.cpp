@@ -224,7 +224,9 @@ ArrowReach walkEveryArrow(QWidget *window, QWidget *area, bool modal)
         if (QApplication::focusWidget() != from)
             return nullptr;
         ArrowPress made{.key = arrow, .from = from, .fromRect = FocusTree::windowRect(from), .fromText = describe(from)};
-        const Shown before = shownIn(area);
+        // Only Up and Down can pass over a row: where everything stood is kept for them.
+        const bool vertical = arrow == Qt::Key_Up || arrow == Qt::Key_Down;
+        const Shown before = vertical ? shownIn(area) : Shown();
         QTest::keyClick(from, arrow);
         settle();
         QWidget *now = QApplication::focusWidget();

@@ -6,6 +6,7 @@
 #include "app/routing/AppRouter.h"
 #include "core/focus/FocusTree.h"
 #include "core/focus/SectionFocusScope.h"
+#include "core/settings/SettingsService.h"
 #include "core/widgets/media/ArtworkImage.h"
 #include "core/widgets/states/ShimmerPlaceholder.h"
 #include "features/home/widgets/HomeSkeleton.h"
@@ -16,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoroTask>
 #include <QRegularExpression>
 #include <QString>
 #include <QTest>
@@ -98,6 +100,14 @@ inline QList<QWidget *> controlsIn(QWidget *area)
         if (!inToast(widget))
             controls.append(widget);
     return controls;
+}
+
+// The interface language for a row. A row in the language the last one left sets
+// nothing: setting it again would only tell every page and save the settings anew.
+inline void switchLanguageTo(const QString &code)
+{
+    if (appSettings().languageCode() != code)
+        QCoro::waitFor(appSettings().setLanguage(code));
 }
 
 // Keys, loads and first focus act through queued work and frames: a walk looks once the

@@ -1,5 +1,6 @@
 #include "ModalFocus.h"
 
+#include "base/DynamicProperty.h"
 #include "base/ProcessServices.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ namespace ModalFocus {
 
 void attach(QWidget *layer) { guard().attach(layer); }
 
-bool isModal(const QWidget *widget) { return widget && widget->property(modalProperty).toBool(); }
+bool isModal(const QWidget *widget) { return widget && dynamicProperty(widget, modalProperty).toBool(); }
 
 QWidget *topIn(const QWidget *widget) { return widget ? guard().topIn(widget->window()) : nullptr; }
 
@@ -180,7 +181,7 @@ bool focusFirst(QWidget *layer)
     if (chain.isEmpty() || !layer->isVisible())
         return false;
     const auto marked = std::find_if(chain.cbegin(), chain.cend(),
-                                     [](const QWidget *w) { return w->property(firstFocusProperty).toBool(); });
+                                     [](const QWidget *w) { return dynamicProperty(w, firstFocusProperty).toBool(); });
     (marked != chain.cend() ? *marked : chain.first())->setFocus(Qt::OtherFocusReason);
     return true;
 }
