@@ -17,6 +17,20 @@ using zel::test::StoreFileDamage;
 
 Q_DECLARE_METATYPE(StoreFileDamage)
 
+namespace {
+
+// A session that chose Persian and a PIN, the PIN also kept apart.
+bool savePersianLanguageAndPin(const QString &path, const QString &apart, const QStringList &kept)
+{
+    JsonFileKeyValueStore store(path);
+    store.keepApart(kept, apart);
+    store.setString(QStringLiteral("language"), QStringLiteral("fa"));
+    store.setString(QStringLiteral("pin"), QStringLiteral("1234"));
+    return store.flush();
+}
+
+}
+
 class KeyValueStoreTest : public QObject {
     Q_OBJECT
 private slots:
@@ -196,13 +210,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
         const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
         const QStringList kept{QStringLiteral("pin")};
-        {
-            JsonFileKeyValueStore store(path);
-            store.keepApart(kept, apart);
-            store.setString(QStringLiteral("language"), QStringLiteral("fa"));
-            store.setString(QStringLiteral("pin"), QStringLiteral("1234"));
-            QVERIFY(store.flush());
-        }
+        QVERIFY(savePersianLanguageAndPin(path, apart, kept));
         const QStringList files{path, path + QStringLiteral(".last-good"), apart};
         const auto identities = [&files] {
             QStringList found;
@@ -268,13 +276,7 @@ private slots:
         const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
         const QStringList kept{QStringLiteral("pin")};
-        {
-            JsonFileKeyValueStore store(path);
-            store.keepApart(kept, apart);
-            store.setString(QStringLiteral("language"), QStringLiteral("fa"));
-            store.setString(QStringLiteral("pin"), QStringLiteral("1234"));
-            QVERIFY(store.flush());
-        }
+        QVERIFY(savePersianLanguageAndPin(path, apart, kept));
         const QByteArray outside = R"({"language":"en","pin":"0000"})";
         {
             QFile file(elsewhere);
