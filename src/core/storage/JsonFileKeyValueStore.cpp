@@ -71,9 +71,13 @@ void JsonFileKeyValueStore::load()
 
 void JsonFileKeyValueStore::keepLastGoodCopy()
 {
-    // The copy a damaged file falls back to.
+    // The copy a damaged file falls back to; one that already holds these values stays.
+    const QByteArray text = QJsonDocument(values()).toJson(QJsonDocument::Compact);
+    const StoreFileRead kept = readStoreFile(lastGoodPath(), maxFileBytes);
+    if (kept.isRead() && kept.bytes == text)
+        return;
     QString problem;
-    if (!replaceStoreFile(lastGoodPath(), QJsonDocument(values()).toJson(QJsonDocument::Compact), &problem))
+    if (!replaceStoreFile(lastGoodPath(), text, &problem))
         qWarning() << "preferences: cannot keep a copy in" << lastGoodPath() << problem;
 }
 
@@ -97,12 +101,17 @@ void JsonFileKeyValueStore::keepApart(const QStringList &keys, const QString &pa
 
 void JsonFileKeyValueStore::setValue(const QString &key, const QJsonValue &value)
 {
+    // A value set again as it is leaves the file alone.
+    if (values().value(key) == value)
+        return;
     MemoryKeyValueStore::setValue(key, value);
     scheduleWrite();
 }
 
 void JsonFileKeyValueStore::remove(const QString &key)
 {
+    if (!values().contains(key))
+        return;
     MemoryKeyValueStore::remove(key);
     scheduleWrite();
 }

@@ -37,7 +37,7 @@ QJsonObject KeptApartKeys::subsetOf(const QJsonObject &preferences) const
     return subset;
 }
 
-std::optional<QJsonObject> KeptApartKeys::read() const
+std::optional<QJsonObject> KeptApartKeys::read()
 {
     const StoreFileRead file = readStoreFile(m_path, kMaxKeptApartBytes);
     if (file.isDamaged()) {
@@ -54,6 +54,8 @@ std::optional<QJsonObject> KeptApartKeys::read() const
         qWarning() << "preferences: the copy in" << m_path << "is damaged and not used";
         return std::nullopt;
     }
+    if (values == subsetOf(values))
+        m_written = values;
     return subsetOf(values);
 }
 

@@ -19,8 +19,8 @@ public:
     const QStringList &keys() const { return m_keys; }
 
     // The kept values, or nothing when the file is missing, damaged or does not match
-    // its digest.
-    std::optional<QJsonObject> read() const;
+    // its digest. What it read is not written again.
+    std::optional<QJsonObject> read();
     // Keeps the kept keys of these preferences; answers false when the file could not
     // be written.
     bool follow(const QJsonObject &preferences);

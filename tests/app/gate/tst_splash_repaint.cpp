@@ -51,7 +51,7 @@ struct SplashOnlyGate {
         dependencies.enabled = false;
         controller = std::make_unique<BootstrapController>(std::move(dependencies));
         gate = std::make_unique<BootstrapGate>(*controller, reducedMotion, QLocale(language));
-        gate->resize(1280, 800);
+        gate->resize(800, 600);
     }
 
     test::ScopedStores stores;

@@ -10,11 +10,26 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace zel;
 using zel::test::StoreFileDamage;
 
 Q_DECLARE_METATYPE(StoreFileDamage)
+
+namespace {
+
+// A session that chose Persian and a PIN, the PIN also kept apart.
+bool savePersianLanguageAndPin(const QString &path, const QString &apart, const QStringList &kept)
+{
+    JsonFileKeyValueStore store(path);
+    store.keepApart(kept, apart);
+    store.setString(QStringLiteral("language"), QStringLiteral("fa"));
+    store.setString(QStringLiteral("pin"), QStringLiteral("1234"));
+    return store.flush();
+}
+
+}
 
 class KeyValueStoreTest : public QObject {
     Q_OBJECT
@@ -187,6 +202,44 @@ private slots:
         QCOMPARE(reopened.getString(QStringLiteral("pin")), std::optional<QString>(QStringLiteral("new")));
     }
 
+    // A start that reads the files and sets what they already hold writes none of them
+    // again: each write replaces the file, so a file's identity tells whether it was.
+    void aStartThatChangesNothingRewritesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
+        const QStringList kept{QStringLiteral("pin")};
+        QVERIFY(savePersianLanguageAndPin(path, apart, kept));
+        const QStringList files{path, path + QStringLiteral(".last-good"), apart};
+        const auto identities = [&files] {
+            QStringList found;
+            for (const QString &file : files) {
+                struct stat status{};
+                found << (::stat(QFile::encodeName(file).constData(), &status) == 0
+                              ? QStringLiteral("%1:%2").arg(status.st_ino).arg(status.st_mtim.tv_nsec)
+                              : QStringLiteral("missing"));
+            }
+            return found;
+        };
+        const QStringList before = identities();
+        QVERIFY(!before.contains(QStringLiteral("missing")));
+        {
+            JsonFileKeyValueStore store(path);
+            store.keepApart(kept, apart);
+            store.setString(QStringLiteral("language"), QStringLiteral("fa"));
+            store.remove(QStringLiteral("never.set"));
+            QVERIFY(store.flush());
+            QCOMPARE(identities(), before);
+            // A real change still reaches every file it belongs in.
+            store.setString(QStringLiteral("pin"), QStringLiteral("5678"));
+            QVERIFY(store.flush());
+            const QStringList after = identities();
+            for (int i = 0; i < files.size(); ++i)
+                QVERIFY2(after.at(i) != before.at(i), qPrintable(files.at(i)));
+        }
+    }
+
     void whateverIsAtTheirPathsTheSettingsComeBack_data()
     {
         QTest::addColumn<bool>("keptApart");        // the kept-apart file damaged, not the preferences file
@@ -223,13 +276,7 @@ private slots:
         const QString apart = dir.filePath(QStringLiteral("kept-apart.json"));
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
         const QStringList kept{QStringLiteral("pin")};
-        {
-            JsonFileKeyValueStore store(path);
-            store.keepApart(kept, apart);
-            store.setString(QStringLiteral("language"), QStringLiteral("fa"));
-            store.setString(QStringLiteral("pin"), QStringLiteral("1234"));
-            QVERIFY(store.flush());
-        }
+        QVERIFY(savePersianLanguageAndPin(path, apart, kept));
         const QByteArray outside = R"({"language":"en","pin":"0000"})";
         {
             QFile file(elsewhere);
