@@ -486,6 +486,14 @@ QCoro::Task<void> MpvEngine::releaseVideoOutput()
         onOutputSwitched();
 }
 
+void MpvEngine::noteMediaDuration(double seconds)
+{
+    if (seconds <= 0)
+        return;
+    setMediaDuration(true);
+    duration().setValue(fromSeconds(seconds));
+}
+
 std::optional<QString> MpvEngine::readProperty(const QByteArray &name) const
 {
     if (!m_mpv)
@@ -620,6 +628,10 @@ void MpvEngine::handleEvent(const mpv_event &event)
         // Once the source plays, a refusal answers its own read (a reconnect, a seek), or a
         // subtitle file's request, which says nothing about the film.
         if (saysRefused(*message) && isCurrentSource() && m_state == SourceState::loaded && m_subtitleFetches == 0) {
+            // The refusal can come before libmpv reports the length it read on loading;
+            // the failed source keeps it all the same.
+            if (!hasMediaDuration())
+                noteMediaDuration(readProperty("duration").value_or(QString()).toDouble());
             refuseSource(m_generation, QStringLiteral("the stream was refused when it was asked again: %1")
                                            .arg(QString::fromUtf8(message->text).trimmed()));
             return;
@@ -676,10 +688,8 @@ void MpvEngine::handlePropertyChange(const mpv_event &event)
         }
         return;
     case mediaDuration:
-        if (hasDouble && number > 0) {
-            setMediaDuration(true);
-            duration().setValue(fromSeconds(number));
-        }
+        if (hasDouble)
+            noteMediaDuration(number);
         return;
     case pausedForCache:
         m_pausedForCache = flag;

@@ -115,6 +115,8 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
+    // The length libmpv read for the loaded file, in seconds; none when it has none.
+    void noteMediaDuration(double seconds);
     // The demuxer's reader state: whether its reads ended before the film did.
     void noteReaderState(const mpv_node &state);
     // Stops the source before or while it opens, for a reason of ours, reported as its
