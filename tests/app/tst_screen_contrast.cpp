@@ -1,5 +1,5 @@
 // test-needs: display
-// test-runs: long, row by row
+// test-runs: long, 4 rows a part
 #include "app/routing/AppRouter.h"
 #include "core/focus/InputModality.h"
 #include "core/playback/PlaybackController.h"

@@ -1,4 +1,4 @@
-// test-runs: long, 12 rows a part
+// test-runs: long, 36 rows a part
 #include "app/routing/AppRouter.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/GlassNavSidebar.h"

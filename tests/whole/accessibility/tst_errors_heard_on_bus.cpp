@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: row by row
+// test-runs: long
 #include "AccessibilityBusReader.h"
 #include "KeyFlows.h"
 #include "SampleAppWithReader.h"

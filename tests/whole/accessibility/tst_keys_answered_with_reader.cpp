@@ -1,5 +1,4 @@
 // test-needs: session-bus display
-// test-runs: row by row
 #include "AccessibilityBusReader.h"
 #include "ArrowWalk.h"
 #include "SampleAppWithReader.h"

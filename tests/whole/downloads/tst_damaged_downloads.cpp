@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: row by row
+// test-runs: long, 3 rows a part
 #include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "ScriptedService.h"

@@ -1,5 +1,4 @@
 // test-needs: session-bus display
-// test-runs: long, row by row
 // test-limit: 600
 #include "KeyFlows.h"
 #include "KeyringSession.h"

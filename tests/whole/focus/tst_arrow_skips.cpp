@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: long, row by row
+// test-runs: long
 #include "ArrowWalk.h"
 #include "KeyFlows.h"
 #include "Screenshots.h"

@@ -1,5 +1,4 @@
 // test-needs: session-bus display
-// test-runs: long, row by row
 #include "KeyFlows.h"
 #include "Screenshots.h"
 #include "ScriptedService.h"

@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: long, row by row
+// test-runs: long
 // test-limit: 600
 #include "KeyFlows.h"
 #include "KeyringSession.h"

@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: row by row
+// test-runs: long, 4 rows a part
 #include "KeyFlows.h"
 #include "l10n/AppLocalizations.h"
 #include "Screenshots.h"

@@ -1,5 +1,4 @@
 // test-needs: session-bus display
-// test-runs: long, row by row
 #include "ArrowWalk.h"
 #include "KeyFlows.h"
 #include "ScriptedService.h"

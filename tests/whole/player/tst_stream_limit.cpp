@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: long, row by row
+// test-runs: long, 2 rows a part
 #include "KeyFlows.h"
 #include "ScriptedService.h"
 #include "WholeApp.h"

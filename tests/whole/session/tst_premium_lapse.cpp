@@ -1,5 +1,4 @@
 // test-needs: session-bus display
-// test-runs: row by row
 #include "KeyFlows.h"
 #include "KeyringSession.h"
 #include "ScriptedService.h"

@@ -1,5 +1,5 @@
 // test-needs: session-bus display
-// test-runs: row by row
+// test-runs: long, 5 rows a part
 #include "ArrowWalk.h"
 #include "core/account/KidsLock.h"
 #include "KeyFlows.h"
