@@ -11,6 +11,7 @@
 #include "core/network/ApiConfig.h"
 #include "core/playback/PlaybackDefaults.h"
 #include "core/sync/WaitSchedule.h"
+#include "FillThreads.h"
 #include "HostProgram.h"
 #include "main.h"
 #include "RecordingLinkPort.h"
@@ -23,6 +24,7 @@
 
 int main(int argc, char *argv[])
 {
+    zel::test::drawFillsOnOneThread();
     if (argc == 2)
         return runHostProgram(argc, argv, [](QMainWindow &) { return 4; });
     if (argc != 5 && argc != 6)
