@@ -15,10 +15,10 @@ ZEL_BUILD_STAGE=build stage build "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # Most tests spend their time waiting on the program they started or on media playing
-# in real time: a whole-program test keeps a processor busy about half of the time it
-# runs. On two cores twelve at a time (six such tests, which count as two each) finish
-# them about a quarter sooner than eight, each test itself only slightly slower; four
-# left the processors idle half the time.
+# in real time: a whole-program test keeps a processor busy well under half of the time
+# it runs. On two cores twenty at a time (ten such tests, which count as two each) keep
+# both processors busy to the end; with twelve they stood idle a third of the time once
+# the whole-program tests were the ones left, and the tests took about a fifth longer.
 jobs=$(nproc)
-((jobs >= 12)) || jobs=12
+((jobs >= 20)) || jobs=20
 stage tests ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
