@@ -13,7 +13,7 @@
 // where cpu_s is user + system CPU of the process over the file, frames shown are what
 // reached the window of the file's 750 frames (mpv: less its dropped ones), and the
 // full player also says whether it raised its "cannot play smoothly" notice. A smoke run
-// (ZEL_BENCH_SMOKE) plays a file of 1 s, once each.
+// (ZEL_BENCH_SMOKE) plays a file of 1 s, once each (its first frames: one of 6 s).
 #include "BenchSupport.h"
 #include "core/playback/decode/DecodeNotices.h"
 #include "core/playback/PlaybackController.h"
@@ -44,8 +44,13 @@ const int firstFrameRuns = bench::rounds(5);
 const int filmSeconds = bench::sized(30, 1);
 // The file's frames: 25 a second (MediaFixtures::fullHdVideo).
 const int filmFrames = 25 * filmSeconds;
+// The first-frame cases stop at the first frame, which must come while the film plays:
+// on two busy cores llvmpipe's context takes seconds to come, so a smoke run gives them
+// a few seconds of film too. (A picture first shown over a film that has already ended
+// is another case, which this one does not measure.)
+const int firstFrameFilmSeconds = bench::sized(30, 6);
 
-QString film() { return bench::benchMedia().fullHdVideo(filmSeconds); }
+QString film(int seconds = filmSeconds) { return bench::benchMedia().fullHdVideo(seconds); }
 const char *const pathNames[] = {"gl", "software"};
 // How long a run waits for the picture and its first frame before it reports none: only
 // a bound on a hang. On two cores shared with a full test run, the GL path drawn by
@@ -64,7 +69,7 @@ double cpuSecondsOf(int who)
 // The process player on libmpv and the full player showing it, on one of the picture's
 // paths.
 struct ShownPlayer {
-    explicit ShownPlayer(const char *path) : forced(path) { env.catalogue.append(item); }
+    ShownPlayer(const char *path, int seconds) : forced(path), seconds(seconds) { env.catalogue.append(item); }
     ~ShownPlayer()
     {
         delete overlay;
@@ -72,12 +77,13 @@ struct ShownPlayer {
     }
 
     test::ScopedVideoPath forced;
+    int seconds;
     test::PlaybackEnvironment env;
     MediaItem item{MediaItem::Fields{.id = QStringLiteral("full-hd"),
                                      .title = QStringLiteral("Full HD"),
                                      .kind = MediaKind::movie,
-                                     .source = MediaSource(QUrl::fromLocalFile(film()), std::nullopt,
-                                                          std::chrono::seconds(filmSeconds))}};
+                                     .source = MediaSource(QUrl::fromLocalFile(film(seconds)), std::nullopt,
+                                                          std::chrono::seconds(seconds))}};
     PlaybackController *controller = new PlaybackController(PlaybackController::Setup{
         .engine = std::make_unique<MpvEngine>(test::headlessMpvOptions()), .initialItems = QList{item}});
     PlayerOverlayController overlayController{controller};
@@ -120,7 +126,7 @@ void surface_first_frame(benchmark::State &state)
 {
     std::vector<double> times;
     for (auto _ : state) {
-        ShownPlayer player(pathNames[state.range(0)]);
+        ShownPlayer player(pathNames[state.range(0)], firstFrameFilmSeconds);
         QElapsedTimer clock;
         clock.start();
         player.start(false);
@@ -154,7 +160,7 @@ void mpv_first_frame(benchmark::State &state)
         QProcess mpv;
         QElapsedTimer clock;
         clock.start();
-        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << film());
+        mpv.start(QStringLiteral("mpv"), mpvGpuArguments() << "--frames=1" << film(firstFrameFilmSeconds));
         if (!mpv.waitForFinished(30000) || mpv.exitCode() != 0) {
             state.SkipWithError("the mpv command line is missing or failed");
             return;
@@ -173,7 +179,7 @@ struct PlayedFile {
 
 std::optional<PlayedFile> playInFullPlayer(const char *path, bool fullScreen)
 {
-    ShownPlayer player(path);
+    ShownPlayer player(path, filmSeconds);
     PlayedFile played;
     // A short film on a loaded machine may end while its picture is still awaited.
     bool completed = false;
